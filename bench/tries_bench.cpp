@@ -1,0 +1,66 @@
+// Tries per second of the generator (shuffle, fill, fold test) and the speed
+// of the traced fold, on fixed seeds.
+#include <benchmark/benchmark.h>
+
+#include "card_grid.h"
+#include "chain.h"
+#include "engine.h"
+#include "generator.h"
+#include "task.h"
+
+namespace {
+
+// A default engine with the task "** " placed (one segment, every chain fits).
+void PrepareGapTask(qz::Engine& e, int depth) {
+  e.settings.sd_t = depth;
+  qz::ParseTask(e, "** ");
+  e.random.Seed(12345);
+  e.triedChain = e.preparedChain;
+}
+
+void BM_Tries(benchmark::State& state) {
+  qz::Engine e;
+  PrepareGapTask(e, int(state.range(0)));
+  int64_t tries = 0;
+  for (auto _ : state) {
+    tries += qz::RunTries(e, 1000);
+    if (qz::Converged(e)) e.triedChain = e.preparedChain;
+  }
+  state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Tries)->Arg(1000)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The plain loop of the full record, for comparison.
+void BM_TriesPlain(benchmark::State& state) {
+  qz::Engine e;
+  PrepareGapTask(e, int(state.range(0)));
+  int64_t tries = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 1000; ++k) {
+      ++tries;
+      qz::Shuffle(e, e.triedChain);
+      qz::FillTask(e);
+      qz::FoldTest(e);
+      if (qz::Converged(e)) break;
+    }
+  }
+  state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TriesPlain)->Arg(1000)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+void BM_TracedFold(benchmark::State& state) {
+  qz::Engine e;
+  PrepareGapTask(e, 1000);
+  qz::RunTries(e, 1000000);  // a converged chain
+  int64_t folds = 0;
+  for (auto _ : state) {
+    qz::ClearTrace(e.triedChain);
+    qz::TracedFold(e);
+    benchmark::DoNotOptimize(e.triedChain.transitCount);
+    ++folds;
+  }
+  state.counters["folds/s"] = benchmark::Counter(double(folds), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TracedFold);
+
+}  // namespace

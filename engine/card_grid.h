@@ -1,0 +1,47 @@
+// The card grid that builds the task, as engine data; the window only draws it.
+#pragma once
+
+#include <array>
+
+#include "text.h"
+
+namespace qz {
+
+struct Engine;
+
+struct GridKey {
+  Text caption;
+  bool enabled = false;
+  bool shown = false;
+  bool bold = false;
+  int left = 0, top = 0, width = 24, height = 16;
+};
+
+inline constexpr int kGridKeys = 66;  // 12 x 4 cards, 12 ranks, 4 suits, "??", "**"
+
+struct CardGrid {
+  std::array<GridKey, kGridKeys> keys;
+  int lastKey = -1;        // index of the last key in use ("??")
+  int groupWidth = 288;    // width of the "Cards" group box
+  Text taskCaption = "Task ( L = 0 / 36 )";
+  bool TaskComplete = false;
+  bool created = false;
+};
+
+void BuildCardGrid(Engine& e, bool creating);
+void CardKeyClick(Engine& e, int key);
+void RefreshCardGrid(Engine& e);
+void UpdateTaskCaption(Engine& e);
+// The task text changed: variants stale, the variants label emptied,
+// preparedChain rebuilt from DeckText.
+void TaskChanged(Engine& e);
+// Replaces the task text and runs TaskChanged.
+void SetTaskText(Engine& e, const Text& text);
+void ClearTask(Engine& e);
+void LoadTaskText(Engine& e, const Text& text);
+int FindKeyByCaption(const Engine& e, const Text& caption);  // -1 when none
+// Deletes every token that the selection (start offset, length) touches.
+void DeleteSelection(Engine& e, int start, int length);
+void FreeCardGrid(Engine& e);
+
+}  // namespace qz

@@ -1,0 +1,100 @@
+#include "chain.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine.h"
+
+namespace qz {
+
+void ParseCards(const Engine& e, Chain& chain, const Text& text) {
+  const int n = int(text.size());
+  int k = 0;
+  for (int j = 0; j + 1 < n && k < kMaxEntries; j += 2, ++k) {
+    Entry& entry = chain.cards[k];
+    entry.rank = uint8_t(text[size_t(j)]);
+    entry.suit = uint8_t(text[size_t(j + 1)]);
+    entry.slot = uint8_t(k);
+    if (k < kMaxCards) {
+      chain.foldCount[k] = 0;
+      chain.transit[k] = 0;
+      // A letter not in use leaves the index byte as it was.
+      if (int r = LetterPosition(char(entry.rank), e.settings.Valencies)) chain.rankIndex[k] = uint8_t(r);
+      if (int s = LetterPosition(char(entry.suit), e.deck.SuitsInUse)) chain.suitIndex[k] = uint8_t(s);
+    }
+  }
+  chain.last = k - 1;
+}
+
+void ClearTrace(Chain& chain) {
+  const int n = std::min(chain.last + 1, kMaxCards);
+  if (n <= 0) return;
+  std::memset(chain.foldCount, 0, size_t(n));
+  std::memset(chain.transit, 0, size_t(n));
+}
+
+namespace {
+
+inline bool Matches(const Entry& a, const Entry& b) { return a.suit == b.suit || a.rank == b.rank; }
+
+// After a removal at i - 1 only the triples from middle i - 2 on can have
+// changed, so the scan resumes there instead of at the left end; the folds
+// made, and their order, are those of a scan restarted from the left.
+template <typename OnFold>
+void Fold(Chain& c, OnFold&& onFold) {
+  int i = 1;
+  while (c.last >= 2 && i <= c.last - 1) {
+    if (!Matches(c.cards[i - 1], c.cards[i + 1])) {
+      ++i;
+      continue;
+    }
+    onFold(c, i);
+    std::memmove(&c.cards[i - 1], &c.cards[i], sizeof(Entry) * size_t(c.last - i + 1));
+    --c.last;
+    i = std::max(1, i - 2);
+  }
+}
+
+}  // namespace
+
+bool FoldChain(Chain& work) {
+  Fold(work, [](Chain&, int) {});
+  return work.last == 1;
+}
+
+void TraceFold(Chain& chain, Chain& work) {
+  work = chain;
+  chain.transitCount = 0;
+  int m = 0;
+  Fold(work, [&](Chain& c, int i) {
+    const int right = c.cards[i + 1].slot;
+    if (right > m) {
+      m = right;
+      ++chain.transit[m];
+      ++chain.transitCount;
+    }
+    ++chain.foldCount[c.cards[i].slot];
+  });
+  if (chain.last >= 0 && chain.last < kMaxCards) chain.foldCount[chain.last] = 1;
+}
+
+void FoldTest(Engine& e) {
+  e.foldCopy = e.triedChain;
+  FoldChain(e.foldCopy);
+}
+
+void TracedFold(Engine& e) { TraceFold(e.triedChain, e.foldCopy); }
+
+bool Converged(const Engine& e) { return e.foldCopy.last == 1; }
+
+Text ChainCards(const Chain& chain) {
+  Text t;
+  for (int i = 0; i <= chain.last; ++i) {
+    t += char(chain.cards[i].rank);
+    t += char(chain.cards[i].suit);
+    t += ' ';
+  }
+  return t;
+}
+
+}  // namespace qz

@@ -1,0 +1,58 @@
+// The chain record and the fold rule.
+#pragma once
+
+#include <cstdint>
+
+#include "text.h"
+
+namespace qz {
+
+struct Engine;
+
+inline constexpr int kMaxEntries = 60;
+inline constexpr int kMaxCards = 48;
+
+// fixedMask bits: what the task fixed at a position.
+inline constexpr uint8_t kSuitFixed = 1;
+inline constexpr uint8_t kRankFixed = 16;
+inline constexpr uint8_t kCardFixed = kSuitFixed | kRankFixed;
+
+struct Entry {
+  uint8_t rank = 0;       // rank letter
+  uint8_t suit = 0;       // suit letter
+  uint8_t slot = 0;       // position held when the fold began
+  uint8_t fixedMask = 0;  // kSuitFixed / kRankFixed bits
+};
+
+// Plain fixed-size record, copied whole. foldCount and transit are indexed by
+// slot; rankIndex and suitIndex (1-based) by position.
+struct Chain {
+  int32_t last = -1;
+  Entry cards[kMaxEntries] = {};
+  uint8_t foldCount[kMaxCards] = {};
+  uint8_t transit[kMaxCards] = {};
+  uint8_t rankIndex[kMaxCards] = {};
+  uint8_t suitIndex[kMaxCards] = {};
+  uint8_t transitCount = 0;
+};
+
+// Builds a chain from two-character cards with no blanks (a trailing odd
+// character is ignored). Indices come from the ranks and suits in use.
+void ParseCards(const Engine& e, Chain& chain, const Text& text);
+void ClearTrace(Chain& chain);
+
+// Folds `work` in place by the fold rule; true when it converged (two cards left).
+bool FoldChain(Chain& work);
+// Folds a copy of `chain` into `work` and records the trace in `chain`.
+void TraceFold(Chain& chain, Chain& work);
+
+// On the engine's instances: foldCopy := triedChain, then fold.
+void FoldTest(Engine& e);
+void TracedFold(Engine& e);
+// Whether the last fold left exactly two cards.
+bool Converged(const Engine& e);
+
+// The chain's cards as text, "6s 7h " form (for tests and diagnostics).
+Text ChainCards(const Chain& chain);
+
+}  // namespace qz

@@ -1,0 +1,95 @@
+#include "generator.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <utility>
+
+#include "engine.h"
+
+namespace qz {
+
+namespace {
+
+void SwapCards(Chain& c, int p, int q) {
+  std::swap(c.cards[p].rank, c.cards[q].rank);
+  std::swap(c.cards[p].suit, c.cards[q].suit);
+  std::swap(c.rankIndex[p], c.rankIndex[q]);
+  std::swap(c.suitIndex[p], c.suitIndex[q]);
+}
+
+enum class TokenKind { kCard, kRank, kSuit, kAny };
+
+TokenKind KindOf(const char* token) {
+  if (token[0] == '?') return token[1] == '?' ? TokenKind::kAny : TokenKind::kSuit;
+  return token[1] == '?' ? TokenKind::kRank : TokenKind::kCard;
+}
+
+// Positions outside the deck are never touched, whatever a template holds.
+bool InDeck(const Engine& e, int t) { return t >= 0 && t < e.deck.DeckSize && t <= e.triedChain.last; }
+
+}  // namespace
+
+void Shuffle(Engine& e, Chain& chain) {
+  const auto n = uint32_t(chain.last + 1);
+  if (n > 0)
+    for (int32_t k = 0; k < e.settings.sd_t; ++k) {
+      const int p = int(e.random(n));
+      const int q = int(e.random(n));
+      SwapCards(chain, p, q);
+    }
+  for (int i = 0; i <= chain.last && i < kMaxCards; ++i) {
+    chain.foldCount[i] = 0;
+    chain.transit[i] = 0;
+    chain.cards[i].fixedMask = 0;
+  }
+}
+
+int32_t TakenOf(const Engine& e, uint8_t rank, uint8_t suit) {
+  const Chain& c = e.triedChain;
+  for (int p = 0; p < e.deck.DeckSize && p <= c.last; ++p)
+    if (c.cards[p].rank == rank && c.cards[p].suit == suit) return e.taken[p];
+  return -1;
+}
+
+// The plain form of the fill, position by position; RunTries does the same
+// on card numbers.
+void FillTask(Engine& e) {
+  Chain& c = e.triedChain;
+  const TaskTemplate& tt = e.taskTemplate;
+  const int deck = std::min(e.deck.DeckSize, c.last + 1);
+  std::fill(e.taken, e.taken + kMaxCards, 0);
+  auto place = [&](int p, int t, uint8_t mask) {
+    SwapCards(c, p, t);
+    c.cards[t].fixedMask = mask;
+    e.taken[t] = 1;
+  };
+  for (int k = 1; k <= tt.tokenCount; ++k) {
+    const char* tok = tt.tokens[k];
+    const int t = tt.tokenPosition[k];
+    if (KindOf(tok) != TokenKind::kCard || !InDeck(e, t)) continue;
+    for (int p = 0; p < deck; ++p)
+      if (c.cards[p].rank == uint8_t(tok[0]) && c.cards[p].suit == uint8_t(tok[1])) {
+        if (TakenOf(e, uint8_t(tok[0]), uint8_t(tok[1])) == 0) place(p, t, kCardFixed);
+        break;
+      }
+  }
+  int candidates[kMaxCards];
+  for (int k = 1; k <= tt.tokenCount; ++k) {
+    const char* tok = tt.tokens[k];
+    const int t = tt.tokenPosition[k];
+    const TokenKind kind = KindOf(tok);
+    if ((kind != TokenKind::kRank && kind != TokenKind::kSuit) || !InDeck(e, t)) continue;
+    int n = 0;
+    for (int p = 0; p < deck; ++p) {
+      const bool fits = kind == TokenKind::kRank ? c.cards[p].rank == uint8_t(tok[0]) : c.cards[p].suit == uint8_t(tok[1]);
+      if (fits && e.taken[p] == 0) candidates[n++] = p;
+    }
+    // No free card left for the token: its position keeps its card.
+    if (n == 0) continue;
+    const int chosen = candidates[e.random(uint32_t(n))];
+    place(chosen, t, kind == TokenKind::kRank ? kRankFixed : kSuitFixed);
+  }
+}
+
+}  // namespace qz

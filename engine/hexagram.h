@@ -1,0 +1,39 @@
+// The four hexagrams of a result, their rebalancing, numbers and weights.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "chain.h"
+#include "text.h"
+
+namespace qz {
+
+struct Engine;
+
+// TrigramOrder[value] = Fu Xi index of the trigram with that line value; its own inverse.
+inline constexpr uint8_t TrigramOrder[8] = {7, 3, 5, 1, 6, 2, 4, 0};
+// King Wen numbers, entry lower * 8 + upper by Fu Xi indices.
+extern const uint8_t HexagramNumbers[64];
+
+// One suit per row in SuitsInUse order; index 0 = line 1 (bottom).
+struct HexagramSet {
+  uint8_t lines[4][6] = {};       // 1 solid, 0 broken
+  bool changeable[4][6] = {};
+};
+
+using LineValues = std::array<uint8_t, 6>;  // line 1 first
+
+HexagramSet ComputeHexagramSet(const Engine& e, const Chain& chain);
+std::optional<HexagramSet> RebalanceHexagramSet(const HexagramSet& set);
+int HexagramNumber(const LineValues& lines);
+Text LinePicture(const LineValues& lines);
+LineValues SuitLines(const HexagramSet& set, int suit);
+// Number of solid lines at each position.
+std::array<int, 6> LineSums(const HexagramSet& set);
+std::array<uint8_t, 6> BalancedLines(const HexagramSet& set);
+Text FormatHexagramLine(const Engine& e, const HexagramSet& set, const char* suffix);
+Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix);
+
+}  // namespace qz

@@ -1,0 +1,71 @@
+#include "notation.h"
+
+#include "card_grid.h"
+#include "engine.h"
+
+namespace qz {
+
+void SetNotation(Engine& e, int kind) {
+  if (kind == 1) e.settings.Defs = "Ru";
+  if (kind == 2) e.settings.Defs = "En";
+  if (e.deck.firstNotationCall) {
+    e.deck.firstNotationCall = false;
+    const bool en = e.settings.Defs == "En";
+    e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
+    e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
+    e.deck.workRanks = e.deck.ValencyScale.substr(3);
+    e.deck.workSuits = e.deck.SuitScale;
+  }
+  e.settings.Valencies = e.deck.workRanks;
+  e.deck.SuitsInUse = e.deck.workSuits;
+  BuildDeckText(e);
+  RecountDeck(e);
+  UpdateTaskCaption(e);
+}
+
+char ConvertRankLetter(char letter, int direction) {
+  static constexpr char kEn[] = "JQKA";
+  static constexpr char kRu[] = "\xC2\xC4\xCA\xD2";
+  const char* from = direction == 1 ? kEn : direction == 2 ? kRu : nullptr;
+  const char* to = direction == 1 ? kRu : kEn;
+  if (!from) return letter;
+  for (int k = 0; k < 4; ++k)
+    if (from[k] == letter) return to[k];
+  return letter;
+}
+
+uint8_t RankPosition(const Engine& e, char letter) {
+  const Text& v = e.settings.Valencies;
+  for (size_t p = 0; p < v.size(); ++p)
+    if (ConvertRankLetter(letter, 1) == v[p] || ConvertRankLetter(letter, 2) == v[p]) return uint8_t(p + 1);
+  return 255;
+}
+
+Text ConvertTaskText(const Engine& e, const Text& text) {
+  const bool ru = e.settings.Defs == "Ru";
+  const Text oldRanks = ru ? "6789XJQKA" : "6789X\xC2\xC4\xCA\xD2";
+  const Text oldSuits = ru ? kEnSuitScale : kRuSuitScale;
+  const Text& newRanks = e.settings.Valencies;
+  const Text& newSuits = e.deck.SuitsInUse;
+  Text out = text;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const size_t phase = i % 3;  // 0: rank place, 1: suit place, 2: blank
+    if (phase == 2) continue;
+    const Text& from = phase == 0 ? oldRanks : oldSuits;
+    const Text& to = phase == 0 ? newRanks : newSuits;
+    // Each old letter j in turn may rewrite the character, the next j looking
+    // at the rewritten one; a place beyond the letters in use is left alone.
+    for (size_t j = 0; j < from.size(); ++j)
+      if (out[i] == from[j] && j < to.size()) out[i] = to[j];
+  }
+  return out;
+}
+
+bool SameLineAssignment(const LineAssignment& a, const LineAssignment& b) {
+  for (int t = 0; t < 2; ++t)
+    for (int line = 0; line < 6; ++line)
+      if (a[size_t(line)][size_t(t)] != b[size_t(line)][size_t(t)]) return false;
+  return true;
+}
+
+}  // namespace qz

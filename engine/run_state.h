@@ -1,0 +1,27 @@
+// Counters and switches shared by the long operations and the windows.
+#pragma once
+
+#include <cstdint>
+
+namespace qz {
+
+// The counters are 64-bit: at millions of tries a second a 32-bit CN would
+// overflow within the hour of an unattended run.
+struct RunState {
+  int64_t RN = 0;
+  int64_t CN = 0;
+  int64_t filteredCount = 0;
+  int64_t searchCount = 0;
+  bool running = false;
+  bool inTick = false;
+  bool busy = false;
+  bool searching = false;
+  bool abortSearch = false;
+  bool variantsReady = false;
+  // Set by the progress window's Break (after confirmation); read by the build.
+  bool breakRequested = false;
+
+  bool IsBusy() const { return running || busy || searching; }
+};
+
+}  // namespace qz

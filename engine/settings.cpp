@@ -1,0 +1,61 @@
+#include "settings.h"
+
+#include "engine.h"
+#include "notation.h"
+
+namespace qz {
+
+LineAssignment DefaultLineAssignment() {
+  // Lines 1..6: 9 and 7, 6 and 8, X, Q and J, K, A (valency numbers).
+  return {{{7, 5}, {4, 6}, {8, 0}, {10, 9}, {11, 0}, {12, 0}}};
+}
+
+int LetterPosition(char letter, const Text& text) {
+  const auto p = text.find(letter);
+  return p == Text::npos ? 0 : int(p) + 1;
+}
+
+int RankOfValency(const Engine& e, int v) {
+  if (v <= 0 || v > int(e.deck.ValencyScale.size())) return 0;
+  return LetterPosition(e.deck.ValencyScale[size_t(v - 1)], e.settings.Valencies);
+}
+
+void RecountDeck(Engine& e) {
+  e.deck.RankCount = int(e.settings.Valencies.size());
+  e.deck.SuitCount = int(e.deck.SuitsInUse.size());
+  e.deck.DeckSize = e.deck.RankCount * e.deck.SuitCount;
+}
+
+void BuildDeckText(Engine& e) {
+  Text t;
+  t.reserve(e.settings.Valencies.size() * e.deck.SuitsInUse.size() * 3);
+  for (char s : e.deck.SuitsInUse)
+    for (char r : e.settings.Valencies) {
+      t += r;
+      t += s;
+      t += ' ';
+    }
+  e.deck.DeckText = std::move(t);
+}
+
+void CheckLineAssignment(Engine& e) {
+  int filled = 0;
+  bool firstTargets = true;
+  for (const auto& line : e.settings.V2L) {
+    if (line[0] == 0) firstTargets = false;
+    filled += (line[0] != 0) + (line[1] != 0);
+  }
+  e.deck.LineAssignmentValid = firstTargets && filled == e.deck.RankCount ? 1 : 0;
+}
+
+void ApplyDefaults(Engine& e) {
+  e.deck = DeckInfo{};
+  e.settings = Settings{};
+  SetNotation(e, 1);
+  e.settings.V2L = DefaultLineAssignment();
+  e.deck.LineAssignmentValid = 1;
+  e.run = RunState{};
+  e.grid.TaskComplete = false;
+}
+
+}  // namespace qz

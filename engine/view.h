@@ -1,0 +1,46 @@
+// How the engine tells the windows what changed. Every call has an empty
+// default, so a test or the batch runner implements only what it watches.
+#pragma once
+
+#include <cstdint>
+
+#include "io.h"
+#include "text.h"
+
+namespace qz {
+
+class EngineView {
+ public:
+  virtual ~EngineView() = default;
+
+  // Captions: "Results: ( RN / CN = .. )", "Filtered: n", "Task ( L = .. )",
+  // "Variants : V" (empty when the task changed).
+  virtual void ResultsCaptionChanged(const Text&) {}
+  virtual void FilteredCaptionChanged(const Text&) {}
+  virtual void TaskCaptionChanged(const Text&) {}
+  virtual void VariantsLabelChanged(const Text&) {}
+  // The result lists grew or were emptied. Called once per result: a window
+  // should only mark itself dirty here and repaint on its own clock.
+  virtual void ResultListsChanged() {}
+  // The task text, the grid's keys or the step/Run enabling changed.
+  virtual void TaskChanged() {}
+  virtual void GridChanged() {}
+  // Settings changed outside a dialog (the configuration file's check boxes).
+  virtual void SettingsChanged() {}
+
+  // The variants build: progress window shown, moved, closed.
+  virtual void ProgressStarted(int64_t /*minimum*/, int64_t /*maximum*/) {}
+  virtual void ProgressMoved(int64_t /*position*/) {}
+  virtual void ProgressFinished() {}
+
+  // Let the windows handle pending events (Break, Stop, the timer). The engine
+  // calls it often; the window may deliver only every few milliseconds.
+  virtual void DeliverPendingEvents() {}
+
+  // A file failed; the operation was abandoned or goes on without the file.
+  virtual void FileError(const IoError&) {}
+  // A message for the user, such as "'x' is not a valid integer value".
+  virtual void Message(const Text&) {}
+};
+
+}  // namespace qz

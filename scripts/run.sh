@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the calculator's window.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=OFF >/dev/null
+cmake --build "$root/build"
+if [ -x "$root/build/app/qzc" ]; then
+  exec "$root/build/app/qzc" "$@"
+else
+  exec "$root/build/app/qzc-batch" "$@"
+fi
