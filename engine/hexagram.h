@@ -29,11 +29,22 @@ HexagramSet ComputeHexagramSet(const Engine& e, const Chain& chain);
 std::optional<HexagramSet> RebalanceHexagramSet(const HexagramSet& set);
 int HexagramNumber(const LineValues& lines);
 Text LinePicture(const LineValues& lines);
+// The six lines of one row of the set; `suit` is the 0-based row.
 LineValues SuitLines(const HexagramSet& set, int suit);
 // Number of solid lines at each position.
 std::array<int, 6> LineSums(const HexagramSet& set);
 std::array<uint8_t, 6> BalancedLines(const HexagramSet& set);
 Text FormatHexagramLine(const Engine& e, const HexagramSet& set, const char* suffix);
 Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix);
+
+// The same two texts appended to `out`, for the result lines that reuse
+// their buffers.
+void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, const char* suffix);
+void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const char* suffix);
+
+// P values of the four rows, multiplied from line 1 to line 6.
+std::array<double, 4> HexagramWeights(const HexagramSet& set);
+// k = round(P * 100), a half to the even neighbour, as "d.dd".
+void AppendWeightValue(Text& out, double p);
 
 }  // namespace qz

@@ -1,0 +1,201 @@
+#include "hexagram.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine.h"
+#include "text_append.h"
+
+namespace qz {
+
+// Rows: lower trigram, columns: upper trigram, both in Fu Xi order
+// (Qian, Dui, Li, Zhen, Xun, Kan, Gen, Kun).
+const uint8_t HexagramNumbers[64] = {
+    1,  43, 14, 34, 9,  5,  26, 11,  //
+    10, 58, 38, 54, 61, 60, 41, 19,  //
+    13, 49, 30, 55, 37, 63, 22, 36,  //
+    25, 17, 21, 51, 42, 3,  27, 24,  //
+    44, 28, 50, 32, 57, 48, 18, 46,  //
+    6,  47, 64, 40, 59, 29, 4,  7,   //
+    33, 31, 56, 62, 53, 39, 52, 15,  //
+    12, 45, 35, 16, 20, 8,  23, 2,
+};
+
+namespace {
+
+constexpr const char* kHexBalanceSymbols[5] = {"--", "-", "=", "+", "++"};
+
+int SuitRows(const Engine& e) { return std::min<int>(int(e.deck.SuitsInUse.size()), 4); }
+
+// Rank letter named by a target, 0 for an empty target or a valency off the scale.
+char TargetLetter(const Engine& e, int32_t v) {
+  if (v <= 0 || v > int32_t(e.deck.ValencyScale.size())) return 0;
+  return e.deck.ValencyScale[size_t(v - 1)];
+}
+
+}  // namespace
+
+HexagramSet ComputeHexagramSet(const Engine& e, const Chain& chain) {
+  HexagramSet set;
+  for (auto& row : set.lines) std::fill(std::begin(row), std::end(row), uint8_t(1));
+  char first[6], second[6];
+  for (int n = 0; n < 6; ++n) {
+    first[n] = TargetLetter(e, e.settings.V2L[size_t(n)][0]);
+    second[n] = TargetLetter(e, e.settings.V2L[size_t(n)][1]);
+  }
+  const int rows = SuitRows(e);
+  const int end = std::min(chain.last, kMaxCards - 1);
+  for (int i = 0; i <= end; ++i) {
+    if (chain.foldCount[i] != 0) continue;
+    const auto s = e.deck.SuitsInUse.find(char(chain.cards[i].suit));
+    if (s == Text::npos || int(s) >= rows) continue;
+    const char r = char(chain.cards[i].rank);
+    for (int n = 0; n < 6; ++n) {
+      if (first[n] != 0 && first[n] == r) set.lines[s][n] = 0;
+      if (second[n] != 0 && second[n] == r) set.changeable[s][n] = true;
+    }
+  }
+  return set;
+}
+
+std::optional<HexagramSet> RebalanceHexagramSet(const HexagramSet& set) {
+  HexagramSet out = set;
+  bool failed = false;
+  const auto sums = LineSums(set);
+  for (int n = 0; n < 6; ++n) {
+    const int solid = sums[size_t(n)];
+    if (solid == 2) continue;
+    const uint8_t majority = solid > 2 ? 1 : 0;
+    int flipped = 0;
+    for (int s = 0; s < 4; ++s)
+      if (out.lines[s][n] == majority && out.changeable[s][n]) {
+        out.lines[s][n] = uint8_t(1 - majority);
+        ++flipped;
+      }
+    if (flipped > std::abs(2 - solid)) failed = true;
+  }
+  if (failed) return std::nullopt;
+  return out;
+}
+
+int HexagramNumber(const LineValues& l) {
+  const int lower = TrigramOrder[(l[0] & 1) + 2 * (l[1] & 1) + 4 * (l[2] & 1)];
+  const int upper = TrigramOrder[(l[3] & 1) + 2 * (l[4] & 1) + 4 * (l[5] & 1)];
+  return HexagramNumbers[lower * 8 + upper];
+}
+
+Text LinePicture(const LineValues& lines) {
+  Text t(6, '0');
+  for (size_t n = 0; n < 6; ++n)
+    if (lines[n]) t[n] = '1';
+  return t;
+}
+
+LineValues SuitLines(const HexagramSet& set, int suit) {
+  LineValues v{};
+  if (suit < 0 || suit >= 4) return v;
+  for (size_t n = 0; n < 6; ++n) v[n] = set.lines[suit][n];
+  return v;
+}
+
+std::array<int, 6> LineSums(const HexagramSet& set) {
+  std::array<int, 6> sums{};
+  for (int s = 0; s < 4; ++s)
+    for (size_t n = 0; n < 6; ++n) sums[n] += set.lines[s][n] ? 1 : 0;
+  return sums;
+}
+
+std::array<uint8_t, 6> BalancedLines(const HexagramSet& set) {
+  const auto sums = LineSums(set);
+  std::array<uint8_t, 6> b{};
+  for (size_t n = 0; n < 6; ++n) b[n] = sums[n] == 2 ? 1 : 0;
+  return b;
+}
+
+void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
+  const auto sums = LineSums(set);
+  out += "HB";
+  out += suffix;
+  out += ":(";
+  for (size_t n = 0; n < 6; ++n) {
+    if (n) out += '/';
+    out += kHexBalanceSymbols[sums[n]];
+  }
+  out += ")   ";
+  const int rows = SuitRows(e);
+  for (int s = 0; s < rows; ++s) {
+    const LineValues lines = SuitLines(set, s);
+    out += 'H';
+    out += suffix;
+    out += '(';
+    out += e.deck.SuitsInUse[size_t(s)];
+    out += ")=#";
+    AppendDecimal(out, HexagramNumber(lines));
+    out += "  (";
+    for (uint8_t v : lines) out += v ? '1' : '0';
+    out += ")   ";
+  }
+}
+
+Text FormatHexagramLine(const Engine& e, const HexagramSet& set, const char* suffix) {
+  Text t;
+  AppendHexagramLine(t, e, set, suffix);
+  return t;
+}
+
+std::array<double, 4> HexagramWeights(const HexagramSet& set) {
+  const auto sums = LineSums(set);
+  std::array<double, 4> p{1.0, 1.0, 1.0, 1.0};
+  for (int s = 0; s < 4; ++s)
+    for (int n = 0; n < 6; ++n) {
+      const int solid = sums[size_t(n)];
+      double factor = 1.0;
+      if (solid == 0 || solid == 4) {
+        factor = 1.0 / 2.0;
+      } else if (solid == 1 && set.lines[s][n] == 0) {
+        factor = 2.0 / 3.0;
+      } else if (solid == 3 && set.lines[s][n] != 0) {
+        factor = 2.0 / 3.0;
+      }
+      p[size_t(s)] *= factor;
+    }
+  return p;
+}
+
+void AppendWeightValue(Text& out, double p) {
+  const double x = p * 100.0;
+  double k = std::floor(x);
+  const double rest = x - k;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(k, 2.0) != 0.0)) k += 1.0;
+  const int v = std::clamp(int(k), 0, 999);
+  out += char('0' + v / 100);
+  out += '.';
+  out += char('0' + v / 10 % 10);
+  out += char('0' + v % 10);
+}
+
+void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
+  const auto p = HexagramWeights(set);
+  const int rows = SuitRows(e);
+  out += 'P';
+  out += suffix;
+  out += '(';
+  for (int s = 0; s < rows; ++s) {
+    if (s) out += ',';
+    out += e.deck.SuitsInUse[size_t(s)];
+  }
+  out += ") = {";
+  for (int s = 0; s < rows; ++s) {
+    if (s) out += ", ";
+    AppendWeightValue(out, p[size_t(s)]);
+  }
+  out += "};";
+}
+
+Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix) {
+  Text t;
+  AppendWeights(t, e, set, suffix);
+  return t;
+}
+
+}  // namespace qz
