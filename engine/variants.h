@@ -19,7 +19,20 @@ struct VariantsState {
 };
 
 Text ZeroPad(int64_t value, int width);
+
+// Enumerates the placements of the current task (e.task) into the variants
+// file and picks one. Two gap tokens in a row count as one gap. A task with
+// more fixed tokens than the deck has cards is refused. Failures are reported
+// through the view (FileError, or Message for the refusal) before they are
+// returned; variantsReady is then false and the template must not be drawn.
 IoStatus BuildVariants(Engine& e);
+// Picks a variant at random from the file (seeking to its line) and sets
+// TaskTemplate.tokenPosition. A failure is reported through the view and
+// clears variantsReady.
 IoStatus PickVariant(Engine& e);
+
+// The stripped task with every run of gap tokens cut to one; a trailing odd
+// character is dropped.
+Text CollapseGaps(const Text& stripped);
 
 }  // namespace qz

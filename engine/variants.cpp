@@ -1,0 +1,282 @@
+#include "variants.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine.h"
+#include "task.h"
+
+namespace qz {
+
+namespace {
+
+// Every number of a line is below 100 (positions and lengths within 48 cards,
+// segment numbers within 49 once gaps are collapsed), so each field is exactly
+// two digits and every line of one task has the same length.
+static_assert(kMaxCards < 100);
+constexpr int kFieldWidth = 3;                 // two digits and a blank
+constexpr int kRecordWidth = 3 * kFieldWidth;  // segment, start, length
+
+struct Record {
+  int32_t segment = 0;
+  int32_t start = 0;
+  int32_t length = 0;
+  bool movable = false;
+};
+
+void PutTwoDigits(char* out, int32_t value) {
+  out[0] = char('0' + value / 10);
+  out[1] = char('0' + value % 10);
+}
+
+// Collects lines in a large buffer so the file gets few big writes.
+class LineWriter {
+ public:
+  explicit LineWriter(std::FILE* file) : file_(file) { buffer_.reserve(kCapacity); }
+
+  bool Put(const char* line, size_t length) {
+    if (buffer_.size() + length > kCapacity && !Drain()) return false;
+    buffer_.insert(buffer_.end(), line, line + length);
+    return true;
+  }
+
+  bool Drain() {
+    if (buffer_.empty()) return true;
+    errno = 0;
+    const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    buffer_.clear();
+    return ok;
+  }
+
+ private:
+  static constexpr size_t kCapacity = size_t(1) << 20;
+  std::FILE* file_;
+  std::vector<char> buffer_;
+};
+
+// The current placement as one line of the file, CR LF included.
+class PlacementLine {
+ public:
+  explicit PlacementLine(const Record* records, int count) : count_(count) {
+    text_.resize(size_t(count) * kRecordWidth + 2);
+    for (int g = 0; g < count; ++g) {
+      char* field = &text_[size_t(g) * kRecordWidth];
+      PutTwoDigits(field, records[g].segment);
+      PutTwoDigits(field + kFieldWidth + kFieldWidth, records[g].length);
+      field[2] = field[kFieldWidth + 2] = field[2 * kFieldWidth + 2] = ' ';
+    }
+    text_[text_.size() - 2] = '\r';
+    text_[text_.size() - 1] = '\n';
+  }
+
+  const std::string& Format(const Record* records) {
+    for (int g = 0; g < count_; ++g) PutTwoDigits(&text_[size_t(g) * kRecordWidth + kFieldWidth], records[g].start);
+    return text_;
+  }
+
+ private:
+  int count_;
+  std::string text_;
+};
+
+// Uniform in [0, n) for counts beyond 32 bits too.
+uint64_t RandomBelow(Random& random, uint64_t n) {
+  if (n <= 0xFFFFFFFFu) return random(uint32_t(n));
+  const uint64_t limit = ~uint64_t(0) - (~uint64_t(0) % n);
+  for (;;) {
+    const uint64_t x = (uint64_t(random.Next()) << 32) | random.Next();
+    if (x < limit) return x % n;
+  }
+}
+
+IoStatus Fail(Engine& e, IoStatus status) {
+  e.view->FileError(status.error);
+  return status;
+}
+
+// Step 4 of the build: every segment packed to the left, the last one at the
+// end of the chain when the task ends with a fixed token.
+bool FirstPlacement(const Engine& e, Record* records, int deckSize) {
+  const TaskTemplate& tt = e.taskTemplate;
+  const int m = tt.gapCount;
+  int32_t start = 0;
+  for (int g = 0; g <= m; ++g) {
+    records[g] = {g, start, tt.segmentLength[g], tt.segmentLength[g] != 0 && g != 0};
+    start += tt.segmentLength[g];
+  }
+  const bool endAnchored = tt.segmentLength[m] != 0;
+  if (endAnchored) {
+    records[m].start = deckSize - records[m].length;
+    records[m].movable = false;  // it could never move right of the end anyway
+  }
+  return endAnchored;
+}
+
+bool CanMoveRight(const Record* records, int j, int m, int deckSize) {
+  const Record& r = records[j];
+  if (j < m && records[j + 1].length != 0) return r.start + r.length < records[j + 1].start;
+  return r.start + r.length <= deckSize - 1;
+}
+
+}  // namespace
+
+Text ZeroPad(int64_t value, int width) {
+  Text digits = Decimal(value);
+  if (int(digits.size()) < width) digits.insert(0, size_t(width) - digits.size(), '0');
+  return digits;
+}
+
+Text CollapseGaps(const Text& stripped) {
+  Text out;
+  out.reserve(stripped.size());
+  bool afterGap = false;
+  for (size_t i = 0; i + 1 < stripped.size(); i += 2) {
+    const bool gap = stripped[i] == '*' && stripped[i + 1] == '*';
+    if (gap && afterGap) continue;
+    afterGap = gap;
+    out += stripped[i];
+    out += stripped[i + 1];
+  }
+  return out;
+}
+
+IoStatus BuildVariants(Engine& e) {
+  // A build inside a step leaves the step busy when it ends.
+  const bool wasBusy = e.run.busy;
+  e.run.busy = true;
+  struct BusyRestore {
+    Engine& e;
+    bool value;
+    ~BusyRestore() { e.run.busy = value; }
+  } restore{e, wasBusy};
+
+  const Text stripped = StripBlanks(e.task);
+  if (stripped.empty()) return IoStatus::Ok();
+
+  // Step 3 before the file is created, so that a refused task writes nothing.
+  ParseTask(e, CollapseGaps(stripped));
+  e.run.variantsReady = false;
+  const TaskTemplate& tt = e.taskTemplate;
+  const int n = e.deck.DeckSize;
+  const int m = tt.gapCount;
+  if (tt.tokenCount > n) {
+    const Text message = "The task holds " + Decimal(tt.tokenCount) + " fixed tokens, more than the " + Decimal(n) +
+                         " cards of the deck: no chain can fit it.";
+    e.view->Message(message);
+    return IoStatus::FailMessage(e.paths.variants, message);
+  }
+
+  Record records[kMaxTokens + 1];
+  const bool endAnchored = FirstPlacement(e, records, n);
+
+  // Step 2: the progress window and the file. Break applies to this build only.
+  std::FILE* file = std::fopen(e.paths.variants.c_str(), "wb");
+  if (!file) return Fail(e, IoStatus::Fail(e.paths.variants, errno));
+  e.run.breakRequested = false;
+  e.view->ProgressStarted(0, n - records[m].start);
+
+  LineWriter writer(file);
+  PlacementLine line(records, m + 1);
+  int64_t v = 1;
+  int64_t progress = 0;
+  bool ok = true;
+  int top = m;  // no record above `top` is movable
+  // Step 6: move the highest movable segment one place right, repacking the
+  // segments after it, until none can move.
+  for (;;) {
+    e.view->DeliverPendingEvents();
+    if (e.run.breakRequested) break;
+    while (top >= 0 && !records[top].movable) --top;
+    if (top < 0) break;
+    const int j = top;
+    if (!CanMoveRight(records, j, m, n)) {
+      records[j].movable = false;
+      continue;
+    }
+    if (j == 1) e.view->ProgressMoved(++progress);
+    ++v;
+    const std::string& text = line.Format(records);
+    if (!writer.Put(text.data(), text.size())) {
+      ok = false;
+      break;
+    }
+    ++records[j].start;
+    for (int g = j + 1; g <= m; ++g) {
+      if (records[g].length == 0 || (g == m && endAnchored)) continue;
+      records[g].movable = true;
+      records[g].start = records[g - 1].start + records[g - 1].length;
+      top = g;
+    }
+  }
+  // Step 7: the current placement is the last line.
+  if (ok) {
+    const std::string& text = line.Format(records);
+    ok = writer.Put(text.data(), text.size()) && writer.Drain();
+  }
+  const int writeError = errno ? errno : EIO;
+  errno = 0;
+  const bool closed = std::fclose(file) == 0;
+  const int closeError = errno ? errno : EIO;
+  e.view->ProgressFinished();
+  if (!ok || !closed) return Fail(e, IoStatus::Fail(e.paths.variants, !ok ? writeError : closeError));
+
+  // Step 8.
+  e.run.variantsReady = true;
+  e.variants.variantCount = v;
+  e.variants.recordCount = m + 1;
+  e.variants.lineLength = (m + 1) * kRecordWidth + 2;
+  e.variants.label = "Variants : " + Decimal(v);
+  e.view->VariantsLabelChanged(e.variants.label);
+  return PickVariant(e);
+}
+
+IoStatus PickVariant(Engine& e) {
+  VariantsState& vs = e.variants;
+  TaskTemplate& tt = e.taskTemplate;
+  const int count = vs.recordCount;
+  auto broken = [&](IoStatus status) {
+    e.run.variantsReady = false;
+    return Fail(e, std::move(status));
+  };
+  if (vs.variantCount < 1 || count != tt.gapCount + 1 || vs.lineLength != count * kRecordWidth + 2)
+    return broken(IoStatus::FailMessage(e.paths.variants, "the variants do not belong to the task"));
+
+  std::FILE* file = std::fopen(e.paths.variants.c_str(), "rb");
+  if (!file) return broken(IoStatus::Fail(e.paths.variants, errno));
+  vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
+  // Every line has the same length: seek straight to the chosen one.
+  char text[(kMaxTokens + 1) * kRecordWidth + 2];
+  const auto length = size_t(vs.lineLength);
+  errno = 0;
+  const bool read = fseeko(file, off_t(vs.chosenVariant - 1) * vs.lineLength, SEEK_SET) == 0 &&
+                    std::fread(text, 1, length, file) == length;
+  const int readError = errno;
+  std::fclose(file);
+  if (!read)
+    return broken(readError ? IoStatus::Fail(e.paths.variants, readError)
+                            : IoStatus::FailMessage(e.paths.variants, "unexpected end of file"));
+
+  // Three two-digit numbers per record, each followed by a blank.
+  int32_t startOf[kMaxTokens + 1];
+  bool seen[kMaxTokens + 1] = {};
+  for (int g = 0; g < count; ++g) {
+    int32_t value[3];
+    for (int f = 0; f < 3; ++f) {
+      const char* field = text + g * kRecordWidth + f * kFieldWidth;
+      if (field[0] < '0' || field[0] > '9' || field[1] < '0' || field[1] > '9' || field[2] != ' ')
+        return broken(IoStatus::FailMessage(e.paths.variants, "the variants file is damaged"));
+      value[f] = (field[0] - '0') * 10 + (field[1] - '0');
+    }
+    const int32_t segment = value[0], start = value[1], len = value[2];
+    if (segment >= count || seen[segment] || start + len > e.deck.DeckSize || len != tt.segmentLength[segment])
+      return broken(IoStatus::FailMessage(e.paths.variants, "the variants file is damaged"));
+    seen[segment] = true;
+    startOf[segment] = start;
+  }
+  for (int k = 1; k <= tt.tokenCount; ++k) tt.tokenPosition[k] = startOf[tt.tokenSegment[k]] + tt.tokenOffset[k];
+  return IoStatus::Ok();
+}
+
+}  // namespace qz

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "engine.h"
+#include "test_util.h"
+#include "variants.h"
+
+namespace qz {
+namespace {
+
+using test::R;
+using test::ReadFile;
+using test::TempDir;
+
+// Watches what the build shows and can press Break after a number of steps.
+class WatchView : public EngineView {
+ public:
+  explicit WatchView(Engine& e, int64_t breakAfter = -1) : e_(e), breakAfter_(breakAfter) {}
+
+  void VariantsLabelChanged(const Text& t) override { label = t; }
+  void ProgressStarted(int64_t minimum, int64_t maximum) override {
+    progressMin = minimum;
+    progressMax = maximum;
+    ++progressShown;
+  }
+  void ProgressMoved(int64_t position) override { progressLast = position, ++progressMoves; }
+  void ProgressFinished() override { ++progressClosed; }
+  void DeliverPendingEvents() override {
+    ++deliveries;
+    if (breakAfter_ >= 0 && deliveries >= breakAfter_) e_.run.breakRequested = true;
+  }
+  void FileError(const IoError& error) override { fileErrors.push_back(error); }
+  void Message(const Text& t) override { messages.push_back(t); }
+
+  Text label;
+  int64_t progressMin = -1, progressMax = -1, progressLast = 0;
+  int progressShown = 0, progressMoves = 0, progressClosed = 0;
+  int64_t deliveries = 0;
+  std::vector<IoError> fileErrors;
+  std::vector<Text> messages;
+
+ private:
+  Engine& e_;
+  int64_t breakAfter_;
+};
+
+struct Fixture {
+  TempDir dir;
+  Engine e;
+  WatchView view{e};
+  Fixture() {
+    e.paths = Paths::In(dir.path().string());
+    e.SetView(&view);
+    e.random.Seed(7);
+  }
+  std::string File() const { return ReadFile(e.paths.variants); }
+};
+
+std::vector<std::string> Lines(const std::string& content) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < content.size()) {
+    const size_t end = content.find("\r\n", from);
+    EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
+    if (end == std::string::npos) break;
+    lines.push_back(content.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+// The start of every record of a line, by segment number.
+std::vector<int> Starts(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<int> starts;
+  int segment = 0, start = 0, length = 0;
+  while (in >> segment >> start >> length) starts.push_back(start);
+  return starts;
+}
+
+Text FullDeckTask(const Engine& e) { return e.deck.DeckText; }
+
+TEST(ZeroPadTest, PadsToWidthButNeverCuts) {
+  const struct {
+    int64_t value;
+    int width;
+    const char* text;
+  } cases[] = {{7, 2, "07"}, {0, 2, "00"}, {35, 2, "35"}, {123, 2, "123"}, {5, 0, "5"}, {42, 4, "0042"}};
+  for (const auto& c : cases) EXPECT_EQ(ZeroPad(c.value, c.width), c.text) << c.value << " width " << c.width;
+}
+
+// The placements of the worked tasks, byte for byte where the lines are known.
+TEST(BuildVariantsTest, WorkedTasks) {
+  const struct {
+    const char* task;
+    int64_t lines;
+    const char* first;
+    const char* second;
+    const char* last;
+    int64_t progressMax;
+  } cases[] = {
+      {"6п ?ч ** 7п 8? ** ", 33, "00 00 02 01 02 02 02 04 00 ", "00 00 02 01 03 02 02 04 00 ",
+       "00 00 02 01 34 02 02 04 00 ", 32},
+      {"** ", 1, "00 00 00 01 00 00 ", nullptr, "00 00 00 01 00 00 ", 36},
+      {"6п 7п ** 8п ", 1, "00 00 02 01 35 01 ", nullptr, "00 00 02 01 35 01 ", 1},
+      {"** 6п ** ", 36, "00 00 00 01 00 01 02 01 00 ", "00 00 00 01 01 01 02 01 00 ", "00 00 00 01 35 01 02 01 00 ",
+       35},
+      {"6п ** 7п ** 8п ", 34, "00 00 01 01 01 01 02 35 01 ", "00 00 01 01 02 01 02 35 01 ",
+       "00 00 01 01 34 01 02 35 01 ", 1},
+      {"** 6п ** Тч ", 35, "00 00 00 01 00 01 02 35 01 ", "00 00 00 01 01 01 02 35 01 ",
+       "00 00 00 01 34 01 02 35 01 ", 1},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.e.task = R(c.task);
+    ASSERT_TRUE(BuildVariants(f.e)) << c.task;
+    const auto lines = Lines(f.File());
+    ASSERT_EQ(int64_t(lines.size()), c.lines) << c.task;
+    EXPECT_EQ(lines.front(), c.first) << c.task;
+    if (c.second) {
+      EXPECT_EQ(lines[1], c.second) << c.task;
+    }
+    EXPECT_EQ(lines.back(), c.last) << c.task;
+    EXPECT_EQ(f.e.variants.variantCount, c.lines);
+    EXPECT_EQ(f.view.label, "Variants : " + Decimal(c.lines));
+    EXPECT_EQ(f.e.variants.label, f.view.label);
+    EXPECT_EQ(f.view.progressMin, 0);
+    EXPECT_EQ(f.view.progressMax, c.progressMax) << c.task;
+    EXPECT_EQ(f.view.progressShown, 1);
+    EXPECT_EQ(f.view.progressClosed, 1);
+    EXPECT_TRUE(f.e.run.variantsReady);
+    EXPECT_FALSE(f.e.run.busy);
+    EXPECT_GE(f.e.variants.chosenVariant, 1);
+    EXPECT_LE(f.e.variants.chosenVariant, c.lines);
+  }
+}
+
+TEST(BuildVariantsTest, ProgressFollowsTheSecondSegment) {
+  Fixture f;
+  f.e.task = R("6п ** 7п ** 8п ");
+  ASSERT_TRUE(BuildVariants(f.e));
+  // The bar's maximum is only 1, yet segment 1 moves 33 times.
+  EXPECT_EQ(f.view.progressMoves, 33);
+  EXPECT_EQ(f.view.progressLast, 33);
+}
+
+TEST(BuildVariantsTest, TaskWithoutGapsIsOneLine) {
+  Fixture f;
+  f.e.task = FullDeckTask(f.e);
+  ASSERT_TRUE(BuildVariants(f.e));
+  EXPECT_EQ(f.File(), "00 00 36 \r\n");
+  for (int k = 1; k <= 36; ++k) EXPECT_EQ(f.e.taskTemplate.tokenPosition[k], k - 1);
+}
+
+// Every placement exactly once, in ascending order of the starts, and as
+// many as C(F + s, s).
+TEST(BuildVariantsTest, EnumeratesEveryPlacementOnce) {
+  const struct {
+    const char* task;
+    int64_t count;
+  } cases[] = {
+      {"** 6п ** 7п ** 8п ** ", 7140},     // F = 33, s = 3: C(36, 3)
+      {"6п 7п ** 8? ?ч ** Тч ", 32},       // F = 31, s = 1, both ends anchored
+      {"** 6п 7п ** ?п ** ", 595},         // F = 33, s = 2: C(35, 2)
+      {"6п ** 7п ** 8п ** 9п ** ", 6545},  // F = 32, s = 3: C(35, 3)
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.e.task = R(c.task);
+    ASSERT_TRUE(BuildVariants(f.e)) << c.task;
+    const auto lines = Lines(f.File());
+    ASSERT_EQ(int64_t(lines.size()), c.count) << c.task;
+    const TaskTemplate& tt = f.e.taskTemplate;
+    std::vector<int> previous;
+    for (const auto& line : lines) {
+      ASSERT_EQ(line.size(), size_t(9 * (tt.gapCount + 1))) << line;
+      const auto starts = Starts(line);
+      // Segments with tokens stand in task order without overlapping, inside the deck.
+      int end = 0;
+      for (int g = 0; g <= tt.gapCount; ++g) {
+        if (tt.segmentLength[g] == 0) continue;
+        EXPECT_GE(starts[size_t(g)], end) << line;
+        end = starts[size_t(g)] + tt.segmentLength[g];
+      }
+      EXPECT_LE(end, 36) << line;
+      if (tt.segmentLength[0] != 0) {
+        EXPECT_EQ(starts[0], 0);
+      }
+      if (tt.segmentLength[tt.gapCount] != 0) {
+        EXPECT_EQ(end, 36) << line;
+      }
+      EXPECT_LT(previous, starts) << "ascending, so no placement twice";
+      previous = starts;
+    }
+  }
+}
+
+TEST(BuildVariantsTest, RunsOfGapTokensCountAsOneGap) {
+  Fixture single, doubled;
+  single.e.task = R("6п ** 7п ?ч ** ");
+  doubled.e.task = R("6п ** ** 7п ?ч ** ** ");
+  ASSERT_TRUE(BuildVariants(single.e));
+  ASSERT_TRUE(BuildVariants(doubled.e));
+  EXPECT_EQ(doubled.File(), single.File());
+  EXPECT_EQ(doubled.e.variants.variantCount, 34);
+}
+
+TEST(BuildVariantsTest, RefusesMoreFixedTokensThanCards) {
+  Fixture f;
+  f.e.task = FullDeckTask(f.e) + R("6? ** ");
+  const IoStatus status = BuildVariants(f.e);
+  EXPECT_FALSE(status);
+  ASSERT_EQ(f.view.messages.size(), 1u);
+  EXPECT_NE(f.view.messages[0].find("37 fixed tokens"), Text::npos) << f.view.messages[0];
+  EXPECT_FALSE(std::filesystem::exists(f.e.paths.variants));
+  EXPECT_FALSE(f.e.run.variantsReady);
+  EXPECT_FALSE(f.e.run.busy);
+  EXPECT_EQ(f.view.progressShown, 0);
+}
+
+TEST(BuildVariantsTest, EmptyTaskChangesNothing) {
+  Fixture f;
+  f.e.task = "   ";
+  EXPECT_TRUE(BuildVariants(f.e));
+  EXPECT_FALSE(std::filesystem::exists(f.e.paths.variants));
+  EXPECT_FALSE(f.e.run.variantsReady);
+  EXPECT_FALSE(f.e.run.busy);
+  EXPECT_EQ(f.view.progressShown, 0);
+}
+
+TEST(BuildVariantsTest, KeepsTheCallersBusyFlag) {
+  Fixture f;
+  f.e.task = R("** 6п ** ");
+  f.e.run.busy = true;  // a step in progress
+  ASSERT_TRUE(BuildVariants(f.e));
+  EXPECT_TRUE(f.e.run.busy);
+}
+
+TEST(BuildVariantsTest, FileThatCannotBeCreatedIsReported) {
+  Fixture f;
+  f.e.paths.variants = f.dir.file("missing/variants");
+  f.e.task = R("** 6п ** ");
+  EXPECT_FALSE(BuildVariants(f.e));
+  ASSERT_EQ(f.view.fileErrors.size(), 1u);
+  EXPECT_EQ(f.view.fileErrors[0].path, f.e.paths.variants);
+  EXPECT_GT(f.view.fileErrors[0].code, 0);
+  EXPECT_FALSE(f.e.run.variantsReady);
+  EXPECT_FALSE(f.e.run.busy);
+}
+
+// Break keeps the lines written so far; the label and the pick use them.
+TEST(BuildVariantsTest, BreakKeepsTheLinesWrittenSoFar) {
+  for (int64_t breakAfter : {1, 2, 10, 500}) {
+    Fixture f;
+    WatchView breaking(f.e, breakAfter);
+    f.e.SetView(&breaking);
+    f.e.task = R("** 6п ** 7п ** 8п ** ");
+    f.e.run.breakRequested = true;  // left over from an earlier build
+    ASSERT_TRUE(BuildVariants(f.e));
+    const auto lines = Lines(f.File());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(int64_t(lines.size()), 7140);
+    EXPECT_EQ(int64_t(lines.size()), f.e.variants.variantCount);
+    EXPECT_EQ(breaking.label, "Variants : " + Decimal(int64_t(lines.size())));
+    EXPECT_TRUE(f.e.run.variantsReady);
+    EXPECT_EQ(breaking.progressClosed, 1);
+    ASSERT_GE(f.e.variants.chosenVariant, 1);
+    ASSERT_LE(f.e.variants.chosenVariant, int64_t(lines.size()));
+    // Each step either writes a line or retires a segment, so the lines never
+    // outnumber the steps.
+    EXPECT_LE(int64_t(lines.size()), breakAfter);
+    if (breakAfter == 1) {
+      EXPECT_EQ(lines.size(), 1u);
+    }
+  }
+}
+
+TEST(PickVariantTest, SetsTheTokenPositionsOfTheChosenLine) {
+  Fixture f;
+  f.e.task = R("6п ?ч ** 7п 8? ** Тч ");
+  ASSERT_TRUE(BuildVariants(f.e));
+  const auto lines = Lines(f.File());
+  const TaskTemplate& tt = f.e.taskTemplate;
+  std::set<int64_t> chosen;
+  for (int pick = 0; pick < 2000; ++pick) {
+    ASSERT_TRUE(PickVariant(f.e));
+    const int64_t v = f.e.variants.chosenVariant;
+    ASSERT_GE(v, 1);
+    ASSERT_LE(v, int64_t(lines.size()));
+    chosen.insert(v);
+    const auto starts = Starts(lines[size_t(v - 1)]);
+    for (int k = 1; k <= tt.tokenCount; ++k)
+      ASSERT_EQ(tt.tokenPosition[k], starts[size_t(tt.tokenSegment[k])] + tt.tokenOffset[k]) << "token " << k;
+  }
+  EXPECT_EQ(tt.tokenPosition[1], 0);
+  EXPECT_EQ(tt.tokenPosition[5], 35);
+  EXPECT_EQ(chosen.size(), lines.size()) << "every variant can be picked";
+}
+
+TEST(PickVariantTest, DamagedOrMissingFileStopsTheTemplate) {
+  const struct {
+    const char* what;
+    std::string content;  // empty: the file is removed
+  } cases[] = {{"removed", ""}, {"truncated", "00 00 00 01 00 01 02 01 00 \r\n"}, {"garbage", std::string(36 * 29, 'x')}};
+  for (const auto& c : cases) {
+    Fixture f;
+    f.e.task = R("** 6п ** ");
+    ASSERT_TRUE(BuildVariants(f.e));
+    if (c.content.empty())
+      std::filesystem::remove(f.e.paths.variants);
+    else
+      test::WriteFile(f.e.paths.variants, c.content);
+    bool failed = false;
+    for (int pick = 0; pick < 50 && !failed; ++pick) failed = !PickVariant(f.e);
+    EXPECT_TRUE(failed) << c.what;
+    EXPECT_FALSE(f.e.run.variantsReady) << c.what;
+    EXPECT_FALSE(f.view.fileErrors.empty()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace qz
