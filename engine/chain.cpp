@@ -35,7 +35,7 @@ void ClearTrace(Chain& chain) {
 
 namespace {
 
-inline bool Matches(const Entry& a, const Entry& b) { return a.suit == b.suit || a.rank == b.rank; }
+inline bool Matches(const Entry& a, const Entry& b) { return (a.suit == b.suit) | (a.rank == b.rank); }
 
 // After a removal at i - 1 only the triples from middle i - 2 on can have
 // changed, so the scan resumes there instead of at the left end; the folds
@@ -63,7 +63,9 @@ bool FoldChain(Chain& work) {
 }
 
 void TraceFold(Chain& chain, Chain& work) {
-  work = chain;
+  // Only the cards take part in the fold; the rest of the record is not read.
+  work.last = chain.last;
+  if (chain.last >= 0) std::memcpy(work.cards, chain.cards, sizeof(Entry) * size_t(std::min(chain.last + 1, kMaxEntries)));
   chain.transitCount = 0;
   int m = 0;
   Fold(work, [&](Chain& c, int i) {

@@ -1,8 +1,7 @@
-// The try loop on card numbers: one byte per card moves in the shuffle, and
-// the fold compares 16-bit masks (one bit per rank, one per suit). It draws
-// the same random numbers and makes the same chains as Shuffle, FillTask and
-// FoldTest on the full record, which it falls back to for a chain whose
-// indices do not describe the deck.
+// The try loop on compact cards: one byte per card moves in the shuffle, and
+// the fold works on those bytes. It draws the same random numbers and makes
+// the same chains as Shuffle, FillTask and FoldTest on the full record, which
+// it falls back to for a chain whose indices do not describe the deck.
 #include <algorithm>
 #include <cstring>
 
@@ -18,46 +17,46 @@ enum : uint8_t { kTokCard, kTokRank, kTokSuit };
 
 struct FillToken {
   uint8_t kind;
-  uint8_t value;  // card number, rank index or suit index
+  uint8_t value;  // card byte, rank index or suit index
   uint8_t target;
 };
 
+constexpr int kCardBytes = 0x50;  // suit index <= 4 in the high nibble
+constexpr int kBatch = 8;
+
+// Cards are bytes, suit index << 4 | rank index, as the fold kernels take them.
 struct TryFrame {
   int n = 0;
-  int ranks = 0;
-  uint8_t card[kMaxCards];       // card number at each position
-  uint8_t mark[kMaxCards];       // fixedMask at each position
-  uint8_t rankOf[kMaxCards];     // by card number, 1-based
-  uint8_t suitOf[kMaxCards];
-  uint16_t mask[kMaxCards];
-  uint8_t rankLetter[kMaxCards];
-  uint8_t suitLetter[kMaxCards];
-  FillToken tokens[kMaxTokens];
+  alignas(64) uint8_t card[64] = {};  // card byte at each position; 0 past the deck
+  uint8_t mark[kMaxCards] = {};       // fixedMask at each position
+  uint8_t rankOf[kCardBytes] = {};
+  uint8_t suitOf[kCardBytes] = {};
+  uint8_t rankLetter[kCardBytes] = {};
+  uint8_t suitLetter[kCardBytes] = {};
+  FillToken tokens[kMaxTokens] = {};
   int tokenCount = 0;
   int cardTokens = 0;  // tokens[0..cardTokens) are card tokens
 };
 
-// Card number = (suit index - 1) * ranks + rank index - 1.
 bool Load(const Engine& e, TryFrame& f) {
   const Chain& c = e.triedChain;
   f.n = c.last + 1;
-  f.ranks = e.deck.RankCount;
-  if (f.n < 1 || f.n > kMaxCards || f.n != e.deck.DeckSize || f.ranks < 1 || f.ranks > 12) return false;
-  bool seen[kMaxCards] = {};
+  if (f.n < 1 || f.n > kMaxCards || f.n != e.deck.DeckSize || e.deck.RankCount > 12 || e.deck.SuitCount > 4)
+    return false;
+  bool seen[kCardBytes] = {};
   for (int i = 0; i < f.n; ++i) {
     const int r = c.rankIndex[i], s = c.suitIndex[i];
-    if (r < 1 || r > f.ranks || s < 1 || s > e.deck.SuitCount) return false;
-    const int id = (s - 1) * f.ranks + (r - 1);
+    if (r < 1 || r > e.deck.RankCount || s < 1 || s > e.deck.SuitCount) return false;
+    const int id = s << 4 | r;
     if (seen[id]) return false;
     seen[id] = true;
-    // Letters must be those the indices name, or the masks would fold differently.
+    // Letters must be those the indices name, or the bytes would fold differently.
     if (c.cards[i].rank != uint8_t(e.settings.Valencies[size_t(r - 1)]) ||
         c.cards[i].suit != uint8_t(e.deck.SuitsInUse[size_t(s - 1)]))
       return false;
     f.card[i] = uint8_t(id);
     f.rankOf[id] = uint8_t(r);
     f.suitOf[id] = uint8_t(s);
-    f.mask[id] = uint16_t((1u << (r - 1)) | (1u << (11 + s)));
     f.rankLetter[id] = c.cards[i].rank;
     f.suitLetter[id] = c.cards[i].suit;
   }
@@ -77,7 +76,7 @@ bool Load(const Engine& e, TryFrame& f) {
         const int r = LetterPosition(tok[0], e.settings.Valencies);
         const int s = LetterPosition(tok[1], e.deck.SuitsInUse);
         if (r == 0 || s == 0) continue;  // no such card: the token places nothing
-        ft = {kTokCard, uint8_t((s - 1) * f.ranks + r - 1), uint8_t(t)};
+        ft = {kTokCard, uint8_t(s << 4 | r), uint8_t(t)};
       } else if (tok[0] != '?') {
         ft = {kTokRank, uint8_t(LetterPosition(tok[0], e.settings.Valencies)), uint8_t(t)};
         if (ft.value == 0) continue;
@@ -96,8 +95,8 @@ bool Load(const Engine& e, TryFrame& f) {
 void Fill(TryFrame& f, Random& random) {
   std::memset(f.mark, 0, size_t(f.n));
   if (f.tokenCount == 0) return;
-  uint8_t pos[kMaxCards];
-  bool taken[kMaxCards] = {};  // by card number
+  uint8_t pos[kCardBytes];
+  bool taken[kCardBytes] = {};  // by card
   for (int i = 0; i < f.n; ++i) pos[f.card[i]] = uint8_t(i);
   auto place = [&](int p, int t, uint8_t markValue) {
     const uint8_t a = f.card[p], b = f.card[t];
@@ -155,28 +154,49 @@ int RunTriesPlain(Engine& e, int maxTries) {
   return tries;
 }
 
+const FoldBatchFn kFoldBatch = SelectFoldBatch();
+
 }  // namespace
 
+// Tries are made in batches: the shuffles and fills of a batch run one after
+// the other as the rules say, each try's chain and random state kept, and the
+// batch is then folded at once. The first converged chain in order ends the
+// loop; the chain and the random state go back to what they were right after
+// that try, so the outcome is the plain loop's, try for try.
 int RunTries(Engine& e, int maxTries) {
   if (maxTries <= 0) return 0;
   TryFrame f;
   if (!Load(e, f)) return RunTriesPlain(e, maxTries);
   const auto n = uint32_t(f.n);
   const int32_t depth = e.settings.sd_t;
+  alignas(64) uint8_t batch[kBatch][64];
+  uint8_t marks[kBatch][kMaxCards];
+  Random after[kBatch];
   int tries = 0;
-  uint16_t work[kMaxCards];
-  while (tries < maxTries) {
-    ++tries;
-    ++e.run.CN;
-    for (int32_t k = 0; k < depth; ++k) {
-      const uint32_t p = e.random(n);
-      const uint32_t q = e.random(n);
-      std::swap(f.card[p], f.card[q]);
+  bool converged = false;
+  while (tries < maxTries && !converged) {
+    const int count = std::min(kBatch, maxTries - tries);
+    for (int b = 0; b < count; ++b) {
+      for (int32_t k = 0; k < depth; ++k) {
+        const uint32_t p = e.random(n);
+        const uint32_t q = e.random(n);
+        std::swap(f.card[p], f.card[q]);
+      }
+      Fill(f, e.random);
+      std::memcpy(batch[b], f.card, 64);
+      std::memcpy(marks[b], f.mark, size_t(f.n));
+      after[b] = e.random;
     }
-    Fill(f, e.random);
-    for (int i = 0; i < f.n; ++i) work[i] = f.mask[f.card[i]];
-    if (FoldMasks(work, f.n)) break;
+    const int hit = kFoldBatch(batch, count, f.n);
+    if (hit >= 0 && hit < count - 1) {
+      std::memcpy(f.card, batch[hit], 64);
+      std::memcpy(f.mark, marks[hit], size_t(f.n));
+      e.random = after[hit];
+    }
+    converged = hit >= 0;
+    tries += converged ? hit + 1 : count;
   }
+  e.run.CN += tries;
   Store(e, f);
   FoldTest(e);  // foldCopy as the plain loop leaves it
   return tries;

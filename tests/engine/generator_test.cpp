@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "engine.h"
+#include "generator.h"
+#include "test_util.h"
+
+namespace qz {
+namespace {
+
+using test::R;
+
+// Parses the task and places its tokens: segment g starts at starts[g].
+void PlaceTask(Engine& e, const Text& task, const std::vector<int>& starts) {
+  ASSERT_FALSE(ParseTask(e, task));
+  TaskTemplate& t = e.taskTemplate;
+  for (int k = 1; k <= t.tokenCount; ++k) t.tokenPosition[k] = starts[size_t(t.tokenSegment[k])] + t.tokenOffset[k];
+}
+
+void ExpectPermutationOfDeck(const Engine& e, const Chain& c) {
+  std::vector<Text> cards, deck;
+  for (int i = 0; i <= c.last; ++i) {
+    cards.push_back({char(c.cards[i].rank), char(c.cards[i].suit)});
+    ASSERT_EQ(c.cards[i].rank, uint8_t(e.settings.Valencies[size_t(c.rankIndex[i] - 1)])) << i;
+    ASSERT_EQ(c.cards[i].suit, uint8_t(e.deck.SuitsInUse[size_t(c.suitIndex[i] - 1)])) << i;
+    ASSERT_EQ(c.cards[i].slot, i);
+  }
+  for (size_t i = 0; i + 1 < e.deck.DeckText.size(); i += 3) deck.push_back(e.deck.DeckText.substr(i, 2));
+  std::sort(cards.begin(), cards.end());
+  std::sort(deck.begin(), deck.end());
+  ASSERT_EQ(cards, deck);
+}
+
+// Every placed token sits where the template says with the right mark.
+void ExpectTokensPlaced(const Engine& e) {
+  const Chain& c = e.triedChain;
+  const TaskTemplate& t = e.taskTemplate;
+  for (int k = 1; k <= t.tokenCount; ++k) {
+    const char* tok = t.tokens[k];
+    const Entry& at = c.cards[t.tokenPosition[k]];
+    if (tok[0] != '?' && tok[1] != '?') {
+      EXPECT_EQ(at.rank, uint8_t(tok[0]));
+      EXPECT_EQ(at.suit, uint8_t(tok[1]));
+      EXPECT_EQ(at.fixedMask, kCardFixed);
+    } else if (tok[0] != '?') {
+      // A rank token may find no free card left; then its place is unmarked.
+      if (at.fixedMask != 0) {
+        EXPECT_EQ(at.fixedMask, kRankFixed);
+        EXPECT_EQ(at.rank, uint8_t(tok[0]));
+      }
+    } else if (tok[1] != '?') {
+      if (at.fixedMask != 0) {
+        EXPECT_EQ(at.fixedMask, kSuitFixed);
+        EXPECT_EQ(at.suit, uint8_t(tok[1]));
+      }
+    } else {
+      EXPECT_EQ(at.fixedMask, 0);
+    }
+  }
+  int marked = 0;
+  for (int i = 0; i <= c.last; ++i) marked += c.cards[i].fixedMask != 0;
+  int placed = 0;
+  for (int i = 0; i <= c.last; ++i) placed += e.taken[i];
+  EXPECT_EQ(marked, placed);
+}
+
+// A random task of card, rank, suit and any-card tokens at random distinct positions.
+void RandomTask(Engine& e, std::mt19937& gen) {
+  const Text& deck = e.deck.DeckText;
+  std::vector<Text> cards;
+  for (size_t i = 0; i + 1 < deck.size(); i += 3) cards.push_back(deck.substr(i, 2));
+  std::shuffle(cards.begin(), cards.end(), gen);
+  const int count = int(gen() % 30);
+  Text task;
+  for (int k = 0; k < count; ++k) {
+    const Text& card = cards[size_t(k)];
+    switch (gen() % 4) {
+      case 0: task += card; break;
+      case 1: task += Text{card[0], '?'}; break;
+      case 2: task += Text{'?', card[1]}; break;
+      default: task += "??"; break;
+    }
+    task += ' ';
+  }
+  task += "** ";
+  ASSERT_FALSE(ParseTask(e, task));
+  std::vector<int> positions(size_t(e.deck.DeckSize));
+  for (size_t i = 0; i < positions.size(); ++i) positions[i] = int(i);
+  std::shuffle(positions.begin(), positions.end(), gen);
+  for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = positions[size_t(k - 1)];
+}
+
+TEST(Generator, EveryTryIsAPermutationWithTheTaskInPlace) {
+  Engine e;
+  std::mt19937 gen(3);
+  for (int round = 0; round < 300; ++round) {
+    RandomTask(e, gen);
+    e.settings.sd_t = int(gen() % 50);
+    e.random.Seed(gen());
+    e.triedChain = e.preparedChain;
+    for (int tryNo = 0; tryNo < 5; ++tryNo) {
+      Shuffle(e, e.triedChain);
+      FillTask(e);
+      ExpectPermutationOfDeck(e, e.triedChain);
+      ExpectTokensPlaced(e);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// The fast try loop draws the same numbers and makes the same chains as the
+// plain Shuffle / FillTask / FoldTest loop.
+TEST(Generator, FastTriesEqualThePlainLoop) {
+  std::mt19937 gen(11);
+  for (int round = 0; round < 200; ++round) {
+    Engine fast, plain;
+    RandomTask(fast, gen);
+    plain.taskTemplate = fast.taskTemplate;
+    const uint64_t seed = gen();
+    fast.random.Seed(seed);
+    plain.random.Seed(seed);
+    fast.settings.sd_t = plain.settings.sd_t = int(gen() % 40);
+    fast.triedChain = fast.preparedChain;
+    plain.triedChain = plain.preparedChain;
+    const int maxTries = 1 + int(gen() % 300);
+    const int tries = RunTries(fast, maxTries);
+    int plainTries = 0;
+    while (plainTries < maxTries) {
+      ++plainTries;
+      Shuffle(plain, plain.triedChain);
+      FillTask(plain);
+      FoldTest(plain);
+      if (Converged(plain)) break;
+    }
+    ASSERT_EQ(tries, plainTries);
+    EXPECT_EQ(fast.run.CN, tries);
+    EXPECT_EQ(Converged(fast), Converged(plain));
+    EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain))) << round;
+    EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken)) << round;
+    EXPECT_EQ(fast.random.Next(), plain.random.Next());
+  }
+}
+
+TEST(Generator, ZeroDepthLeavesTheOrderToTheFill) {
+  Engine e;
+  e.settings.sd_t = 0;
+  PlaceTask(e, "** ", {0, 0});
+  e.triedChain = e.preparedChain;
+  e.triedChain.cards[3].fixedMask = 17;
+  e.triedChain.foldCount[3] = 5;
+  Shuffle(e, e.triedChain);
+  EXPECT_EQ(ChainCards(e.triedChain), e.deck.DeckText);
+  EXPECT_EQ(e.triedChain.cards[3].fixedMask, 0);
+  EXPECT_EQ(e.triedChain.foldCount[3], 0);
+}
+
+TEST(Generator, AFullTaskGivesExactlyTheTask) {
+  Engine e;
+  Text task;
+  for (int s = 3; s >= 0; --s)
+    for (int r = 8; r >= 0; --r) task += Text{e.settings.Valencies[size_t(r)], e.deck.SuitsInUse[size_t(s)], ' '};
+  PlaceTask(e, task, {0});
+  e.triedChain = e.preparedChain;
+  for (int k = 0; k < 3; ++k) {
+    RunTries(e, 1);
+    EXPECT_EQ(ChainCards(e.triedChain), task);
+  }
+}
+
+TEST(Generator, RankTokenTakesTheLastFreeCardAndAnEmptyRankChangesNothing) {
+  Engine e;
+  // Three sixes are placed by card tokens; the rank token must take the fourth.
+  PlaceTask(e, R("6п 6б 6к 6? ** "), {0, 4});
+  for (uint64_t seed = 1; seed < 20; ++seed) {
+    e.random.Seed(seed);
+    e.triedChain = e.preparedChain;
+    Shuffle(e, e.triedChain);
+    FillTask(e);
+    EXPECT_EQ(e.triedChain.cards[3].rank, uint8_t('6'));
+    EXPECT_EQ(e.triedChain.cards[3].suit, uint8_t(R("ч")[0]));
+  }
+  // A fifth six has no card left: its position keeps what the shuffle left.
+  PlaceTask(e, R("6? 6? 6? 6? 6? ** "), {0, 5});
+  e.triedChain = e.preparedChain;
+  Shuffle(e, e.triedChain);
+  FillTask(e);
+  EXPECT_EQ(e.triedChain.cards[4].fixedMask, 0);
+  ExpectPermutationOfDeck(e, e.triedChain);
+}
+
+TEST(Generator, TriesOfATickStartFromThePreviousTry) {
+  Engine e;
+  e.settings.sd_t = 1;
+  PlaceTask(e, "** ", {0, 0});
+  e.random.Seed(5);
+  e.triedChain = e.preparedChain;
+  Shuffle(e, e.triedChain);
+  const Chain first = e.triedChain;
+  Shuffle(e, e.triedChain);
+  // One transposition away from the first try, not from the deck.
+  int differ = 0;
+  for (int i = 0; i <= first.last; ++i) differ += first.cards[i].rank != e.triedChain.cards[i].rank ||
+                                                   first.cards[i].suit != e.triedChain.cards[i].suit;
+  EXPECT_TRUE(differ == 0 || differ == 2);
+}
+
+TEST(Generator, TakenOf) {
+  Engine e;
+  PlaceTask(e, R("Тч ** "), {5, 0});
+  e.triedChain = e.preparedChain;
+  FillTask(e);
+  EXPECT_EQ(TakenOf(e, uint8_t(R("Т")[0]), uint8_t(R("ч")[0])), 1);
+  EXPECT_EQ(TakenOf(e, '6', uint8_t(R("п")[0])), 0);
+  EXPECT_EQ(TakenOf(e, '3', uint8_t(R("п")[0])), -1);
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "card_grid.h"
+#include "engine.h"
+#include "notation.h"
+#include "test_util.h"
+
+namespace qz {
+namespace {
+
+using test::R;
+using test::U;
+
+TEST(Settings, DefaultsAtStartUp) {
+  Engine e;
+  EXPECT_EQ(U(e.deck.ValencyScale), "3456789XВДКТ");
+  EXPECT_EQ(U(e.deck.SuitScale), "пбкч");
+  EXPECT_EQ(U(e.settings.Valencies), "6789XВДКТ");
+  EXPECT_EQ(U(e.deck.SuitsInUse), "пбкч");
+  EXPECT_EQ(e.settings.Defs, "Ru");
+  EXPECT_EQ(e.deck.RankCount, 9);
+  EXPECT_EQ(e.deck.SuitCount, 4);
+  EXPECT_EQ(e.deck.DeckSize, 36);
+  EXPECT_EQ(e.deck.DeckText.size(), 108u);
+  EXPECT_EQ(U(e.deck.DeckText.substr(0, 27)), "6п 7п 8п 9п Xп Вп Дп Кп Тп ");
+  EXPECT_EQ(e.settings.V2L, DefaultLineAssignment());
+  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.settings.rn_t, 5000);
+  EXPECT_EQ(e.settings.sd_t, 1000);
+  EXPECT_EQ(e.settings.lf_t, 8);
+  EXPECT_EQ(e.settings.RV, "One");
+  EXPECT_EQ(e.settings.rq_sm, 1);
+  EXPECT_EQ(e.settings.rq_asf, 1);
+  EXPECT_EQ(e.settings.rq_rnc, 1);
+  EXPECT_EQ(e.settings.rq_asa + e.settings.rq_lf + e.settings.rq_hb + e.settings.rq_sms, 0);
+  EXPECT_EQ(e.settings.rq_mt + e.settings.rq_ms + e.settings.rq_ds, 0);
+  for (auto& row : e.settings.sm)
+    for (uint8_t cell : row) EXPECT_EQ(cell, 0);
+  EXPECT_FALSE(e.run.IsBusy());
+  EXPECT_EQ(e.run.RN + e.run.CN + e.run.filteredCount + e.run.searchCount, 0);
+  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 0 / 36 )");
+  // The prepared chain is the deck in deck-text order.
+  EXPECT_EQ(ChainCards(e.preparedChain), e.deck.DeckText);
+}
+
+TEST(Settings, RankOfValencyAndLetterPosition) {
+  Engine e;
+  EXPECT_EQ(RankOfValency(e, 0), 0);
+  EXPECT_EQ(RankOfValency(e, 1), 0);  // "3" not in use
+  EXPECT_EQ(RankOfValency(e, 4), 1);
+  EXPECT_EQ(RankOfValency(e, 12), 9);
+  EXPECT_EQ(RankOfValency(e, 13), 0);
+  EXPECT_EQ(LetterPosition('X', e.settings.Valencies), 5);
+  EXPECT_EQ(LetterPosition('Z', e.settings.Valencies), 0);
+}
+
+TEST(Settings, FiveRanksMakeATwentyCardDeck) {
+  Engine e;
+  e.settings.Valencies = "6789X";
+  RecountDeck(e);
+  BuildDeckText(e);
+  EXPECT_EQ(e.deck.RankCount, 5);
+  EXPECT_EQ(e.deck.DeckSize, 20);
+  EXPECT_EQ(U(e.deck.DeckText.substr(0, 18)), "6п 7п 8п 9п Xп 6б ");
+  EXPECT_EQ(e.deck.DeckText.size(), 60u);
+}
+
+TEST(Settings, LineAssignmentValidity) {
+  Engine e;
+  CheckLineAssignment(e);
+  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  e.settings.V2L[5][0] = 0;  // the ace unassigned
+  CheckLineAssignment(e);
+  EXPECT_EQ(e.deck.LineAssignmentValid, 0);
+  e.settings.V2L[5][1] = 12;  // every rank placed but line 6 has no first target
+  CheckLineAssignment(e);
+  EXPECT_EQ(e.deck.LineAssignmentValid, 0);
+}
+
+TEST(Notation, LaterCallsRelabelOnly) {
+  Engine e;
+  SetNotation(e, 2);
+  EXPECT_EQ(e.settings.Defs, "En");
+  EXPECT_EQ(U(e.deck.ValencyScale), "3456789XВДКТ");
+  EXPECT_EQ(U(e.settings.Valencies), "6789XВДКТ");
+  SetNotation(e, 7);  // any other kind leaves the label
+  EXPECT_EQ(e.settings.Defs, "En");
+}
+
+TEST(Notation, ConvertRankLetter) {
+  const struct {
+    const char* letter;
+    int direction;
+    const char* expected;
+  } cases[] = {
+      {"Q", 1, "Д"}, {"Q", 2, "Q"}, {"X", 1, "X"}, {"Т", 2, "A"}, {"A", 1, "Т"},
+      {"В", 1, "В"}, {"J", 3, "J"}, {"7", 2, "7"}, {"п", 2, "п"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(U(Text(1, ConvertRankLetter(R(c.letter)[0], c.direction))), c.expected)
+        << c.letter << " " << c.direction;
+}
+
+TEST(Notation, RankPositionAcceptsEitherNotation) {
+  Engine e;
+  EXPECT_EQ(RankPosition(e, 'K'), 8);
+  EXPECT_EQ(RankPosition(e, R("К")[0]), 8);
+  EXPECT_EQ(RankPosition(e, '6'), 1);
+  EXPECT_EQ(RankPosition(e, '3'), 255);
+  e.settings.Valencies = R("3456789XВДКТ");
+  RecountDeck(e);
+  EXPECT_EQ(RankPosition(e, '3'), 1);
+}
+
+TEST(Notation, ConvertTaskTextBothWays) {
+  Engine e;
+  EXPECT_EQ(U(ConvertTaskText(e, "Js ?h ** Ad ")), "Вп ?ч ** Тб ");
+  EXPECT_EQ(U(ConvertTaskText(e, "6s 7? ?? X? ")), "6п 7? ?? X? ");
+  // In En the Ru letters come back.
+  e.settings.Defs = "En";
+  e.settings.Valencies = "6789XJQKA";
+  e.deck.SuitsInUse = "sdch";
+  EXPECT_EQ(ConvertTaskText(e, R("Вп ?ч ** Тб ")), "Js ?h ** Ad ");
+}
+
+TEST(Notation, SameLineAssignmentComparesAllTwelveTargets) {
+  LineAssignment a = DefaultLineAssignment(), b = a;
+  EXPECT_TRUE(SameLineAssignment(a, b));
+  b[5][1] = 3;
+  EXPECT_FALSE(SameLineAssignment(a, b));
+}
+
+}  // namespace
+}  // namespace qz
