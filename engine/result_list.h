@@ -29,6 +29,8 @@ class ResultList {
   // Puts the lines on top, lines[0] first; empty lines are skipped.
   // Returns how many were inserted.
   int InsertTop(const Text* lines, int count);
+  // Puts the top `count` lines of `from` on top, in their order.
+  void InsertTopFrom(const ResultList& from, int64_t count);
   void Clear();
   size_t MemoryBytes() const;
 
@@ -49,9 +51,12 @@ void ClearResults(Engine& e);
 
 // Index of the head line of the result holding line `item`; -1 if none.
 int64_t HeadLineOf(const ResultList& list, int64_t item);
-// Sets ResultMark from a line of list 1 or 2; false when there is no line there.
+// Sets ResultMark from a line of list 1 or 2; false when there is no line
+// there or the program is busy (the mark is then unchanged).
 bool PickResult(Engine& e, int list, int64_t item);
-// Writes the picked result / the whole marked list to a file (CR LF).
+// Writes the picked result / the whole marked list to a file (CR LF). The file
+// is created or replaced; a failure leaves the lists and the mark as they
+// were. With no list marked nothing is written.
 IoStatus SaveResult(const Engine& e, const std::string& path);
 IoStatus SaveAllResults(const Engine& e, const std::string& path);
 

@@ -26,13 +26,13 @@ struct ResultList::Impl {
   void Append(std::string_view s) {
     const size_t len = std::min(s.size(), kMaxLine);
     if (used + len > kChunkBytes) {
-      chunks.push_back(std::make_unique<char[]>(kChunkBytes));
+      chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
       used = 0;
     }
     std::memcpy(chunks.back().get() + used, s.data(), len);
     const uint64_t entry = (uint64_t(chunks.size() - 1) << 36) | (uint64_t(used) << 16) | len;
     used += len;
-    if (size_t(count) % kBlockEntries == 0) blocks.push_back(std::make_unique<uint64_t[]>(kBlockEntries));
+    if (size_t(count) % kBlockEntries == 0) blocks.push_back(std::make_unique_for_overwrite<uint64_t[]>(kBlockEntries));
     blocks.back()[size_t(count) % kBlockEntries] = entry;
     ++count;
   }
@@ -64,6 +64,11 @@ int ResultList::InsertTop(const Text* lines, int count) {
     ++inserted;
   }
   return inserted;
+}
+
+void ResultList::InsertTopFrom(const ResultList& from, int64_t count) {
+  if (count > from.size()) count = from.size();
+  for (int64_t k = count - 1; k >= 0; --k) impl_->Append(from.line(k));
 }
 
 void ResultList::Clear() { impl_ = std::make_unique<Impl>(); }
