@@ -22,6 +22,20 @@ IoStatus LogFile::Append(const Text* lines, int count) {
     buffer_ += lines[k];
     buffer_ += "\r\n";
   }
+  return WriteBuffer();
+}
+
+IoStatus LogFile::Append(const std::string_view* lines, int count) {
+  if (!file_) return IoStatus::Ok();
+  buffer_.clear();
+  for (int k = 0; k < count; ++k) {
+    buffer_ += lines[k];
+    buffer_ += "\r\n";
+  }
+  return WriteBuffer();
+}
+
+IoStatus LogFile::WriteBuffer() {
   errno = 0;
   if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
     const int code = errno ? errno : EIO;

@@ -1,0 +1,115 @@
+#include "filter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "engine.h"
+#include "text_append.h"
+
+namespace qz {
+
+namespace {
+
+// A log that cannot take the result is reported and stays closed; the other
+// log and the lists are not affected.
+void AppendToLog(Engine& e, LogFile& log, const std::string_view* lines, int count) {
+  if (!log.isOpen()) return;
+  if (IoStatus s = log.Append(lines, count); !s) e.view->FileError(s.error);
+}
+
+void OpenLog(Engine& e, LogFile& log, const std::string& path) {
+  if (IoStatus s = log.Open(path); !s) e.view->FileError(s.error);
+}
+
+void CloseLog(Engine& e, LogFile& log) {
+  if (IoStatus s = log.Close(); !s) e.view->FileError(s.error);
+}
+
+void FlushLog(Engine& e, LogFile& log) {
+  if (IoStatus s = log.Flush(); !s) e.view->FileError(s.error);
+}
+
+void CreateIfMissing(Engine& e, const std::string& path) {
+  // Appending mode creates a missing file and leaves an existing one as it is.
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) {
+    e.view->FileError(IoStatus::Fail(path, errno).error);
+    return;
+  }
+  if (std::fclose(f) != 0) e.view->FileError(IoStatus::Fail(path, errno ? errno : EIO).error);
+}
+
+}  // namespace
+
+void FilterResult(Engine& e) {
+  bool pass = true;
+  if (e.settings.rq_lf != 0 && !TestTransitLimit(e, e.triedChain)) pass = false;
+  if (pass && e.settings.rq_sm != 0 && !TestSmPattern(e, e.triedChain)) pass = false;
+  if (pass && e.settings.rq_hb != 0 && !TestHexBalance(e, e.balancedLines)) pass = false;
+
+  // The result's lines as AllResults holds them (a result has at most ten).
+  std::string_view lines[ResultText::kMaxLines];
+  const int count = int(std::clamp<int64_t>(std::min(e.LastLineIndex + 1, e.allResults.size()), 0,
+                                            ResultText::kMaxLines));
+  for (int k = 0; k < count; ++k) lines[k] = e.allResults.line(k);
+
+  if (pass) {
+    e.filteredResults.InsertTopFrom(e.allResults, count);
+    ++e.run.filteredCount;
+    e.view->ResultListsChanged();
+    e.view->FilteredCaptionChanged(FilteredCaption(e));
+    if (e.settings.rq_asf != 0) AppendToLog(e, e.filteredLog, lines, count);
+  }
+  if (e.settings.rq_asa != 0) AppendToLog(e, e.allLog, lines, count);
+}
+
+bool TestTransitLimit(const Engine& e, const Chain& chain) { return chain.transitCount <= e.settings.lf_t; }
+
+bool TestSmPattern(const Engine& e, const Chain& chain) {
+  const int suits = std::min(e.deck.SuitCount, 4);
+  const int ranks = std::min(e.deck.RankCount, 12);
+  const int end = std::min(chain.last, kMaxCards - 1);
+  for (int k = 0; k < suits; ++k)
+    for (int j = 0; j < ranks; ++j) {
+      const uint8_t cell = e.settings.sm[k][j];
+      if (cell == 0) continue;
+      const auto rank = uint8_t(e.settings.Valencies[size_t(j)]);
+      const auto suit = uint8_t(e.deck.SuitsInUse[size_t(k)]);
+      int p = 0;
+      while (p <= end && (chain.cards[p].rank != rank || chain.cards[p].suit != suit)) ++p;
+      // A card missing from the chain cannot be what the cell asks for.
+      if (p > end) return false;
+      const uint8_t kind = chain.foldCount[p] == 0 ? 1 : 2;
+      if (kind != cell) return false;
+    }
+  return true;
+}
+
+bool TestHexBalance(const Engine& e, const std::array<uint8_t, 6>& balanced) {
+  for (size_t n = 0; n < 6; ++n)
+    if (e.settings.hb[n] == 1 && balanced[n] != 1) return false;
+  return true;
+}
+
+void OpenLogs(Engine& e) {
+  if (e.settings.rq_asa != 0) OpenLog(e, e.allLog, e.paths.allLog);
+  if (e.settings.rq_asf != 0) OpenLog(e, e.filteredLog, e.paths.filteredLog);
+}
+
+void CloseLogs(Engine& e) {
+  CloseLog(e, e.allLog);
+  CloseLog(e, e.filteredLog);
+}
+
+void FlushLogs(Engine& e) {
+  FlushLog(e, e.allLog);
+  FlushLog(e, e.filteredLog);
+}
+
+void CreateLogFiles(Engine& e) {
+  CreateIfMissing(e, e.paths.allLog);
+  CreateIfMissing(e, e.paths.filteredLog);
+}
+
+}  // namespace qz
