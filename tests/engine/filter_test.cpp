@@ -1,0 +1,262 @@
+#include "filter.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "analysis_fixture.h"
+#include "engine.h"
+#include "filter_rules.h"
+#include "test_util.h"
+
+namespace qz {
+namespace {
+
+struct RecordingView : EngineView {
+  void FilteredCaptionChanged(const Text& t) override { filtered.push_back(t); }
+  void FileError(const IoError& error) override { errors.push_back(error); }
+  std::vector<Text> filtered;
+  std::vector<IoError> errors;
+};
+
+std::vector<Text> Content(const ResultList& list) {
+  std::vector<Text> v;
+  for (int64_t k = 0; k < list.size(); ++k) v.emplace_back(list.line(k));
+  return v;
+}
+
+// The worked example's chain, filed as the run step files a result.
+class FilterExample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::SetUpExample(e);
+    e.run.RN = 0;
+    e.SetView(&view);
+    e.paths = Paths::In(dir.path().string());
+  }
+  void File() {
+    ++e.run.RN;
+    WriteChainLines(e, e.triedChain, 0, 0);
+    WriteAnalysisLines(e, e.triedChain);
+    InsertResultLines(e);
+    FilterResult(e);
+  }
+  bool Passes() {
+    const int64_t before = e.run.filteredCount;
+    File();
+    return e.run.filteredCount == before + 1;
+  }
+  // The block a result numbered n leaves in a log.
+  Text LogBlock(int n) {
+    Text block;
+    const int64_t rn = e.run.RN;
+    e.run.RN = n;
+    WriteChainLines(e, e.triedChain, 0, 0);
+    WriteAnalysisLines(e, e.triedChain);
+    e.run.RN = rn;
+    for (int k = 0; k < e.resultText.count; ++k) block += e.resultText.lines[size_t(k)] + "\r\n";
+    return block;
+  }
+  Engine e;
+  RecordingView view;
+  test::TempDir dir;
+};
+
+TEST_F(FilterExample, AllTestsOffEveryResultPasses) {
+  e.settings.rq_sm = 0;
+  e.settings.sm[0][0] = 2;  // ignored while the test is off
+  File();
+  File();
+  EXPECT_EQ(e.run.filteredCount, 2);
+  EXPECT_EQ(Content(e.filteredResults), Content(e.allResults));
+  EXPECT_EQ(e.filteredResults.line(0), "2.");
+  EXPECT_EQ(e.filteredResults.line(5), "1.");
+  EXPECT_EQ(view.filtered, (std::vector<Text>{"Filtered: 1", "Filtered: 2"}));
+}
+
+TEST_F(FilterExample, TransitLimit) {
+  e.settings.rq_lf = 1;
+  e.settings.lf_t = 12;
+  EXPECT_TRUE(Passes());
+  e.settings.lf_t = 11;
+  EXPECT_FALSE(Passes());
+  EXPECT_EQ(e.filteredResults.size(), 5);
+  EXPECT_EQ(view.filtered.size(), 1u);
+}
+
+TEST_F(FilterExample, SmPattern) {
+  const int queen = 6, spades = 0, hearts = 3, ace = 8;  // 0-based rank and suit rows
+  ASSERT_EQ(e.settings.rq_sm, 1);
+  EXPECT_TRUE(Passes());  // empty pattern
+  e.settings.sm[spades][queen] = 1;  // Qs is a static element
+  EXPECT_TRUE(Passes());
+  e.settings.sm[hearts][ace] = 1;  // Ah too
+  EXPECT_TRUE(Passes());
+  e.settings.sm[spades][queen] = 2;
+  EXPECT_FALSE(Passes());
+  e.settings.sm[spades][queen] = 0;
+  e.settings.sm[hearts][ace] = 2;
+  EXPECT_FALSE(Passes());
+  e.settings.rq_sm = 0;
+  EXPECT_TRUE(Passes());
+}
+
+TEST_F(FilterExample, HexBalanceReadsTheSecondSet) {
+  e.settings.rq_hb = 1;
+  const uint8_t line3[6] = {0, 0, 1, 0, 0, 0};
+  std::copy(line3, line3 + 6, e.settings.hb);
+  EXPECT_FALSE(Passes());
+  const uint8_t balanced[6] = {1, 1, 0, 1, 1, 1};
+  std::copy(balanced, balanced + 6, e.settings.hb);
+  EXPECT_TRUE(Passes());
+  // Only the selected positions are tested.
+  EXPECT_FALSE(TestHexBalance(e, {1, 1, 0, 1, 1, 0}));
+  EXPECT_TRUE(TestHexBalance(e, {1, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(FilterExample, LogsTakeTheirResults) {
+  test::WriteFile(e.paths.allLog, "old\r\n");
+  e.settings.rq_asa = 1;
+  e.settings.rq_asf = 1;
+  e.settings.rq_lf = 1;
+  e.settings.lf_t = 12;
+  OpenLogs(e);
+  File();                 // 1 passes
+  e.settings.lf_t = 11;   // 2 fails: results.log only
+  File();
+  e.settings.lf_t = 12;
+  e.settings.rq_asf = 0;  // 3 passes, in no filtered log
+  File();
+  CloseLogs(e);
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_EQ(e.filteredResults.size(), 10);
+  const Text b1 = LogBlock(1), b2 = LogBlock(2), b3 = LogBlock(3);
+  EXPECT_EQ(test::ReadFile(e.paths.allLog), "old\r\n" + b1 + b2 + b3);
+  EXPECT_EQ(test::ReadFile(e.paths.filteredLog), b1);
+}
+
+TEST_F(FilterExample, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
+  std::filesystem::create_directory(e.paths.allLog);
+  e.settings.rq_asa = 1;
+  OpenLogs(e);
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.errors[0].path, e.paths.allLog);
+  EXPECT_EQ(view.errors[0].code, EISDIR);
+  for (int k = 0; k < 3; ++k) File();
+  CloseLogs(e);
+  EXPECT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(e.allResults.size(), 15);
+  EXPECT_EQ(e.filteredResults.size(), 15);
+  EXPECT_EQ(test::ReadFile(e.paths.filteredLog), LogBlock(1) + LogBlock(2) + LogBlock(3));
+}
+
+TEST_F(FilterExample, LogThatFailsToWriteIsReportedOnceAndClosed) {
+  e.paths.allLog = "/dev/full";
+  e.settings.rq_asa = 1;
+  OpenLogs(e);
+  ASSERT_TRUE(e.allLog.isOpen());
+  const int results = 200;  // far more than the log's buffer holds
+  for (int k = 0; k < results; ++k) File();
+  EXPECT_FALSE(e.allLog.isOpen());
+  CloseLogs(e);
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.errors[0].path, "/dev/full");
+  EXPECT_EQ(view.errors[0].code, ENOSPC);
+  // Nothing lost in the lists or in the other log.
+  EXPECT_EQ(e.allResults.size(), results * 5);
+  EXPECT_EQ(e.filteredResults.size(), results * 5);
+  Text expected;
+  for (int k = 1; k <= results; ++k) expected += LogBlock(k);
+  EXPECT_EQ(test::ReadFile(e.paths.filteredLog), expected);
+}
+
+TEST_F(FilterExample, FlushAndCloseReportBufferedFailures) {
+  e.paths.filteredLog = "/dev/full";
+  OpenLogs(e);
+  File();  // fits in the buffer
+  EXPECT_TRUE(view.errors.empty());
+  FlushLogs(e);
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.errors[0].code, ENOSPC);
+  File();
+  CloseLogs(e);
+  EXPECT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(e.run.filteredCount, 2);
+}
+
+TEST(CreateLogFiles, CreatesMissingKeepsExisting) {
+  test::TempDir dir;
+  Engine e;
+  RecordingView view;
+  e.SetView(&view);
+  e.paths = Paths::In(dir.path().string());
+  test::WriteFile(e.paths.allLog, "1.\r\n");
+  CreateLogFiles(e);
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_EQ(test::ReadFile(e.paths.allLog), "1.\r\n");
+  EXPECT_TRUE(std::filesystem::exists(e.paths.filteredLog));
+  EXPECT_EQ(std::filesystem::file_size(e.paths.filteredLog), 0u);
+
+  e.paths = Paths::In(dir.file("missing"));
+  CreateLogFiles(e);
+  ASSERT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(view.errors[0].code, ENOENT);
+}
+
+TEST(NormalizeFilterSettings, LineAssignmentAndSearch) {
+  const struct {
+    bool valid;
+    uint8_t sm, hb, sms;
+    uint8_t smAfter, hbAfter, smsAfter;
+  } cases[] = {
+      {false, 1, 1, 1, 0, 0, 0},
+      {true, 1, 1, 1, 1, 1, 1},
+      {true, 0, 1, 1, 0, 1, 0},
+      {true, 1, 0, 0, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Engine e;
+    if (!c.valid) e.settings.V2L[5][0] = 0;  // line 6 without a first target
+    e.settings.rq_sm = c.sm;
+    e.settings.rq_hb = c.hb;
+    e.settings.rq_sms = c.sms;
+    e.deck.LineAssignmentValid = 1;
+    NormalizeFilterSettings(e);
+    EXPECT_EQ(e.deck.LineAssignmentValid, c.valid ? 1 : 0);
+    EXPECT_EQ(e.settings.rq_sm, c.smAfter);
+    EXPECT_EQ(e.settings.rq_hb, c.hbAfter);
+    EXPECT_EQ(e.settings.rq_sms, c.smsAfter);
+  }
+}
+
+TEST(NormalizeFilterSettings, LinesThatCanNeverBalance) {
+  const int queen = 6, jack = 5, nine = 3;  // 0-based places in the default ranks
+  const struct {
+    const char* name;
+    int rank;
+    uint8_t cells[4];
+    int line;  // the line blocked, 0 for none
+  } cases[] = {
+      {"queen static thrice", queen, {1, 1, 0, 1}, 4},
+      {"queen mobile thrice", queen, {2, 2, 2, 0}, 4},
+      {"nine static everywhere", nine, {1, 1, 1, 1}, 1},
+      {"queen two and two", queen, {1, 1, 2, 2}, 0},
+      {"jack is a second target", jack, {1, 1, 1, 1}, 0},
+  };
+  for (const auto& c : cases) {
+    Engine e;
+    e.settings.rq_hb = 0;  // the rule holds whether the test is on or not
+    std::fill(e.settings.hb, e.settings.hb + 6, uint8_t(1));
+    for (int k = 0; k < 4; ++k) e.settings.sm[k][c.rank] = c.cells[k];
+    NormalizeFilterSettings(e);
+    for (int n = 1; n <= 6; ++n) {
+      EXPECT_EQ(BalanceLineBlocked(e, n), n == c.line) << c.name << " line " << n;
+      EXPECT_EQ(e.settings.hb[n - 1], n == c.line ? 0 : 1) << c.name << " line " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qz
