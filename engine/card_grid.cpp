@@ -1,8 +1,281 @@
 #include "card_grid.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "chain.h"
 #include "engine.h"
+#include "task.h"
 
 namespace qz {
+
+namespace {
+
+constexpr std::string_view kGapToken = "**";
+constexpr std::string_view kAnyToken = "??";
+
+// The task cut into two-character tokens, blanks removed; a last single
+// character is ignored.
+std::vector<std::string_view> Tokens(const Text& stripped) {
+  std::vector<std::string_view> tokens;
+  tokens.reserve(stripped.size() / 2);
+  for (size_t i = 0; i + 1 < stripped.size(); i += 2) tokens.emplace_back(stripped.data() + i, 2);
+  return tokens;
+}
+
+bool IsCardToken(std::string_view t) { return t != kGapToken && t.find('?') == std::string_view::npos; }
+
+void SetAllInUse(CardGrid& g, bool enabled) {
+  for (int i = 0; i <= g.lastKey; ++i) g.keys[size_t(i)].enabled = enabled;
+}
+
+// Disables every enabled key among 1..lastKey whose caption has `letter` at
+// `place` (0 = rank, 1 = suit); returns how many it disabled.
+int CloseKeys(CardGrid& g, char letter, size_t place) {
+  int closed = 0;
+  for (int i = 1; i <= g.lastKey; ++i) {
+    GridKey& k = g.keys[size_t(i)];
+    if (k.enabled && k.caption.size() == 2 && k.caption[place] == letter) {
+      k.enabled = false;
+      ++closed;
+    }
+  }
+  return closed;
+}
+
+// Card keys (1..D) that are disabled and carry `letter` at `place`.
+int DisabledCards(const CardGrid& g, int deckSize, char letter, size_t place) {
+  int n = 0;
+  for (int i = 1; i <= deckSize && i <= g.lastKey; ++i) {
+    const GridKey& k = g.keys[size_t(i)];
+    if (!k.enabled && k.caption.size() == 2 && k.caption[place] == letter) ++n;
+  }
+  return n;
+}
+
+// Step 4 of the refresh: close ranks and suits whose tokens claim all that is
+// left of them, until a pass closes nothing. Only ever disables keys.
+void CloseExhausted(Engine& e, const std::vector<std::string_view>& tokens, int fixedCount) {
+  CardGrid& g = e.grid;
+  const int deckSize = e.deck.DeckSize;
+  const Text& ranks = e.settings.Valencies;
+  const Text& suits = e.deck.SuitsInUse;
+  std::vector<int> rankClaims(ranks.size()), suitClaims(suits.size());
+  for (std::string_view t : tokens) {
+    if (t[1] == '?' && t[0] != '?')
+      for (size_t r = 0; r < ranks.size(); ++r) rankClaims[r] += ranks[r] == t[0];
+    if (t[0] == '?' && t[1] != '?')
+      for (size_t s = 0; s < suits.size(); ++s) suitClaims[s] += suits[s] == t[1];
+  }
+  for (;;) {
+    bool allCardsClosed = true;
+    for (int i = 1; i <= deckSize && i <= g.lastKey; ++i) allCardsClosed = allCardsClosed && !g.keys[size_t(i)].enabled;
+    if (allCardsClosed || fixedCount >= deckSize) SetAllInUse(g, false);
+    int closed = 0;
+    for (size_t r = 0; r < ranks.size(); ++r) {
+      const int left = e.deck.SuitCount - DisabledCards(g, deckSize, ranks[r], 0);
+      if (rankClaims[r] >= left) closed += CloseKeys(g, ranks[r], 0);
+    }
+    for (size_t s = 0; s < suits.size(); ++s) {
+      const int left = e.deck.RankCount - DisabledCards(g, deckSize, suits[s], 1);
+      if (suitClaims[s] >= left) closed += CloseKeys(g, suits[s], 1);
+    }
+    if (closed == 0) break;
+  }
+}
+
+void Place(GridKey& k, Text caption, int left, int top, bool bold) {
+  k.caption = std::move(caption);
+  k.left = left;
+  k.top = top;
+  k.width = 24;
+  k.height = 16;
+  k.bold = bold;
+}
+
+}  // namespace
+
+void BuildCardGrid(Engine& e, bool creating) {
+  CardGrid& g = e.grid;
+  // A grid that was never made (or was freed) can only be made afresh.
+  if (!g.created) creating = true;
+  // Step 1: hide the keys of the previous layout.
+  if (!creating)
+    for (int i = 0; i <= g.lastKey; ++i) g.keys[size_t(i)].shown = false;
+  // Step 2: make the 66 keys.
+  if (creating) {
+    g.keys = {};
+    g.created = true;
+  }
+  // Step 3: place the keys in use. The reader keeps at most 12 distinct
+  // ranks and the suits are always 4, so they fit the 66 keys; the clamps
+  // only guard the array.
+  const Text& ranks = e.settings.Valencies;
+  const Text& suits = e.deck.SuitsInUse;
+  const int R = int(std::min<size_t>(ranks.size(), 12));
+  const int S = int(std::min<size_t>(suits.size(), 4));
+  const Text& scale = e.deck.ValencyScale;
+  g.lastKey = R * S + R + S + 1;
+  for (int r = 1; r <= R; ++r) {
+    const char x = ranks[size_t(r - 1)];
+    const bool shown = scale.find(x) != Text::npos;
+    for (int s = 1; s <= S; ++s) {
+      GridKey& k = g.keys[size_t((r - 1) * S + s)];
+      Place(k, Text{x, suits[size_t(s - 1)]}, 8 + 24 * (r - 1), 16 + 20 * (s - 1), true);
+      k.shown = shown;
+    }
+    GridKey& k = g.keys[size_t(R * S + r)];
+    Place(k, Text{x, '?'}, 8 + 24 * (r - 1), 108, false);
+    k.shown = shown;
+  }
+  for (int s = 1; s <= S; ++s) {
+    GridKey& k = g.keys[size_t(R * S + R + s)];
+    Place(k, Text{'?', suits[size_t(s - 1)]}, 24 * R + 32, 16 + 20 * (s - 1), false);
+    k.shown = true;
+  }
+  Place(g.keys[0], Text(kGapToken), 24 * R + 40, 100, false);
+  g.keys[0].shown = true;
+  Place(g.keys[size_t(g.lastKey)], Text(kAnyToken), 24 * R + 16, 100, false);
+  g.keys[size_t(g.lastKey)].shown = true;
+  if (creating) SetAllInUse(g, true);
+  // Step 4.
+  g.groupWidth = 24 * R + 72;
+  // Step 5.
+  UpdateTaskCaption(e);
+  e.view->GridChanged();
+}
+
+void CardKeyClick(Engine& e, int key) {
+  if (key < 0 || key > e.grid.lastKey) return;
+  e.task += e.grid.keys[size_t(key)].caption;
+  e.task += ' ';
+  TaskChanged(e);
+  RefreshCardGrid(e);
+}
+
+void RefreshCardGrid(Engine& e) {
+  CardGrid& g = e.grid;
+  const Text stripped = StripBlanks(e.task);
+  const std::vector<std::string_view> tokens = Tokens(stripped);
+  int fixedCount = 0;
+  bool star = false;
+  for (std::string_view t : tokens) {
+    if (t == kGapToken)
+      star = true;
+    else
+      ++fixedCount;
+  }
+  // Step 1: "**" never twice in a row.
+  if (g.lastKey >= 0) g.keys[0].enabled = stripped.empty() || stripped.back() != '*';
+  // Step 2: a card is used once.
+  for (std::string_view t : tokens)
+    if (IsCardToken(t))
+      if (int k = FindKeyByCaption(e, Text(t)); k >= 0) g.keys[size_t(k)].enabled = false;
+  // Step 3.
+  UpdateTaskCaption(e);
+  g.TaskComplete = star || fixedCount == e.deck.DeckSize;
+  // Step 4.
+  CloseExhausted(e, tokens, fixedCount);
+  e.view->GridChanged();
+  e.view->TaskChanged();
+}
+
+void TaskChanged(Engine& e) {
+  e.run.variantsReady = false;
+  e.variants.label.clear();
+  e.view->VariantsLabelChanged(e.variants.label);
+  ParseCards(e, e.preparedChain, StripBlanks(e.deck.DeckText));
+  e.view->TaskChanged();
+}
+
+void SetTaskText(Engine& e, const Text& text) {
+  e.task = text;
+  TaskChanged(e);
+}
+
+void ClearTask(Engine& e) {
+  SetTaskText(e, Text());
+  SetAllInUse(e.grid, true);
+  UpdateTaskCaption(e);
+  e.run.variantsReady = false;
+  e.grid.TaskComplete = false;
+  e.view->GridChanged();
+  e.view->TaskChanged();
+}
+
+void LoadTaskText(Engine& e, const Text& text) {
+  ClearTask(e);
+  // Steps 2 to 4: after the first ".", blanks removed, only the letters that
+  // can form a caption.
+  const size_t dot = text.find('.');
+  const size_t from = dot == Text::npos ? 0 : dot + 1;
+  Text kept;
+  for (size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '*' || c == '?' || e.settings.Valencies.find(c) != Text::npos ||
+        e.deck.SuitsInUse.find(c) != Text::npos)
+      kept += c;
+  }
+  // Step 5: every token that is a key's caption is pressed, enabled or not.
+  // A press only disables keys (the "**" key aside, which follows the last
+  // token), by rules that hold more often the more tokens there are; so one
+  // refresh after all presses leaves the grid as a refresh after each would,
+  // and a long text costs one pass instead of one per token.
+  bool pressed = false;
+  for (size_t i = 0; i + 1 < kept.size(); i += 2) {
+    const Text token = kept.substr(i, 2);
+    if (FindKeyByCaption(e, token) < 0) continue;
+    e.task += token;
+    e.task += ' ';
+    pressed = true;
+  }
+  if (!pressed) return;
+  TaskChanged(e);
+  RefreshCardGrid(e);
+}
+
+int FindKeyByCaption(const Engine& e, const Text& caption) {
+  for (int i = 0; i <= e.grid.lastKey; ++i)
+    if (e.grid.keys[size_t(i)].caption == caption) return i;
+  return -1;
+}
+
+void DeleteSelection(Engine& e, int start, int length) {
+  const Text& t = e.task;
+  const long long L = static_cast<long long>(t.size());
+  const long long s = std::clamp<long long>(start, 0, L);
+  const long long n = std::clamp<long long>(length, 0, L - s);
+  // Positions are 1-based; position 0 (before the text) is no blank.
+  auto blankAt = [&](long long p) { return p >= 1 && p <= L && t[size_t(p - 1)] == ' '; };
+  // Step 1: back to the start of the token; a selection that starts on the
+  // blank after a token leaves that token.
+  long long first = 3 * (s / 3);
+  if (s - first == 2) first += 3;
+  // Step 2: forward to the blank that ends the last token touched.
+  long long last = s + n;
+  while (last != L && !(blankAt(last) && !blankAt(last - 1))) ++last;
+  // Step 3.
+  Text kept;
+  for (long long p = 1; p <= L; ++p)
+    if (p < first || p > last) kept += t[size_t(p - 1)];
+  // Steps 4 and 5: the remaining tokens, a run of "**" reduced to one.
+  const Text stripped = StripBlanks(kept);
+  Text joined;
+  std::string_view previous;
+  for (std::string_view token : Tokens(stripped)) {
+    if (!(token == kGapToken && previous == kGapToken)) joined += token;
+    previous = token;
+  }
+  LoadTaskText(e, joined);
+}
+
+void FreeCardGrid(Engine& e) {
+  e.grid.keys = {};
+  e.grid.lastKey = -1;
+  e.grid.created = false;
+  e.view->GridChanged();
+}
 
 void UpdateTaskCaption(Engine& e) {
   int n = 0;
