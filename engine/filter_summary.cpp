@@ -1,0 +1,92 @@
+#include "filter_summary.h"
+
+#include <algorithm>
+
+#include "engine.h"
+#include "hexagram.h"
+#include "text_append.h"
+
+namespace qz {
+
+namespace {
+
+// The hexagram part of suit row k: empty when no line is decided.
+Text HexagramPart(const Engine& e, int k, char suit) {
+  Text picture = "??????";
+  LineValues lines{};
+  for (size_t n = 0; n < 6; ++n) {
+    const int rank = RankOfValency(e, e.settings.V2L[n][0]);
+    if (rank == 0 || rank > 12) continue;
+    const uint8_t cell = e.settings.sm[k][rank - 1];
+    if (cell == 1) picture[n] = '0';
+    if (cell == 2) {
+      picture[n] = '1';
+      lines[n] = 1;
+    }
+  }
+  if (picture == "??????") return {};
+  Text t = "H(";
+  t += suit;
+  t += ")=#";
+  if (picture.find('?') == Text::npos)
+    AppendDecimal(t, HexagramNumber(lines));
+  else
+    t += '?';
+  t += "  (";
+  t += picture;
+  t += ");   ";
+  return t;
+}
+
+// "S(s)={...};   " or "M(s)={...};    " for the cells holding `state`.
+Text CellPart(const Engine& e, int k, char suit, uint8_t state) {
+  Text letters;
+  const int ranks = std::min(e.deck.RankCount, 12);
+  for (int j = 0; j < ranks; ++j)
+    if (e.settings.sm[k][j] == state) {
+      if (!letters.empty()) letters += ',';
+      letters += e.settings.Valencies[size_t(j)];
+    }
+  if (letters.empty()) return {};
+  Text t(1, state == 1 ? 'S' : 'M');
+  t += '(';
+  t += suit;
+  t += ")={";
+  t += letters;
+  t += state == 1 ? "};   " : "};    ";
+  return t;
+}
+
+}  // namespace
+
+std::vector<Text> FormatFilterSummary(const Engine& e) {
+  std::vector<Text> out;
+  Text general = "GM:Random, RV:" + e.settings.RV;
+  if (e.settings.rq_lf != 0) {
+    general += "; L(F) <=";
+    AppendDecimal(general, e.settings.lf_t);
+  }
+  out.push_back(std::move(general));
+
+  const bool valid = e.deck.LineAssignmentValid == 1;
+  if (e.settings.rq_sm != 0 && valid) {
+    const int suits = std::min<int>(int(e.deck.SuitsInUse.size()), 4);
+    for (int k = 0; k < suits; ++k) {
+      const char suit = e.deck.SuitsInUse[size_t(k)];
+      Text line = HexagramPart(e, k, suit) + CellPart(e, k, suit, 1) + CellPart(e, k, suit, 2);
+      if (!line.empty()) out.push_back(std::move(line));
+    }
+  }
+  if (e.settings.rq_hb != 0 && valid) {
+    Text hb = "HB:(";
+    for (size_t n = 0; n < 6; ++n) {
+      if (n) hb += '/';
+      hb += e.settings.hb[n] ? '=' : '?';
+    }
+    hb += ')';
+    out.push_back(std::move(hb));
+  }
+  return out;
+}
+
+}  // namespace qz
