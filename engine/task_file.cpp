@@ -1,0 +1,127 @@
+#include "task_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace qz {
+
+namespace {
+
+// A task line is a few hundred bytes; a longer first or second line is not a
+// task, and reading it would only fill memory.
+constexpr size_t kMaxTaskLine = 64 * 1024;
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+struct Line {
+  std::string_view text;  // without its line end
+  bool complete = false;  // ended by LF; a missing line counts as complete
+};
+
+// Line `index` (0-based) of the content; a missing line reads as empty.
+Line LineAt(std::string_view content, int index) {
+  size_t from = 0;
+  for (int i = 0; i < index; ++i) {
+    const size_t lf = content.find('\n', from);
+    if (lf == std::string_view::npos) return {{}, true};
+    from = lf + 1;
+  }
+  size_t lf = content.find('\n', from);
+  const bool ended = lf != std::string_view::npos;
+  if (!ended) lf = content.size();
+  std::string_view text = content.substr(from, lf - from);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return {text, ended};
+}
+
+// Whether line 2 replaces line 1: line 1 without its outer blanks is empty or
+// ends at its first ".".
+bool UsesSecondLine(std::string_view line1) {
+  const size_t b = line1.find_first_not_of(' ');
+  if (b == std::string_view::npos) return true;
+  const size_t e = line1.find_last_not_of(' ');
+  return line1.find('.', b) == e;
+}
+
+bool IsDirectory(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Text ChooseTaskLine(std::string_view content) {
+  // A byte order mark says UTF-8; without it the line decides by itself:
+  // windows-1251 task text with Cyrillic letters is never valid UTF-8. The
+  // line ends, blanks and "." are the same bytes in both code pages.
+  if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) content.remove_prefix(kUtf8Bom.size());
+  const Line line1 = LineAt(content, 0);
+  const std::string_view used = UsesSecondLine(line1.text) ? LineAt(content, 1).text : line1.text;
+  return LooksLikeUtf8(used) ? Utf8ToCp1251(used) : Text(used);
+}
+
+IoStatus ReadTaskFile(const std::string& path, Text& line) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return IoStatus::Fail(path, errno);
+  if (IsDirectory(fd)) {
+    close(fd);
+    return IoStatus::Fail(path, EISDIR);
+  }
+  // Read up to the end of line 2, never more than two task lines' worth.
+  std::string content;
+  const size_t cap = 2 * (kMaxTaskLine + 2);
+  char buffer[8192];
+  bool atEnd = false;
+  int lineEnds = 0;
+  while (lineEnds < 2 && content.size() < cap) {
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, cap - content.size()));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      close(fd);
+      return IoStatus::Fail(path, code);
+    }
+    if (got == 0) {
+      atEnd = true;
+      break;
+    }
+    for (ssize_t i = 0; i < got && lineEnds < 2; ++i) lineEnds += buffer[i] == '\n';
+    content.append(buffer, size_t(got));
+  }
+  if (close(fd) != 0) return IoStatus::Fail(path, errno);
+  // The line used must have been read whole.
+  std::string_view head = content;
+  if (head.substr(0, kUtf8Bom.size()) == kUtf8Bom) head.remove_prefix(kUtf8Bom.size());
+  const Line line1 = LineAt(head, 0);
+  const bool second = UsesSecondLine(line1.text);
+  const Line used = second ? LineAt(head, 1) : line1;
+  if (!line1.complete && !atEnd) return IoStatus::FailMessage(path, "The first line is too long for a task line");
+  if (!used.complete && !atEnd) return IoStatus::FailMessage(path, "The second line is too long for a task line");
+  line = ChooseTaskLine(content);
+  return IoStatus::Ok();
+}
+
+IoStatus WriteTaskFile(const std::string& path, const Text& task) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return IoStatus::Fail(path, errno);
+  const Text bytes = task + "\r\n";
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      close(fd);
+      return IoStatus::Fail(path, code);
+    }
+    done += size_t(put);
+  }
+  if (close(fd) != 0) return IoStatus::Fail(path, errno);
+  return IoStatus::Ok();
+}
+
+}  // namespace qz

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "card_grid.h"
+#include "engine.h"
+#include "task_file.h"
+#include "test_util.h"
+
+namespace qz {
+namespace {
+
+using test::R;
+using test::U;
+
+TEST(TaskLine, ChoosesLineOneOrTwo) {
+  struct Case {
+    std::string content;  // windows-1251 unless noted
+    std::string line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R("6п 7п \r\n"), R("6п 7п ")},
+           {R("6п 7п \n"), R("6п 7п ")},                 // LF alone
+           {R("6п 7п "), R("6п 7п ")},                   // no line end
+           {"", ""},                                    // empty file
+           {"\r\n", ""},
+           {"   \r\n6s 7s \r\n", "6s 7s "},             // blanks only: line 2
+           {"   \n", ""},                               // ... which is missing
+           {"12.\r\n   6s [7s] \r\n 8s\r\n", "   6s [7s] "},  // a saved result: its chain line, as read
+           {"  5 (2-7-3).  \nX\n", "X"},                // the head line ends at its first "."
+           {"12. 6s 7s\r\nX\r\n", "12. 6s 7s"},         // a number and a chain on line 1
+           {"1.2.\r\nX\r\n", "1.2."},                   // the first "." is not the last character
+           {"\t\r\nX\r\n", "\t"},                       // only code 32 is trimmed
+           {"6s\r\r\nX", "6s\r"},                       // one CR before LF belongs to the line end
+           // UTF-8 from another editor, with and without a byte order mark.
+           {"6п 7п \r\n", R("6п 7п ")},
+           {"\xEF\xBB\xBF" "6п ?ч \r\n", R("6п ?ч ")},
+           {"\xEF\xBB\xBF   \r\n6s\r\n", "6s"},
+           {"1.\r\n   Дп Тч\r\n", R("   Дп Тч")},
+       }) {
+    EXPECT_EQ(U(ChooseTaskLine(c.content)), U(c.line)) << U(c.content);
+  }
+}
+
+class TaskFile : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildCardGrid(e, true); }
+  std::string Path(const std::string& name) const { return dir.file(name); }
+
+  test::TempDir dir;
+  Engine e;
+};
+
+TEST_F(TaskFile, WritesOneCrLfLineInWindows1251) {
+  ASSERT_TRUE(WriteTaskFile(Path("a.qzt"), R("6п ?ч ** ")));
+  EXPECT_EQ(test::ReadFile(Path("a.qzt")), R("6п ?ч ** \r\n"));
+  ASSERT_TRUE(WriteTaskFile(Path("a.qzt"), ""));  // replaced, empty line
+  EXPECT_EQ(test::ReadFile(Path("a.qzt")), "\r\n");
+}
+
+TEST_F(TaskFile, SaveAndOpenGiveTheSameTaskAndGrid) {
+  for (const char* task : {"6п 7? ?ч ** Тч ", "** ", "6? 6? 6? 6? 6? ", ""}) {
+    LoadTaskText(e, R(task));
+    const Text saved = e.task;
+    const qz::CardGrid grid = e.grid;
+    ASSERT_TRUE(WriteTaskFile(Path("t.qzt"), e.task));
+    LoadTaskText(e, R("Тп Кп "));
+    Text line;
+    ASSERT_TRUE(ReadTaskFile(Path("t.qzt"), line));
+    LoadTaskText(e, line);
+    EXPECT_EQ(e.task, saved) << task;
+    EXPECT_EQ(e.grid.taskCaption, grid.taskCaption);
+    EXPECT_EQ(e.grid.TaskComplete, grid.TaskComplete);
+    for (int i = 0; i <= grid.lastKey; ++i) EXPECT_EQ(e.grid.keys[size_t(i)].enabled, grid.keys[size_t(i)].enabled);
+  }
+}
+
+TEST_F(TaskFile, OpeningASavedResultTakesItsChain) {
+  // A result block as "Save result..." writes it, marks and all.
+  Text chain = "  ";
+  for (int i = 0; i < 36; ++i) {
+    const Text card = e.deck.DeckText.substr(size_t(3 * i), 2);
+    chain += i % 5 == 0 ? " [" + card + "]" : i % 7 == 0 ? " " + card + "<" : i % 11 == 0 ? " !" + card : " " + card;
+  }
+  const Text block = "17.\r\n" + chain + "\r\n   #12 (010110) ...\r\n   P = 3 F(1 2)\r\n";
+  test::WriteFile(Path("r.txt"), block + "18.\r\n   6п\r\n");
+  Text line;
+  ASSERT_TRUE(ReadTaskFile(Path("r.txt"), line));
+  EXPECT_EQ(line, chain);
+  LoadTaskText(e, line);
+  EXPECT_EQ(e.task, e.deck.DeckText);
+  EXPECT_TRUE(e.grid.TaskComplete);
+  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 36 / 36 )");
+}
+
+TEST_F(TaskFile, OnlyTheHeadOfAHugeFileIsRead) {
+  // A log of many results: the chain of the first (oldest) one.
+  std::string log;
+  log.reserve(8u << 20);
+  while (log.size() < (8u << 20)) log += R("1.\r\n   6п 7п 8п \r\n   P = 0\r\n");
+  test::WriteFile(Path("results.log"), log);
+  Text line;
+  ASSERT_TRUE(ReadTaskFile(Path("results.log"), line));
+  EXPECT_EQ(line, R("   6п 7п 8п "));
+}
+
+TEST_F(TaskFile, OverlongLinesAreRefused) {
+  Text line = "unchanged";
+  test::WriteFile(Path("long1"), std::string(1u << 20, '6') + "\r\n");
+  const IoStatus first = ReadTaskFile(Path("long1"), line);
+  EXPECT_FALSE(first);
+  EXPECT_NE(first.error.message.find("too long"), std::string::npos);
+  EXPECT_EQ(first.error.path, Path("long1"));
+  test::WriteFile(Path("long2"), "1.\r\n" + std::string(1u << 20, '6'));
+  EXPECT_FALSE(ReadTaskFile(Path("long2"), line));
+  EXPECT_EQ(line, "unchanged");
+  // A long second line does not matter when line 1 is used.
+  test::WriteFile(Path("long3"), "6s\r\n" + std::string(1u << 20, '6'));
+  ASSERT_TRUE(ReadTaskFile(Path("long3"), line));
+  EXPECT_EQ(line, "6s");
+  // An overlong line that ends within the file is still read whole.
+  test::WriteFile(Path("long4"), std::string(100000, ' ') + "6s");
+  ASSERT_TRUE(ReadTaskFile(Path("long4"), line));
+  EXPECT_EQ(line.size(), 100002u);
+}
+
+TEST_F(TaskFile, ErrorsLeaveTheTaskAlone) {
+  LoadTaskText(e, R("6п ** "));
+  Text line = "unchanged";
+  const IoStatus missing = ReadTaskFile(Path("none.qzt"), line);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.error.code, ENOENT);
+  EXPECT_EQ(missing.error.path, Path("none.qzt"));
+  const IoStatus directory = ReadTaskFile(dir.path().string(), line);
+  EXPECT_FALSE(directory);
+  EXPECT_EQ(directory.error.code, EISDIR);
+  EXPECT_EQ(line, "unchanged");
+  EXPECT_EQ(e.task, R("6п ** "));
+
+  const IoStatus full = WriteTaskFile("/dev/full", e.task);
+  EXPECT_FALSE(full);
+  EXPECT_EQ(full.error.code, ENOSPC);
+  EXPECT_FALSE(WriteTaskFile(Path("no/such/dir.qzt"), e.task));
+  EXPECT_FALSE(WriteTaskFile(dir.path().string(), e.task));
+}
+
+TEST_F(TaskFile, EmptyOrUselessFilesGiveAnEmptyTask) {
+  for (const std::string& content : {std::string(), std::string("\r\n\r\n"), std::string("\0\1\2\xFF\xFE", 5),
+                                     std::string("hello, world\r\n")}) {
+    LoadTaskText(e, R("6п "));
+    test::WriteFile(Path("x"), content);
+    Text line;
+    ASSERT_TRUE(ReadTaskFile(Path("x"), line));
+    LoadTaskText(e, line);
+    EXPECT_EQ(e.task, "");
+  }
+}
+
+TEST_F(TaskFile, AFileInTheOtherNotationKeepsOnlyCommonLetters) {
+  test::WriteFile(Path("en.qzt"), "6s Xh ?? 7? Js ** \r\n");
+  Text line;
+  ASSERT_TRUE(ReadTaskFile(Path("en.qzt"), line));
+  LoadTaskText(e, line);
+  // "6X??7?**" pairs up as "6X" (dropped), "??", "7?", "**".
+  EXPECT_EQ(e.task, "?? 7? ** ");
+}
+
+}  // namespace
+}  // namespace qz
