@@ -23,12 +23,24 @@ struct SearchState {
   uint8_t allowed[25] = {};          // allowed[p] = row of SuitPermutations (0-based)
   uint8_t MatchTable[25][13][13] = {};
   uint8_t Assignment[14] = {};
+  // Of the search in progress or the last one: results written (its n) and
+  // how many of them passed the filter. Never zeroed by the list clearing.
+  int64_t results = 0;
+  int64_t filtered = 0;
 };
 
 void CompactSmPattern(Engine& e);
+// From triedChain (traced, with the task's marks): free ranks and suits, the
+// chain's static/mobile table, the allowed permutations and MatchTable.
 void PrepareSearch(Engine& e);
+// The next assignment of ranks to the pattern columns for allowed permutation
+// p (1-based); `level` is 0 before the first call for p.
 bool NextAssignment(Engine& e, int p, int& level);
+// triedChain := preparedChain relabelled by permutation p and the Assignment.
 void RelabelChain(Engine& e, int p);
+// Every relabelled chain counted, traced, written and filtered; stops after
+// the result in hand once abortSearch is set (by the view's event delivery).
+// The logs are flushed at least every 100 ms. `busy` is left as it was found.
 void RunPatternSearch(Engine& e);
 
 }  // namespace qz

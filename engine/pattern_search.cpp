@@ -1,0 +1,208 @@
+#include "pattern_search.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "engine.h"
+#include "filter.h"
+#include "result_list.h"
+#include "result_text.h"
+
+namespace qz {
+
+// π[1..4] of every suit permutation, in the order the search numbers them.
+const uint8_t SuitPermutations[24][4] = {
+    {1, 2, 3, 4}, {2, 1, 3, 4}, {2, 3, 1, 4}, {3, 2, 1, 4}, {3, 1, 2, 4}, {1, 3, 2, 4},
+    {2, 3, 4, 1}, {3, 2, 4, 1}, {3, 4, 2, 1}, {4, 3, 2, 1}, {4, 2, 3, 1}, {2, 4, 3, 1},
+    {3, 4, 1, 2}, {4, 3, 1, 2}, {4, 1, 3, 2}, {1, 4, 3, 2}, {1, 3, 4, 2}, {3, 1, 4, 2},
+    {4, 1, 2, 3}, {1, 4, 2, 3}, {1, 2, 4, 3}, {2, 1, 4, 3}, {2, 4, 1, 3}, {4, 2, 1, 3},
+};
+
+namespace {
+
+const uint8_t* Permutation(const Engine& e, int p) { return SuitPermutations[e.search.allowed[p]]; }
+
+// Exchanges two ranks throughout the chain, letters and indices together.
+void SwapRanks(const Engine& e, Chain& c, int a, int b) {
+  const auto letterA = uint8_t(e.settings.Valencies[size_t(a - 1)]);
+  const auto letterB = uint8_t(e.settings.Valencies[size_t(b - 1)]);
+  for (int i = 0; i <= c.last; ++i) {
+    if (c.rankIndex[i] == a) {
+      c.rankIndex[i] = uint8_t(b);
+      c.cards[i].rank = letterB;
+    } else if (c.rankIndex[i] == b) {
+      c.rankIndex[i] = uint8_t(a);
+      c.cards[i].rank = letterA;
+    }
+  }
+}
+
+bool RankHeld(const Chain& c, int a, int b) {
+  for (int i = 0; i <= c.last; ++i)
+    if ((c.rankIndex[i] == a || c.rankIndex[i] == b) && (c.cards[i].fixedMask & kRankFixed)) return true;
+  return false;
+}
+
+}  // namespace
+
+void CompactSmPattern(Engine& e) {
+  SmColumns& sc = e.smColumns;
+  sc.count = 0;
+  for (int r = 1; r <= e.deck.RankCount && r <= 12; ++r) {
+    bool any = false;
+    for (int s = 0; s < e.deck.SuitCount; ++s) any = any || e.settings.sm[s][r - 1] != 0;
+    if (!any) continue;
+    ++sc.count;
+    for (int s = 0; s < e.deck.SuitCount; ++s) sc.columns[s][sc.count] = e.settings.sm[s][r - 1];
+    sc.ranks[sc.count] = uint8_t(r);
+  }
+}
+
+void PrepareSearch(Engine& e) {
+  SearchState& ss = e.search;
+  const Chain& c = e.triedChain;
+  const int ranks = e.deck.RankCount, suits = e.deck.SuitCount;
+
+  // Steps 1 and 2: the ranks and suits that the task left free.
+  for (int r = 1; r <= ranks; ++r) {
+    const auto letter = uint8_t(e.settings.Valencies[size_t(r - 1)]);
+    int count = 0;
+    for (int i = 0; i <= c.last; ++i) count += c.cards[i].rank == letter && !(c.cards[i].fixedMask & kRankFixed);
+    ss.RankFree[r] = count == suits;
+  }
+  for (int s = 1; s <= suits; ++s) {
+    const auto letter = uint8_t(e.deck.SuitsInUse[size_t(s - 1)]);
+    int count = 0;
+    for (int i = 0; i <= c.last; ++i) count += c.cards[i].suit == letter && !(c.cards[i].fixedMask & kSuitFixed);
+    ss.SuitFree[s] = count == ranks;
+  }
+
+  // Step 3: static (1) or mobile (2) by card.
+  std::memset(ss.SmTable, 0, sizeof ss.SmTable);
+  for (int i = 0; i <= c.last && i < kMaxCards; ++i)
+    if (c.suitIndex[i] >= 1 && c.suitIndex[i] <= 4 && c.rankIndex[i] >= 1 && c.rankIndex[i] <= 12)
+      ss.SmTable[c.suitIndex[i]][c.rankIndex[i]] = c.foldCount[i] != 0 ? 2 : 1;
+
+  // Step 4: the allowed permutations and which rank may serve which column.
+  const SmColumns& sc = e.smColumns;
+  ss.allowedCount = 0;
+  for (int row = 0; row < 24; ++row) {
+    const uint8_t* pi = SuitPermutations[row];
+    bool allowed = true;
+    for (int s = 1; s <= suits; ++s) allowed = allowed && (ss.SuitFree[s] || pi[s - 1] == s);
+    if (!allowed) continue;
+    const int p = ++ss.allowedCount;
+    ss.allowed[p] = uint8_t(row);
+    for (int k = 1; k <= sc.count; ++k)
+      for (int r = 1; r <= ranks; ++r) {
+        bool match = ss.RankFree[r] || r == sc.ranks[k];
+        for (int s = 1; s <= suits && match; ++s) {
+          const uint8_t cell = sc.columns[s - 1][k];
+          match = cell == 0 || cell == ss.SmTable[pi[s - 1]][r];
+        }
+        ss.MatchTable[p][k][r] = match;
+      }
+  }
+}
+
+// Backtracking over injective assignments of ranks to the pattern columns, in
+// lexicographic order; `level` keeps the place between calls.
+bool NextAssignment(Engine& e, int p, int& level) {
+  SearchState& ss = e.search;
+  const int columns = e.smColumns.count;
+  const int ranks = e.deck.RankCount;
+  if (columns == 0) return false;
+  int l = level;
+  for (;;) {
+    ++l;
+    const uint8_t* match = ss.MatchTable[p][l];
+    bool any = false;
+    int chosen = 0;
+    for (int r = 1; r <= ranks; ++r) {
+      if (!match[r]) continue;
+      any = true;
+      if (r <= ss.Assignment[l]) continue;
+      bool used = false;
+      for (int k = 1; k < l && !used; ++k) used = ss.Assignment[k] == r;
+      if (!used) {
+        chosen = r;
+        break;
+      }
+    }
+    if (!any) return false;
+    if (chosen != 0) {
+      ss.Assignment[l] = uint8_t(chosen);
+      for (int k = l + 1; k <= columns; ++k) ss.Assignment[k] = 0;
+      if (l == columns) {
+        level = columns - 1;
+        return true;
+      }
+      continue;
+    }
+    // The column's ranks are used up: back to the column before it.
+    if (l == 1) return false;
+    l -= 2;
+  }
+}
+
+void RelabelChain(Engine& e, int p) {
+  Chain& c = e.triedChain;
+  const Chain& from = e.preparedChain;
+  c = from;
+  const uint8_t* pi = Permutation(e, p);
+  for (int i = 0; i <= c.last; ++i) {
+    const int s = from.suitIndex[i];
+    if (s < 1 || s > 4) continue;
+    c.suitIndex[i] = pi[s - 1];
+    c.cards[i].suit = uint8_t(e.deck.SuitsInUse[size_t(pi[s - 1] - 1)]);
+  }
+  const SmColumns& sc = e.smColumns;
+  for (int k = 1; k <= sc.count; ++k) {
+    const int own = sc.ranks[k], r = e.search.Assignment[k];
+    if (own != r && r != 0 && !RankHeld(c, own, r)) SwapRanks(e, c, own, r);
+  }
+}
+
+void RunPatternSearch(Engine& e) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kFlushEvery = std::chrono::milliseconds(100);
+  RunState& run = e.run;
+  SearchState& ss = e.search;
+  // A search inside a step leaves the step busy when it ends.
+  const bool wasBusy = run.busy;
+  run.busy = true;
+  run.searching = true;
+  run.abortSearch = false;
+  ++run.searchCount;
+  ss.results = 0;
+  ss.filtered = 0;
+  auto lastFlush = Clock::now();
+  for (int p = 1; p <= ss.allowedCount && !run.abortSearch; ++p) {
+    std::memset(ss.Assignment, 0, sizeof ss.Assignment);
+    int level = 0;
+    while (NextAssignment(e, p, level)) {
+      RelabelChain(e, p);
+      ClearTrace(e.triedChain);
+      ++run.RN;
+      TracedFold(e);
+      ++ss.results;
+      WriteChainLines(e, e.triedChain, p, ss.results);
+      WriteAnalysisLines(e, e.triedChain);
+      InsertResultLines(e);
+      const int64_t filteredBefore = run.filteredCount;
+      FilterResult(e);
+      ss.filtered += run.filteredCount > filteredBefore;
+      // A crash loses at most the last fraction of a second of the logs.
+      if (const auto now = Clock::now(); now - lastFlush >= kFlushEvery) {
+        FlushLogs(e);
+        lastFlush = now;
+      }
+      e.view->DeliverPendingEvents();
+      if (run.abortSearch) break;
+    }
+  }
+  run.searching = false;
+  run.busy = wasBusy;
+}
+
+}  // namespace qz

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "analysis_fixture.h"
+#include "engine.h"
+#include "filter.h"
+#include "pattern_search.h"
+#include "random.h"
+#include "test_util.h"
+
+namespace qz {
+namespace {
+
+using test::kExampleChain;
+using test::SetUpExample;
+
+// Rank indices of the En letters 6789XJQKA, suit indices of s d c h.
+enum Rank { k6 = 1, k7, k8, k9, kX, kJ, kQ, kK, kA };
+enum Suit { kS = 1, kD, kC, kH };
+
+class CallbackView : public EngineView {
+ public:
+  std::function<void()> onDeliver;
+  void DeliverPendingEvents() override {
+    if (onDeliver) onDeliver();
+  }
+};
+
+// The example chain as a tick leaves it: traced, with the task's marks.
+struct SearchFixture {
+  Engine e;
+  explicit SearchFixture(const std::function<void(Chain&)>& mark = {}) {
+    SetUpExample(e);
+    e.settings.rq_rnc = 0;
+    if (mark) {
+      mark(e.triedChain);
+    }
+  }
+  void Prepare() {
+    CompactSmPattern(e);
+    PrepareSearch(e);
+    e.preparedChain = e.triedChain;
+  }
+  int Position(const char* card) const {
+    for (int i = 0; i <= e.triedChain.last; ++i)
+      if (e.triedChain.cards[i].rank == uint8_t(card[0]) && e.triedChain.cards[i].suit == uint8_t(card[1])) return i;
+    return -1;
+  }
+};
+
+// Every injective assignment that MatchTable allows, in lexicographic order.
+std::vector<std::vector<int>> BruteForce(const Engine& e, int p) {
+  std::vector<std::vector<int>> all;
+  const int columns = e.smColumns.count, ranks = e.deck.RankCount;
+  std::vector<int> current;
+  std::function<void()> extend = [&] {
+    const int k = int(current.size()) + 1;
+    if (k > columns) {
+      all.push_back(current);
+      return;
+    }
+    for (int r = 1; r <= ranks; ++r) {
+      if (!e.search.MatchTable[p][k][r]) continue;
+      bool used = false;
+      for (int x : current) used = used || x == r;
+      if (used) continue;
+      current.push_back(r);
+      extend();
+      current.pop_back();
+    }
+  };
+  extend();
+  return all;
+}
+
+std::vector<std::vector<int>> Enumerate(Engine& e, int p) {
+  std::vector<std::vector<int>> all;
+  std::fill(std::begin(e.search.Assignment), std::end(e.search.Assignment), uint8_t(0));
+  int level = 0;
+  while (NextAssignment(e, p, level)) {
+    std::vector<int> a;
+    for (int k = 1; k <= e.smColumns.count; ++k) a.push_back(e.search.Assignment[k]);
+    all.push_back(a);
+  }
+  return all;
+}
+
+std::vector<std::string> HeadLines(const ResultList& list) {
+  std::vector<std::string> heads;
+  for (int64_t i = 0; i < list.size(); ++i) {
+    const auto line = list.line(i);
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9') heads.emplace_back(line);
+  }
+  return heads;
+}
+
+TEST(CompactSmPatternTest, PacksTheColumnsWithConditions) {
+  Engine e;
+  e.settings.sm[1][1] = 1;  // second rank, second suit
+  e.settings.sm[3][1] = 2;
+  e.settings.sm[0][4] = 2;  // fifth rank
+  CompactSmPattern(e);
+  ASSERT_EQ(e.smColumns.count, 2);
+  EXPECT_EQ(e.smColumns.ranks[1], 2);
+  EXPECT_EQ(e.smColumns.ranks[2], 5);
+  const uint8_t first[4] = {0, 1, 0, 2}, second[4] = {2, 0, 0, 0};
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(e.smColumns.columns[s][1], first[s]) << "row " << s + 1;
+    EXPECT_EQ(e.smColumns.columns[s][2], second[s]) << "row " << s + 1;
+  }
+  e.settings.sm[1][1] = e.settings.sm[3][1] = e.settings.sm[0][4] = 0;
+  CompactSmPattern(e);
+  EXPECT_EQ(e.smColumns.count, 0);
+}
+
+TEST(CompactSmPatternTest, IgnoresCellsBeyondTheRanksInUse) {
+  Engine e;
+  e.settings.sm[2][10] = 1;  // an eleventh rank, not in use with nine
+  CompactSmPattern(e);
+  EXPECT_EQ(e.smColumns.count, 0);
+}
+
+TEST(PrepareSearchTest, FreeChainAllowsEveryPermutation) {
+  SearchFixture f;
+  f.e.settings.sm[0][kQ - 1] = 1;
+  f.Prepare();
+  EXPECT_EQ(f.e.search.allowedCount, 24);
+  for (int p = 1; p <= 24; ++p) EXPECT_EQ(f.e.search.allowed[p], p - 1);
+  for (int r = 1; r <= 9; ++r) EXPECT_TRUE(f.e.search.RankFree[r]);
+  for (int s = 1; s <= 4; ++s) EXPECT_TRUE(f.e.search.SuitFree[s]);
+  // Static elements of the worked example: 7d Ah Kd Kh Jd 6c Jh Qd Qc 8h Qs Ac 7s 9h 9d Xc 9c.
+  const std::set<std::pair<int, int>> statics = {{kD, k7}, {kH, kA}, {kD, kK}, {kH, kK}, {kD, kJ}, {kC, k6},
+                                                 {kH, kJ}, {kD, kQ}, {kC, kQ}, {kH, k8}, {kS, kQ}, {kC, kA},
+                                                 {kS, k7}, {kH, k9}, {kD, k9}, {kC, kX}, {kC, k9}};
+  for (int s = 1; s <= 4; ++s)
+    for (int r = 1; r <= 9; ++r)
+      EXPECT_EQ(f.e.search.SmTable[s][r], statics.count({s, r}) ? 1 : 2) << "suit " << s << " rank " << r;
+}
+
+TEST(PrepareSearchTest, CardTokenOfEachSuitAllowsOnlyTheIdentity) {
+  SearchFixture f([](Chain& c) {
+    for (int i : {0, 1, 2, 4}) c.cards[i].fixedMask = kCardFixed;  // 7d Jc 7h Js
+  });
+  f.e.settings.sm[0][kQ - 1] = 1;
+  f.Prepare();
+  ASSERT_EQ(f.e.search.allowedCount, 1);
+  EXPECT_EQ(f.e.search.allowed[1], 0);
+  for (int s = 1; s <= 4; ++s) EXPECT_FALSE(f.e.search.SuitFree[s]);
+  EXPECT_FALSE(f.e.search.RankFree[k7]);
+  EXPECT_FALSE(f.e.search.RankFree[kJ]);
+  EXPECT_TRUE(f.e.search.RankFree[kQ]);
+}
+
+TEST(PrepareSearchTest, FixedRankServesOnlyItsOwnColumn) {
+  // Rank tokens placed the queens; the columns ask for a static spade of Q and of 7.
+  SearchFixture f([](Chain& c) {
+    for (int i = 0; i <= c.last; ++i)
+      if (c.cards[i].rank == 'Q') c.cards[i].fixedMask = kRankFixed;
+  });
+  f.e.settings.sm[0][k7 - 1] = 1;
+  f.e.settings.sm[0][kQ - 1] = 1;
+  f.Prepare();
+  ASSERT_EQ(f.e.smColumns.count, 2);
+  const auto& match = f.e.search.MatchTable[1];  // the identity
+  EXPECT_FALSE(f.e.search.RankFree[kQ]);
+  EXPECT_FALSE(match[1][kQ]) << "Q may not serve the column of 7";
+  EXPECT_TRUE(match[2][kQ]) << "Qs is static: Q serves its own column";
+  EXPECT_TRUE(match[1][k7]) << "7s is static";
+  EXPECT_TRUE(match[2][k7]) << "a free rank may serve any column";
+  EXPECT_FALSE(match[1][kK]) << "Ks is mobile";
+}
+
+TEST(NextAssignmentTest, EnumeratesTheInjectiveAssignmentsInOrder) {
+  Engine e;
+  Random random(99);
+  for (int ranks : {9, 12}) {
+    e.deck.RankCount = ranks;
+    for (int columns = 1; columns <= 5; ++columns)
+      for (int round = 0; round < 20; ++round) {
+        e.smColumns.count = uint8_t(columns);
+        for (int k = 1; k <= columns; ++k)
+          for (int r = 1; r <= ranks; ++r) e.search.MatchTable[3][k][r] = random(100) < 45;
+        const auto expected = BruteForce(e, 3);
+        ASSERT_EQ(Enumerate(e, 3), expected) << ranks << " ranks, " << columns << " columns, round " << round;
+      }
+  }
+}
+
+TEST(NextAssignmentTest, ColumnThatNoRankServesEndsAtOnce) {
+  Engine e;
+  e.smColumns.count = 3;
+  for (int r = 1; r <= 9; ++r) e.search.MatchTable[1][1][r] = e.search.MatchTable[1][3][r] = 1;
+  EXPECT_TRUE(Enumerate(e, 1).empty());
+}
+
+TEST(RelabelChainTest, PermutesTheSuitsAndExchangesFreeRanks) {
+  SearchFixture f;
+  f.e.settings.sm[0][kQ - 1] = 1;
+  f.Prepare();
+  const Chain& from = f.e.preparedChain;
+  f.e.search.Assignment[1] = k7;  // column Q served by 7
+  RelabelChain(f.e, 7);           // π = 2 3 4 1
+  const Chain& to = f.e.triedChain;
+  const char* suits = "sdch";
+  const int pi[5] = {0, 2, 3, 4, 1};
+  for (int i = 0; i <= from.last; ++i) {
+    const int s = from.suitIndex[i];
+    EXPECT_EQ(to.suitIndex[i], pi[s]);
+    EXPECT_EQ(to.cards[i].suit, suits[pi[s] - 1]);
+    const int r = from.rankIndex[i];
+    const int expected = r == kQ ? k7 : r == k7 ? kQ : r;
+    EXPECT_EQ(to.rankIndex[i], expected);
+    EXPECT_EQ(to.cards[i].rank, uint8_t("6789XJQKA"[expected - 1]));
+    EXPECT_EQ(to.cards[i].slot, from.cards[i].slot);
+  }
+  // The fold only compares letters: the relabelled chain folds the same way.
+  ClearTrace(f.e.triedChain);
+  TracedFold(f.e);
+  EXPECT_TRUE(Converged(f.e));
+  for (int i = 0; i <= from.last; ++i) {
+    EXPECT_EQ(to.foldCount[i], from.foldCount[i]) << i;
+    EXPECT_EQ(to.transit[i], from.transit[i]) << i;
+  }
+}
+
+TEST(RelabelChainTest, FreeRankOnAFixedColumnChangesNothing) {
+  SearchFixture f([](Chain& c) {
+    for (int i = 0; i <= c.last; ++i)
+      if (c.cards[i].rank == 'Q') c.cards[i].fixedMask = kRankFixed;
+  });
+  f.e.settings.sm[0][kQ - 1] = 1;
+  f.Prepare();
+  f.e.search.Assignment[1] = k7;
+  RelabelChain(f.e, 1);
+  EXPECT_EQ(ChainCards(f.e.triedChain), ChainCards(f.e.preparedChain));
+}
+
+// Counted, numbered and filed like ordinary results, one per assignment.
+TEST(RunPatternSearchTest, WritesOneResultPerAssignment) {
+  SearchFixture f;
+  f.e.settings.sm[0][kQ - 1] = 1;  // Q of the first suit static
+  f.e.settings.sm[3][k9 - 1] = 1;  // 9 of the fourth suit static
+  f.e.run.searchCount = 4;
+  f.Prepare();
+  int64_t expected = 0;
+  std::vector<std::string> heads;
+  for (int p = 1; p <= f.e.search.allowedCount; ++p)
+    for (size_t n = BruteForce(f.e, p).size(); n > 0; --n) {
+      ++expected;
+      heads.push_back(Decimal(1 + expected) + " (5-" + Decimal(p) + "-" + Decimal(expected) + ").");
+    }
+  ASSERT_GT(expected, 24);
+  RunPatternSearch(f.e);
+  EXPECT_EQ(f.e.run.RN, 1 + expected);
+  EXPECT_EQ(f.e.run.searchCount, 5);
+  EXPECT_EQ(f.e.search.results, expected);
+  EXPECT_FALSE(f.e.run.searching);
+  EXPECT_FALSE(f.e.run.busy);
+  auto listed = HeadLines(f.e.allResults);
+  std::reverse(listed.begin(), listed.end());  // newest on top
+  EXPECT_EQ(listed, heads);
+  // rq_sm is on and the relabelling keeps the fold: the results that fit the
+  // pattern are the filtered ones.
+  EXPECT_EQ(f.e.search.filtered, f.e.run.filteredCount);
+  EXPECT_GT(f.e.run.filteredCount, 0);
+}
+
+TEST(RunPatternSearchTest, EveryCardFixedGivesTheChainItself) {
+  for (int cell : {1, 2}) {  // Qs is a static element of the example
+    SearchFixture f([](Chain& c) {
+      for (int i = 0; i <= c.last; ++i) c.cards[i].fixedMask = kCardFixed;
+    });
+    f.e.settings.sm[0][kQ - 1] = uint8_t(cell);
+    f.Prepare();
+    const Text chain = ChainCards(f.e.preparedChain);
+    RunPatternSearch(f.e);
+    if (cell == 1) {
+      ASSERT_EQ(f.e.search.results, 1);
+      EXPECT_EQ(ChainCards(f.e.triedChain), chain);
+      EXPECT_EQ(HeadLines(f.e.allResults), std::vector<std::string>{"2 (1-1-1)."});
+    } else {
+      EXPECT_EQ(f.e.search.results, 0);
+      EXPECT_EQ(f.e.run.RN, 1);
+      EXPECT_TRUE(f.e.allResults.empty());
+    }
+  }
+}
+
+TEST(RunPatternSearchTest, ColumnThatNoRankServesGivesNoResult) {
+  SearchFixture f;
+  for (int s = 0; s < 4; ++s) f.e.settings.sm[s][kQ - 1] = 1;  // no rank is static in all four suits
+  f.Prepare();
+  RunPatternSearch(f.e);
+  EXPECT_EQ(f.e.search.results, 0);
+  EXPECT_EQ(f.e.run.RN, 1);
+  EXPECT_EQ(f.e.run.searchCount, 1);
+}
+
+TEST(RunPatternSearchTest, BreakAfterTheThirdResultKeepsThree) {
+  SearchFixture f;
+  CallbackView view;
+  int deliveries = 0;
+  view.onDeliver = [&] {
+    if (++deliveries == 3) f.e.run.abortSearch = true;
+  };
+  f.e.SetView(&view);
+  f.e.settings.sm[0][kQ - 1] = 1;
+  f.Prepare();
+  RunPatternSearch(f.e);
+  EXPECT_EQ(f.e.search.results, 3);
+  EXPECT_EQ(f.e.run.RN, 4);
+  EXPECT_EQ(HeadLines(f.e.allResults).size(), 3u);
+  EXPECT_FALSE(f.e.run.searching);
+}
+
+TEST(RunPatternSearchTest, FlushesTheLogsWhileItRuns) {
+  test::TempDir dir;
+  SearchFixture f;
+  f.e.paths = Paths::In(dir.path().string());
+  f.e.settings.rq_asa = 1;
+  CallbackView view;
+  int deliveries = 0;
+  uintmax_t sizeAtSecond = 0;
+  view.onDeliver = [&] {
+    ++deliveries;
+    if (deliveries == 1) std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    if (deliveries == 2) {
+      sizeAtSecond = std::filesystem::file_size(f.e.paths.allLog);
+      f.e.run.abortSearch = true;
+    }
+  };
+  f.e.SetView(&view);
+  f.e.settings.sm[0][kQ - 1] = 1;
+  f.Prepare();
+  OpenLogs(f.e);
+  RunPatternSearch(f.e);
+  EXPECT_GT(sizeAtSecond, 0u) << "the second result came more than 100 ms into the search";
+  CloseLogs(f.e);
+}
+
+}  // namespace
+}  // namespace qz
