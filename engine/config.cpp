@@ -1,0 +1,400 @@
+#include "config.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+
+#include "card_grid.h"
+#include "chain.h"
+#include "engine.h"
+#include "notation.h"
+#include "task.h"
+
+namespace qz {
+
+namespace {
+
+// The keys in the order of the file; the reader compares them upper-cased.
+enum Key {
+  kValencies, kDefs, kV2L, kRqMt, kRqMs, kRqDs, kRnT, kSdT, kGM, kRV, kRqLf, kLfT, kRqSm,
+  kSm1, kSm2, kSm3, kSm4, kRqAsa, kRqAsf, kRqRnc, kRqHb, kHb, kRqSms, kKeyCount
+};
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "Valencies", "Defs", "V2L", "rq_mt", "rq_ms", "rq_ds", "rn_t", "sd_t", "GM", "RV", "rq_lf", "lf_t",
+    "rq_sm", "sm1", "sm2", "sm3", "sm4", "rq_asa", "rq_asf", "rq_rnc", "rq_hb", "hb", "rq_sms"};
+
+constexpr char kCtrlZ = 26;
+// The program writes lines of a few dozen bytes; a file with longer lines,
+// or one this large, is not its configuration.
+constexpr size_t kMaxLine = 1024;
+constexpr size_t kMaxFile = 1024 * 1024;
+
+constexpr std::string_view kRuFaces = "\xC2\xC4\xCA\xD2";
+constexpr std::string_view kEnFaces = "JQKA";
+
+enum class Named { kNone, kRu, kEn };
+
+Text UpperLatin(std::string_view s) {
+  Text t(s);
+  for (char& c : t)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return t;
+}
+
+int KeyOf(const Text& upperKey) {
+  for (int k = 0; k < kKeyCount; ++k)
+    if (UpperLatin(kKeyNames[size_t(k)]) == upperKey) return k;
+  return -1;
+}
+
+// Why the content cannot be a configuration file; empty when it can.
+std::string RefusalOf(std::string_view content) {
+  size_t length = 0;
+  for (char c : content) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == kCtrlZ) break;
+    if (c == '\r' || c == '\n') {
+      length = 0;
+      continue;
+    }
+    if (b < 0x20 && c != '\t') return "The configuration file holds binary data; it was not read";
+    if (++length > kMaxLine) return "The configuration file has a line longer than 1024 characters; it was not read";
+  }
+  return {};
+}
+
+// A signed decimal 32-bit integer, the whole text, an optional sign first.
+bool ParseInt32(const Text& s, int32_t& value) {
+  std::string_view digits = s;
+  const bool plus = !digits.empty() && digits[0] == '+';
+  if (plus) digits.remove_prefix(1);
+  if (digits.empty() || (plus && digits[0] == '-')) return false;
+  int32_t v = 0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 10);
+  if (ec != std::errc() || ptr != digits.data() + digits.size()) return false;
+  value = v;
+  return true;
+}
+
+uint8_t Switch(const Text& value) { return value == "1" ? 1 : 0; }
+
+// The valency number of a rank letter: its place in the scale, which is the
+// same in both notations.
+int32_t ValencyOf(const Engine& e, char letter) {
+  if (int v = LetterPosition(letter, e.deck.ValencyScale)) return v;
+  if (int v = LetterPosition(letter, kRuValencyScale)) return v;
+  return LetterPosition(letter, kEnValencyScale);
+}
+
+struct Reader {
+  Engine& e;
+  ConfigOutcome& out;
+  Named named = Named::kNone;
+
+  // Acts on one line; false stops the reading.
+  bool Line(std::string_view raw) {
+    Text line(raw);
+    TrimBlanks(line);
+    if (line.empty()) return true;
+    line = UpperLatin(line);
+    const size_t blank = line.find(' ');
+    const Text key = blank == Text::npos ? Text() : line.substr(0, blank);
+    Text value = blank == Text::npos ? line : line.substr(blank + 1);
+    if (const size_t eq = value.find('='); eq != Text::npos) value.erase(0, eq + 1);
+    TrimBlanks(value);
+    if (value.empty()) return true;
+    const int k = KeyOf(key);
+    return k < 0 || Act(k, value);
+  }
+
+  bool Act(int key, const Text& value) {
+    Settings& s = e.settings;
+    switch (key) {
+      case kDefs:
+        if (value == "RU" || value == "EN") Name(value == "EN" ? Named::kEn : Named::kRu, false);
+        return true;
+      case kValencies: return Valencies(value);
+      case kV2L: V2L(value); return true;
+      case kRqMt: s.rq_mt = Switch(value); return true;
+      case kRqMs:
+        if (value == "0" || value == "1" || value == "2") s.rq_ms = value[0] - '0';
+        return true;
+      case kRqDs: s.rq_ds = Switch(value); return true;
+      case kRnT: return Integer(value, s.rn_t);
+      case kSdT: return Integer(value, s.sd_t);
+      case kGM: return true;
+      case kRV:
+        if (value == "ONE") s.RV = "One";
+        if (value == "MANY") s.RV = "Many";
+        return true;
+      case kRqLf: s.rq_lf = Switch(value); return true;
+      case kLfT: {
+        int32_t v = 0;
+        if (!Integer(value, v)) return false;
+        s.lf_t = uint8_t(uint32_t(v) & 0xFF);
+        return true;
+      }
+      case kRqSm: s.rq_sm = Switch(value); return true;
+      case kSm1: case kSm2: case kSm3: case kSm4: {
+        // A cell holds 0, 1 or 2; any other character leaves it as it was.
+        uint8_t* row = s.sm[key - kSm1];
+        for (size_t c = 0; c < value.size() && c < 12; ++c)
+          if (value[c] >= '0' && value[c] <= '2') row[c] = uint8_t(value[c] - '0');
+        return true;
+      }
+      case kRqAsa: s.rq_asa = Switch(value); return true;
+      case kRqAsf: s.rq_asf = Switch(value); return true;
+      case kRqRnc: s.rq_rnc = Switch(value); return true;
+      case kRqHb: s.rq_hb = Switch(value); return true;
+      case kHb:
+        for (size_t c = 0; c < value.size() && c < 6; ++c) s.hb[c] = value[c] == '1' ? 1 : 0;
+        return true;
+      case kRqSms: s.rq_sms = Switch(value); return true;
+      default: return true;
+    }
+  }
+
+  bool Integer(const Text& value, int32_t& field) {
+    if (ParseInt32(value, field)) return true;
+    out.message = "'" + value + "' is not a valid integer value";
+    return false;
+  }
+
+  // A notation named by the DEFS line (alphabets) or by the letters of the
+  // VALENCIES line (rank alphabet and suits in use).
+  void Name(Named n, bool byLetters) {
+    const bool en = n == Named::kEn;
+    named = n;
+    e.settings.Defs = en ? "En" : "Ru";
+    e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
+    if (byLetters)
+      e.deck.SuitsInUse = en ? kEnSuitScale : kRuSuitScale;
+    else
+      e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
+  }
+
+  bool Valencies(const Text& value) {
+    int ru = 0, en = 0;
+    Text kept;
+    for (char c : value) {
+      ru += kRuFaces.find(c) != std::string_view::npos;
+      en += kEnFaces.find(c) != std::string_view::npos;
+      const bool rank = Text(kRuValencyScale).find(c) != Text::npos || Text(kEnValencyScale).find(c) != Text::npos;
+      // A repeated letter would put a card in the deck twice.
+      if (rank && kept.find(c) == Text::npos) kept += c;
+    }
+    if (ru > 0 && en > 0) return false;
+    if (kept.empty()) return true;
+    if (ru > 0) Name(Named::kRu, true);
+    if (en > 0) Name(Named::kEn, true);
+    e.settings.Valencies = kept;
+    e.deck.workRanks = kept;
+    e.deck.workSuits = e.deck.SuitsInUse;
+    RecountDeck(e);
+    BuildDeckText(e);
+    return true;
+  }
+
+  void V2L(const Text& value) {
+    LineAssignment& a = e.settings.V2L;
+    for (auto& line : a) line = {0, 0};
+    const Text& ranks = e.settings.Valencies;
+    for (size_t i = 0; i < value.size() && i < ranks.size(); ++i) {
+      const char c = value[i];
+      const int32_t v = ValencyOf(e, ranks[i]);
+      if (c >= '1' && c <= '6') a[size_t(c - '1')][0] = v;
+      if (c >= 'A' && c <= 'F') a[size_t(c - 'A')][1] = v;
+    }
+  }
+
+  // Whenever reading ends: the notation named last wins whole, so the
+  // alphabets, the suits in use and the rank letters agree; then the deck and
+  // the assignment's validity follow what was read.
+  void Finish() {
+    if (named != Named::kNone) {
+      const bool en = named == Named::kEn;
+      e.settings.Defs = en ? "En" : "Ru";
+      e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
+      e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
+      e.deck.SuitsInUse = e.deck.SuitScale;
+      for (char& c : e.settings.Valencies) c = ConvertRankLetter(c, en ? 2 : 1);
+    }
+    e.deck.workRanks = e.settings.Valencies;
+    e.deck.workSuits = e.deck.SuitsInUse;
+    RecountDeck(e);
+    BuildDeckText(e);
+    CheckLineAssignment(e);
+    ParseCards(e, e.preparedChain, StripBlanks(e.deck.DeckText));
+  }
+};
+
+// Opens the file for reading; -1 with errno set on failure.
+int OpenForReading(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+// V2L: for each rank in use, where it stands.
+Text EncodeV2L(const Engine& e) {
+  const Text& ranks = e.settings.Valencies;
+  Text out;
+  for (char r : ranks) {
+    char c = '-';
+    for (int line = 0; line < 6 && c == '-'; ++line)
+      for (int t = 0; t < 2 && c == '-'; ++t) {
+        const int p = RankOfValency(e, e.settings.V2L[size_t(line)][size_t(t)]);
+        if (p != 0 && ranks[size_t(p - 1)] == r) c = char((t == 0 ? '1' : 'A') + line);
+      }
+    out += c;
+  }
+  return out;
+}
+
+IoStatus WriteAll(int fd, const Text& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return IoStatus::Fail({}, errno);
+    }
+    done += size_t(put);
+  }
+  return IoStatus::Ok();
+}
+
+}  // namespace
+
+void TrimBlanks(Text& text) {
+  const size_t b = text.find_first_not_of(' ');
+  if (b == Text::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, b);
+}
+
+ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const std::string& source) {
+  ConfigOutcome out;
+  if (std::string refusal = RefusalOf(content); !refusal.empty()) {
+    out.io = IoStatus::FailMessage(source, std::move(refusal));
+    return out;
+  }
+  Reader reader{e, out};
+  size_t i = 0;
+  while (i < content.size() && content[i] != kCtrlZ) {
+    size_t end = i;
+    while (end < content.size() && content[end] != '\r' && content[end] != '\n' && content[end] != kCtrlZ) ++end;
+    const bool going = reader.Line(content.substr(i, end - i));
+    if (end < content.size() && content[end] == '\r') ++end;
+    if (end < content.size() && content[end] == '\n') ++end;
+    i = end;
+    if (!going) break;
+  }
+  reader.Finish();
+  if (!out.message.empty()) e.view->Message(out.message);
+  e.view->SettingsChanged();
+  return out;
+}
+
+ConfigOutcome ReadConfiguration(Engine& e, const std::string& path) {
+  ConfigOutcome out;
+  const int fd = OpenForReading(path);
+  if (fd < 0) {
+    if (errno != ENOENT) out.io = IoStatus::Fail(path, errno);
+    return out;
+  }
+  // Read it whole before anything is set, so that a failed read changes nothing.
+  std::string content;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) out.io = IoStatus::Fail(path, errno);
+      break;
+    }
+    content.append(buffer, size_t(got));
+    if (content.size() > kMaxFile) {
+      if (content.find(kCtrlZ) == std::string::npos)
+        out.io = IoStatus::FailMessage(path, "The configuration file is larger than 1 MB; it was not read");
+      break;
+    }
+  }
+  if (close(fd) != 0 && out.io) out.io = IoStatus::Fail(path, errno);
+  if (!out.io) return out;
+  return ReadConfigurationText(e, content, path);
+}
+
+Text ConfigurationText(const Engine& e) {
+  const Settings& s = e.settings;
+  Text out;
+  auto line = [&out](Key k, const Text& value) {
+    out += kKeyNames[size_t(k)];
+    out += " = ";
+    out += value;
+    out += "\r\n";
+  };
+  auto row = [&](int r) {
+    Text cells;
+    for (int c = 0; c < e.deck.RankCount && c < 12; ++c) cells += Decimal(s.sm[r][c]);
+    return cells;
+  };
+  Text hb;
+  for (uint8_t h : s.hb) hb += h != 0 ? '1' : '0';
+  line(kValencies, s.Valencies);
+  line(kDefs, s.Defs);
+  line(kV2L, EncodeV2L(e));
+  line(kRqMt, Decimal(s.rq_mt));
+  line(kRqMs, Decimal(s.rq_ms));
+  line(kRqDs, Decimal(s.rq_ds));
+  line(kRnT, Decimal(s.rn_t));
+  line(kSdT, Decimal(s.sd_t));
+  line(kGM, s.GM);
+  line(kRV, s.RV);
+  line(kRqLf, Decimal(s.rq_lf));
+  line(kLfT, Decimal(s.lf_t));
+  line(kRqSm, Decimal(s.rq_sm));
+  for (int r = 0; r < 4; ++r) line(Key(kSm1 + r), row(r));
+  line(kRqAsa, Decimal(s.rq_asa));
+  line(kRqAsf, Decimal(s.rq_asf));
+  line(kRqRnc, Decimal(s.rq_rnc));
+  line(kRqHb, Decimal(s.rq_hb));
+  line(kHb, hb);
+  line(kRqSms, Decimal(s.rq_sms));
+  return out;
+}
+
+IoStatus WriteConfiguration(const Engine& e, const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return IoStatus::Fail(path, EISDIR);
+  // The new file is made complete beside the old one and only then takes its
+  // name: a full disk or a failing write leaves the old file as it was.
+  const std::string temp = path + ".new";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return IoStatus::Fail(path, errno);
+  IoStatus status = WriteAll(fd, ConfigurationText(e));
+  if (status && fsync(fd) != 0) status = IoStatus::Fail({}, errno);
+  if (close(fd) != 0 && status) status = IoStatus::Fail({}, errno);
+  if (status && rename(temp.c_str(), path.c_str()) != 0) status = IoStatus::Fail({}, errno);
+  if (!status) {
+    unlink(temp.c_str());
+    status.error.path = path;
+  }
+  return status;
+}
+
+}  // namespace qz
