@@ -1,17 +1,41 @@
 // Run control: the generator tick, Run and step on the engine side.
 #pragma once
 
+#include <cstdint>
+
 namespace qz {
 
 struct Engine;
 
+// What one tick did, for callers that count across list clearings (the batch
+// runner); the engine's own counters are RN and CN.
+struct TickOutcome {
+  bool ran = false;        // false: returned at once, or nothing could be drawn
+  int tries = 0;
+  bool converged = false;
+  int64_t results = 0;     // result blocks written: 1, or the search's count
+  int64_t filtered = 0;    // of them, the ones that passed the filter
+};
+
+// One tick: the variants built when stale (a failed build stops the Run),
+// a variant picked for "Many", up to 1000 tries, a converged chain filed, the
+// results caption shown and the logs flushed.
+TickOutcome RunGeneratorTick(Engine& e);
 void GeneratorTick(Engine& e);
+// Step 6 of the tick for the converged chain in triedChain: counted in RN,
+// traced, then written and filtered, or handed to the pattern search.
+void FileConvergedChain(Engine& e, TickOutcome& outcome);
+// Whether converged chains go to the pattern search (rq_sms and K' > 0).
+bool SearchesPattern(const Engine& e);
+
 // The timer's expiry: one tick while a Run is on.
 void TimerTick(Engine& e);
-// Run started / stopped: logs opened / closed, `running` set / cleared.
+// Run started / stopped: logs opened / closed, `running` set / cleared. A stop
+// that arrives inside a tick (through the events the build or the search lets
+// through) leaves the logs open until that tick ends.
 void StartRun(Engine& e);
 void StopRun(Engine& e);
-// One tick with the logs open and `busy` set.
+// One tick with the logs open and `busy` set; nothing while busy or running.
 void Step(Engine& e);
 
 }  // namespace qz

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "engine.h"
+#include "filter.h"
+#include "generator.h"
+#include "result_list.h"
+#include "run_control.h"
+#include "test_util.h"
+#include "variants.h"
+
+namespace qz {
+namespace {
+
+using test::R;
+using test::ReadFile;
+using test::TempDir;
+
+class TickView : public EngineView {
+ public:
+  std::function<void()> onDeliver;
+  std::function<void()> onProgressStarted;
+  std::vector<Text> captions;
+  std::vector<IoError> fileErrors;
+
+  void ResultsCaptionChanged(const Text& t) override { captions.push_back(t); }
+  void DeliverPendingEvents() override {
+    if (onDeliver) onDeliver();
+  }
+  void ProgressStarted(int64_t, int64_t) override {
+    if (onProgressStarted) onProgressStarted();
+  }
+  void FileError(const IoError& error) override { fileErrors.push_back(error); }
+};
+
+struct RunFixture {
+  TempDir dir;
+  Engine e;
+  TickView view;
+  explicit RunFixture(const Text& task, uint64_t seed = 5) {
+    e.paths = Paths::In(dir.path().string());
+    e.SetView(&view);
+    e.random.Seed(seed);
+    e.settings.sd_t = 50;
+    e.settings.rq_asf = 0;
+    SetTask(task);
+  }
+  // What a change of the task text does to the run's state.
+  void SetTask(const Text& task) {
+    e.task = task;
+    e.run.variantsReady = false;
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
+};
+
+// A whole deck in some order that converges, or one that does not.
+Text FullDeckChain(bool converging, uint64_t seed = 1) {
+  Engine e;
+  e.random.Seed(seed);
+  for (;;) {
+    Shuffle(e, e.preparedChain);
+    Chain work = e.preparedChain;
+    if (FoldChain(work) == converging) return ChainCards(e.preparedChain);
+  }
+}
+
+int64_t HeadCount(const ResultList& list) {
+  int64_t n = 0;
+  for (int64_t i = 0; i < list.size(); ++i) n += !list.line(i).empty() && list.line(i)[0] >= '0' && list.line(i)[0] <= '9';
+  return n;
+}
+
+// The chain and random state from which exactly the 1000th try converges:
+// found by running the tries ahead on a copy and stepping back 1000 of them.
+struct TryState {
+  Chain chain;
+  Random random;
+};
+TryState StateBeforeLateConvergence(Engine& probe) {
+  probe.triedChain = probe.preparedChain;
+  for (;;) {
+    const TryState start{probe.triedChain, probe.random};
+    const int tries = RunTries(probe, 1000000);
+    if (!Converged(probe) || tries < 1000) continue;
+    probe.triedChain = start.chain;
+    probe.random = start.random;
+    RunTries(probe, tries - 1000);
+    return {probe.triedChain, probe.random};
+  }
+}
+
+TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
+  RunFixture f(R("** "));
+  ASSERT_TRUE(BuildVariants(f.e));
+  const TryState state = StateBeforeLateConvergence(f.e);
+  f.e.preparedChain = state.chain;
+  f.e.random = state.random;
+  f.e.run.CN = 0;
+  const TickOutcome outcome = RunGeneratorTick(f.e);
+  EXPECT_TRUE(outcome.ran);
+  EXPECT_EQ(outcome.tries, 1000);
+  EXPECT_TRUE(outcome.converged);
+  EXPECT_EQ(f.e.run.CN, 1000);
+  EXPECT_EQ(f.e.run.RN, 1);
+  EXPECT_EQ(HeadCount(f.e.allResults), 1);
+  EXPECT_EQ(f.view.captions.back(), "Results: ( RN / CN = 1 / 1000 )");
+}
+
+TEST(GeneratorTickTest, FullDeckTaskThatNeverConvergesAddsAThousandTries) {
+  RunFixture f(FullDeckChain(false));
+  for (int tick = 1; tick <= 3; ++tick) {
+    const TickOutcome outcome = RunGeneratorTick(f.e);
+    EXPECT_EQ(outcome.tries, 1000);
+    EXPECT_FALSE(outcome.converged);
+    EXPECT_EQ(f.e.run.CN, 1000 * tick);
+    EXPECT_EQ(f.e.run.RN, 0);
+    EXPECT_EQ(f.view.captions.back(), "Results: ( RN / CN = 0 / " + Decimal(1000 * tick) + " )");
+  }
+  EXPECT_TRUE(f.e.allResults.empty());
+  EXPECT_FALSE(f.e.run.inTick);
+}
+
+TEST(GeneratorTickTest, FullDeckTaskThatConvergesGivesTheSameChainEveryTick) {
+  const Text task = FullDeckChain(true);
+  RunFixture f(task);
+  for (int tick = 1; tick <= 3; ++tick) {
+    const TickOutcome outcome = RunGeneratorTick(f.e);
+    EXPECT_EQ(outcome.tries, 1);
+    EXPECT_EQ(outcome.results, 1);
+    EXPECT_EQ(ChainCards(f.e.triedChain), task);
+  }
+  EXPECT_EQ(f.e.run.RN, 3);
+  EXPECT_EQ(f.e.run.CN, 3);
+  ASSERT_EQ(HeadCount(f.e.allResults), 3);
+  // The chain line (below each head line) is the same every time.
+  const int64_t block = f.e.allResults.size() / 3;
+  for (int64_t k = 1; k < 3; ++k) EXPECT_EQ(f.e.allResults.line(k * block + 1), f.e.allResults.line(1));
+}
+
+TEST(GeneratorTickTest, SearchWithEmptyPatternOnlyCounts) {
+  RunFixture f(FullDeckChain(true));
+  f.e.settings.rq_sms = 1;
+  CompactSmPattern(f.e);
+  ASSERT_EQ(f.e.smColumns.count, 0);
+  const TickOutcome outcome = RunGeneratorTick(f.e);
+  EXPECT_TRUE(outcome.converged);
+  EXPECT_EQ(outcome.results, 0);
+  EXPECT_EQ(f.e.run.RN, 1);
+  EXPECT_EQ(f.e.run.searchCount, 0);
+  EXPECT_TRUE(f.e.allResults.empty());
+  EXPECT_TRUE(f.e.filteredResults.empty());
+}
+
+TEST(GeneratorTickTest, SearchWithAPatternWritesTheRelabelledChains) {
+  RunFixture f(R("** "));
+  f.e.settings.rq_sms = 1;
+  f.e.settings.sm[0][0] = 1;
+  CompactSmPattern(f.e);
+  TickOutcome outcome;
+  for (int tick = 0; tick < 100 && !outcome.converged; ++tick) outcome = RunGeneratorTick(f.e);
+  ASSERT_TRUE(outcome.converged);
+  EXPECT_GT(outcome.results, 1);
+  EXPECT_EQ(f.e.run.searchCount, 1);
+  EXPECT_EQ(f.e.run.RN, 1 + outcome.results) << "the converged chain itself is counted, not written";
+  EXPECT_EQ(HeadCount(f.e.allResults), outcome.results);
+  int64_t oldest = f.e.allResults.size() - 1;
+  while (oldest > 0 && !std::isdigit(uint8_t(f.e.allResults.line(oldest)[0]))) --oldest;
+  EXPECT_EQ(f.e.allResults.line(oldest), "2 (1-1-1).");
+  EXPECT_FALSE(f.e.run.busy);
+  EXPECT_FALSE(f.e.run.searching);
+}
+
+// "One" keeps the variant the build picked; "Many" picks before every tick.
+TEST(GeneratorTickTest, PlacementOneOrMany) {
+  const Text six = R("6п");
+  for (const char* rv : {"One", "Many"}) {
+    RunFixture f(R("** 6п ** "));
+    f.e.settings.RV = rv;
+    std::set<int64_t> chosen;
+    for (int tick = 0; tick < 30; ++tick) {
+      RunGeneratorTick(f.e);
+      chosen.insert(f.e.variants.chosenVariant);
+      const int at = int(f.e.variants.chosenVariant) - 1;
+      ASSERT_EQ(f.e.taskTemplate.tokenPosition[1], at) << rv;
+      EXPECT_EQ(f.e.triedChain.cards[at].rank, uint8_t(six[0])) << rv << " tick " << tick;
+      EXPECT_EQ(f.e.triedChain.cards[at].suit, uint8_t(six[1])) << rv << " tick " << tick;
+    }
+    if (std::string(rv) == "One") {
+      EXPECT_EQ(chosen.size(), 1u);
+    } else {
+      EXPECT_GT(chosen.size(), 10u);
+    }
+  }
+}
+
+// The first tick after a task change builds the variants before drawing, and
+// draws with the variant picked by the build ("One") or right after ("Many").
+TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
+  for (const char* rv : {"One", "Many"}) {
+    RunFixture f(R("6п ** 7б ** "), 11);
+    f.e.settings.RV = rv;
+    int64_t triesAtBuild = -1;
+    f.view.onProgressStarted = [&] { triesAtBuild = f.e.run.CN; };
+    RunFixture replica(R("6п ** 7б ** "), 11);
+    ASSERT_TRUE(BuildVariants(replica.e));
+    if (std::string(rv) == "Many") {
+      ASSERT_TRUE(PickVariant(replica.e));
+    }
+
+    RunGeneratorTick(f.e);
+    EXPECT_EQ(triesAtBuild, 0) << rv;
+    EXPECT_TRUE(f.e.run.variantsReady);
+    EXPECT_EQ(f.e.variants.label, "Variants : 35");
+    EXPECT_EQ(ReadFile(f.e.paths.variants), ReadFile(replica.e.paths.variants));
+    EXPECT_EQ(f.e.variants.chosenVariant, replica.e.variants.chosenVariant) << rv;
+    EXPECT_GT(f.e.run.CN, 0);
+
+    // A later change of the task builds again.
+    f.SetTask(R("** 6п ** "));
+    RunGeneratorTick(f.e);
+    EXPECT_EQ(f.e.variants.label, "Variants : 36");
+  }
+}
+
+TEST(StepTest, BothAutosavesOffOpensNoFile) {
+  RunFixture f(FullDeckChain(true));
+  f.e.settings.rq_asa = 0;
+  f.e.settings.rq_asf = 0;
+  Step(f.e);
+  EXPECT_EQ(f.e.run.RN, 1);
+  EXPECT_FALSE(f.Exists("results.log"));
+  EXPECT_FALSE(f.Exists("resultsf.log"));
+  EXPECT_FALSE(f.e.run.busy);
+}
+
+TEST(StepTest, LogsHoldTheResultAndAreClosedAfterwards) {
+  RunFixture f(FullDeckChain(true));
+  f.e.settings.rq_asa = 1;
+  Step(f.e);
+  EXPECT_FALSE(f.e.allLog.isOpen());
+  const std::string log = ReadFile(f.e.paths.allLog);
+  EXPECT_EQ(log.rfind("1.\r\n", 0), 0u) << log;
+  EXPECT_FALSE(f.Exists("resultsf.log"));
+}
+
+TEST(StepTest, StepInsideABuildIsRefused) {
+  RunFixture f(R("** 6п ** "));
+  int nested = 0;
+  f.view.onDeliver = [&] {
+    if (nested++ == 0) Step(f.e);
+  };
+  Step(f.e);
+  EXPECT_LE(f.e.run.CN, 1000) << "one tick only";
+  EXPECT_FALSE(f.e.run.busy);
+  EXPECT_FALSE(f.e.run.inTick);
+}
+
+TEST(RunTest, LogsAreFlushedAtTheEndOfEveryTick) {
+  RunFixture f(FullDeckChain(true));
+  f.e.settings.rq_asa = 1;
+  StartRun(f.e);
+  ASSERT_TRUE(f.e.run.running);
+  TimerTick(f.e);
+  TimerTick(f.e);
+  EXPECT_TRUE(f.e.allLog.isOpen());
+  const std::string log = ReadFile(f.e.paths.allLog);
+  EXPECT_NE(log.find("\r\n2.\r\n"), std::string::npos) << "both results on disk while the Run goes on";
+  StopRun(f.e);
+  EXPECT_FALSE(f.e.allLog.isOpen());
+  TimerTick(f.e);
+  EXPECT_EQ(f.e.run.RN, 2) << "no tick once stopped";
+}
+
+// "Stop" delivered inside the build: the tick in progress still files its
+// result in the open log and closes it when it ends.
+TEST(RunTest, StopDuringTheBuildClosesTheLogsAfterTheTick) {
+  RunFixture f(FullDeckChain(true));
+  f.e.settings.rq_asa = 1;
+  f.view.onDeliver = [&] { StopRun(f.e); };
+  StartRun(f.e);
+  TimerTick(f.e);
+  EXPECT_FALSE(f.e.run.running);
+  EXPECT_FALSE(f.e.allLog.isOpen());
+  EXPECT_EQ(f.e.run.RN, 1);
+  EXPECT_EQ(ReadFile(f.e.paths.allLog).rfind("1.\r\n", 0), 0u);
+}
+
+TEST(RunTest, FailedBuildStopsTheRun) {
+  RunFixture f(R("** 6п ** "));
+  f.e.paths.variants = f.dir.file("missing/variants");
+  StartRun(f.e);
+  TimerTick(f.e);
+  EXPECT_FALSE(f.e.run.running);
+  EXPECT_EQ(f.e.run.CN, 0) << "nothing drawn without placements";
+  ASSERT_EQ(f.view.fileErrors.size(), 1u);
+  EXPECT_FALSE(f.e.run.inTick);
+}
+
+TEST(RunTest, TickInsideATickReturnsAtOnce) {
+  RunFixture f(R("** 6п ** "));
+  TickOutcome inner;
+  f.view.onDeliver = [&] {
+    if (!inner.ran && f.e.run.inTick) inner = RunGeneratorTick(f.e);
+  };
+  const TickOutcome outer = RunGeneratorTick(f.e);
+  EXPECT_TRUE(outer.ran);
+  EXPECT_FALSE(inner.ran);
+  EXPECT_EQ(f.e.run.CN, outer.tries);
+}
+
+}  // namespace
+}  // namespace qz
