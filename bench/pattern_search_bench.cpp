@@ -1,0 +1,44 @@
+// Results per second of the pattern search, logs off: each result is
+// relabelled, traced, written, put on the list and filtered.
+#include <benchmark/benchmark.h>
+
+#include "chain.h"
+#include "engine.h"
+#include "generator.h"
+#include "pattern_search.h"
+#include "task.h"
+
+namespace {
+
+// A converged chain of the whole deck in triedChain, traced, from a fixed seed.
+void ConvergedChain(qz::Engine& e) {
+  qz::ParseTask(e, "** ");
+  e.random.Seed(2024);
+  e.triedChain = e.preparedChain;
+  while (qz::RunTries(e, 1000) == 1000 && !qz::Converged(e)) {
+  }
+  qz::TracedFold(e);
+}
+
+void BM_PatternSearch(benchmark::State& state) {
+  qz::Engine e;
+  e.settings.rq_asa = 0;
+  e.settings.rq_asf = 0;
+  // Two pattern columns: up to 9 * 8 assignments for each of 24 permutations.
+  e.settings.sm[0][0] = 1;
+  e.settings.sm[1][4] = 2;
+  qz::CompactSmPattern(e);
+  ConvergedChain(e);
+  qz::PrepareSearch(e);
+  e.preparedChain = e.triedChain;
+  int64_t results = 0;
+  for (auto _ : state) {
+    qz::RunPatternSearch(e);
+    results += e.search.results;
+  }
+  state.counters["results/s"] = benchmark::Counter(double(results), benchmark::Counter::kIsRate);
+  state.counters["per search"] = double(e.search.results);
+}
+BENCHMARK(BM_PatternSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
