@@ -23,7 +23,7 @@ const uint8_t HexagramNumbers[64] = {
 
 namespace {
 
-constexpr const char* kHexBalanceSymbols[5] = {"--", "-", "=", "+", "++"};
+constexpr std::string_view kHexBalanceSymbols[5] = {"--", "-", "=", "+", "++"};
 
 int SuitRows(const Engine& e) { return std::min<int>(int(e.deck.SuitsInUse.size()), 4); }
 
@@ -44,11 +44,13 @@ HexagramSet ComputeHexagramSet(const Engine& e, const Chain& chain) {
     second[n] = TargetLetter(e, e.settings.V2L[size_t(n)][1]);
   }
   const int rows = SuitRows(e);
+  const char* suits = e.deck.SuitsInUse.data();
   const int end = std::min(chain.last, kMaxCards - 1);
   for (int i = 0; i <= end; ++i) {
     if (chain.foldCount[i] != 0) continue;
-    const auto s = e.deck.SuitsInUse.find(char(chain.cards[i].suit));
-    if (s == Text::npos || int(s) >= rows) continue;
+    int s = 0;
+    while (s < rows && suits[s] != char(chain.cards[i].suit)) ++s;
+    if (s == rows) continue;
     const char r = char(chain.cards[i].rank);
     for (int n = 0; n < 6; ++n) {
       if (first[n] != 0 && first[n] == r) set.lines[s][n] = 0;
@@ -113,28 +115,32 @@ std::array<uint8_t, 6> BalancedLines(const HexagramSet& set) {
 }
 
 void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
+  const std::string_view sfx = suffix;
   const auto sums = LineSums(set);
-  out += "HB";
-  out += suffix;
-  out += ":(";
-  for (size_t n = 0; n < 6; ++n) {
-    if (n) out += '/';
-    out += kHexBalanceSymbols[sums[n]];
-  }
-  out += ")   ";
   const int rows = SuitRows(e);
+  // "HB2:(++/++/++/++/++/++)   " and per suit "H2(s)=#64  (111111)   ".
+  char* p = Reserve(out, 2 * sfx.size() + 30 + size_t(rows) * (sfx.size() + 22));
+  p = Put(p, "HB");
+  p = Put(p, sfx);
+  p = Put(p, ":(");
+  for (size_t n = 0; n < 6; ++n) {
+    if (n) *p++ = '/';
+    p = Put(p, kHexBalanceSymbols[sums[n]]);
+  }
+  p = Put(p, ")   ");
   for (int s = 0; s < rows; ++s) {
     const LineValues lines = SuitLines(set, s);
-    out += 'H';
-    out += suffix;
-    out += '(';
-    out += e.deck.SuitsInUse[size_t(s)];
-    out += ")=#";
-    AppendDecimal(out, HexagramNumber(lines));
-    out += "  (";
-    for (uint8_t v : lines) out += v ? '1' : '0';
-    out += ")   ";
+    *p++ = 'H';
+    p = Put(p, sfx);
+    *p++ = '(';
+    *p++ = e.deck.SuitsInUse[size_t(s)];
+    p = Put(p, ")=#");
+    p = PutDecimal(p, HexagramNumber(lines));
+    p = Put(p, "  (");
+    for (uint8_t v : lines) *p++ = v ? '1' : '0';
+    p = Put(p, ")   ");
   }
+  Finish(out, p);
 }
 
 Text FormatHexagramLine(const Engine& e, const HexagramSet& set, const char* suffix) {
@@ -162,34 +168,46 @@ std::array<double, 4> HexagramWeights(const HexagramSet& set) {
   return p;
 }
 
-void AppendWeightValue(Text& out, double p) {
-  const double x = p * 100.0;
+namespace {
+
+// k = round(P * 100), a half to the even neighbour, as "d.dd".
+char* PutWeightValue(char* p, double weight) {
+  const double x = weight * 100.0;
   double k = std::floor(x);
   const double rest = x - k;
   if (rest > 0.5 || (rest == 0.5 && std::fmod(k, 2.0) != 0.0)) k += 1.0;
   const int v = std::clamp(int(k), 0, 999);
-  out += char('0' + v / 100);
-  out += '.';
-  out += char('0' + v / 10 % 10);
-  out += char('0' + v % 10);
+  *p++ = char('0' + v / 100);
+  *p++ = '.';
+  *p++ = char('0' + v / 10 % 10);
+  *p++ = char('0' + v % 10);
+  return p;
 }
 
+}  // namespace
+
+void AppendWeightValue(Text& out, double p) { Finish(out, PutWeightValue(Reserve(out, 4), p)); }
+
 void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
-  const auto p = HexagramWeights(set);
+  const std::string_view sfx = suffix;
+  const auto weights = HexagramWeights(set);
   const int rows = SuitRows(e);
-  out += 'P';
-  out += suffix;
-  out += '(';
+  // "P2(s,d,c,h) = {0.67, 0.67, 1.00, 0.67};"
+  char* p = Reserve(out, sfx.size() + 9 + size_t(rows) * 8);
+  *p++ = 'P';
+  p = Put(p, sfx);
+  *p++ = '(';
   for (int s = 0; s < rows; ++s) {
-    if (s) out += ',';
-    out += e.deck.SuitsInUse[size_t(s)];
+    if (s) *p++ = ',';
+    *p++ = e.deck.SuitsInUse[size_t(s)];
   }
-  out += ") = {";
+  p = Put(p, ") = {");
   for (int s = 0; s < rows; ++s) {
-    if (s) out += ", ";
-    AppendWeightValue(out, p[size_t(s)]);
+    if (s) p = Put(p, ", ");
+    p = PutWeightValue(p, weights[size_t(s)]);
   }
-  out += "};";
+  p = Put(p, "};");
+  Finish(out, p);
 }
 
 Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix) {

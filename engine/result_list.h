@@ -15,7 +15,8 @@ struct Engine;
 
 // A list of text lines, index 0 at the top (newest). Lines are stored once,
 // compactly, in chunks; inserting a result on top costs O(its lines), whatever
-// the size of the list.
+// the size of the list. A list that copies lines from another shares their
+// text instead of copying it.
 class ResultList {
  public:
   ResultList();
@@ -32,6 +33,7 @@ class ResultList {
   // Puts the top `count` lines of `from` on top, in their order.
   void InsertTopFrom(const ResultList& from, int64_t count);
   void Clear();
+  // Bytes held, the text store included (shared with a list copied from).
   size_t MemoryBytes() const;
 
  private:

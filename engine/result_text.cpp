@@ -9,7 +9,7 @@
 namespace qz {
 
 namespace {
-constexpr const char kIndent[] = "   ";
+constexpr std::string_view kIndent = "   ";
 }  // namespace
 
 void WriteChainLines(Engine& e, const Chain& chain, int permutation, int64_t number) {
@@ -36,20 +36,23 @@ void AppendChainText(Text& out, const Engine& e, const Chain& chain) {
   const bool marks = e.settings.rq_mt == 1;
   const int32_t ms = e.settings.rq_ms;
   const bool spaces = e.settings.rq_ds == 0;
-  if (marks) out += '<';
   const int end = std::min(chain.last, kMaxCards - 1);
+  // A card takes at most 7 characters: "[Qs]> <".
+  char* p = Reserve(out, 1 + 7 * size_t(std::max(end + 1, 0)));
+  if (marks) *p++ = '<';
   for (int i = 0; i <= end; ++i) {
     const bool fixed = chain.foldCount[i] == 0;
     const bool transit = chain.transit[i] != 0;
-    if (ms == 2 && fixed) out += '[';
-    out += char(chain.cards[i].rank);
-    out += char(chain.cards[i].suit);
-    if (ms == 1 && fixed) out += '!';
-    if (ms == 2 && fixed) out += ']';
-    if (marks && transit) out += '>';
-    if (spaces) out += ' ';
-    if (marks && transit && i != chain.last) out += '<';
+    if (ms == 2 && fixed) *p++ = '[';
+    *p++ = char(chain.cards[i].rank);
+    *p++ = char(chain.cards[i].suit);
+    if (ms == 1 && fixed) *p++ = '!';
+    if (ms == 2 && fixed) *p++ = ']';
+    if (marks && transit) *p++ = '>';
+    if (spaces) *p++ = ' ';
+    if (marks && transit && i != chain.last) *p++ = '<';
   }
+  Finish(out, p);
 }
 
 Text FormatChainText(const Engine& e, const Chain& chain) {
@@ -61,7 +64,7 @@ Text FormatChainText(const Engine& e, const Chain& chain) {
 void AppendFoldSegments(Text& out, const Chain& chain) {
   // The list goes to a local buffer first: its count comes before it.
   char list[kMaxCards * 3 + 4];
-  size_t used = 0;
+  char* q = list;
   int run = 0, segments = 0;
   const int end = std::min(chain.last, kMaxCards - 1);
   for (int i = 0; i <= end; ++i) {
@@ -70,18 +73,18 @@ void AppendFoldSegments(Text& out, const Chain& chain) {
       continue;
     }
     ++segments;
-    const int len = run + 1;
-    if (len >= 10) list[used++] = char('0' + len / 10);
-    list[used++] = char('0' + len % 10);
-    list[used++] = ':';
+    q = PutDecimal(q, run + 1);
+    *q++ = ':';
     run = 0;
   }
-  if (used > 0) --used;  // the final ":"
-  out += "F(";
-  AppendDecimal(out, segments);
-  out += ")=";
-  out.append(list, used);
-  out += kIndent;
+  if (q != list) --q;  // the final ":"
+  char* p = Reserve(out, 10 + size_t(q - list));
+  p = Put(p, "F(");
+  p = PutDecimal(p, segments);
+  p = Put(p, ")=");
+  p = Put(p, std::string_view(list, size_t(q - list)));
+  p = Put(p, kIndent);
+  Finish(out, p);
 }
 
 Text FormatFoldSegments(const Chain& chain) {

@@ -260,5 +260,34 @@ TEST(ResultList, ManyLinesAgainstReference) {
   EXPECT_EQ(list.line(0), "");
 }
 
+// The filtered list shares the text of the lines it copies: emptying one list
+// must leave the other's lines intact, and a store is reused only once both
+// are empty.
+TEST(ResultList, CopiedLinesSurviveEmptyingTheSource) {
+  ResultList all, filtered, own;
+  const Text a[2] = {"1.", "   a"};
+  const Text b[2] = {"2.", "   b"};
+  const Text c[1] = {"own"};
+  all.InsertTop(a, 2);
+  filtered.InsertTopFrom(all, 2);
+  own.InsertTop(c, 1);
+  own.InsertTopFrom(all, 1);  // a list with lines of its own copies the text
+  all.Clear();
+  for (int k = 0; k < 30000; ++k) all.InsertTop(b, 2);  // past a chunk
+  EXPECT_EQ(Content(filtered), (std::vector<Text>{"1.", "   a"}));
+  filtered.InsertTopFrom(all, 2);
+  filtered.InsertTopFrom(filtered, 1);  // from itself
+  all.Clear();
+  EXPECT_EQ(Content(filtered), (std::vector<Text>{"2.", "2.", "   b", "1.", "   a"}));
+  filtered.Clear();
+  all.InsertTop(a, 2);
+  filtered.InsertTopFrom(all, 1);
+  EXPECT_EQ(Content(all), (std::vector<Text>{"1.", "   a"}));
+  EXPECT_EQ(Content(filtered), (std::vector<Text>{"1."}));
+  EXPECT_EQ(Content(own), (std::vector<Text>{"1.", "own"}));
+  ResultList moved = std::move(all);
+  EXPECT_EQ(Content(moved), (std::vector<Text>{"1.", "   a"}));
+}
+
 }  // namespace
 }  // namespace qz
