@@ -1,0 +1,539 @@
+// The main window driven offscreen: start-up and shut-down, the card grid,
+// Run, Stop and step, the result lists, their popup menu and the task files.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "Unit1.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "card_grid.h"
+#include "config.h"
+#include "engine.h"
+#include "forms.h"
+#include "qt_text.h"
+#include "result_list.h"
+
+namespace {
+
+// A fresh working directory, an engine and the seven windows, with the
+// dialogs that would block answered by the test.
+struct Session {
+  QTemporaryDir dir;
+  QString previousDir = QDir::currentPath();
+  std::unique_ptr<qz::Engine> engine;
+  Forms forms;
+  QStringList messages;
+  QStringList dialogTitles;
+  QString dialogAnswer;  // the path the next file dialog returns; empty = cancel
+
+  explicit Session(const std::function<void(const QString& dir)>& prepare = {}) {
+    QDir::setCurrent(dir.path());
+    if (prepare) prepare(dir.path());
+    engine = std::make_unique<qz::Engine>();
+    WindowHooks hooks;
+    hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
+    hooks.runFileDialog = [this](QFileDialog& dialog) {
+      dialogTitles << dialog.windowTitle();
+      return dialogAnswer;
+    };
+    forms = CreateForms(*engine, hooks);
+    window().show();
+    engine->random.Seed(20240601);
+  }
+  ~Session() {
+    forms = Forms();
+    QDir::setCurrent(previousDir);
+  }
+
+  qz::Engine& e() { return *engine; }
+  TForm1& window() { return *forms.form1; }
+  template <class W>
+  W* find(const char* name) {
+    W* w = window().findChild<W*>(name);
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  QPushButton* button(const char* name) { return find<QPushButton>(name); }
+  QAction* action(const char* name) { return find<QAction>(name); }
+  QPushButton* key(const char* utf8Caption) {
+    const int index = qz::FindKeyByCaption(e(), FromQ(QString::fromUtf8(utf8Caption)));
+    if (index < 0) qFatal("no key %s", utf8Caption);
+    return find<QPushButton>(qPrintable(QString("CardKey%1").arg(index)));
+  }
+  void press(const char* utf8Caption) { QTest::mouseClick(key(utf8Caption), Qt::LeftButton); }
+  QString path(const QString& name) const { return dir.filePath(name); }
+  QString task() { return find<QLineEdit>("Edit1")->text(); }
+  // Runs until at least `results` results are in, then stops.
+  void runFor(int64_t results) {
+    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
+    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+  }
+};
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+// The lines of the result that holds line `item`, by the digit rule.
+QByteArray BlockOf(const qz::ResultList& list, int64_t item) {
+  auto isHead = [&](int64_t k) {
+    const std::string_view line = list.line(k);
+    return !line.empty() && line[0] >= '0' && line[0] <= '9';
+  };
+  int64_t head = item;
+  while (!isHead(head)) --head;
+  QByteArray out;
+  for (int64_t k = head; k < list.size() && (k == head || !isHead(k)); ++k)
+    out += QByteArray(list.line(k).data(), qsizetype(list.line(k).size())) + "\r\n";
+  return out;
+}
+
+QStringList ShownKeys(Session& s) {
+  QStringList shown;
+  for (int i = 0; i < qz::kGridKeys; ++i) {
+    auto* b = s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(i)));
+    if (b->isVisible()) shown << b->text();
+  }
+  return shown;
+}
+
+}  // namespace
+
+class Unit1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+  void startsWithDefaultsAndCreatesTheLogs();
+  void startsWithTheSwitchesOfTheConfiguration();
+  void keysBuildTheTaskAndCloseRanksAndSuits();
+  void deleteSelectedRemovesTheTouchedTokens();
+  void runFreezesTheControlsAndStopRestoresThem();
+  void resultsArriveInBothListsWithTheirCaptions();
+  void listsFollowThresholdClearingDuringARun();
+  void stepFreezesTheControlsAndRefusesTheClose();
+  void rightClickPicksAResultAndSavesExactlyItsLines();
+  void saveAllResultsWritesTheListTheMenuWasOpenedOn();
+  void openOfASavedResultLoadsItsChainAsTheTask();
+  void savedTaskOpensAsTheSameTask();
+  void fileErrorsAreShownAndChangeNothing();
+  void closeWritesTheConfigurationAndRemovesTheVariants();
+  void failedConfigurationWriteKeepsTheWindowOpen();
+  void menuCommandsDoNothingDuringARun();
+  void breakConfirmationAnswersAndStartsUnconfirmed();
+};
+
+void Unit1Test::startsWithDefaultsAndCreatesTheLogs() {
+  Session s;
+  QCOMPARE(s.window().windowTitle(), QString("QZ calculator v3.4.21"));
+  QCOMPARE(ReadFile(s.path("results.log")), QByteArray());
+  QCOMPARE(ReadFile(s.path("resultsf.log")), QByteArray());
+  for (const char* name : {"BtStep", "BtRun", "BtDelSel"}) QVERIFY2(!s.button(name)->isEnabled(), name);
+  QVERIFY(s.button("BtClearTask")->isEnabled());
+  QCOMPARE(s.find<QGroupBox>("GroupBox2")->title(), QString("Task ( L = 0 / 36 )"));
+  QCOMPARE(s.find<QGroupBox>("GroupBox6")->title(), QString("Results: ( RN / CN = 0 / 0 )"));
+  QCOMPARE(s.find<QGroupBox>("GroupBox5")->title(), QString("Filtered: 0"));
+  QCOMPARE(s.find<QCheckBox>("CheckBox4")->text(), QString("Clear at RN > 5000"));
+  QVERIFY(s.find<QCheckBox>("CheckBox4")->isChecked());
+  QVERIFY(!s.find<QCheckBox>("CheckBox2")->isChecked());
+  QVERIFY(s.find<QCheckBox>("CheckBox3")->isChecked());
+  QCOMPARE(s.find<QListWidget>("ListBox3")->count(), 1);
+  QCOMPARE(s.find<QListWidget>("ListBox3")->item(0)->text(), QString("GM:Random, RV:One"));
+  QCOMPARE(s.find<QGroupBox>("GroupBox1")->width(), 288);
+
+  // 36 card keys, 9 rank keys, 4 suit keys, "??" and "**", at the engine's places.
+  const QStringList shown = ShownKeys(s);
+  QCOMPARE(shown.size(), 51);
+  QVERIFY(shown.contains(QString::fromUtf8("Тч")) && shown.contains("**") && shown.contains("??"));
+  for (int i = 0; i < qz::kGridKeys; ++i) {
+    const qz::GridKey& k = s.e().grid.keys[size_t(i)];
+    if (!k.shown) continue;
+    auto* b = s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(i)));
+    QCOMPARE(b->geometry(), QRect(k.left, k.top, k.width, k.height));
+    QCOMPARE(b->font().bold(), k.bold);
+    QCOMPARE(b->text(), ToQ(k.caption));
+  }
+  QVERIFY(s.key("6п")->font().bold());
+  QVERIFY(!s.key("6?")->font().bold());
+  // The grid lies over "Cards", whose left and top edges are 2 pixels in.
+  QCOMPARE(s.find<QGroupBox>("GroupBox1")->mapTo(s.find<QWidget>("Panel1"), QPoint(0, 0)), QPoint(2, 2));
+  QVERIFY(s.messages.isEmpty());
+}
+
+void Unit1Test::startsWithTheSwitchesOfTheConfiguration() {
+  Session s([](const QString& dir) {
+    qz::Engine other;
+    other.settings.rq_asa = 1;
+    other.settings.rq_asf = 0;
+    other.settings.rq_rnc = 0;
+    other.settings.rn_t = 750;
+    QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+  });
+  QVERIFY(s.find<QCheckBox>("CheckBox2")->isChecked());
+  QVERIFY(!s.find<QCheckBox>("CheckBox3")->isChecked());
+  QVERIFY(!s.find<QCheckBox>("CheckBox4")->isChecked());
+  QCOMPARE(s.find<QCheckBox>("CheckBox4")->text(), QString("Clear at RN > 750"));
+  // Each click writes its setting at once.
+  QTest::mouseClick(s.find<QCheckBox>("CheckBox2"), Qt::LeftButton);
+  QTest::mouseClick(s.find<QCheckBox>("CheckBox3"), Qt::LeftButton);
+  QTest::mouseClick(s.find<QCheckBox>("CheckBox4"), Qt::LeftButton);
+  QCOMPARE(int(s.e().settings.rq_asa), 0);
+  QCOMPARE(int(s.e().settings.rq_asf), 1);
+  QCOMPARE(int(s.e().settings.rq_rnc), 1);
+}
+
+void Unit1Test::keysBuildTheTaskAndCloseRanksAndSuits() {
+  Session s;
+  for (const char* card : {"6п", "6б", "6к", "6ч"}) s.press(card);
+  QCOMPARE(s.task(), QString::fromUtf8("6п 6б 6к 6ч "));
+  QCOMPARE(s.find<QGroupBox>("GroupBox2")->title(), QString("Task ( L = 4 / 36 )"));
+  QVERIFY(!s.key("6?")->isEnabled());  // the rank is used up
+  QVERIFY(s.key("7?")->isEnabled());
+  QVERIFY(!s.button("BtRun")->isEnabled());
+
+  // Nine suit tokens of one suit close that suit's keys.
+  for (int i = 0; i < 9; ++i) QTest::mouseClick(s.key("?б"), Qt::LeftButton);
+  for (const char* closed : {"?б", "7б", "Тб"}) QVERIFY2(!s.key(closed)->isEnabled(), closed);
+  QVERIFY(s.key("7п")->isEnabled());
+
+  // "**" completes the task and cannot be pressed twice in a row.
+  s.press("**");
+  QVERIFY(!s.key("**")->isEnabled());
+  QVERIFY(s.button("BtRun")->isEnabled() && s.button("BtStep")->isEnabled());
+  QCOMPARE(s.find<QGroupBox>("GroupBox2")->title(), QString("Task ( L = 36 / 36 )"));
+
+  QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton);
+  QCOMPARE(s.task(), QString());
+  QVERIFY(s.key("6п")->isEnabled() && s.key("6?")->isEnabled() && s.key("**")->isEnabled());
+  QVERIFY(!s.button("BtRun")->isEnabled() && !s.button("BtStep")->isEnabled());
+  QCOMPARE(s.find<QGroupBox>("GroupBox2")->title(), QString("Task ( L = 0 / 36 )"));
+}
+
+void Unit1Test::deleteSelectedRemovesTheTouchedTokens() {
+  Session s;
+  for (const char* card : {"6п", "7п", "8п"}) s.press(card);
+  auto* edit = s.find<QLineEdit>("Edit1");
+  auto* del = s.button("BtDelSel");
+  QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(2, 2));
+  QVERIFY(!del->isEnabled());  // nothing selected
+  edit->setSelection(4, 2);    // the second character of "7п" and the space after it
+  QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(2, 2));
+  QVERIFY(del->isEnabled());
+  QTest::mouseClick(del, Qt::LeftButton);
+  QCOMPARE(s.task(), QString::fromUtf8("6п 8п "));
+  QVERIFY(s.key("7п")->isEnabled());  // its key opens again
+  QVERIFY(!s.key("8п")->isEnabled());
+}
+
+void Unit1Test::runFreezesTheControlsAndStopRestoresThem() {
+  Session s;
+  s.press("6п");
+  s.press("**");
+  auto* run = s.button("BtRun");
+  const QStringList frozen = {"BtChange", "BtDelSel", "BtStep", "BtClearTask", "BtClearResults"};
+  QTest::mouseClick(run, Qt::LeftButton);
+  QCOMPARE(run->text(), QString("Stop"));
+  QVERIFY(run->isEnabled());
+  QVERIFY(s.e().run.running && s.e().run.IsBusy());
+  for (const QString& name : frozen) QVERIFY2(!s.button(qPrintable(name))->isEnabled(), qPrintable(name));
+  for (const char* box : {"CheckBox2", "CheckBox3", "CheckBox4"}) QVERIFY(!s.find<QCheckBox>(box)->isEnabled());
+  QVERIFY(!s.key("7п")->isEnabled() && !s.key("**")->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(s.e().run.RN > 0, 20000);
+
+  QTest::mouseClick(run, Qt::LeftButton);
+  QCOMPARE(run->text(), QString("Run"));
+  QVERIFY(!s.e().run.IsBusy());
+  QVERIFY(run->isEnabled() && s.button("BtStep")->isEnabled() && s.button("BtChange")->isEnabled());
+  QVERIFY(!s.button("BtDelSel")->isEnabled());  // it was disabled before the run
+  QVERIFY(s.key("7п")->isEnabled() && !s.key("6п")->isEnabled() && !s.key("**")->isEnabled());
+  for (const char* box : {"CheckBox2", "CheckBox3", "CheckBox4"}) QVERIFY(s.find<QCheckBox>(box)->isEnabled());
+  // The run ends for good: no tick after Stop.
+  const int64_t tries = s.e().run.CN;
+  QTest::qWait(30);
+  QCOMPARE(s.e().run.CN, tries);
+}
+
+void Unit1Test::resultsArriveInBothListsWithTheirCaptions() {
+  Session s;
+  s.e().settings.rq_asa = 1;
+  auto* all = s.find<QListView>("ListBox1");
+  auto* filtered = s.find<QListView>("ListBox2");
+  QAbstractItemModelTester allTester(all->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QAbstractItemModelTester filteredTester(filtered->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  s.press("**");
+  s.runFor(50);
+
+  const qz::Engine& e = s.e();
+  QVERIFY(e.run.filteredCount > 0);  // the default filter passes every result
+  QCOMPARE(s.find<QGroupBox>("GroupBox6")->title(),
+           QString("Results: ( RN / CN = %1 / %2 )").arg(e.run.RN).arg(e.run.CN));
+  QCOMPARE(s.find<QGroupBox>("GroupBox5")->title(), QString("Filtered: %1").arg(e.run.filteredCount));
+  QCOMPARE(all->model()->rowCount(), int(e.allResults.size()));
+  QCOMPARE(filtered->model()->rowCount(), int(e.filteredResults.size()));
+  for (int row : {0, 1, int(e.allResults.size()) - 1})
+    QCOMPARE(all->model()->index(row, 0).data().toString(), ToQ(e.allResults.line(row)));
+  // The newest result stands at the top of the view.
+  QCOMPARE(all->indexAt(QPoint(4, 4)).row(), 0);
+  QVERIFY(all->model()->index(0, 0).data().toString().startsWith(QString::number(e.run.RN) + "."));
+  QCOMPARE(ReadFile(s.path("results.log")).count("\r\n"), qsizetype(e.allResults.size()));
+
+  QTest::mouseClick(s.button("BtClearResults"), Qt::LeftButton);
+  QCOMPARE(all->model()->rowCount(), 0);
+  QCOMPARE(filtered->model()->rowCount(), 0);
+  QCOMPARE(s.find<QGroupBox>("GroupBox6")->title(), QString("Results: ( RN / CN = 0 / 0 )"));
+  QCOMPARE(s.find<QGroupBox>("GroupBox5")->title(), QString("Filtered: 0"));
+}
+
+// The engine empties the lists at the RN threshold inside a tick; the views
+// must start over without reading a line that is gone.
+void Unit1Test::listsFollowThresholdClearingDuringARun() {
+  Session s;
+  s.e().settings.rn_t = 3;
+  auto* all = s.find<QListView>("ListBox1");
+  QAbstractItemModelTester tester(all->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  int resets = 0;
+  connect(all->model(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+  QTRY_VERIFY_WITH_TIMEOUT(resets >= 3, 20000);
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(s.e().run.RN <= 4);
+  QCOMPARE(all->model()->rowCount(), int(s.e().allResults.size()));
+  QCOMPARE(all->model()->index(0, 0).data().toString(), ToQ(s.e().allResults.line(0)));
+}
+
+void Unit1Test::stepFreezesTheControlsAndRefusesTheClose() {
+  Session s;
+  s.press("6п");
+  s.press("**");
+  // The first tick builds the variants, which lets events through: what the
+  // window looks like then is what it looks like during the step.
+  bool seen = false, closedDuringStep = true;
+  QTimer::singleShot(0, &s.window(), [&] {
+    seen = s.e().run.busy;
+    QCOMPARE(s.button("BtStep")->text(), QString("stop"));
+    QVERIFY(s.button("BtStep")->isEnabled());
+    QVERIFY(!s.button("BtRun")->isEnabled());
+    QVERIFY(!s.button("BtClearTask")->isEnabled() && !s.key("7п")->isEnabled());
+    const bool accepted = s.window().close();
+    closedDuringStep = accepted || !s.window().isVisible();
+    s.action("Quit1")->trigger();
+  });
+  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  QVERIFY(seen);
+  QVERIFY(!closedDuringStep);
+  QVERIFY(s.window().isVisible());
+  QCOMPARE(s.button("BtStep")->text(), QString("step"));
+  QVERIFY(s.button("BtStep")->isEnabled() && s.button("BtRun")->isEnabled() && s.key("7п")->isEnabled());
+  QVERIFY(!s.e().run.busy);
+  QVERIFY(s.e().run.CN > 0);
+  QVERIFY(s.find<QLabel>("Label2")->text().startsWith("Variants : "));
+  QVERIFY(!QFile::exists(s.path("qzc.cfg")));  // no close happened
+}
+
+void Unit1Test::rightClickPicksAResultAndSavesExactlyItsLines() {
+  Session s;
+  s.press("**");
+  s.runFor(3);
+  const qz::ResultList& list = s.e().allResults;
+  // The third line of the second result from the top.
+  int64_t secondHead = 1;
+  while (!(list.line(secondHead)[0] >= '0' && list.line(secondHead)[0] <= '9')) ++secondHead;
+  const int row = int(secondHead + 2);
+  auto* view = s.find<QListView>("ListBox1");
+  view->scrollTo(view->model()->index(row, 0));
+  const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+  QCOMPARE(s.e().resultMark.list, 1);
+  QCOMPARE(s.e().resultMark.item, int64_t(row));
+  auto* menu = s.find<QMenu>("PopupMenu1");
+  QVERIFY(menu->isVisible());
+  menu->hide();
+  QVERIFY(s.action("Save2")->isEnabled());
+
+  s.dialogAnswer = s.path("picked.txt");
+  s.action("Save2")->trigger();
+  const QString number = ToQ(list.line(secondHead)).section('.', 0, 0);
+  QCOMPARE(s.dialogTitles.value(0), "Save result #" + number);
+  QCOMPARE(ReadFile(s.path("picked.txt")), BlockOf(list, row));
+
+  // Below the last item nothing is picked and no menu opens.
+  view->scrollToBottom();
+  const int lastRow = view->model()->rowCount() - 1;
+  const QRect last = view->visualRect(view->model()->index(lastRow, 0));
+  if (last.bottom() + 5 < view->viewport()->height()) {
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(4, last.bottom() + 4));
+    QCOMPARE(s.e().resultMark.item, int64_t(row));
+    QVERIFY(!menu->isVisible());
+  }
+}
+
+void Unit1Test::saveAllResultsWritesTheListTheMenuWasOpenedOn() {
+  Session s;
+  s.press("**");
+  s.runFor(3);
+  auto* view = s.find<QListView>("ListBox2");
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+  s.find<QMenu>("PopupMenu1")->hide();
+  QCOMPARE(s.e().resultMark.list, 2);
+  s.dialogAnswer = s.path("filtered.txt");
+  s.action("Saveallresults1")->trigger();
+  QCOMPARE(s.dialogTitles.value(0), QString("Save all results"));
+  QByteArray expected;
+  for (int64_t k = 0; k < s.e().filteredResults.size(); ++k)
+    expected += QByteArray(s.e().filteredResults.line(k).data(), qsizetype(s.e().filteredResults.line(k).size())) + "\r\n";
+  QCOMPARE(ReadFile(s.path("filtered.txt")), expected);
+}
+
+void Unit1Test::openOfASavedResultLoadsItsChainAsTheTask() {
+  Session s;
+  s.press("**");
+  s.runFor(1);
+  auto* view = s.find<QListView>("ListBox1");
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+  s.find<QMenu>("PopupMenu1")->hide();
+  s.dialogAnswer = s.path("result.txt");
+  s.action("Save2")->trigger();
+  QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton);
+
+  s.action("Open1")->trigger();
+  // The chain line: 36 cards, marks and blanks dropped.
+  QString chain = ToQ(s.e().allResults.line(1));
+  chain.remove(QRegularExpression("[\\s\\[\\]!<>]"));
+  QCOMPARE(QString(s.task()).remove(' '), chain);
+  QCOMPARE(s.task().count(' '), 36);
+  QCOMPARE(s.find<QGroupBox>("GroupBox2")->title(), QString("Task ( L = 36 / 36 )"));
+  QVERIFY(s.button("BtRun")->isEnabled() && s.button("BtStep")->isEnabled());
+}
+
+void Unit1Test::savedTaskOpensAsTheSameTask() {
+  Session s;
+  for (const char* k : {"6п", "**", "Т?", "?ч", "??"}) s.press(k);
+  const QString task = s.task();
+  s.dialogAnswer = s.path("task.qzt");
+  s.action("Save1")->trigger();
+  QCOMPARE(s.dialogTitles.value(0), QString("Save Task"));
+  QCOMPARE(s.find<QFileDialog>("SaveDialog1")->defaultSuffix(), QString("qzt"));
+  QCOMPARE(ReadFile(s.path("task.qzt")), FromQ(task).c_str() + QByteArray("\r\n"));
+  QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton);
+  s.action("Open1")->trigger();
+  QCOMPARE(s.task(), task);
+  QVERIFY(!s.key("6п")->isEnabled() && s.button("BtRun")->isEnabled());
+
+  // A cancelled dialog changes nothing.
+  s.dialogAnswer.clear();
+  QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton);
+  s.action("Open1")->trigger();
+  QCOMPARE(s.task(), QString());
+}
+
+void Unit1Test::fileErrorsAreShownAndChangeNothing() {
+  Session s;
+  s.press("6п");
+  s.press("**");
+  s.dialogAnswer = s.path("no/such/dir/task.qzt");
+  s.action("Save1")->trigger();
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY2(s.messages[0].contains("error code 2") && s.messages[0].contains("task.qzt"), qPrintable(s.messages[0]));
+  s.action("Open1")->trigger();
+  QCOMPARE(s.messages.size(), 2);
+  QCOMPARE(s.task(), QString::fromUtf8("6п ** "));  // the task is kept
+}
+
+void Unit1Test::closeWritesTheConfigurationAndRemovesTheVariants() {
+  Session s;
+  s.press("**");
+  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);  // builds the variants file
+  QVERIFY(QFile::exists(s.path("variants")));
+  QTest::mouseClick(s.find<QCheckBox>("CheckBox2"), Qt::LeftButton);
+  s.action("Quit1")->trigger();
+  QVERIFY(!s.window().isVisible());
+  QVERIFY(!QFile::exists(s.path("variants")));
+  qz::Engine reread;
+  qz::ReadConfiguration(reread, s.path("qzc.cfg").toStdString());
+  QCOMPARE(int(reread.settings.rq_asa), 1);
+}
+
+void Unit1Test::failedConfigurationWriteKeepsTheWindowOpen() {
+  Session s;
+  s.press("**");
+  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  QVERIFY(QDir(s.dir.path()).mkdir("qzc.cfg"));  // the file cannot be replaced
+  QVERIFY(!s.window().close());
+  QVERIFY(s.window().isVisible());
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY(QFile::exists(s.path("variants")));
+  QVERIFY(s.key("6п")->isVisible());  // the grid keeps its keys
+}
+
+void Unit1Test::menuCommandsDoNothingDuringARun() {
+  Session s;
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  s.dialogAnswer = s.path("never.qzt");
+  for (const char* name : {"Open1", "Save1", "About1", "Options1", "Quit1"}) s.action(name)->trigger();
+  QVERIFY(s.dialogTitles.isEmpty());
+  QVERIFY(!s.forms.form5->isVisible());
+  QVERIFY(s.window().isVisible());
+  // A right-click during the run picks nothing.
+  QTRY_VERIFY_WITH_TIMEOUT(s.e().run.RN > 0, 20000);
+  s.window().FlushDisplay();
+  auto* view = s.find<QListView>("ListBox1");
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+  QCOMPARE(s.e().resultMark.list, 0);
+  QVERIFY(!s.find<QMenu>("PopupMenu1")->isVisible());
+
+  // The window's close box ends the program even during a run.
+  QVERIFY(s.window().close());
+  QVERIFY(!s.e().run.running);
+  QVERIFY(QFile::exists(s.path("qzc.cfg")));
+}
+
+void Unit1Test::breakConfirmationAnswersAndStartsUnconfirmed() {
+  Session s;
+  auto* confirmation = s.forms.form7;
+  struct Case {
+    const char* button;
+    bool expected;
+  };
+  for (const Case& c : {Case{"btYes", true}, Case{"btNo", false}, Case{nullptr, false}}) {
+    QTimer::singleShot(0, confirmation, [&] {
+      if (c.button)
+        QTest::mouseClick(confirmation->findChild<QPushButton*>(c.button), Qt::LeftButton);
+      else
+        confirmation->reject();  // closed some other way
+    });
+    QCOMPARE(confirmation->Ask(), c.expected);
+  }
+  QCOMPARE(confirmation->windowTitle(), QString());
+  QCOMPARE(s.forms.form4->windowTitle(), QString("Calculating variants. Please, stand by..."));
+  QVERIFY(s.forms.form4->windowFlags() & Qt::WindowStaysOnTopHint);
+  QVERIFY(!(s.forms.form4->windowFlags() & Qt::WindowCloseButtonHint));
+  QCOMPARE(s.forms.form5->windowTitle(), QString("About QZC"));
+  QCOMPARE(s.forms.form5->findChild<QLabel*>("Label2")->text(), QString("v3.4.21"));
+  QCOMPARE(s.forms.form5->findChild<QLabel*>("Image1")->pixmap().size(), QSize(176, 122));
+}
+
+QTEST_MAIN(Unit1Test)
+#include "unit1_test.moc"

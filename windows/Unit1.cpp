@@ -1,0 +1,626 @@
+#include "Unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "Unit2.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "card_grid.h"
+#include "card_grid_keys.h"
+#include "config.h"
+#include "engine.h"
+#include "filter.h"
+#include "filter_summary.h"
+#include "options.h"
+#include "qt_text.h"
+#include "result_list.h"
+#include "result_list_model.h"
+#include "run_control.h"
+#include "task_file.h"
+
+namespace {
+
+constexpr int kTopPanelHeight = 185;
+constexpr int kTaskGroupHeight = 56;
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QCheckBox* MakeCheckBox(const QString& caption, const char* name, bool checked, QWidget* parent) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(name);
+  box->setChecked(checked);
+  return box;
+}
+
+QListView* MakeResultView(const char* name, QAbstractItemModel* model, QWidget* parent) {
+  auto* view = new QListView(parent);
+  view->setObjectName(name);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPixelSize(11);
+  view->setFont(font);
+  view->setUniformItemSizes(true);
+  view->setItemDelegate(new ResultLineDelegate(view));
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setModel(model);
+  view->viewport()->setMouseTracking(true);
+  return view;
+}
+
+}  // namespace
+
+TForm1::TForm1(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
+    : QMainWindow(parent), e_(engine), hooks_(std::move(hooks)), view_(engine, *this, hooks_) {
+  hooks_.Complete();
+  setObjectName("Form1");
+  CreateControls();
+  CreateMenus();
+  FormCreate();
+}
+
+TForm1::~TForm1() { e_.SetView(nullptr); }
+
+void TForm1::SetDialogs(TForm2* filter, TForm4* progress, TForm5* about, TForm6* options, TForm7* confirmation) {
+  form2_ = filter;
+  form4_ = progress;
+  form5_ = about;
+  form6_ = options;
+  form7_ = confirmation;
+  view_.SetProgressWindow(progress);
+}
+
+// ---------------------------------------------------------------------------
+// Controls
+
+void TForm1::CreateControls() {
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setCentralWidget(Panel1);
+  auto* layout = new QVBoxLayout(Panel1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(CreateTopPanel());
+  layout->addWidget(CreateResultsGroup(), 1);
+
+  // The keys are the window's own children, placed in its client area over "Cards".
+  keys_ = new CardGridKeys(e_.grid, Panel1);
+  connect(keys_, &CardGridKeys::keyClicked, this, &TForm1::CardKeyClick);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  // A tick ends at its first converged chain, often well within a millisecond:
+  // the timer fires whenever the event loop has nothing else to do.
+  Timer1->setInterval(0);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+  SaveDialog1 = new QFileDialog(this);
+  SaveDialog1->setObjectName("SaveDialog1");
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1->setDirectory(".");
+  OpenDialog1 = new QFileDialog(this);
+  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1->setDefaultSuffix("qzt");
+  OpenDialog1->setDirectory(".");
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  Save2 = PopupMenu1->addAction("Save result...", this, &TForm1::Save2Click);
+  Save2->setObjectName("Save2");
+  Saveallresults1 = PopupMenu1->addAction("Save all results...", this, &TForm1::Saveallresults1Click);
+  Saveallresults1->setObjectName("Saveallresults1");
+}
+
+QWidget* TForm1::CreateTopPanel() {
+  Panel3 = new QWidget(Panel1);
+  Panel3->setObjectName("Panel3");
+  Panel3->setFixedHeight(kTopPanelHeight);
+  auto* column = new QVBoxLayout(Panel3);
+  column->setContentsMargins(1, 1, 1, 0);
+  column->setSpacing(2);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(2);
+  column->addLayout(row, 1);
+
+  GroupBox1 = new QGroupBox("Cards", Panel3);
+  GroupBox1->setObjectName("GroupBox1");
+  GroupBox1->setFixedWidth(e_.grid.groupWidth);
+  row->addWidget(GroupBox1);
+
+  GroupBox3 = new QGroupBox("Filtering Settings", Panel3);
+  GroupBox3->setObjectName("GroupBox3");
+  row->addWidget(GroupBox3, 1);
+  auto* filterColumn = new QVBoxLayout(GroupBox3);
+  filterColumn->setContentsMargins(4, 2, 4, 4);
+  filterColumn->setSpacing(2);
+  ListBox3 = new QListWidget(GroupBox3);
+  ListBox3->setObjectName("ListBox3");
+  ListBox3->setFocusPolicy(Qt::NoFocus);
+  filterColumn->addWidget(ListBox3, 1);
+  auto* variantsRow = new QHBoxLayout;
+  filterColumn->addLayout(variantsRow);
+  Panel2 = new QFrame(GroupBox3);
+  Panel2->setObjectName("Panel2");
+  Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  auto* panel2Layout = new QHBoxLayout(Panel2);
+  panel2Layout->setContentsMargins(4, 1, 4, 1);
+  Label2 = new QLabel(Panel2);
+  Label2->setObjectName("Label2");
+  panel2Layout->addWidget(Label2);
+  variantsRow->addWidget(Panel2, 1);
+  BtChange = MakeButton("Change", "BtChange", GroupBox3);
+  variantsRow->addWidget(BtChange);
+
+  GroupBox2 = new QGroupBox(ToQ(e_.grid.taskCaption), Panel3);
+  GroupBox2->setObjectName("GroupBox2");
+  GroupBox2->setFixedHeight(kTaskGroupHeight);
+  column->addWidget(GroupBox2);
+  auto* taskRow = new QHBoxLayout(GroupBox2);
+  taskRow->setContentsMargins(6, 2, 6, 6);
+  Edit1 = new QLineEdit(GroupBox2);
+  Edit1->setObjectName("Edit1");
+  Edit1->setReadOnly(true);
+  Edit1->installEventFilter(this);
+  taskRow->addWidget(Edit1, 1);
+  BtDelSel = MakeButton("delete selected", "BtDelSel", GroupBox2);
+  BtDelSel->setEnabled(false);
+  BtDelSel->setFocusPolicy(Qt::NoFocus);  // pressing it must not clear the selection it acts on
+  BtStep = MakeButton("step", "BtStep", GroupBox2);
+  BtStep->setEnabled(false);
+  BtRun = MakeButton("Run", "BtRun", GroupBox2);
+  BtRun->setEnabled(false);
+  BtClearTask = MakeButton("Clear Task", "BtClearTask", GroupBox2);
+  for (QPushButton* button : {BtDelSel, BtStep, BtRun, BtClearTask}) taskRow->addWidget(button);
+
+  connect(BtChange, &QPushButton::clicked, this, &TForm1::BtChangeClick);
+  connect(BtDelSel, &QPushButton::clicked, this, &TForm1::BtDelSelClick);
+  connect(BtStep, &QPushButton::clicked, this, &TForm1::BtStepClick);
+  connect(BtRun, &QPushButton::clicked, this, &TForm1::BtRunClick);
+  connect(BtClearTask, &QPushButton::clicked, this, &TForm1::BtClearTaskClick);
+  return Panel3;
+}
+
+QWidget* TForm1::CreateResultsGroup() {
+  GroupBox6 = new QGroupBox(Panel1);
+  GroupBox6->setObjectName("GroupBox6");
+  auto* layout = new QVBoxLayout(GroupBox6);
+  layout->setContentsMargins(4, 2, 4, 4);
+  Splitter1 = new QSplitter(Qt::Vertical, GroupBox6);
+  Splitter1->setObjectName("Splitter1");
+  Splitter1->setChildrenCollapsible(false);
+  layout->addWidget(Splitter1);
+
+  GroupBox4 = new QGroupBox("All", Splitter1);
+  GroupBox4->setObjectName("GroupBox4");
+  auto* allColumn = new QVBoxLayout(GroupBox4);
+  allColumn->setContentsMargins(4, 2, 4, 4);
+  allColumn->setSpacing(2);
+  allModel_ = new ResultListModel(e_.allResults, this);
+  ListBox1 = MakeResultView("ListBox1", allModel_, GroupBox4);
+  allColumn->addWidget(ListBox1, 1);
+  auto* switches = new QHBoxLayout;
+  allColumn->addLayout(switches);
+  CheckBox4 = MakeCheckBox("Clear at RN >", "CheckBox4", true, GroupBox4);
+  Label1 = new QLabel("Autosave:", GroupBox4);
+  Label1->setObjectName("Label1");
+  CheckBox2 = MakeCheckBox("all", "CheckBox2", false, GroupBox4);
+  CheckBox3 = MakeCheckBox("filtered", "CheckBox3", true, GroupBox4);
+  BtClearResults = MakeButton("Clear Results", "BtClearResults", GroupBox4);
+  switches->addWidget(CheckBox4);
+  switches->addSpacing(16);
+  switches->addWidget(Label1);
+  switches->addWidget(CheckBox2);
+  switches->addWidget(CheckBox3);
+  switches->addStretch(1);
+  switches->addWidget(BtClearResults);
+
+  GroupBox5 = new QGroupBox(Splitter1);
+  GroupBox5->setObjectName("GroupBox5");
+  auto* filteredColumn = new QVBoxLayout(GroupBox5);
+  filteredColumn->setContentsMargins(4, 2, 4, 4);
+  filteredModel_ = new ResultListModel(e_.filteredResults, this);
+  ListBox2 = MakeResultView("ListBox2", filteredModel_, GroupBox5);
+  filteredColumn->addWidget(ListBox2);
+  Splitter1->setStretchFactor(0, 1);
+  Splitter1->setStretchFactor(1, 1);
+
+  for (QListView* list : {ListBox1, ListBox2}) list->viewport()->installEventFilter(this);
+  connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { e_.settings.rq_asa = on; });
+  connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) { e_.settings.rq_asf = on; });
+  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.rq_rnc = on; });
+  connect(BtClearResults, &QPushButton::clicked, this, &TForm1::BtClearResultsClick);
+  return GroupBox6;
+}
+
+void TForm1::CreateMenus() {
+  QMenu* file = menuBar()->addMenu("File");
+  file->setObjectName("File1");
+  Open1 = file->addAction("Open", this, &TForm1::Open1Click);
+  Open1->setObjectName("Open1");
+  file->addSeparator();
+  Save1 = file->addAction("Save", this, &TForm1::Save1Click);
+  Save1->setObjectName("Save1");
+  file->addSeparator();
+  Quit1 = file->addAction("Quit", this, &TForm1::Quit1Click);
+  Quit1->setObjectName("Quit1");
+  // The menu title itself is the command.
+  Options1 = menuBar()->addAction("Options", this, &TForm1::Options1Click);
+  Options1->setObjectName("Options1");
+  QMenu* help = menuBar()->addMenu("Help");
+  help->setObjectName("Help1");
+  About1 = help->addAction("About", this, &TForm1::About1Click);
+  About1->setObjectName("About1");
+}
+
+// Start-up. The engine's constructor has applied every default; the files of
+// the working directory come next, then the grid and the clock's seed.
+void TForm1::FormCreate() {
+  setWindowTitle("QZ calculator v3.4.21");
+  resize(626, 432);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  e_.SetView(&view_);
+  qz::CreateLogFiles(e_);
+  // A number that stopped the reading is reported by the reader itself.
+  const qz::ConfigOutcome config = qz::ReadConfiguration(e_, e_.paths.config);
+  if (!config.io) ShowFileError(config.io.error);
+  qz::CompactSmPattern(e_);
+  qz::BuildCardGrid(e_, true);
+  e_.random.Seed(qz::ClockSeed());
+
+  SyncSettings();
+  SyncTask();
+  SyncGrid();
+  ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
+  ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  RefreshSummary();
+}
+
+// ---------------------------------------------------------------------------
+// What the engine shows
+
+void TForm1::ShowResultsCaption(const QString& caption) { GroupBox6->setTitle(caption); }
+void TForm1::ShowFilteredCaption(const QString& caption) { GroupBox5->setTitle(caption); }
+void TForm1::ShowTaskCaption(const QString& caption) { GroupBox2->setTitle(caption); }
+void TForm1::ShowVariantsLabel(const QString& label) { Label2->setText(label); }
+void TForm1::ShowClearCaption(const QString& caption) { CheckBox4->setText(caption); }
+
+// New lines come on top: a view showing the top keeps showing the newest.
+void TForm1::RefreshLists(bool emptied) {
+  allModel_->Refresh(emptied);
+  filteredModel_->Refresh(emptied);
+}
+
+void TForm1::RefreshSummary() {
+  ListBox3->clear();
+  for (const qz::Text& line : qz::FormatFilterSummary(e_)) ListBox3->addItem(ToQ(line));
+}
+
+void TForm1::SyncTask() {
+  const QString text = ToQ(e_.task);
+  if (Edit1->text() != text) Edit1->setText(text);
+  ShowTaskCaption(ToQ(e_.grid.taskCaption));
+}
+
+void TForm1::SyncGrid() {
+  keys_->Sync();
+  GroupBox1->setFixedWidth(e_.grid.groupWidth);
+  if (!keys_->frozen()) {
+    BtStep->setEnabled(e_.grid.TaskComplete);
+    BtRun->setEnabled(e_.grid.TaskComplete);
+  }
+}
+
+void TForm1::SyncSettings() {
+  CheckBox2->setChecked(e_.settings.rq_asa != 0);
+  CheckBox3->setChecked(e_.settings.rq_asf != 0);
+  CheckBox4->setChecked(e_.settings.rq_rnc != 0);
+}
+
+void TForm1::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
+
+// ---------------------------------------------------------------------------
+// Shut-down
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A step, a variants build or a pattern search is under way: refused silently.
+  if (e_.run.busy) {
+    event->ignore();
+    return;
+  }
+  const qz::IoStatus written = qz::WriteConfiguration(e_, e_.paths.config);
+  if (!written) {
+    ShowFileError(written.error);
+    event->ignore();
+    return;
+  }
+  // A Run that is on does not hold the window, but its logs are closed properly.
+  if (e_.run.running) {
+    Timer1->stop();
+    qz::StopRun(e_);
+  }
+  std::remove(e_.paths.variants.c_str());
+  qz::FreeCardGrid(e_);
+  keys_->Free();
+  event->accept();
+}
+
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) Edit1->setFocus();  // FormActivate
+  return QMainWindow::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease) {
+    Edit1MouseUp();
+  } else if (watched == ListBox1->viewport() || watched == ListBox2->viewport()) {
+    const int list = watched == ListBox1->viewport() ? 1 : 2;
+    if (event->type() == QEvent::MouseMove)
+      ListMouseMove(list, static_cast<QMouseEvent*>(event)->position().toPoint());
+    else if (event->type() == QEvent::MouseButtonRelease)
+      return ListMouseUp(list, static_cast<QMouseEvent*>(event));
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void TForm1::Quit1Click() {
+  if (!e_.run.IsBusy()) close();
+}
+
+void TForm1::Open1Click() {
+  if (e_.run.IsBusy()) return;
+  OpenDialog1->setDefaultSuffix("qzt");
+  const QString path = hooks_.runFileDialog(*OpenDialog1);
+  if (path.isEmpty()) return;
+  qz::Text line;
+  const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line);
+  if (!read) {
+    ShowFileError(read.error);
+    return;
+  }
+  qz::LoadTaskText(e_, line);
+  SyncTask();
+  SyncGrid();
+  RefreshSummary();
+}
+
+void TForm1::Save1Click() {
+  if (e_.run.IsBusy()) return;
+  SaveDialog1->setDefaultSuffix("qzt");
+  SaveDialog1->setWindowTitle("Save Task");
+  const QString path = hooks_.runFileDialog(*SaveDialog1);
+  if (path.isEmpty()) return;
+  const qz::IoStatus written = qz::WriteTaskFile(LocalPath(path), e_.task);
+  if (!written) ShowFileError(written.error);
+}
+
+void TForm1::Options1Click() {
+  if (e_.run.IsBusy() || !form6_) return;
+  const qz::OptionsSnapshot before = qz::TakeOptionsSnapshot(e_);
+  form6_->exec();
+  if (!qz::ApplyOptionsChange(e_, before)) return;
+  if (form2_) {
+    form2_->ResetHexagramLabels();
+    form2_->RebuildPatternEditor();
+    form2_->HideCardLabels();
+  }
+  SyncTask();
+  SyncGrid();
+  ShowVariantsLabel(ToQ(e_.variants.label));
+  RefreshSummary();
+}
+
+void TForm1::About1Click() {
+  if (!e_.run.IsBusy() && form5_) form5_->exec();
+}
+
+// ---------------------------------------------------------------------------
+// Task editor
+
+void TForm1::BtChangeClick() {
+  if (!form2_) return;
+  form2_->exec();
+  qz::CompactSmPattern(e_);
+  RefreshSummary();
+}
+
+void TForm1::CardKeyClick(int index) {
+  qz::CardKeyClick(e_, index);
+  SyncTask();
+  SyncGrid();
+}
+
+void TForm1::Edit1MouseUp() {
+  if (e_.run.running || e_.run.busy) return;
+  BtDelSel->setEnabled(Edit1->hasSelectedText());
+}
+
+// With nothing selected the caret stands for an empty selection.
+void TForm1::BtDelSelClick() {
+  const bool selected = Edit1->hasSelectedText();
+  const int start = selected ? Edit1->selectionStart() : Edit1->cursorPosition();
+  const int length = selected ? int(Edit1->selectedText().size()) : 0;
+  qz::DeleteSelection(e_, start, length);
+  SyncTask();
+  SyncGrid();
+}
+
+void TForm1::BtClearTaskClick() {
+  qz::ClearTask(e_);
+  SyncTask();
+  SyncGrid();
+}
+
+// ---------------------------------------------------------------------------
+// Run and step
+
+// The engine ends a Run itself when nothing can be drawn (a failed variants
+// build); the window then follows as after "Stop".
+void TForm1::Timer1Timer() {
+  qz::TimerTick(e_);
+  if (e_.run.inTick) return;
+  if (stopPending_ || !e_.run.running) StopRunning();
+}
+
+void TForm1::BtRunClick() {
+  if (e_.run.searching) {
+    const bool yes = form7_ && form7_->Ask();
+    e_.run.abortSearch = yes;
+    if (yes && e_.run.running) stopPending_ = true;  // the search ends with the result in hand
+    return;
+  }
+  if (!e_.run.running) {
+    StartRunning();
+  } else if (e_.run.inTick) {
+    // Inside a variants build: the tick finishes with its logs open, then the Run stops.
+    stopPending_ = true;
+    BtRun->setEnabled(false);
+  } else {
+    StopRunning();
+  }
+}
+
+void TForm1::StartRunning() {
+  DisableControls();
+  SetListMenus(false);
+  qz::StartRun(e_);
+  BtRun->setText("Stop");
+  Timer1->start();
+}
+
+void TForm1::StopRunning() {
+  stopPending_ = false;
+  Timer1->stop();
+  BtRun->setText("Run");
+  qz::StopRun(e_);
+  RestoreControls();
+  SetListMenus(true);
+  BtRun->setEnabled(true);
+  view_.Flush();
+}
+
+void TForm1::BtStepClick() {
+  if (e_.run.searching) {
+    e_.run.abortSearch = form7_ && form7_->Ask();
+    return;
+  }
+  // "stop" pressed inside the step's own variants build: the step ends by itself.
+  if (e_.run.busy || e_.run.running) return;
+  DisableControls();
+  SetListMenus(false);
+  BtStep->setEnabled(true);
+  BtStep->setText("stop");
+  BtRun->setEnabled(false);
+  qz::Step(e_);
+  BtStep->setText("step");
+  RestoreControls();
+  SetListMenus(true);
+  BtRun->setEnabled(true);
+  view_.Flush();
+}
+
+void TForm1::DisableControls() {
+  frozen_.clear();
+  for (QWidget* control : std::initializer_list<QWidget*>{BtChange, BtDelSel, BtStep, BtClearTask,
+                                                          BtClearResults, CheckBox2, CheckBox3, CheckBox4}) {
+    frozen_.emplace_back(control, control->isEnabled());
+    control->setEnabled(false);
+  }
+  keys_->SetFrozen(true);
+}
+
+void TForm1::RestoreControls() {
+  for (auto& [control, enabled] : frozen_) control->setEnabled(enabled);
+  frozen_.clear();
+  keys_->SetFrozen(false);
+}
+
+void TForm1::SetListMenus(bool on) { listMenus_ = on; }
+
+// ---------------------------------------------------------------------------
+// Result lists
+
+QListView* TForm1::ListOf(int list) const { return list == 1 ? ListBox1 : ListBox2; }
+
+void TForm1::BtClearResultsClick() {
+  qz::ClearResults(e_);
+  ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
+  ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  view_.Flush();
+  RefreshLists(true);
+}
+
+void TForm1::ListMouseMove(int list, QPoint pos) {
+  if (e_.run.IsBusy()) return;
+  const QListView* view = ListOf(list);
+  if (view->model()->rowCount() == 0) {
+    Save2->setEnabled(false);
+    Saveallresults1->setEnabled(false);
+    return;
+  }
+  Saveallresults1->setEnabled(true);
+  Save2->setEnabled(view->indexAt(pos).isValid());
+}
+
+bool TForm1::ListMouseUp(int list, QMouseEvent* event) {
+  if (e_.run.IsBusy() || event->button() != Qt::RightButton) return false;
+  const QPoint pos = event->position().toPoint();
+  ListMouseMove(list, pos);  // the pointer got here, whether or not a move was seen
+  const QModelIndex index = ListOf(list)->indexAt(pos);
+  if (!index.isValid() || !qz::PickResult(e_, list, index.row())) return false;
+  if (listMenus_) PopupMenu1->popup(event->globalPosition().toPoint());
+  return true;
+}
+
+void TForm1::Save2Click() {
+  SaveDialog1->setDefaultSuffix(QString());
+  SaveDialog1->setWindowTitle("Save result #" + ToQ(e_.resultMark.number));
+  const QString path = hooks_.runFileDialog(*SaveDialog1);
+  if (path.isEmpty()) return;
+  const qz::IoStatus written = qz::SaveResult(e_, LocalPath(path));
+  if (!written) ShowFileError(written.error);
+}
+
+void TForm1::Saveallresults1Click() {
+  SaveDialog1->setDefaultSuffix(QString());
+  SaveDialog1->setWindowTitle("Save all results");
+  const QString path = hooks_.runFileDialog(*SaveDialog1);
+  if (path.isEmpty()) return;
+  const qz::IoStatus written = qz::SaveAllResults(e_, LocalPath(path));
+  if (!written) ShowFileError(written.error);
+}

@@ -1,0 +1,47 @@
+// The progress window of the variants build, with its Break button.
+#pragma once
+
+#include <cstdint>
+
+#include <QDialog>
+
+class QFrame;
+class QProgressBar;
+class QPushButton;
+class TForm7;
+
+namespace qz {
+struct Engine;
+}
+
+class TForm4 : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm4(qz::Engine& engine, QWidget* parent = nullptr);
+
+  // The confirmation that Break asks (created after this window).
+  void SetConfirmation(TForm7* confirmation) { confirmation_ = confirmation; }
+
+  // Shown without blocking at the start of a build, every build unbroken.
+  void Start(int64_t minimum, int64_t maximum);
+  void Move(int64_t position);
+  void Finish();
+
+  QProgressBar* progressBar() const { return ProgressBar1; }
+
+ public slots:
+  void reject() override;  // Escape does not close it; Break is the way out
+
+ private:
+  void Button1Click();
+  int Scaled(int64_t value) const;
+
+  qz::Engine& e_;
+  TForm7* confirmation_ = nullptr;
+  QFrame* Panel1;
+  QProgressBar* ProgressBar1;
+  QPushButton* Button1;
+  int64_t minimum_ = 0;
+  int shift_ = 0;  // the bar holds int: large builds are shown scaled down
+};

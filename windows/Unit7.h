@@ -1,0 +1,27 @@
+// The break confirmation "Break running process ?".
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class TForm7 : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm7(QWidget* parent = nullptr);
+
+  // Shows the confirmation modally; true when the user answered Yes.
+  bool Ask();
+  bool breakConfirmed() const { return breakConfirmed_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QLabel* Label1;
+  QPushButton* btYes;
+  QPushButton* btNo;
+  bool breakConfirmed_ = false;
+};

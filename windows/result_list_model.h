@@ -1,0 +1,46 @@
+// A result list of the engine as a list model. The engine changes its lists
+// inside a tick, far faster than a view can follow; the model catches up when
+// asked (Refresh), on the window's display clock.
+#pragma once
+
+#include <cstdint>
+
+#include <QAbstractListModel>
+
+namespace qz {
+class ResultList;
+}
+
+class ResultListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  ResultListModel(const qz::ResultList& list, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  // Brings the rows in line with the list. New lines stand on top, so growth
+  // is announced as rows inserted at 0; `emptied` says that the list was
+  // cleared since the last refresh, which needs a reset.
+  void Refresh(bool emptied);
+
+ private:
+  const qz::ResultList& list_;
+  int rows_ = 0;
+};
+
+#include <QStyledItemDelegate>
+
+// Every result line is one row of the same height (13 pixels) and wide enough
+// for the longest line a result can have, so the view never measures rows.
+class ResultLineDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  static constexpr int kRowHeight = 13;
+  static constexpr int kLineChars = 150;
+};

@@ -1,0 +1,21 @@
+// What the windows ask of the user through modal dialogs. Tests replace these
+// so that no dialog blocks them; the program keeps the defaults.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+struct WindowHooks {
+  // Shows a message; the default is a modal message box over `parent`.
+  std::function<void(QWidget* parent, const QString& text)> showMessage;
+  // Runs an open or save dialog prepared by the caller (title, suffix, mode);
+  // returns the chosen path, empty when the user cancelled.
+  std::function<QString(QFileDialog& dialog)> runFileDialog;
+
+  // Fills in the defaults for the hooks left empty.
+  void Complete();
+};

@@ -1,0 +1,108 @@
+#include "window_view.h"
+
+#include <QCoreApplication>
+
+#include "Unit1.h"
+#include "Unit4.h"
+#include "engine.h"
+#include "qt_text.h"
+
+QString FileErrorText(const qz::IoError& error) {
+  QString text = QString::fromStdString(error.message);
+  if (error.code > 0) text += QString(" (error code %1)").arg(error.code);
+  if (!error.path.empty()) text += "\n" + QString::fromLocal8Bit(error.path.c_str());
+  return text;
+}
+
+WindowView::WindowView(qz::Engine& engine, TForm1& form, const WindowHooks& hooks)
+    : e_(engine), form_(form), hooks_(hooks) {
+  displayTimer_.setSingleShot(true);
+  displayTimer_.setInterval(kDisplayMs);
+  connect(&displayTimer_, &QTimer::timeout, this, &WindowView::Flush);
+}
+
+void WindowView::MarkDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  displayTimer_.start();
+}
+
+// Both lists are emptied together, and with them the counters: a list that
+// shrank, or counters back at zero, mean the views must start over.
+void WindowView::NoteEmptied() {
+  if (e_.run.RN == 0 && e_.run.CN == 0) emptied_ = true;
+}
+
+void WindowView::Flush() {
+  displayTimer_.stop();
+  dirty_ = false;
+  if (resultsCaptionDirty_) {
+    resultsCaptionDirty_ = false;
+    form_.ShowResultsCaption(ToQ(resultsCaption_));
+  }
+  if (filteredCaptionDirty_) {
+    filteredCaptionDirty_ = false;
+    form_.ShowFilteredCaption(ToQ(filteredCaption_));
+  }
+  const bool emptied = emptied_;
+  emptied_ = false;
+  form_.RefreshLists(emptied);
+}
+
+void WindowView::ResultsCaptionChanged(const qz::Text& caption) {
+  resultsCaption_ = caption;
+  resultsCaptionDirty_ = true;
+  NoteEmptied();
+  MarkDirty();
+}
+
+void WindowView::FilteredCaptionChanged(const qz::Text& caption) {
+  filteredCaption_ = caption;
+  filteredCaptionDirty_ = true;
+  NoteEmptied();
+  MarkDirty();
+}
+
+void WindowView::TaskCaptionChanged(const qz::Text& caption) { form_.ShowTaskCaption(ToQ(caption)); }
+
+void WindowView::VariantsLabelChanged(const qz::Text& label) { form_.ShowVariantsLabel(ToQ(label)); }
+
+void WindowView::ResultListsChanged() {
+  const int64_t all = e_.allResults.size(), filtered = e_.filteredResults.size();
+  if (all < seenAll_ || filtered < seenFiltered_) emptied_ = true;
+  seenAll_ = all;
+  seenFiltered_ = filtered;
+  NoteEmptied();
+  MarkDirty();
+}
+
+void WindowView::TaskChanged() { form_.SyncTask(); }
+
+void WindowView::GridChanged() { form_.SyncGrid(); }
+
+void WindowView::SettingsChanged() { form_.SyncSettings(); }
+
+void WindowView::ProgressStarted(int64_t minimum, int64_t maximum) {
+  if (progress_) progress_->Start(minimum, maximum);
+}
+
+void WindowView::ProgressMoved(int64_t position) {
+  if (progress_) progress_->Move(position);
+}
+
+void WindowView::ProgressFinished() {
+  if (progress_) progress_->Finish();
+}
+
+// The engine calls this after every small piece of a long operation; handing
+// events over costs far more than the piece, so it happens on a clock.
+void WindowView::DeliverPendingEvents() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastDelivery_ < std::chrono::milliseconds(kDeliverMs)) return;
+  QCoreApplication::processEvents();
+  lastDelivery_ = std::chrono::steady_clock::now();
+}
+
+void WindowView::FileError(const qz::IoError& error) { hooks_.showMessage(&form_, FileErrorText(error)); }
+
+void WindowView::Message(const qz::Text& text) { hooks_.showMessage(&form_, ToQ(text)); }

@@ -1,0 +1,72 @@
+// The windows' side of the engine's view: captions, lists, progress, events
+// and errors. Changes that come once per result or per tick are only noted
+// here and shown on the display clock (Flush), so a Run is not slowed by
+// painting; rare changes are shown at once.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include <QObject>
+#include <QTimer>
+
+#include "view.h"
+#include "window_hooks.h"
+
+class TForm1;
+class TForm4;
+
+namespace qz {
+struct Engine;
+}
+
+QString FileErrorText(const qz::IoError& error);
+
+class WindowView : public QObject, public qz::EngineView {
+  Q_OBJECT
+
+ public:
+  WindowView(qz::Engine& engine, TForm1& form, const WindowHooks& hooks);
+
+  void SetProgressWindow(TForm4* progress) { progress_ = progress; }
+  // Shows what was noted since the last flush.
+  void Flush();
+  bool dirty() const { return dirty_; }
+
+  // qz::EngineView
+  void ResultsCaptionChanged(const qz::Text& caption) override;
+  void FilteredCaptionChanged(const qz::Text& caption) override;
+  void TaskCaptionChanged(const qz::Text& caption) override;
+  void VariantsLabelChanged(const qz::Text& label) override;
+  void ResultListsChanged() override;
+  void TaskChanged() override;
+  void GridChanged() override;
+  void SettingsChanged() override;
+  void ProgressStarted(int64_t minimum, int64_t maximum) override;
+  void ProgressMoved(int64_t position) override;
+  void ProgressFinished() override;
+  void DeliverPendingEvents() override;
+  void FileError(const qz::IoError& error) override;
+  void Message(const qz::Text& text) override;
+
+  static constexpr int kDisplayMs = 40;     // how often a running list is redrawn
+  static constexpr int kDeliverMs = 15;     // how often a long operation lets events through
+
+ private:
+  void MarkDirty();
+  void NoteEmptied();
+
+  qz::Engine& e_;
+  TForm1& form_;
+  const WindowHooks& hooks_;
+  TForm4* progress_ = nullptr;
+  QTimer displayTimer_;
+  bool dirty_ = false;
+  bool emptied_ = false;
+  bool resultsCaptionDirty_ = false;
+  bool filteredCaptionDirty_ = false;
+  qz::Text resultsCaption_;
+  qz::Text filteredCaption_;
+  int64_t seenAll_ = 0, seenFiltered_ = 0;
+  std::chrono::steady_clock::time_point lastDelivery_{};
+};
