@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+class HexTablePaintBox;
+
 class TForm3 : public QDialog {
   Q_OBJECT
 
@@ -12,6 +14,18 @@ class TForm3 : public QDialog {
   // The hexagram picked at the last opening, -1 when the window was closed otherwise.
   int ChosenHexagram() const { return chosenHexagram_; }
 
+  // Hexagram number of the cell in column i and row j (1..8 each).
+  static int CellHexagram(int column, int row);
+
+  void PaintBox1MouseMove(int x, int y);
+  void PaintBox1MouseUp();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  HexTablePaintBox* PaintBox1;
   int chosenHexagram_ = -1;
+  int column_ = -1;  // cell under the pointer, -1 before the first move
+  int row_ = -1;
 };

@@ -1,0 +1,355 @@
+// The filter settings dialog and its pattern editor, driven offscreen.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "Unit2.h"
+#include "Unit3.h"
+#include "engine.h"
+#include "line_figures.h"
+#include "notation.h"
+#include "pattern_editor.h"
+
+namespace {
+
+// A fresh engine in the En notation, so cards read "Qs".
+std::unique_ptr<qz::Engine> EnEngine() {
+  auto e = std::make_unique<qz::Engine>();
+  e->deck.firstNotationCall = true;
+  qz::SetNotation(*e, 2);
+  return e;
+}
+
+// Rank place among the default En ranks "6789XJQKA".
+int Rank(char letter) { return qz::LetterPosition(letter, "6789XJQKA"); }
+
+}  // namespace
+
+class Unit2Test : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<qz::Engine> e;
+  std::unique_ptr<TForm3> hexTable;
+  std::unique_ptr<TForm2> form;
+  QStringList messages;
+
+  template <class W>
+  W* Find(const QString& name) {
+    W* w = form->findChild<W*>(name);
+    if (!w) qFatal("no control %s", qPrintable(name));
+    return w;
+  }
+  CardLabel* Card(int suit, char rank) { return form->patternEditor()->card(suit, Rank(rank)); }
+  uint8_t Cell(int suit, char rank) const { return e->settings.sm[suit - 1][Rank(rank) - 1]; }
+  QString HexLabel(int suit) { return form->patternEditor()->hexagramLabel(suit)->text(); }
+  bool Inactive(QLabel* label) {
+    return label->palette().color(QPalette::WindowText) == figures::InactiveCaption();
+  }
+  void Open() {
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  }
+  // Picks a hexagram in the hex table once "set" has opened it; 0 closes it.
+  void PickOnNextOpening(int hexagram) {
+    QTimer::singleShot(0, this, [this, hexagram] {
+      QVERIFY(hexTable->isVisible());
+      if (hexagram == 0) return hexTable->reject();
+      QWidget* box = hexTable->findChild<QWidget*>("PaintBox1");
+      for (int c = 0; c < 8; ++c)
+        for (int w = 0; w < 8; ++w)
+          if (TForm3::CellHexagram(c + 1, w + 1) == hexagram) {
+            const QPoint at(c * (box->width() / 8) + 30, w * (box->height() / 8) + 29);
+            QTest::mouseMove(box, at);
+            QTest::mouseClick(box, Qt::LeftButton, {}, at);
+          }
+    });
+  }
+
+ private slots:
+  void init() {
+    e = EnEngine();
+    hexTable = std::make_unique<TForm3>();
+    form = std::make_unique<TForm2>(*e, hexTable.get());
+    messages.clear();
+    form->SetMessageHook([this](QWidget*, const QString& text) { messages << text; });
+  }
+  void cleanup() {
+    form.reset();
+    hexTable.reset();
+  }
+
+  void defaultLook() {
+    Open();
+    QCOMPARE(form->windowTitle(), QString("Filtering Settings"));
+    QCOMPARE(form->size(), QSize(570, 322));
+    QCOMPARE(Find<QComboBox>("ComboBox1")->currentText(), QString("Random"));
+    QVERIFY(!Find<QComboBox>("ComboBox1")->isEnabled());
+    QCOMPARE(Find<QComboBox>("ComboBox2")->currentText(), QString("One"));
+    QVERIFY(!Find<QCheckBox>("CheckBox1")->isChecked());
+    QCOMPARE(Find<QComboBox>("ComboBox4")->currentText(), QString("8"));
+    QVERIFY(!Find<QComboBox>("ComboBox4")->isEnabled());
+    QVERIFY(Inactive(Find<QLabel>("Label5")));
+    QVERIFY(Find<QCheckBox>("CheckBox2")->isChecked());
+    QVERIFY(Find<QCheckBox>("CheckBox4")->isEnabled());
+    QVERIFY(!Find<QCheckBox>("CheckBox3")->isChecked());
+    QCOMPARE(Find<QLabel>("Label3")->text(), QString("HB:(?/?/?/?/?/?)"));
+    QVERIFY(Inactive(Find<QLabel>("Label3")));
+    QVERIFY(!Find<QPushButton>("Button2")->isEnabled());
+    for (int k = 1; k <= 6; ++k) {
+      auto* box = Find<QCheckBox>("HbLineBox" + QString::number(k));
+      QCOMPARE(box->text(), "line" + QString::number(k));
+      QVERIFY(!box->isEnabled());
+    }
+    QCOMPARE(Find<QComboBox>("ComboBox3")->currentText(), QString("1000"));
+    QCOMPARE(Find<QPushButton>("Button1")->text(), QString("Ok"));
+    for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4"}) Find<QGroupBox>(name);
+    for (const char* name : {"Label1", "Label2", "Label4"}) Find<QLabel>(name);
+    Find<QFrame>("Bevel1");
+    Find<QFrame>("Bevel2");
+    Find<QWidget>("PaintBox1");
+  }
+
+  // The default line assignment places the spade cards beside their lines:
+  // first targets in one column, second targets in the next, line 6 on top.
+  void cardsStandOnTheirLines() {
+    Open();
+    struct Place {
+      char rank;
+      int line, target;
+    };
+    const Place places[] = {{'9', 1, 1}, {'7', 1, 2}, {'6', 2, 1}, {'8', 2, 2}, {'X', 3, 1},
+                            {'Q', 4, 1}, {'J', 4, 2}, {'K', 5, 1}, {'A', 6, 1}};
+    CardLabel* nine = Card(1, '9');
+    for (const Place& p : places) {
+      CardLabel* card = Card(1, p.rank);
+      QVERIFY(card->isVisible());
+      QCOMPARE(card->text(), QString(p.rank) + "s");
+      QCOMPARE(card->x() - nine->x(), 25 * (p.target - 1));
+      QCOMPARE(nine->y() - card->y(), 12 * (p.line - 1));
+      QCOMPARE(FindRankTarget(*e, p.rank), (RankTarget{p.line, p.target}));
+    }
+    // Block k sits 134 pixels right of block k - 1.
+    QCOMPARE(Card(4, '9')->x() - nine->x(), 3 * 134);
+    QCOMPARE(HexLabel(1), QString("#?  (\?\?\?\?\?\?)"));
+    // A rank of either notation is found; a rank not in use is not.
+    QCOMPARE(FindRankTarget(*e, '\xC4'), (RankTarget{4, 1}));
+    QVERIFY(!FindRankTarget(*e, '3'));
+  }
+
+  void hexBalanceBoxes() {
+    Open();
+    Find<QCheckBox>("CheckBox3")->click();
+    QCOMPARE(e->settings.rq_hb, uint8_t(1));
+    QVERIFY(!Inactive(Find<QLabel>("Label3")));
+    Find<QCheckBox>("HbLineBox3")->click();
+    Find<QCheckBox>("HbLineBox5")->click();
+    QCOMPARE(Find<QLabel>("Label3")->text(), QString("HB:(?/?/=/?/=/?)"));
+    const uint8_t expected[6] = {0, 0, 1, 0, 1, 0};
+    QVERIFY(std::equal(expected, expected + 6, e->settings.hb));
+    Find<QPushButton>("Button2")->click();
+    QCOMPARE(Find<QLabel>("Label3")->text(), QString("HB:(?/?/?/?/?/?)"));
+    QVERIFY(std::all_of(e->settings.hb, e->settings.hb + 6, [](uint8_t v) { return v == 0; }));
+  }
+
+  void shufflingDepthTakenAtClose_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letters") << "abc" << 1000 << "1000";
+    QTest::newRow("trailing letter") << "12x" << 1000 << "1000";
+    QTest::newRow("empty") << "" << 1000 << "1000";
+    QTest::newRow("sign") << "+5" << 1000 << "1000";
+    QTest::newRow("beyond 32 bits") << "99999999999" << 1000 << "1000";
+    QTest::newRow("digits") << "250" << 250 << "250";
+    QTest::newRow("zero") << "0" << 0 << "0";
+  }
+  void shufflingDepthTakenAtClose() {
+    QFETCH(QString, typed);
+    Open();
+    auto* combo = Find<QComboBox>("ComboBox3");
+    combo->setEditText(typed);
+    QCOMPARE(e->settings.sd_t, 1000);  // not before the dialog closes
+    e->settings.sd_t = 77;
+    Find<QPushButton>("Button1")->click();
+    QVERIFY(!form->isVisible());
+    QTEST(e->settings.sd_t, "depth");
+    QTEST(combo->currentText(), "shown");
+  }
+
+  void limitTextIsConvertedAtOnce() {
+    Open();
+    Find<QCheckBox>("CheckBox1")->click();
+    auto* combo = Find<QComboBox>("ComboBox4");
+    QVERIFY(combo->isEnabled());
+    QTest::keyClick(combo->lineEdit(), Qt::Key_End);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(messages, QStringList{"'' is not a valid integer value"});
+    QCOMPARE(e->settings.lf_t, uint8_t(8));
+    QTest::keyClicks(combo->lineEdit(), "12");
+    QCOMPARE(e->settings.lf_t, uint8_t(12));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_A);
+    QCOMPARE(messages.last(), QString("'12a' is not a valid integer value"));
+    QCOMPARE(e->settings.lf_t, uint8_t(12));
+    // A byte holds the limit: beyond it every result passes anyway.
+    combo->setEditText("300");
+    QCOMPARE(e->settings.lf_t, uint8_t(255));
+    combo->setEditText("-4");
+    QCOMPARE(e->settings.lf_t, uint8_t(0));
+    combo->setCurrentIndex(combo->findText("36"));
+    QCOMPARE(e->settings.lf_t, uint8_t(36));
+  }
+
+  void rvAndSummary() {
+    QSignalSpy summary(form.get(), &TForm2::summaryChanged);
+    Open();
+    QCOMPARE(summary.count(), 1);
+    Find<QComboBox>("ComboBox2")->setCurrentText("Many");
+    QCOMPARE(e->settings.RV, qz::Text("Many"));
+    form->accept();
+    QCOMPARE(summary.count(), 2);
+    QCOMPARE(e->settings.RV, qz::Text("Many"));
+  }
+
+  void patternTestOffSwitchesTheSearchOff() {
+    e->settings.rq_sms = 1;
+    Open();
+    auto* search = Find<QCheckBox>("CheckBox4");
+    QVERIFY(search->isChecked());
+    Find<QCheckBox>("CheckBox2")->click();
+    QCOMPARE(e->settings.rq_sm, uint8_t(0));
+    QVERIFY(!search->isChecked());
+    QVERIFY(!search->isEnabled());
+    QCOMPARE(e->settings.rq_sms, uint8_t(0));
+    QVERIFY(!Find<QPushButton>("SetButton1")->isEnabled());
+    QVERIFY(!Find<QPushButton>("ClearButton4")->isEnabled());
+    QVERIFY(Inactive(Card(1, 'Q')));
+    // Clicks on cards and on the drawing change nothing while the test is off.
+    QTest::mouseClick(Card(1, 'Q'), Qt::LeftButton);
+    const QPoint bar = PatternEditor::MarkPoint(1, 4, 1) + QPoint(5, 4);
+    QTest::mouseClick(form->patternEditor()->paintBox(), Qt::LeftButton, {}, bar);
+    QCOMPARE(Cell(1, 'Q'), uint8_t(0));
+    QCOMPARE(Card(1, 'Q')->text(), QString("Qs"));
+  }
+
+  void incompleteAssignmentDisablesTheTests() {
+    e->settings.V2L[2][0] = 0;  // line 3 without a first target
+    e->settings.rq_hb = 1;
+    e->settings.rq_sms = 1;
+    Open();
+    QCOMPARE(e->deck.LineAssignmentValid, uint8_t(0));
+    for (const char* name : {"CheckBox2", "CheckBox3", "CheckBox4"}) {
+      QVERIFY2(!Find<QCheckBox>(name)->isChecked(), name);
+      QVERIFY2(!Find<QCheckBox>(name)->isEnabled(), name);
+    }
+    QCOMPARE(e->settings.rq_sm, uint8_t(0));
+    QCOMPARE(e->settings.rq_hb, uint8_t(0));
+    QCOMPARE(e->settings.rq_sms, uint8_t(0));
+  }
+
+  void threeClicksCycleACard() {
+    Open();
+    CardLabel* queen = Card(1, 'Q');
+    QCOMPARE(queen->text(), QString("Qs"));
+    QVERIFY(!queen->font().bold());
+    const struct {
+      uint8_t cell;
+      const char* text;
+      bool bold;
+      const char* label;
+    } steps[] = {{1, "[Qs]", true, "#?  (\?\?\?0\?\?)"}, {2, "Qs", true, "#?  (\?\?\?1\?\?)"}, {0, "Qs", false, "#?  (\?\?\?\?\?\?)"}};
+    for (const auto& step : steps) {
+      QTest::mouseClick(queen, Qt::LeftButton);
+      QCOMPARE(Cell(1, 'Q'), step.cell);
+      QCOMPARE(queen->text(), QString(step.text));
+      QCOMPARE(queen->font().bold(), step.bold);
+      QCOMPARE(HexLabel(1), QString(step.label));
+    }
+  }
+
+  void setAndClearAHexagram() {
+    Open();
+    PickOnNextOpening(9);
+    Find<QPushButton>("SetButton1")->click();
+    QCOMPARE(hexTable->ChosenHexagram(), 9);
+    for (char mobile : {'9', '6', 'X', 'K', 'A'}) QCOMPARE(Cell(1, mobile), uint8_t(2));
+    QCOMPARE(Cell(1, 'Q'), uint8_t(1));
+    QCOMPARE(Card(1, 'Q')->text(), QString("[Qs]"));
+    QVERIFY(Card(1, 'K')->font().bold());
+    for (char second : {'7', '8', 'J'}) QCOMPARE(Cell(1, second), uint8_t(0));
+    QCOMPARE(HexLabel(1), QString("#9  (111011)"));
+    QCOMPARE(Cell(2, 'Q'), uint8_t(0));  // other suits untouched
+
+    // Closing the table without a pick changes nothing.
+    Card(1, '7')->setFocus();
+    QTest::mouseClick(Card(1, '7'), Qt::LeftButton);
+    PickOnNextOpening(0);
+    Find<QPushButton>("SetButton1")->click();
+    QCOMPARE(hexTable->ChosenHexagram(), -1);
+    QCOMPARE(Cell(1, 'K'), uint8_t(2));
+    QCOMPARE(Cell(1, '7'), uint8_t(1));
+    QCOMPARE(HexLabel(1), QString("#9  (111011)"));
+
+    Find<QPushButton>("ClearButton1")->click();
+    for (int r = 1; r <= 9; ++r) QCOMPARE(e->settings.sm[0][r - 1], uint8_t(0));
+    QCOMPARE(Card(1, '7')->text(), QString("7s"));
+    QVERIFY(!Card(1, '7')->font().bold());
+    QCOMPARE(HexLabel(1), QString("#?  (\?\?\?\?\?\?)"));
+    for (int n = 1; n <= 6; ++n) QCOMPARE(form->patternEditor()->MarkState(1, n, 1), 0);
+  }
+
+  // Clicks on the drawing cycle the card of the mark; a rank marked static in
+  // three suits can never balance its line, so the line's box closes.
+  void drawingClicksAndBalanceBoxes() {
+    e->settings.rq_hb = 1;
+    e->settings.hb[3] = 1;
+    Open();
+    auto* box4 = Find<QCheckBox>("HbLineBox4");
+    QVERIFY(box4->isChecked() && box4->isEnabled());
+    QWidget* paint = form->patternEditor()->paintBox();
+    for (int suit = 1; suit <= 3; ++suit)
+      QTest::mouseClick(paint, Qt::LeftButton, {}, PatternEditor::MarkPoint(suit, 4, 1) + QPoint(49, 7));
+    QCOMPARE(Cell(3, 'Q'), uint8_t(1));
+    QVERIFY(!box4->isChecked());
+    QVERIFY(!box4->isEnabled());
+    QCOMPARE(e->settings.hb[3], uint8_t(0));
+    QCOMPARE(Find<QLabel>("Label3")->text(), QString("HB:(?/?/?/?/?/?)"));
+    // The circle of line 4 belongs to the jack; line 3 has no circle.
+    QTest::mouseClick(paint, Qt::LeftButton, {}, PatternEditor::MarkPoint(1, 4, 2) + QPoint(-8, 0));
+    QCOMPARE(Cell(1, 'J'), uint8_t(1));
+    QTest::mouseClick(paint, Qt::LeftButton, {}, PatternEditor::MarkPoint(1, 3, 2) + QPoint(0, 4));
+    uint8_t marked = 0;
+    for (int r = 0; r < 9; ++r) marked = uint8_t(marked + (e->settings.sm[0][r] != 0));
+    QCOMPARE(marked, uint8_t(2));
+    // Just outside a bar nothing happens.
+    QTest::mouseClick(paint, Qt::LeftButton, {}, PatternEditor::MarkPoint(1, 5, 1) + QPoint(50, 0));
+    QCOMPARE(Cell(1, 'K'), uint8_t(0));
+  }
+
+  // What the main window does after the Options dialog changed the lines.
+  void optionsResetHidesTheCards() {
+    Open();
+    QTest::mouseClick(Card(2, 'A'), Qt::LeftButton);
+    QCOMPARE(HexLabel(2), QString("#?  (\?\?\?\?\?0)"));
+    form->hide();
+    std::memset(e->settings.sm, 0, sizeof e->settings.sm);
+    form->ResetHexagramLabels();
+    form->RebuildPatternEditor();
+    form->HideCardLabels();
+    QCOMPARE(HexLabel(2), QString("#?  (\?\?\?\?\?\?)"));
+    QVERIFY(!Card(2, 'A')->isVisibleTo(form.get()));
+    QVERIFY(Card(2, 'A')->text().isEmpty());
+    Open();
+    QVERIFY(Card(2, 'A')->isVisible());
+    QCOMPARE(Card(2, 'A')->text(), QString("Ad"));
+  }
+};
+
+QTEST_MAIN(Unit2Test)
+#include "unit2_test.moc"

@@ -1,0 +1,299 @@
+#include "pattern_editor.h"
+
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "engine.h"
+#include "line_figures.h"
+#include "notation.h"
+#include "qt_text.h"
+
+namespace {
+
+// Block k's origin in the group box; the paint box sits inside the group
+// box's frame, so a mark drawn there lines up with its cards.
+int BlockX(int suit) { return 16 + 134 * (suit - 1); }
+constexpr int kBlockY = 30;
+constexpr int kPaintLeft = 2;
+constexpr int kPaintTop = 13;
+constexpr char kUnknownHexagram[] = "#?  (\?\?\?\?\?\?)";
+
+int32_t Target(const qz::Engine& e, int line, int target) {
+  return e.settings.V2L[size_t(line - 1)][size_t(target - 1)];
+}
+
+}  // namespace
+
+std::optional<RankTarget> FindRankTarget(const qz::Engine& e, char letter) {
+  const int rank = qz::RankPosition(e, letter);
+  if (rank == 255) return std::nullopt;
+  for (int t = 1; t <= 2; ++t)
+    for (int n = 1; n <= 6; ++n) {
+      const int32_t v = Target(e, n, t);
+      if (v != 0 && qz::RankOfValency(e, v) == rank) return RankTarget{n, t};
+    }
+  return std::nullopt;
+}
+
+CardLabel::CardLabel(int suit, int rank, QWidget* parent) : QLabel(parent), suit_(suit), rank_(rank) {
+  setObjectName(QString("CardLabel%1_%2").arg(suit).arg(rank));
+  setAlignment(Qt::AlignCenter);
+  QFont f = font();
+  f.setPixelSize(11);
+  setFont(f);
+}
+
+void CardLabel::SetLook(int state) {
+  QFont f = font();
+  f.setBold(state != figures::kOpen);
+  setFont(f);
+  const QString name = property("card").toString();
+  setText(state == figures::kBroken ? "[" + name + "]" : name);
+}
+
+void CardLabel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked(this);
+}
+
+class MarksPaintBox : public QWidget {
+ public:
+  MarksPaintBox(PatternEditor* editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+    setObjectName("PaintBox1");
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    editor_->PaintBox1Paint(p);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const QPoint pos = event->position().toPoint();
+    editor_->PaintBox1MouseUp(pos.x(), pos.y());
+  }
+
+ private:
+  PatternEditor* editor_;
+};
+
+PatternEditor::PatternEditor(qz::Engine& engine, QGroupBox* box, Hooks hooks)
+    : QObject(box), e_(engine), box_(box), hooks_(std::move(hooks)), paintBox_(new MarksPaintBox(this, box)) {
+  paintBox_->setGeometry(kPaintLeft, kPaintTop, box->width() - 2 * kPaintLeft, box->height() - kPaintTop - 2);
+}
+
+QWidget* PatternEditor::paintBox() const { return paintBox_; }
+
+QPoint PatternEditor::MarkPoint(int suit, int line, int target) {
+  return {BlockX(suit) + 60 * target - 10, kBlockY + 62 - 12 * line};
+}
+
+int PatternEditor::MarkState(int suit, int line, int target) const {
+  const int rank = qz::RankOfValency(e_, Target(e_, line, target));
+  return rank == 0 ? 0 : e_.settings.sm[suit - 1][rank - 1];
+}
+
+void PatternEditor::RebuildPatternEditor(bool creating) {
+  qz::CheckLineAssignment(e_);
+  const qz::Text& ranks = e_.settings.Valencies;
+  const qz::Text& suits = e_.deck.SuitsInUse;
+  for (int k = 1; k <= 4; ++k) {
+    const int X = BlockX(k);
+    for (int i = 1; i <= 12; ++i) {
+      if (creating) {
+        auto* card = new CardLabel(k, i, box_);
+        card->hide();
+        connect(card, &CardLabel::clicked, this, &PatternEditor::CycleCell);
+        cards_[k - 1][i - 1] = card;
+      }
+      CardLabel* card = cards_[k - 1][i - 1];
+      const bool inUse = i <= e_.deck.RankCount && k <= int(suits.size());
+      std::optional<RankTarget> at;
+      if (inUse) {
+        card->setProperty("card", ToQ(qz::Text{ranks[size_t(i - 1)], suits[size_t(k - 1)]}));
+        card->SetLook(figures::kOpen);
+        card->setEnabled(false);
+        at = FindRankTarget(e_, ranks[size_t(i - 1)]);
+      }
+      if (!at) {
+        card->hide();
+        continue;
+      }
+      card->setGeometry(X + 25 * (at->target - 1), kBlockY + 12 * (6 - at->line), 24, 14);
+      card->setEnabled(true);
+      card->SetLook(e_.settings.sm[k - 1][i - 1]);
+      card->show();
+      card->raise();
+    }
+    if (creating) {
+      const char* captions[2] = {"clear", "set"};
+      for (int b = 0; b < 2; ++b) {
+        auto* button = new QPushButton(captions[b], box_);
+        button->setObjectName(QString(b == 0 ? "ClearButton%1" : "SetButton%1").arg(k));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet("QPushButton { font-size: 9px; padding: 0px; }");
+        connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
+        buttons_[k - 1][b] = button;
+      }
+      auto* label = new QLabel(kUnknownHexagram, box_);
+      label->setObjectName(QString("HexagramLabel%1").arg(k));
+      hexLabels_[k - 1] = label;
+    }
+    for (int b = 0; b < 2; ++b) {
+      QPushButton* button = buttons_[k - 1][b];
+      button->setGeometry(X + 12 + 50 * b, kBlockY + 84, 30, 12);
+      button->setProperty("suit", k);
+      button->setEnabled(hooks_.buttonsEnabled ? hooks_.buttonsEnabled() : true);
+      button->raise();
+    }
+    QLabel* label = hexLabels_[k - 1];
+    label->setText(HexagramLabelText(k));
+    label->adjustSize();
+    label->move(X + 25, kBlockY - 15);
+    label->raise();
+  }
+  SetActive(active_);
+}
+
+void PatternEditor::CycleCell(CardLabel* card) {
+  if (e_.settings.rq_sm == 0) return;
+  const int k = card->suit();
+  const int r = card->rank();
+  uint8_t& cell = e_.settings.sm[k - 1][r - 1];
+  const int state = (cell + 1) % 3;
+  card->SetLook(state);
+  cell = uint8_t(state);  // the marks read the pattern itself
+  hexLabels_[k - 1]->setText(HexagramLabelText(k));
+  hexLabels_[k - 1]->adjustSize();
+  Redraw();
+}
+
+void PatternEditor::SetCellState(CardLabel* card, int state) {
+  // Cycling is refused while the pattern test is off; three steps at most.
+  for (int n = 0; n < 3 && e_.settings.sm[card->suit() - 1][card->rank() - 1] != state; ++n) CycleCell(card);
+  if (hooks_.updateBalanceBoxes) hooks_.updateBalanceBoxes();
+}
+
+QString PatternEditor::HexagramLabelText(int suit) const {
+  qz::LineValues lines{};
+  QString picture;
+  bool open = false;
+  for (int n = 1; n <= 6; ++n) {
+    const int state = MarkState(suit, n, 1);
+    open = open || state == figures::kOpen;
+    picture += state == figures::kOpen ? '?' : state == figures::kBroken ? '0' : '1';
+    lines[size_t(n - 1)] = state == figures::kSolid ? 1 : 0;
+  }
+  if (open) return "#?  (" + picture + ")";
+  return "#" + QString::number(qz::HexagramNumber(lines)) + "  (" + ToQ(qz::LinePicture(lines)) + ")";
+}
+
+void PatternEditor::ResetHexagramLabels() {
+  for (QLabel* label : hexLabels_)
+    if (label) label->setText(kUnknownHexagram);
+}
+
+void PatternEditor::HideCardLabels() {
+  for (auto& block : cards_)
+    for (CardLabel* card : block) {
+      if (!card) continue;
+      card->setProperty("card", QString());
+      card->clear();
+      card->hide();
+    }
+}
+
+void PatternEditor::SetActive(bool active) {
+  active_ = active;
+  QPalette pal = box_->palette();
+  pal.setColor(QPalette::WindowText, active ? box_->palette().color(QPalette::WindowText) : figures::InactiveCaption());
+  for (auto& block : cards_)
+    for (CardLabel* card : block)
+      if (card) card->setPalette(pal);
+  for (QLabel* label : hexLabels_)
+    if (label) label->setPalette(pal);
+  const bool enabled = hooks_.buttonsEnabled ? hooks_.buttonsEnabled() : true;
+  for (auto& pair : buttons_)
+    for (QPushButton* button : pair)
+      if (button) button->setEnabled(enabled);
+  Redraw();
+}
+
+void PatternEditor::Redraw() { paintBox_->update(); }
+
+void PatternEditor::PaintBox1Paint(QPainter& p) {
+  const QColor face = paintBox_->palette().color(QPalette::Window);
+  const figures::Look look = figures::LineLook(e_.settings.rq_sm == 1, face);
+  // The paint box sits at (kPaintLeft, kPaintTop) of the group box.
+  for (int k = 1; k <= 4; ++k)
+    for (int n = 1; n <= 6; ++n) {
+      for (int t = 1; t <= 2; ++t) {
+        if (Target(e_, n, t) == 0) continue;
+        const QPoint at = MarkPoint(k, n, t);
+        if (t == 1)
+          figures::DrawBar(p, at.x(), at.y(), MarkState(k, n, t), look);
+        else
+          figures::DrawCircle(p, at.x(), at.y(), MarkState(k, n, t), look);
+      }
+    }
+}
+
+CardLabel* PatternEditor::CardOfValency(int suit, int valency) const {
+  const int rank = qz::RankOfValency(e_, valency);
+  return rank == 0 ? nullptr : cards_[suit - 1][rank - 1];
+}
+
+void PatternEditor::PaintBox1MouseUp(int x, int y) {
+  if (e_.settings.rq_sm != 1) return;
+  for (int k = 1; k <= 4; ++k)
+    for (int n = 6; n >= 1; --n) {
+      const QPoint first = MarkPoint(k, n, 1);
+      const QPoint second = MarkPoint(k, n, 2);
+      CardLabel* card = nullptr;
+      if (x >= first.x() && x < first.x() + 50 && y >= first.y() && y < first.y() + 8)
+        card = CardOfValency(k, Target(e_, n, 1));
+      else if (x >= second.x() - 8 && x < second.x() + 8 && y >= second.y() && y < second.y() + 8)
+        card = CardOfValency(k, Target(e_, n, 2));
+      if (!card) continue;
+      CycleCell(card);
+      if (hooks_.updateBalanceBoxes) hooks_.updateBalanceBoxes();
+    }
+}
+
+void PatternEditor::ButtonClick(QPushButton* button) {
+  const int k = button->property("suit").toInt();
+  if (button->text() == "clear")
+    ClearClick(k);
+  else
+    SetClick(k);
+}
+
+void PatternEditor::ClearClick(int k) {
+  for (int i = 1; i <= e_.deck.RankCount; ++i) SetCellState(cards_[k - 1][i - 1], figures::kOpen);
+  hexLabels_[k - 1]->setText(kUnknownHexagram);
+  Redraw();
+}
+
+void PatternEditor::SetClick(int k) {
+  const int chosen = hooks_.pickHexagram ? hooks_.pickHexagram() : -1;
+  if (chosen >= 1 && chosen <= 64) {
+    int lower = 0, upper = 0;
+    for (int index = 0; index < 64; ++index)
+      if (qz::HexagramNumbers[index] == chosen) {
+        lower = index / 8;
+        upper = index % 8;
+        break;
+      }
+    const int lowerCode = qz::TrigramOrder[lower];
+    const int upperCode = qz::TrigramOrder[upper];
+    QString digits;
+    for (int n = 1; n <= 6; ++n) digits += ((n <= 3 ? lowerCode : upperCode) >> ((n - 1) % 3)) & 1 ? '1' : '0';
+    for (int n = 6; n >= 1; --n) {
+      CardLabel* card = CardOfValency(k, Target(e_, n, 1));
+      if (card) SetCellState(card, digits[n - 1] == '1' ? figures::kSolid : figures::kBroken);
+    }
+    hexLabels_[k - 1]->setText("#" + QString::number(chosen) + "  (" + digits + ")");
+    hexLabels_[k - 1]->adjustSize();
+  }
+  Redraw();
+}
