@@ -70,12 +70,14 @@ void TraceFold(Chain& chain, Chain& work) {
   int m = 0;
   Fold(work, [&](Chain& c, int i) {
     const int right = c.cards[i + 1].slot;
+    // A chain longer than the deck (ParseCards makes up to 60 entries) has
+    // slots beyond the 48 trace bytes: those slots are not recorded.
     if (right > m) {
       m = right;
-      ++chain.transit[m];
+      if (m < kMaxCards) ++chain.transit[m];
       ++chain.transitCount;
     }
-    ++chain.foldCount[c.cards[i].slot];
+    if (const int middle = c.cards[i].slot; middle < kMaxCards) ++chain.foldCount[middle];
   });
   if (chain.last >= 0 && chain.last < kMaxCards) chain.foldCount[chain.last] = 1;
 }
