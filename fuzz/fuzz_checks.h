@@ -1,0 +1,357 @@
+// What each fuzz target checks on one input. The libFuzzer targets abort on a
+// failed check; the corpus replay test runs the same checks with the normal
+// build. Each check returns an empty text when every invariant held, else
+// the first one that failed.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "card_grid.h"
+#include "chain.h"
+#include "config.h"
+#include "engine.h"
+#include "task.h"
+#include "task_file.h"
+
+namespace qz::fuzz {
+
+#define QZ_FUZZ_EXPECT(cond)                                              \
+  do {                                                                    \
+    if (!(cond)) return std::string(__func__) + ":" + std::to_string(__LINE__) + ": " #cond; \
+  } while (false)
+#define QZ_FUZZ_RETURN_IF_FAILED(call) \
+  do {                                 \
+    std::string failed_ = (call);      \
+    if (!failed_.empty()) return failed_; \
+  } while (false)
+
+// Stops a fuzz run on a failed check, so that libFuzzer saves the input.
+inline void AbortOnFailure(const std::string& failure) {
+  if (failure.empty()) return;
+  std::fprintf(stderr, "invariant failed: %s\n", failure.c_str());
+  std::abort();
+}
+
+// ---------------------------------------------------------------------------
+// The configuration reader.
+
+// Every derived value agrees with the settings, and every setting is one the
+// program can hold.
+inline std::string CheckSettingsConsistent(const Engine& e) {
+  const Settings& s = e.settings;
+  const DeckInfo& d = e.deck;
+  const bool en = s.Defs == "En";
+  QZ_FUZZ_EXPECT(s.Defs == "Ru" || en);
+  QZ_FUZZ_EXPECT(d.ValencyScale == (en ? kEnValencyScale : kRuValencyScale));
+  QZ_FUZZ_EXPECT(d.SuitScale == (en ? kEnSuitScale : kRuSuitScale));
+  QZ_FUZZ_EXPECT(d.SuitsInUse == d.SuitScale);
+  QZ_FUZZ_EXPECT(!s.Valencies.empty() && s.Valencies.size() <= 12);
+  for (size_t i = 0; i < s.Valencies.size(); ++i) {
+    QZ_FUZZ_EXPECT(d.ValencyScale.find(s.Valencies[i]) != Text::npos);
+    QZ_FUZZ_EXPECT(s.Valencies.find(s.Valencies[i]) == i);
+  }
+  QZ_FUZZ_EXPECT(d.RankCount == int(s.Valencies.size()));
+  QZ_FUZZ_EXPECT(d.SuitCount == 4 && d.DeckSize == 4 * d.RankCount && d.DeckSize <= kMaxCards);
+  QZ_FUZZ_EXPECT(d.workRanks == s.Valencies && d.workSuits == d.SuitsInUse);
+  Text deck;
+  for (char suit : d.SuitsInUse)
+    for (char rank : s.Valencies) deck += Text{rank, suit, ' '};
+  QZ_FUZZ_EXPECT(d.DeckText == deck);
+  QZ_FUZZ_EXPECT(ChainCards(e.preparedChain) == deck);
+  int filled = 0;
+  bool firsts = true;
+  for (const auto& line : s.V2L) {
+    for (int32_t v : line) QZ_FUZZ_EXPECT(v >= 0 && v <= 12);
+    filled += (line[0] != 0) + (line[1] != 0);
+    firsts = firsts && line[0] != 0;
+  }
+  QZ_FUZZ_EXPECT(d.LineAssignmentValid == (firsts && filled == d.RankCount ? 1 : 0));
+  for (int v : {s.rq_mt, s.rq_ds, int(s.rq_lf), int(s.rq_sm), int(s.rq_asa), int(s.rq_asf), int(s.rq_rnc),
+                int(s.rq_hb), int(s.rq_sms)})
+    QZ_FUZZ_EXPECT(v == 0 || v == 1);
+  QZ_FUZZ_EXPECT(s.rq_ms >= 0 && s.rq_ms <= 2);
+  for (uint8_t h : s.hb) QZ_FUZZ_EXPECT(h <= 1);
+  for (const auto& row : s.sm)
+    for (uint8_t cell : row) QZ_FUZZ_EXPECT(cell <= 2);
+  QZ_FUZZ_EXPECT(s.RV == "One" || s.RV == "Many");
+  QZ_FUZZ_EXPECT(s.GM == "Random");
+  return {};
+}
+
+inline bool SameDeck(const Engine& a, const Engine& b) {
+  return a.settings == b.settings && a.deck.ValencyScale == b.deck.ValencyScale &&
+         a.deck.SuitScale == b.deck.SuitScale && a.deck.SuitsInUse == b.deck.SuitsInUse &&
+         a.deck.DeckText == b.deck.DeckText && a.deck.LineAssignmentValid == b.deck.LineAssignmentValid;
+}
+
+inline std::string CheckConfig(std::string_view input) {
+  Engine e;
+  const ConfigOutcome out = ReadConfigurationText(e, input);
+  if (!out.io) {
+    // Refused whole: nothing changed.
+    const Engine fresh;
+    QZ_FUZZ_EXPECT(SameDeck(e, fresh));
+    QZ_FUZZ_EXPECT(out.message.empty());
+    return {};
+  }
+  QZ_FUZZ_RETURN_IF_FAILED(CheckSettingsConsistent(e));
+  if (!out.message.empty()) {
+    QZ_FUZZ_EXPECT(out.message.front() == '\'');
+    QZ_FUZZ_EXPECT(out.message.ends_with("' is not a valid integer value"));
+  }
+  // What the program writes it reads back: 23 lines, and the same lines again.
+  const Text written = ConfigurationText(e);
+  QZ_FUZZ_EXPECT(std::count(written.begin(), written.end(), '\n') == 23);
+  QZ_FUZZ_EXPECT(written.ends_with("\r\n"));
+  Engine f;
+  const ConfigOutcome again = ReadConfigurationText(f, written);
+  QZ_FUZZ_EXPECT(again.io && again.message.empty());
+  QZ_FUZZ_RETURN_IF_FAILED(CheckSettingsConsistent(f));
+  QZ_FUZZ_EXPECT(ConfigurationText(f) == written);
+  Engine g;
+  ReadConfigurationText(g, ConfigurationText(f));
+  QZ_FUZZ_EXPECT(SameDeck(f, g));
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// The card grid under any task text.
+
+// The deck of an input: byte 0 picks the notation, bytes 1 and 2 the ranks.
+inline void UseDeck(Engine& e, std::string_view head) {
+  const bool en = !head.empty() && (head[0] & 1);
+  unsigned mask = head.size() >= 3 ? (unsigned(uint8_t(head[1])) | unsigned(uint8_t(head[2])) << 8) & 0xFFF : 0;
+  if (mask == 0) mask = 0xFF8;  // 6 to ace
+  e.settings.Defs = en ? "En" : "Ru";
+  e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
+  e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
+  e.deck.SuitsInUse = e.deck.SuitScale;
+  Text ranks;
+  for (int k = 0; k < 12; ++k)
+    if (mask & (1u << k)) ranks += e.deck.ValencyScale[size_t(k)];
+  e.settings.Valencies = ranks;
+  e.deck.workRanks = ranks;
+  e.deck.workSuits = e.deck.SuitsInUse;
+  RecountDeck(e);
+  BuildDeckText(e);
+  BuildCardGrid(e, true);
+}
+
+inline std::vector<Text> TaskTokens(const Text& task) {
+  std::vector<Text> tokens;
+  for (size_t i = 0; i + 1 < task.size(); i += 3) tokens.push_back(task.substr(i, 2));
+  return tokens;
+}
+
+inline std::string CheckGrid(Engine& e) {
+  const CardGrid& g = e.grid;
+  const Text& ranks = e.settings.Valencies;
+  const Text& suits = e.deck.SuitsInUse;
+  const int R = e.deck.RankCount, S = e.deck.SuitCount, D = e.deck.DeckSize;
+  QZ_FUZZ_EXPECT(g.lastKey == R * S + R + S + 1 && g.lastKey < kGridKeys);
+  QZ_FUZZ_EXPECT(g.groupWidth == 24 * R + 72);
+  // The layout: captions and visibility.
+  for (int r = 1; r <= R; ++r) {
+    for (int s = 1; s <= S; ++s)
+      QZ_FUZZ_EXPECT(g.keys[size_t((r - 1) * S + s)].caption == (Text{ranks[size_t(r - 1)], suits[size_t(s - 1)]}));
+    QZ_FUZZ_EXPECT(g.keys[size_t(R * S + r)].caption == (Text{ranks[size_t(r - 1)], '?'}));
+  }
+  for (int s = 1; s <= S; ++s) QZ_FUZZ_EXPECT(g.keys[size_t(R * S + R + s)].caption == (Text{'?', suits[size_t(s - 1)]}));
+  QZ_FUZZ_EXPECT(g.keys[0].caption == "**" && g.keys[size_t(g.lastKey)].caption == "??");
+  for (int i = 0; i < kGridKeys; ++i) QZ_FUZZ_EXPECT(g.keys[size_t(i)].shown == (i <= g.lastKey));
+  // The task: tokens each followed by one blank, each a caption of a key in use.
+  QZ_FUZZ_EXPECT(e.task.size() % 3 == 0);
+  const std::vector<Text> tokens = TaskTokens(e.task);
+  int fixed = 0;
+  bool star = false;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    QZ_FUZZ_EXPECT(e.task[3 * k + 2] == ' ');
+    const int key = FindKeyByCaption(e, tokens[k]);
+    QZ_FUZZ_EXPECT(key >= 0);
+    if (tokens[k] == "**") {
+      star = true;
+    } else {
+      ++fixed;
+      if (key >= 1 && key <= D) QZ_FUZZ_EXPECT(!g.keys[size_t(key)].enabled);  // a card is used once
+    }
+  }
+  QZ_FUZZ_EXPECT(g.TaskComplete == (star || fixed == D));
+  const int shown = e.task.empty() ? 0 : star ? D : fixed;
+  QZ_FUZZ_EXPECT(g.taskCaption == "Task ( L = " + std::to_string(shown) + " / " + std::to_string(D) + " )");
+  bool allClosed = true;
+  for (int i = 0; i <= g.lastKey; ++i) allClosed = allClosed && !g.keys[size_t(i)].enabled;
+  if (!tokens.empty() && tokens.back() == "**") QZ_FUZZ_EXPECT(!g.keys[0].enabled);
+  if (!g.keys[size_t(g.lastKey)].enabled || fixed >= D) QZ_FUZZ_EXPECT(allClosed);
+  // The refresh has reached its fixed point.
+  const CardGrid before = g;
+  RefreshCardGrid(e);
+  for (int i = 0; i <= g.lastKey; ++i) QZ_FUZZ_EXPECT(g.keys[size_t(i)].enabled == before.keys[size_t(i)].enabled);
+  QZ_FUZZ_EXPECT(ChainCards(e.preparedChain) == e.deck.DeckText);
+  QZ_FUZZ_EXPECT(!e.run.variantsReady);
+  // Whatever the task, its template stays within its tables.
+  if (!ParseTask(e, e.task)) {
+    QZ_FUZZ_EXPECT(e.taskTemplate.tokenCount <= kMaxTokens && e.taskTemplate.gapCount <= kMaxTokens);
+    QZ_FUZZ_EXPECT(e.taskTemplate.tokenCount == std::min(fixed, kMaxTokens));
+  }
+  return {};
+}
+
+// The tokens left by deleting a selection: every token that has a character
+// inside it goes, and so does the token the caret stands in (at the very
+// start, the first token); runs of "**" shrink to one.
+inline Text AfterDeletion(const Text& task, long long start, long long length) {
+  const long long size = static_cast<long long>(task.size());
+  start = std::clamp(start, 0LL, size);
+  length = std::clamp(length, 0LL, size - start);
+  Text left;
+  Text previous;
+  const std::vector<Text> tokens = TaskTokens(task);
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const long long a = 3 * static_cast<long long>(k), b = a + 1;
+    const bool touched = length > 0 ? (a < start + length && b >= start) : start == a + 1 || start + a == 0;
+    if (touched || (tokens[k] == "**" && previous == "**")) continue;
+    left += tokens[k] + " ";
+    previous = tokens[k];
+  }
+  return left;
+}
+
+inline std::string CheckTaskText(std::string_view input) {
+  const std::string_view head = input.substr(0, std::min<size_t>(5, input.size()));
+  const Text text(input.substr(head.size()));
+  Engine e;
+  UseDeck(e, head);
+  LoadTaskText(e, text);
+  QZ_FUZZ_RETURN_IF_FAILED(CheckGrid(e));
+  // Pressing the keys one by one gives the same grid as the load.
+  const std::vector<Text> tokens = TaskTokens(e.task);
+  if (tokens.size() <= 150) {
+    Engine pressed;
+    UseDeck(pressed, head);
+    for (const Text& t : tokens) CardKeyClick(pressed, FindKeyByCaption(pressed, t));
+    QZ_FUZZ_EXPECT(pressed.task == e.task);
+    QZ_FUZZ_EXPECT(pressed.grid.TaskComplete == e.grid.TaskComplete);
+    QZ_FUZZ_EXPECT(pressed.grid.taskCaption == e.grid.taskCaption);
+    for (int i = 0; i <= e.grid.lastKey; ++i)
+      QZ_FUZZ_EXPECT(pressed.grid.keys[size_t(i)].enabled == e.grid.keys[size_t(i)].enabled);
+  }
+  // A selection from bytes 3 and 4.
+  if (head.size() == 5) {
+    const int start = uint8_t(head[3]) % 64, length = uint8_t(head[4]) % 64;
+    const Text expected = AfterDeletion(e.task, start, length);
+    DeleteSelection(e, start, length);
+    QZ_FUZZ_EXPECT(e.task == expected);
+    QZ_FUZZ_RETURN_IF_FAILED(CheckGrid(e));
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// The line a task file gives.
+
+// The rule read plainly: split at LF, drop one CR before it, trim a copy.
+inline Text ReferenceTaskLine(std::string_view content) {
+  std::string all(content);
+  if (all.rfind("\xEF\xBB\xBF", 0) == 0) all.erase(0, 3);
+  std::istringstream in(all);
+  std::string line1, line2;
+  std::getline(in, line1);
+  std::getline(in, line2);
+  for (std::string* l : {&line1, &line2})
+    if (!l->empty() && l->back() == '\r') l->pop_back();
+  Text trimmed = line1;
+  TrimBlanks(trimmed);
+  const bool second = trimmed.empty() || trimmed.find('.') == trimmed.size() - 1;
+  const std::string& used = second ? line2 : line1;
+  return LooksLikeUtf8(used) ? Utf8ToCp1251(used) : used;
+}
+
+inline std::string CheckTaskLine(std::string_view input) {
+  const Text line = ChooseTaskLine(input);
+  QZ_FUZZ_EXPECT(line.find('\n') == Text::npos);
+  QZ_FUZZ_EXPECT(line.size() <= input.size());
+  QZ_FUZZ_EXPECT(line == ReferenceTaskLine(input));
+  // A line the program saved comes back as it was.
+  Text saved(input.substr(0, std::min<size_t>(input.find_first_of("\r\n"), input.size())));
+  Text trimmed = saved;
+  TrimBlanks(trimmed);
+  if (!LooksLikeUtf8(saved) && saved.rfind("\xEF\xBB\xBF", 0) != 0 && !trimmed.empty() &&
+      trimmed.find('.') != trimmed.size() - 1)
+    QZ_FUZZ_EXPECT(ChooseTaskLine(saved + "\r\n" + Text(input)) == saved);
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// The fold against a plain reference that restarts its scan from the left.
+
+struct ReferenceFold {
+  std::vector<Entry> cards;
+  uint8_t foldCount[kMaxEntries] = {};
+  uint8_t transit[kMaxEntries] = {};
+  int transitCount = 0;
+
+  explicit ReferenceFold(const Chain& chain) : cards(chain.cards, chain.cards + (chain.last + 1)) {
+    int m = 0;
+    for (;;) {
+      size_t i = 1;
+      while (i + 1 < cards.size() &&
+             cards[i - 1].suit != cards[i + 1].suit && cards[i - 1].rank != cards[i + 1].rank)
+        ++i;
+      if (cards.size() < 3 || i + 1 >= cards.size()) break;
+      if (cards[i + 1].slot > m) {
+        m = cards[i + 1].slot;
+        ++transit[m];
+        ++transitCount;
+      }
+      ++foldCount[cards[i].slot];
+      cards.erase(cards.begin() + long(i) - 1);
+    }
+    if (chain.last >= 0) foldCount[chain.last] = 1;
+  }
+};
+
+inline bool SameCards(const Chain& c, const std::vector<Entry>& cards) {
+  if (c.last + 1 != int(cards.size())) return false;
+  for (size_t i = 0; i < cards.size(); ++i)
+    if (c.cards[i].rank != cards[i].rank || c.cards[i].suit != cards[i].suit || c.cards[i].slot != cards[i].slot)
+      return false;
+  return true;
+}
+
+inline std::string CheckFold(std::string_view input) {
+  Engine e;
+  ParseCards(e, e.triedChain, Text(input));
+  const Chain original = e.triedChain;
+  QZ_FUZZ_EXPECT(e.triedChain.last == std::min<int>(int(input.size() / 2), kMaxEntries) - 1);
+  const ReferenceFold ref(e.triedChain);
+  Chain work = e.triedChain;
+  const bool converged = FoldChain(work);
+  QZ_FUZZ_EXPECT(SameCards(work, ref.cards));
+  QZ_FUZZ_EXPECT(converged == (ref.cards.size() == 2));
+  FoldTest(e);
+  QZ_FUZZ_EXPECT(SameCards(e.foldCopy, ref.cards));
+  QZ_FUZZ_EXPECT(Converged(e) == converged);
+  TracedFold(e);
+  QZ_FUZZ_EXPECT(SameCards(e.foldCopy, ref.cards));
+  const Chain& t = e.triedChain;
+  QZ_FUZZ_EXPECT(t.transitCount == uint8_t(ref.transitCount));
+  for (int s = 0; s <= t.last && s < kMaxCards; ++s) {
+    QZ_FUZZ_EXPECT(t.foldCount[s] == ref.foldCount[s]);
+    QZ_FUZZ_EXPECT(t.transit[s] == ref.transit[s]);
+    QZ_FUZZ_EXPECT(t.transit[s] <= 1);
+  }
+  // The fold leaves the chain's cards alone.
+  QZ_FUZZ_EXPECT(SameCards(t, std::vector<Entry>(original.cards, original.cards + (original.last + 1))));
+  return {};
+}
+
+#undef QZ_FUZZ_EXPECT
+#undef QZ_FUZZ_RETURN_IF_FAILED
+
+}  // namespace qz::fuzz
