@@ -1,0 +1,166 @@
+#include "batch_engine.h"
+
+#include <filesystem>
+
+#include "card_grid.h"
+#include "config.h"
+#include "filter_rules.h"
+#include "pattern_search.h"
+#include "task.h"
+#include "task_file.h"
+#include "variants.h"
+
+namespace qz::batch {
+
+namespace {
+
+constexpr auto kProgressEvery = std::chrono::seconds(1);
+constexpr char kDefaultConfig[] = "qzc.cfg";
+
+// Fixed tokens of the task as the variants build will count them.
+int FixedTokens(const Text& task) {
+  const Text tokens = CollapseGaps(StripBlanks(task));
+  int n = 0;
+  for (size_t i = 0; i + 1 < tokens.size(); i += 2) n += !(tokens[i] == '*' && tokens[i + 1] == '*');
+  return n;
+}
+
+bool ReadSettings(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
+  const std::string path = options.config.value_or(kDefaultConfig);
+  std::error_code ec;
+  if (options.config && !std::filesystem::exists(path, ec)) {
+    error = "cannot read the configuration file " + path + ": No such file or directory";
+    return false;
+  }
+  const ConfigOutcome read = ReadConfiguration(e, path);
+  if (!read.io) {
+    error = "cannot read the configuration file: " + Describe(read.io.error);
+    return false;
+  }
+  // The program shows this and starts with the lines read before it.
+  if (!read.message.empty() && hooks.warning) hooks.warning(path + ": " + Cp1251ToUtf8(read.message));
+  return true;
+}
+
+bool LoadTask(Engine& e, const Options& options, std::string& error) {
+  Text text;
+  if (options.task) {
+    // The terminal's UTF-8 when it is that, else the program's own bytes.
+    text = LooksLikeUtf8(*options.task) ? Utf8ToCp1251(*options.task) : *options.task;
+  } else {
+    const IoStatus read = ReadTaskFile(*options.taskFile, text);
+    if (!read) {
+      error = "cannot read the task file: " + Describe(read.error);
+      return false;
+    }
+  }
+  LoadTaskText(e, text);
+  const int fixed = FixedTokens(e.task);
+  if (StripBlanks(e.task).empty()) {
+    error = "the task is empty: no token of the notation in use was found";
+    return false;
+  }
+  if (!e.grid.TaskComplete) {
+    error = "the task \"" + Cp1251ToUtf8(e.task) + "\" is not complete: it needs a gap token \"**\" or all " +
+            std::to_string(e.deck.DeckSize) + " cards (it has " + std::to_string(fixed) + ")";
+    return false;
+  }
+  if (fixed > e.deck.DeckSize) {
+    error = "the task has " + std::to_string(fixed) + " fixed tokens, more than the " +
+            std::to_string(e.deck.DeckSize) + " cards of the deck";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Describe(const IoError& error) {
+  std::string text = error.path + ": " + error.message;
+  if (error.code > 0) text += " (error " + std::to_string(error.code) + ")";
+  return text;
+}
+
+StopRules::StopRules(const Options& options, const Hooks& hooks)
+    : options_(options), hooks_(hooks), start_(Clock::now()), nextProgress_(start_ + kProgressEvery) {}
+
+void StopRules::Count(const TickOutcome& outcome) {
+  ++totals_.ticks;
+  totals_.tries += outcome.tries;
+  totals_.results += outcome.results;
+  totals_.filtered += outcome.filtered;
+}
+
+void StopRules::Fail(std::string error) {
+  if (error_.empty()) error_ = std::move(error);
+}
+
+bool StopRules::TimeUp() const {
+  return options_.seconds > 0 &&
+         Clock::now() - start_ >= std::chrono::duration<double>(options_.seconds);
+}
+
+bool StopRules::Done() const {
+  return Urgent() || (options_.ticks > 0 && totals_.ticks >= options_.ticks) ||
+         (options_.tries > 0 && totals_.tries >= options_.tries) || ResultsReached(0);
+}
+
+bool StopRules::ResultsReached(int64_t inSearch) const {
+  return options_.results > 0 && totals_.results + inSearch >= options_.results;
+}
+
+void StopRules::ReportProgress(int64_t inSearch) {
+  if (!hooks_.progress) return;
+  const auto now = Clock::now();
+  if (now < nextProgress_) return;
+  nextProgress_ = now + kProgressEvery;
+  Totals t = totals();
+  t.results += inSearch;
+  hooks_.progress(t);
+}
+
+Totals StopRules::totals() const {
+  Totals t = totals_;
+  t.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+  return t;
+}
+
+void BatchView::DeliverPendingEvents() {
+  DropResultLists(e_);
+  const int64_t inSearch = e_.run.searching ? e_.search.results : 0;
+  if (e_.run.searching) {
+    if (rules_.Urgent() || rules_.ResultsReached(inSearch)) e_.run.abortSearch = true;
+  } else if (rules_.Urgent()) {
+    e_.run.breakRequested = true;  // the build keeps what it has; the run ends after this tick
+  }
+  rules_.ReportProgress(inSearch);
+}
+
+void BatchView::FileError(const IoError& error) { rules_.Fail(Describe(error)); }
+
+void BatchView::Message(const Text& text) { rules_.Fail(Cp1251ToUtf8(text)); }
+
+void DropResultLists(Engine& e) {
+  if (!e.allResults.empty()) e.allResults.Clear();
+  if (!e.filteredResults.empty()) e.filteredResults.Clear();
+}
+
+Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
+  if (!ReadSettings(e, options, hooks, error)) return Prepared::kFailed;
+  CompactSmPattern(e);
+  BuildCardGrid(e, true);
+  // The filter dialog, created at start-up, writes its rules back.
+  NormalizeFilterSettings(e);
+  CompactSmPattern(e);
+  if (options.writeConfig) {
+    const IoStatus written = WriteConfiguration(e, *options.writeConfig);
+    if (!written) {
+      error = "cannot write the configuration: " + Describe(written.error);
+      return Prepared::kFailed;
+    }
+    return Prepared::kDone;
+  }
+  return LoadTask(e, options, error) ? Prepared::kRun : Prepared::kFailed;
+}
+
+}  // namespace qz::batch

@@ -1,0 +1,76 @@
+// The parts of a batch run shared by its single-engine and parallel forms:
+// preparing the engine as the program starts, and deciding when to stop.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "batch_options.h"
+#include "batch_runner.h"
+#include "engine.h"
+#include "run_control.h"
+
+namespace qz::batch {
+
+using Clock = std::chrono::steady_clock;
+
+// Decides when the run ends and keeps its totals; touched by one thread only.
+class StopRules {
+ public:
+  StopRules(const Options& options, const Hooks& hooks);
+
+  void Count(const TickOutcome& outcome);
+  void Fail(std::string error);
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+  bool Interrupted() const { return hooks_.interrupt && hooks_.interrupt->load(std::memory_order_relaxed); }
+  bool TimeUp() const;
+  // Stop now, whatever the tick in hand: Ctrl+C, the time, a failure.
+  bool Urgent() const { return Interrupted() || TimeUp() || failed(); }
+  // After a tick: whether the run ends here.
+  bool Done() const;
+  // The results limit, counting the search in progress as well.
+  bool ResultsReached(int64_t inSearch) const;
+  void ReportProgress(int64_t inSearch = 0);
+  Totals totals() const;
+  int64_t tickLimit() const { return options_.ticks; }
+
+ private:
+  const Options& options_;
+  const Hooks& hooks_;
+  Clock::time_point start_;
+  Clock::time_point nextProgress_;
+  Totals totals_;
+  std::string error_;
+};
+
+// The engine's window interface in a batch run: events delivered inside the
+// build or the search check the stop rules; the result lists are dropped as
+// soon as a result is filed (the logs are the output), which keeps memory
+// bounded while RN, filteredCount and the threshold clearing stay exact.
+class BatchView : public EngineView {
+ public:
+  BatchView(Engine& e, StopRules& rules) : e_(e), rules_(rules) {}
+  void DeliverPendingEvents() override;
+  void FileError(const IoError& error) override;
+  void Message(const Text& text) override;
+
+ private:
+  Engine& e_;
+  StopRules& rules_;
+};
+
+void DropResultLists(Engine& e);
+std::string Describe(const IoError& error);
+
+// Start-up as the program does it: defaults, the configuration file, the SM
+// pattern, the card grid, the filter dialog's rules; then --write-config, or
+// the task loaded and checked. False with `error` set on failure.
+enum class Prepared { kRun, kDone, kFailed };
+Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
+
+// The two forms of a run, on an engine prepared with its logs open.
+void RunSingle(Engine& e, StopRules& rules);
+void RunParallel(Engine& e, StopRules& rules, int threads, uint64_t seed);
+
+}  // namespace qz::batch

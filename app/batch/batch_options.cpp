@@ -1,0 +1,71 @@
+#include "batch_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <sstream>
+
+namespace qz::batch {
+
+namespace {
+
+constexpr const char* kDescription =
+    "qzc-batch: runs the calculator without windows.\n"
+    "Settings come from the configuration file as the program reads it at start-up\n"
+    "(with the rules the filter dialog applies); the task from --task or --task-file.\n"
+    "Results go to results.log and resultsf.log as the autosave switches say, or to\n"
+    "the files given by --all and --filtered. Ctrl+C stops after the tick in hand.\n";
+
+constexpr const char* kFooter =
+    "Stop conditions may be combined; the run ends at the first one met. Without any it\n"
+    "runs until Ctrl+C. Ticks, tries and results count the whole run: a list clearing at\n"
+    "the RN threshold does not reset them. Results are the result blocks written.\n"
+    "Exit status: 0 done, 1 a file or task error, 2 bad arguments.";
+
+}  // namespace
+
+Parsed ParseArguments(int argc, const char* const* argv) {
+  Parsed parsed;
+  Options& o = parsed.options;
+  CLI::App app{kDescription, "qzc-batch"};
+  app.footer(kFooter);
+  app.option_defaults()->always_capture_default(false);
+
+  app.add_option("--config", o.config, "Configuration file (default: qzc.cfg when it exists)");
+  auto* task = app.add_option("--task", o.task, "Task text, e.g. \"6п 7п ** \" (UTF-8 or windows-1251)");
+  auto* taskFile = app.add_option("--task-file", o.taskFile, "Task file, saved result or log (as \"Open\" reads it)");
+  task->excludes(taskFile);
+  app.add_option("--ticks", o.ticks, "Stop after exactly N generator ticks")->check(CLI::PositiveNumber);
+  app.add_option("--tries", o.tries, "Stop after the tick that reaches N tries")->check(CLI::PositiveNumber);
+  app.add_option("--results", o.results, "Stop once N results are written")->check(CLI::PositiveNumber);
+  app.add_option("--seconds", o.seconds, "Stop after the tick in hand once S seconds have passed")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--seed", o.seed, "Seed of the generator (with --threads 1 the output repeats)");
+  app.add_option("--threads", o.threads, "Engines run in parallel (default: one per core)")
+      ->check(CLI::Range(1, 256));
+  app.add_option("--all", o.allLog, "Write every result to FILE instead of results.log");
+  app.add_option("--filtered", o.filteredLog, "Write every filtered result to FILE instead of resultsf.log");
+  auto* variants =
+      app.add_flag("--variants-only", o.variantsOnly, "Build the file \"variants\" for the task, print its count, exit");
+  auto* write = app.add_option("--write-config", o.writeConfig,
+                               "Write the settings the run would use to FILE and exit");
+  variants->excludes(write);
+  app.add_flag("-q,--quiet", o.quiet, "No progress line and no summary");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    std::ostringstream out, err;
+    parsed.exitCode = app.exit(error, out, err) == 0 ? 0 : 2;
+    parsed.text = out.str() + err.str();
+    return parsed;
+  }
+  if (!o.writeConfig && !o.task && !o.taskFile) {
+    parsed.exitCode = 2;
+    parsed.text = "qzc-batch: a task is needed: --task TEXT or --task-file FILE (see --help)\n";
+    return parsed;
+  }
+  parsed.run = true;
+  return parsed;
+}
+
+}  // namespace qz::batch

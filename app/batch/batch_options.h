@@ -1,0 +1,38 @@
+// The command line of qzc-batch.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qz::batch {
+
+struct Options {
+  std::optional<std::string> config;     // --config; else qzc.cfg when it exists
+  std::optional<std::string> task;       // --task, bytes as given
+  std::optional<std::string> taskFile;   // --task-file
+  int64_t ticks = 0;                     // stop conditions; 0 = none
+  int64_t tries = 0;
+  int64_t results = 0;
+  double seconds = 0;
+  std::optional<uint64_t> seed;          // else from the clock
+  int threads = 0;                       // 0 = one per core
+  std::optional<std::string> allLog;     // --all: every result, whatever rq_asa says
+  std::optional<std::string> filteredLog;  // --filtered: likewise for rq_asf
+  bool variantsOnly = false;
+  std::optional<std::string> writeConfig;
+  bool quiet = false;
+};
+
+// What the command line asks for: a run with these options, or a text to
+// print (help, or an error message) and an exit code.
+struct Parsed {
+  bool run = false;
+  int exitCode = 0;
+  std::string text;
+  Options options;
+};
+
+Parsed ParseArguments(int argc, const char* const* argv);
+
+}  // namespace qz::batch

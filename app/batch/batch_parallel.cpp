@@ -1,0 +1,122 @@
+// K engines draw ticks on their own threads; one engine files them in the
+// order they arrive, so results are numbered, counted, cleared at the
+// threshold and logged exactly as a single engine would do it.
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "batch_engine.h"
+#include "filter.h"
+#include "generator.h"
+#include "tick_queue.h"
+#include "variants.h"
+
+namespace qz::batch {
+
+namespace {
+
+constexpr int kTriesPerTick = 1000;
+constexpr size_t kQueuedPerWorker = 4;
+constexpr auto kPollEvery = std::chrono::milliseconds(50);
+
+struct Shared {
+  explicit Shared(size_t capacity, int64_t limit) : queue(capacity), tickLimit(limit) {}
+  TickQueue queue;
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> issued{0};
+  int64_t tickLimit;  // 0: no limit
+};
+
+// A worker's engine: the filing engine's settings, task and placements (the
+// variants file is read, never written, by the workers).
+std::unique_ptr<Engine> WorkerEngine(const Engine& from, uint64_t seed) {
+  auto w = std::make_unique<Engine>();
+  w->settings = from.settings;
+  w->deck = from.deck;
+  w->task = from.task;
+  w->taskTemplate = from.taskTemplate;
+  w->preparedChain = from.preparedChain;
+  w->variants = from.variants;
+  w->paths = from.paths;
+  w->smColumns = from.smColumns;
+  w->run.variantsReady = true;
+  w->random.Seed(seed);
+  return w;
+}
+
+// Steps 3 to 5 of the tick, and the prepared chain that the pattern search
+// leaves behind; the rest of the tick is the filing engine's.
+void Draw(Engine& w, Shared& shared, bool searches) {
+  const bool many = w.settings.RV == "Many";
+  while (!shared.stop.load(std::memory_order_relaxed)) {
+    if (shared.tickLimit > 0 && shared.issued.fetch_add(1) >= shared.tickLimit) return;
+    DrawnTick tick;
+    if (many) {
+      if (const IoStatus picked = PickVariant(w); !picked) {
+        tick.failed = true;
+        tick.error = picked.error;
+        shared.queue.Push(std::move(tick));
+        return;
+      }
+    }
+    w.triedChain = w.preparedChain;
+    tick.tries = RunTries(w, kTriesPerTick);
+    tick.converged = Converged(w);
+    if (tick.converged) {
+      tick.chain = w.triedChain;
+      if (searches) w.preparedChain = w.triedChain;
+    }
+    if (!shared.queue.Push(std::move(tick))) return;
+  }
+}
+
+void File(Engine& e, DrawnTick& tick, StopRules& rules) {
+  TickOutcome outcome;
+  outcome.ran = true;
+  outcome.tries = tick.tries;
+  outcome.converged = tick.converged;
+  e.run.CN += tick.tries;
+  if (tick.converged) {
+    e.triedChain = tick.chain;
+    FileConvergedChain(e, outcome);
+  }
+  FlushLogs(e);
+  rules.Count(outcome);
+  DropResultLists(e);
+}
+
+}  // namespace
+
+void RunParallel(Engine& e, StopRules& rules, int threads, uint64_t seed) {
+  // The placements once, as the first tick would build them.
+  if (!e.run.variantsReady && (!BuildVariants(e) || !e.run.variantsReady)) {
+    rules.Fail("the task's placements could not be built");
+    return;
+  }
+  Shared shared(kQueuedPerWorker * size_t(threads), rules.tickLimit());
+  const bool searches = SearchesPattern(e);
+  std::vector<std::unique_ptr<Engine>> workers;
+  for (int k = 1; k <= threads; ++k) workers.push_back(WorkerEngine(e, seed + uint64_t(k)));
+  std::vector<std::thread> pool;
+  for (auto& w : workers) pool.emplace_back(Draw, std::ref(*w), std::ref(shared), searches);
+
+  DrawnTick tick;
+  while (!rules.Done()) {
+    if (!shared.queue.Pop(tick, kPollEvery)) {
+      rules.ReportProgress();
+      continue;
+    }
+    if (tick.failed) {
+      rules.Fail(Describe(tick.error));
+      break;
+    }
+    File(e, tick, rules);
+    rules.ReportProgress();
+  }
+  // Ticks still in the queue or being drawn are dropped uncounted.
+  shared.stop = true;
+  shared.queue.Close();
+  for (auto& t : pool) t.join();
+}
+
+}  // namespace qz::batch

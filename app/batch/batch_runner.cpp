@@ -1,0 +1,119 @@
+#include "batch_runner.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "batch_engine.h"
+#include "variants.h"
+
+namespace qz::batch {
+
+namespace {
+
+constexpr char kVariantsFile[] = "variants";
+
+std::string Rate(const Totals& t) {
+  return std::to_string(t.seconds > 0 ? int64_t(double(t.tries) / t.seconds) : 0);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+Outcome Failed(int code, std::string error) {
+  Outcome out;
+  out.exitCode = code;
+  out.error = std::move(error);
+  return out;
+}
+
+// --variants-only: the file "variants" in the working directory.
+Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks) {
+  StopRules rules(options, hooks);
+  BatchView view(e, rules);
+  e.SetView(&view);
+  e.paths.variants = kVariantsFile;
+  const IoStatus built = BuildVariants(e);
+  e.SetView(nullptr);
+  Outcome out;
+  if (!built || rules.failed()) return Failed(1, rules.failed() ? rules.error() : Describe(built.error));
+  if (hooks.output) hooks.output(Cp1251ToUtf8(e.variants.label));
+  return out;
+}
+
+}  // namespace
+
+std::string ProgressLine(const Totals& t) {
+  return "results " + std::to_string(t.results) + "  tries " + std::to_string(t.tries) + "  tries/s " + Rate(t) +
+         "  filtered " + std::to_string(t.filtered);
+}
+
+std::string SummaryLine(const Totals& t) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f", t.seconds);
+  return "qzc-batch: " + std::to_string(t.results) + " results, " + std::to_string(t.filtered) + " filtered, " +
+         std::to_string(t.tries) + " tries in " + std::to_string(t.ticks) + " ticks, " + seconds + " s, " + Rate(t) +
+         " tries/s";
+}
+
+Outcome Run(const Options& options, const Hooks& hooks) {
+  if (options.allLog && options.filteredLog && SameFile(*options.allLog, *options.filteredLog))
+    return Failed(2, "--all and --filtered name the same file");
+
+  Engine e;
+  std::string error;
+  switch (PrepareEngine(e, options, hooks, error)) {
+    case Prepared::kFailed:
+      return Failed(1, error);
+    case Prepared::kDone:
+      return {};
+    case Prepared::kRun:
+      break;
+  }
+  const uint64_t seed = options.seed.value_or(ClockSeed());
+  e.random.Seed(seed);
+  if (options.variantsOnly) return BuildVariantsOnly(e, options, hooks);
+
+  // The run's own placements file, so that runs sharing a directory (or the
+  // program) do not overwrite each other's; removed at the end.
+  e.paths.variants = std::string(kVariantsFile) + "." + std::to_string(getpid());
+  if (options.allLog) {
+    e.paths.allLog = *options.allLog;
+    e.settings.rq_asa = 1;
+  }
+  if (options.filteredLog) {
+    e.paths.filteredLog = *options.filteredLog;
+    e.settings.rq_asf = 1;
+  }
+  int threads = options.threads;
+  if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+
+  StopRules rules(options, hooks);
+  BatchView view(e, rules);
+  e.SetView(&view);
+  StartRun(e);
+  if (!rules.failed()) {
+    if (threads == 1)
+      RunSingle(e, rules);
+    else
+      RunParallel(e, rules, threads, seed);
+  }
+  StopRun(e);
+  e.SetView(nullptr);
+  std::error_code ec;
+  std::filesystem::remove(e.paths.variants, ec);
+
+  Outcome out;
+  out.totals = rules.totals();
+  if (rules.failed()) {
+    out.exitCode = 1;
+    out.error = rules.error();
+  }
+  return out;
+}
+
+}  // namespace qz::batch

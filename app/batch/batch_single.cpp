@@ -1,0 +1,21 @@
+// One engine, ticking as the program's timer does: with a given seed the
+// output is the same every time.
+#include "batch_engine.h"
+
+namespace qz::batch {
+
+void RunSingle(Engine& e, StopRules& rules) {
+  for (;;) {
+    const TickOutcome outcome = RunGeneratorTick(e);
+    if (!outcome.ran) {
+      rules.Fail("the run stopped: the task's placements could not be built");
+      return;
+    }
+    rules.Count(outcome);
+    DropResultLists(e);
+    if (rules.Done()) return;
+    rules.ReportProgress();
+  }
+}
+
+}  // namespace qz::batch

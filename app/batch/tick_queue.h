@@ -1,0 +1,62 @@
+// Ticks drawn by the worker engines, handed to the engine that files them.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "chain.h"
+#include "io.h"
+
+namespace qz::batch {
+
+struct DrawnTick {
+  int tries = 0;
+  bool converged = false;
+  bool failed = false;  // the worker could not pick a placement
+  IoError error;
+  Chain chain;          // the converged chain, with the task's marks
+};
+
+// A bounded queue: a worker waits while it is full, so a slow filing (a long
+// pattern search) holds the drawing back instead of filling memory.
+class TickQueue {
+ public:
+  explicit TickQueue(size_t capacity) : capacity_(capacity) {}
+
+  // False when the queue was closed (the run is over): the tick is dropped.
+  bool Push(DrawnTick&& tick) {
+    std::unique_lock lock(mutex_);
+    notFull_.wait(lock, [&] { return closed_ || ticks_.size() < capacity_; });
+    if (closed_) return false;
+    ticks_.push_back(std::move(tick));
+    notEmpty_.notify_one();
+    return true;
+  }
+
+  // Waits up to `timeout` for a tick; false when none came.
+  template <class Duration>
+  bool Pop(DrawnTick& tick, Duration timeout) {
+    std::unique_lock lock(mutex_);
+    if (!notEmpty_.wait_for(lock, timeout, [&] { return !ticks_.empty(); })) return false;
+    tick = std::move(ticks_.front());
+    ticks_.pop_front();
+    notFull_.notify_one();
+    return true;
+  }
+
+  void Close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    notFull_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable notFull_, notEmpty_;
+  std::deque<DrawnTick> ticks_;
+  size_t capacity_;
+  bool closed_ = false;
+};
+
+}  // namespace qz::batch

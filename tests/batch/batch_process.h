@@ -1,0 +1,79 @@
+// Runs the qzc-batch program in a directory and collects what it printed.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_util.h"
+
+namespace qz::test {
+
+struct Finished {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class BatchProcess {
+ public:
+  // Starts the program with `dir` as its working directory.
+  BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    outPath_ = (streams_.path() / "out").string();
+    errPath_ = (streams_.path() / "err").string();
+    std::vector<std::string> all = {QZ_BATCH_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> argv;
+      for (auto& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+
+  void Interrupt() const { kill(pid_, SIGINT); }
+
+  Finished Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    Finished f;
+    f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    f.out = ReadFile(outPath_);
+    f.err = ReadFile(errPath_);
+    return f;
+  }
+
+ private:
+  TempDir streams_;  // beside the working directory, so that it stays clean
+  std::string outPath_, errPath_;
+  pid_t pid_ = -1;
+};
+
+inline Finished RunBatch(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  return BatchProcess(dir, args).Wait();
+}
+
+// Names of the files in a directory.
+inline std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace qz::test

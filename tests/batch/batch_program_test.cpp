@@ -1,0 +1,334 @@
+// The qzc-batch program run as a user runs it, in a fresh working directory.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <regex>
+
+#include "batch_process.h"
+#include "card_grid.h"
+#include "config.h"
+#include "engine.h"
+#include "filter_rules.h"
+#include "generator.h"
+#include "pattern_search.h"
+#include "run_control.h"
+#include "task_file.h"
+#include "variants.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BatchProcess;
+using test::FilesIn;
+using test::R;
+using test::ReadFile;
+using test::RunBatch;
+using test::TempDir;
+using test::WriteFile;
+
+// What the program does in `dir`: start-up, the task loaded, a Run of
+// `ticks` timer ticks. The reference the batch runner must match.
+void ProgramRun(const fs::path& dir, const Text& task, uint64_t seed, int ticks) {
+  Engine e;
+  e.paths = Paths::In(dir.string());
+  (void)ReadConfiguration(e, e.paths.config);
+  CompactSmPattern(e);
+  BuildCardGrid(e, true);
+  NormalizeFilterSettings(e);
+  LoadTaskText(e, task);
+  e.random.Seed(seed);
+  StartRun(e);
+  for (int k = 0; k < ticks; ++k) TimerTick(e);
+  StopRun(e);
+  fs::remove(e.paths.variants);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+// The head lines of a log without their final ".", oldest first.
+std::vector<std::string> HeadNumbers(const std::string& log) {
+  std::vector<std::string> heads;
+  for (const auto& line : Lines(log))
+    if (!line.empty() && std::isdigit(uint8_t(line[0]))) heads.push_back(line.substr(0, line.find('.')));
+  return heads;
+}
+
+// Every line ends with CR LF, every block starts with a head line and ends
+// with the P/F line: no block is cut or mixed with another.
+void ExpectWholeBlocks(const std::string& log) {
+  ASSERT_FALSE(log.empty());
+  ASSERT_EQ(log.substr(log.size() - 2), "\r\n");
+  const auto lines = Lines(log);
+  ASSERT_TRUE(std::isdigit(uint8_t(lines.front()[0])));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_FALSE(lines[i].empty()) << "line " << i;
+    if (i + 1 == lines.size() || std::isdigit(uint8_t(lines[i + 1][0]))) {
+      ASSERT_EQ(lines[i].rfind("   P", 0), 0u) << "block ending at line " << i << ": " << lines[i];
+    }
+    if (!std::isdigit(uint8_t(lines[i][0]))) {
+      ASSERT_EQ(lines[i].rfind("   ", 0), 0u) << lines[i];
+    }
+  }
+}
+
+int64_t SummaryNumber(const std::string& err, const char* what) {
+  const std::regex summary(std::string(R"((\d+) )") + what);
+  std::smatch m;
+  if (!std::regex_search(err, m, summary)) return -1;
+  return std::stoll(m[1]);
+}
+
+TEST(BatchProgramTest, VariantsOnlyWritesTheFileAndItsCount) {
+  TempDir dir;
+  const auto done = RunBatch(dir.path(), {"--task", "6п ?ч ** 7п 8? ** ", "--variants-only"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  EXPECT_EQ(done.out, "Variants : 33\n");
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"variants"});
+  const std::string file = ReadFile(dir.file("variants"));
+  ASSERT_EQ(file.size(), 33u * 29u);
+  EXPECT_EQ(file.substr(0, 58), "00 00 02 01 02 02 02 04 00 \r\n00 00 02 01 03 02 02 04 00 \r\n");
+  EXPECT_EQ(file.substr(file.size() - 29), "00 00 02 01 34 02 02 04 00 \r\n");
+}
+
+TEST(BatchProgramTest, TaskArgumentInWindows1251IsTheSameTask) {
+  TempDir utf8, cp1251;
+  ASSERT_EQ(RunBatch(utf8.path(), {"--task", "** 6п ** Тч ", "--variants-only"}).exitCode, 0);
+  const auto done = RunBatch(cp1251.path(), {"--task", R("** 6п ** Тч "), "--variants-only"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  EXPECT_EQ(done.out, "Variants : 35\n");
+  EXPECT_EQ(ReadFile(cp1251.file("variants")), ReadFile(utf8.file("variants")));
+}
+
+// With one thread and a seed the logs are those of the program's own Run,
+// byte for byte, also across the clearing at a small RN threshold and with
+// the pattern search.
+TEST(BatchProgramTest, OneThreadWritesWhatTheProgramWrites) {
+  const struct {
+    const char* config;
+    const char* task;
+    int ticks;
+  } cases[] = {
+      {"rq_asa = 1\r\nrn_t = 7\r\n", "** ", 60},
+      {"rq_asa = 1\r\nRV = Many\r\nrq_mt = 1\r\nrq_ms = 2\r\n", "6п ** ?ч 7? ** ", 60},
+      {"rq_asa = 1\r\nrq_sms = 1\r\nsm1 = 1\r\nsm3 = 0020\r\nrn_t = 300\r\n", "** ", 8},
+  };
+  for (const auto& c : cases) {
+    TempDir program, batch;
+    WriteFile(program.file("qzc.cfg"), c.config);
+    WriteFile(batch.file("qzc.cfg"), c.config);
+    ProgramRun(program.path(), R(c.task), 42, c.ticks);
+    const auto done = RunBatch(batch.path(), {"--task", c.task, "--seed", "42", "--threads", "1", "--ticks",
+                                              std::to_string(c.ticks)});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    const std::string log = ReadFile(batch.file("results.log"));
+    EXPECT_FALSE(log.empty()) << c.config;
+    EXPECT_EQ(log, ReadFile(program.file("results.log"))) << c.config;
+    EXPECT_EQ(ReadFile(batch.file("resultsf.log")), ReadFile(program.file("resultsf.log"))) << c.config;
+    EXPECT_EQ(FilesIn(batch.path()), (std::vector<std::string>{"qzc.cfg", "results.log", "resultsf.log"}));
+    EXPECT_EQ(SummaryNumber(done.err, "ticks"), c.ticks);
+  }
+}
+
+// Several engines: one numbering, the threshold clearing as one engine does
+// it (results 1 to 6, then 1 again with rn_t = 5), whole blocks only.
+TEST(BatchProgramTest, ThreadsNumberAsOneEngine) {
+  for (const char* threads : {"1", "2", "3"}) {
+    TempDir dir;
+    WriteFile(dir.file("qzc.cfg"), "rn_t = 5\r\nrq_asa = 1\r\n");
+    const auto done = RunBatch(dir.path(), {"--task", "** ", "--threads", threads, "--ticks", "400", "--seed", "9"});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    const std::string log = ReadFile(dir.file("results.log"));
+    ExpectWholeBlocks(log);
+    const auto heads = HeadNumbers(log);
+    ASSERT_GT(heads.size(), 100u);
+    for (size_t i = 0; i < heads.size(); ++i) ASSERT_EQ(heads[i], std::to_string(i % 6 + 1)) << "result " << i;
+    EXPECT_EQ(SummaryNumber(done.err, "ticks"), 400) << threads;
+    EXPECT_EQ(SummaryNumber(done.err, "results"), int64_t(heads.size())) << threads;
+    EXPECT_EQ(ReadFile(dir.file("resultsf.log")), log) << "no filter on: every result passes";
+  }
+}
+
+TEST(BatchProgramTest, StopConditions) {
+  const struct {
+    std::vector<std::string> args;
+    const char* what;
+    int64_t value;
+  } cases[] = {
+      {{"--task", "** ", "--results", "7", "--threads", "1"}, "results", 7},
+      {{"--task", "** ", "--results", "7", "--threads", "2"}, "results", 7},
+      {{"--task", "** ", "--ticks", "3", "--threads", "2"}, "ticks", 3},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto done = RunBatch(dir.path(), c.args);
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(SummaryNumber(done.err, c.what), c.value) << done.err;
+  }
+}
+
+TEST(BatchProgramTest, TriesStopAfterTheTickThatReachesThem) {
+  // A whole deck that never converges: every tick makes 1000 tries.
+  Engine probe;
+  probe.random.Seed(3);
+  Text task;
+  for (;;) {
+    Shuffle(probe, probe.preparedChain);
+    Chain work = probe.preparedChain;
+    if (!FoldChain(work)) break;
+  }
+  task = ChainCards(probe.preparedChain);
+  TempDir dir;
+  const auto run = RunBatch(dir.path(), {"--task", task, "--tries", "4500", "--threads", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(SummaryNumber(run.err, "tries"), 5000);
+  EXPECT_EQ(SummaryNumber(run.err, "ticks"), 5);
+  EXPECT_EQ(SummaryNumber(run.err, "results"), 0);
+}
+
+TEST(BatchProgramTest, ResultsStopInsideThePatternSearch) {
+  TempDir dir;
+  WriteFile(dir.file("qzc.cfg"), "rq_sms = 1\r\nsm1 = 1\r\nrq_asa = 1\r\n");
+  const auto done = RunBatch(dir.path(), {"--task", "** ", "--results", "50", "--threads", "1", "--seed", "5"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const auto heads = HeadNumbers(ReadFile(dir.file("results.log")));
+  ASSERT_EQ(heads.size(), 50u);
+  EXPECT_EQ(heads.front(), "2 (1-1-1)");  // the converged chain itself is counted, not written
+}
+
+TEST(BatchProgramTest, LogsFollowTheSwitchesOrTheOptions) {
+  {
+    TempDir dir;  // the defaults: filtered results only
+    ASSERT_EQ(RunBatch(dir.path(), {"--task", "** ", "--ticks", "20", "-q"}).exitCode, 0);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"resultsf.log"});
+  }
+  {
+    TempDir dir;
+    WriteFile(dir.file("qzc.cfg"), "rq_asf = 0\r\n");
+    const auto done = RunBatch(dir.path(), {"--task", "** ", "--ticks", "20", "-q", "--all", "every.log"});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(done.err, "") << "--quiet";
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"every.log", "qzc.cfg"}));
+    ExpectWholeBlocks(ReadFile(dir.file("every.log")));
+  }
+  {
+    TempDir dir;  // the logs are appended to, as the program does
+    ASSERT_EQ(RunBatch(dir.path(), {"--task", "** ", "--ticks", "5", "--filtered", "f.log", "--seed", "1", "--threads", "1"}).exitCode, 0);
+    const std::string first = ReadFile(dir.file("f.log"));
+    ASSERT_EQ(RunBatch(dir.path(), {"--task", "** ", "--ticks", "5", "--filtered", "f.log", "--seed", "1", "--threads", "1"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(dir.file("f.log")), first + first);
+  }
+}
+
+TEST(BatchProgramTest, TaskFromAFileAsOpenReadsIt) {
+  TempDir dir;
+  ASSERT_EQ(RunBatch(dir.path(), {"--task", "** ", "--ticks", "3", "--all", "first.log", "-q", "--seed", "4"}).exitCode, 0);
+  // A log as task: the chain of its first result, a whole deck.
+  const std::string log = ReadFile(dir.file("first.log"));
+  const auto done = RunBatch(dir.path(), {"--task-file", "first.log", "--ticks", "2", "--all", "again.log", "-q"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const std::string again = ReadFile(dir.file("again.log"));
+  ASSERT_GT(Lines(log).size(), 1u);
+  EXPECT_EQ(Lines(again).at(1), Lines(log)[1]);
+  EXPECT_EQ(HeadNumbers(again), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(BatchProgramTest, WriteConfigWritesTheSettingsTheRunWouldUse) {
+  TempDir dir;
+  // The search needs the SM test: the filter dialog's rule turns it off.
+  WriteFile(dir.file("mine.cfg"), "rq_sm = 0\r\nrq_sms = 1\r\nrn_t = 1234\r\n");
+  const auto done = RunBatch(dir.path(), {"--config", "mine.cfg", "--write-config", "out.cfg"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  Engine expected;
+  expected.settings.rq_sm = 0;
+  expected.settings.rn_t = 1234;
+  EXPECT_EQ(ReadFile(dir.file("out.cfg")), ConfigurationText(expected));
+  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"mine.cfg", "out.cfg"}));
+}
+
+// Bad arguments, unreadable files and unusable tasks: a message, a non-zero
+// status and nothing written.
+TEST(BatchProgramTest, ErrorsWriteNothing) {
+  const std::string overfull = Cp1251ToUtf8(Engine().deck.DeckText) + "6? ** ";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {{"--ticks", "5"}, 2},
+      {{"--task", "** ", "--bogus"}, 2},
+      {{"--task", "** ", "--threads", "0"}, 2},
+      {{"--task", "** ", "--ticks", "-3"}, 2},
+      {{"--task", "** ", "--seconds", "soon"}, 2},
+      {{"--task", "** ", "--task-file", "t.qzt"}, 2},
+      {{"--task", "** ", "--all", "same.log", "--filtered", "same.log"}, 2},
+      {{"--task", "** ", "--variants-only", "--write-config", "x.cfg"}, 2},
+      {{"--task", "6п 7п "}, 1},
+      {{"--task", "   "}, 1},
+      {{"--task", "Zz"}, 1},
+      {{"--task", overfull}, 1},
+      {{"--task-file", "missing.qzt"}, 1},
+      {{"--task-file", "."}, 1},
+      {{"--task", "** ", "--config", "missing.cfg"}, 1},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto done = RunBatch(dir.path(), c.args);
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(done.exitCode, c.exitCode) << shown << "\n" << done.err;
+    EXPECT_FALSE(done.err.empty()) << shown;
+    EXPECT_TRUE(FilesIn(dir.path()).empty()) << shown;
+  }
+}
+
+TEST(BatchProgramTest, HelpExplainsTheOptions) {
+  TempDir dir;
+  const auto done = RunBatch(dir.path(), {"--help"});
+  EXPECT_EQ(done.exitCode, 0);
+  for (const char* option : {"--config", "--task", "--task-file", "--ticks", "--tries", "--results", "--seconds",
+                             "--seed", "--threads", "--all", "--filtered", "--variants-only", "--write-config", "--quiet"})
+    EXPECT_NE(done.out.find(option), std::string::npos) << option;
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+// Ctrl+C ends the run after the tick in hand, with the logs whole and the
+// placements file removed.
+TEST(BatchProgramTest, InterruptStopsCleanly) {
+  for (const char* threads : {"1", "2"}) {
+    TempDir dir;
+    BatchProcess run(dir.path(), {"--task", "** ", "--threads", threads, "--all", "all.log"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (!fs::exists(dir.file("all.log")) || fs::file_size(dir.file("all.log")) < 20000))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run.Interrupt();
+    const auto done = run.Wait();
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    const std::string log = ReadFile(dir.file("all.log"));
+    ExpectWholeBlocks(log);
+    EXPECT_EQ(SummaryNumber(done.err, "results"), int64_t(HeadNumbers(log).size()));
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"all.log", "resultsf.log"}));
+  }
+}
+
+TEST(BatchProgramTest, SecondsLimitEndsTheRun) {
+  TempDir dir;
+  const auto started = std::chrono::steady_clock::now();
+  const auto done = RunBatch(dir.path(), {"--task", "** ", "--seconds", "0.5", "--threads", "2"});
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(done.exitCode, 0) << done.err;
+  EXPECT_LT(took, 10.0);
+  EXPECT_GT(SummaryNumber(done.err, "ticks"), 0);
+}
+
+}  // namespace
+}  // namespace qz
