@@ -8,8 +8,8 @@ namespace qz {
 struct Engine;
 
 struct SmColumns {
-  uint8_t count = 0;          // K'
-  uint8_t ranks[13] = {};     // 1-based
+  uint8_t count = 0;            // K'
+  uint8_t ranks[13] = {};       // 1-based
   uint8_t columns[4][13] = {};  // [suit row][column 1..K']
 };
 
@@ -20,7 +20,7 @@ struct SearchState {
   uint8_t SuitFree[5] = {};
   uint8_t SmTable[5][13] = {};
   uint8_t allowedCount = 0;
-  uint8_t allowed[25] = {};          // allowed[p] = row of SuitPermutations (0-based)
+  uint8_t allowed[25] = {};  // allowed[p] = row of SuitPermutations (0-based)
   uint8_t MatchTable[25][13][13] = {};
   uint8_t Assignment[14] = {};
   // Of the search in progress or the last one: results written (its n) and

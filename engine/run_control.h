@@ -10,11 +10,11 @@ struct Engine;
 // What one tick did, for callers that count across list clearings (the batch
 // runner); the engine's own counters are RN and CN.
 struct TickOutcome {
-  bool ran = false;        // false: returned at once, or nothing could be drawn
+  bool ran = false;  // false: returned at once, or nothing could be drawn
   int tries = 0;
   bool converged = false;
-  int64_t results = 0;     // result blocks written: 1, or the search's count
-  int64_t filtered = 0;    // of them, the ones that passed the filter
+  int64_t results = 0;   // result blocks written: 1, or the search's count
+  int64_t filtered = 0;  // of them, the ones that passed the filter
 };
 
 // One tick: the variants built when stale (a failed build stops the Run),

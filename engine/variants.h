@@ -13,9 +13,9 @@ struct Engine;
 struct VariantsState {
   int64_t variantCount = 0;
   int64_t chosenVariant = 0;
-  int recordCount = 0;   // M + 1
-  int lineLength = 0;    // bytes per line, CR LF included
-  Text label;            // "Variants : V", empty when the task changed
+  int recordCount = 0;  // M + 1
+  int lineLength = 0;   // bytes per line, CR LF included
+  Text label;           // "Variants : V", empty when the task changed
 };
 
 Text ZeroPad(int64_t value, int width);

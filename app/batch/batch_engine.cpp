@@ -96,8 +96,7 @@ void StopRules::Fail(std::string error) {
 }
 
 bool StopRules::TimeUp() const {
-  return options_.seconds > 0 &&
-         Clock::now() - start_ >= std::chrono::duration<double>(options_.seconds);
+  return options_.seconds > 0 && Clock::now() - start_ >= std::chrono::duration<double>(options_.seconds);
 }
 
 bool StopRules::Done() const {

@@ -1,7 +1,6 @@
 #include "batch_options.h"
 
 #include <CLI/CLI.hpp>
-
 #include <sstream>
 
 namespace qz::batch {
@@ -40,14 +39,13 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   app.add_option("--seconds", o.seconds, "Stop after the tick in hand once S seconds have passed")
       ->check(CLI::PositiveNumber);
   app.add_option("--seed", o.seed, "Seed of the generator (with --threads 1 the output repeats)");
-  app.add_option("--threads", o.threads, "Engines run in parallel (default: one per core)")
-      ->check(CLI::Range(1, 256));
+  app.add_option("--threads", o.threads, "Engines run in parallel (default: one per core)")->check(CLI::Range(1, 256));
   app.add_option("--all", o.allLog, "Write every result to FILE instead of results.log");
   app.add_option("--filtered", o.filteredLog, "Write every filtered result to FILE instead of resultsf.log");
-  auto* variants =
-      app.add_flag("--variants-only", o.variantsOnly, "Build the file \"variants\" for the task, print its count, exit");
-  auto* write = app.add_option("--write-config", o.writeConfig,
-                               "Write the settings the run would use to FILE and exit");
+  auto* variants = app.add_flag("--variants-only", o.variantsOnly,
+                                "Build the file \"variants\" for the task, print its count, exit");
+  auto* write =
+      app.add_option("--write-config", o.writeConfig, "Write the settings the run would use to FILE and exit");
   variants->excludes(write);
   app.add_flag("-q,--quiet", o.quiet, "No progress line and no summary");
 

@@ -8,16 +8,16 @@
 namespace qz::batch {
 
 struct Options {
-  std::optional<std::string> config;     // --config; else qzc.cfg when it exists
-  std::optional<std::string> task;       // --task, bytes as given
-  std::optional<std::string> taskFile;   // --task-file
-  int64_t ticks = 0;                     // stop conditions; 0 = none
+  std::optional<std::string> config;    // --config; else qzc.cfg when it exists
+  std::optional<std::string> task;      // --task, bytes as given
+  std::optional<std::string> taskFile;  // --task-file
+  int64_t ticks = 0;                    // stop conditions; 0 = none
   int64_t tries = 0;
   int64_t results = 0;
   double seconds = 0;
-  std::optional<uint64_t> seed;          // else from the clock
-  int threads = 0;                       // 0 = one per core
-  std::optional<std::string> allLog;     // --all: every result, whatever rq_asa says
+  std::optional<uint64_t> seed;            // else from the clock
+  int threads = 0;                         // 0 = one per core
+  std::optional<std::string> allLog;       // --all: every result, whatever rq_asa says
   std::optional<std::string> filteredLog;  // --filtered: likewise for rq_asf
   bool variantsOnly = false;
   std::optional<std::string> writeConfig;

@@ -15,9 +15,7 @@ namespace {
 
 constexpr char kVariantsFile[] = "variants";
 
-std::string Rate(const Totals& t) {
-  return std::to_string(t.seconds > 0 ? int64_t(double(t.tries) / t.seconds) : 0);
-}
+std::string Rate(const Totals& t) { return std::to_string(t.seconds > 0 ? int64_t(double(t.tries) / t.seconds) : 0); }
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;

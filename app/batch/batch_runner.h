@@ -22,10 +22,10 @@ struct Totals {
 };
 
 struct Hooks {
-  std::function<void(const Totals&)> progress;     // about once a second while running
-  std::function<void(const std::string&)> output;  // a line for standard output (UTF-8)
-  std::function<void(const std::string&)> warning; // a line for standard error (UTF-8)
-  const std::atomic<bool>* interrupt = nullptr;    // set: stop after the tick in hand
+  std::function<void(const Totals&)> progress;      // about once a second while running
+  std::function<void(const std::string&)> output;   // a line for standard output (UTF-8)
+  std::function<void(const std::string&)> warning;  // a line for standard error (UTF-8)
+  const std::atomic<bool>* interrupt = nullptr;     // set: stop after the tick in hand
 };
 
 struct Outcome {

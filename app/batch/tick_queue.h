@@ -15,7 +15,7 @@ struct DrawnTick {
   bool converged = false;
   bool failed = false;  // the worker could not pick a placement
   IoError error;
-  Chain chain;          // the converged chain, with the task's marks
+  Chain chain;  // the converged chain, with the task's marks
 };
 
 // A bounded queue: a worker waits while it is full, so a slow filing (a long

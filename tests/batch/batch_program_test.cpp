@@ -127,8 +127,8 @@ TEST(BatchProgramTest, OneThreadWritesWhatTheProgramWrites) {
     WriteFile(program.file("qzc.cfg"), c.config);
     WriteFile(batch.file("qzc.cfg"), c.config);
     ProgramRun(program.path(), R(c.task), 42, c.ticks);
-    const auto done = RunBatch(batch.path(), {"--task", c.task, "--seed", "42", "--threads", "1", "--ticks",
-                                              std::to_string(c.ticks)});
+    const auto done = RunBatch(
+        batch.path(), {"--task", c.task, "--seed", "42", "--threads", "1", "--ticks", std::to_string(c.ticks)});
     ASSERT_EQ(done.exitCode, 0) << done.err;
     const std::string log = ReadFile(batch.file("results.log"));
     EXPECT_FALSE(log.empty()) << c.config;
@@ -222,16 +222,23 @@ TEST(BatchProgramTest, LogsFollowTheSwitchesOrTheOptions) {
   }
   {
     TempDir dir;  // the logs are appended to, as the program does
-    ASSERT_EQ(RunBatch(dir.path(), {"--task", "** ", "--ticks", "5", "--filtered", "f.log", "--seed", "1", "--threads", "1"}).exitCode, 0);
+    ASSERT_EQ(
+        RunBatch(dir.path(), {"--task", "** ", "--ticks", "5", "--filtered", "f.log", "--seed", "1", "--threads", "1"})
+            .exitCode,
+        0);
     const std::string first = ReadFile(dir.file("f.log"));
-    ASSERT_EQ(RunBatch(dir.path(), {"--task", "** ", "--ticks", "5", "--filtered", "f.log", "--seed", "1", "--threads", "1"}).exitCode, 0);
+    ASSERT_EQ(
+        RunBatch(dir.path(), {"--task", "** ", "--ticks", "5", "--filtered", "f.log", "--seed", "1", "--threads", "1"})
+            .exitCode,
+        0);
     EXPECT_EQ(ReadFile(dir.file("f.log")), first + first);
   }
 }
 
 TEST(BatchProgramTest, TaskFromAFileAsOpenReadsIt) {
   TempDir dir;
-  ASSERT_EQ(RunBatch(dir.path(), {"--task", "** ", "--ticks", "3", "--all", "first.log", "-q", "--seed", "4"}).exitCode, 0);
+  ASSERT_EQ(RunBatch(dir.path(), {"--task", "** ", "--ticks", "3", "--all", "first.log", "-q", "--seed", "4"}).exitCode,
+            0);
   // A log as task: the chain of its first result, a whole deck.
   const std::string log = ReadFile(dir.file("first.log"));
   const auto done = RunBatch(dir.path(), {"--task-file", "first.log", "--ticks", "2", "--all", "again.log", "-q"});
@@ -294,8 +301,9 @@ TEST(BatchProgramTest, HelpExplainsTheOptions) {
   TempDir dir;
   const auto done = RunBatch(dir.path(), {"--help"});
   EXPECT_EQ(done.exitCode, 0);
-  for (const char* option : {"--config", "--task", "--task-file", "--ticks", "--tries", "--results", "--seconds",
-                             "--seed", "--threads", "--all", "--filtered", "--variants-only", "--write-config", "--quiet"})
+  for (const char* option :
+       {"--config", "--task", "--task-file", "--ticks", "--tries", "--results", "--seconds", "--seed", "--threads",
+        "--all", "--filtered", "--variants-only", "--write-config", "--quiet"})
     EXPECT_NE(done.out.find(option), std::string::npos) << option;
   EXPECT_TRUE(FilesIn(dir.path()).empty());
 }

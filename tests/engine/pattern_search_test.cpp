@@ -1,3 +1,5 @@
+#include "pattern_search.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 #include "analysis_fixture.h"
 #include "engine.h"
 #include "filter.h"
-#include "pattern_search.h"
 #include "random.h"
 #include "test_util.h"
 

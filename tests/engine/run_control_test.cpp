@@ -1,3 +1,5 @@
+#include "run_control.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,7 +12,6 @@
 #include "filter.h"
 #include "generator.h"
 #include "result_list.h"
-#include "run_control.h"
 #include "test_util.h"
 #include "variants.h"
 
@@ -71,7 +72,8 @@ Text FullDeckChain(bool converging, uint64_t seed = 1) {
 
 int64_t HeadCount(const ResultList& list) {
   int64_t n = 0;
-  for (int64_t i = 0; i < list.size(); ++i) n += !list.line(i).empty() && list.line(i)[0] >= '0' && list.line(i)[0] <= '9';
+  for (int64_t i = 0; i < list.size(); ++i)
+    n += !list.line(i).empty() && list.line(i)[0] >= '0' && list.line(i)[0] <= '9';
   return n;
 }
 

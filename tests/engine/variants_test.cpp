@@ -1,3 +1,5 @@
+#include "variants.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 
 #include "engine.h"
 #include "test_util.h"
-#include "variants.h"
 
 namespace qz {
 namespace {
@@ -111,8 +112,8 @@ TEST(BuildVariantsTest, WorkedTasks) {
        35},
       {"6п ** 7п ** 8п ", 34, "00 00 01 01 01 01 02 35 01 ", "00 00 01 01 02 01 02 35 01 ",
        "00 00 01 01 34 01 02 35 01 ", 1},
-      {"** 6п ** Тч ", 35, "00 00 00 01 00 01 02 35 01 ", "00 00 00 01 01 01 02 35 01 ",
-       "00 00 00 01 34 01 02 35 01 ", 1},
+      {"** 6п ** Тч ", 35, "00 00 00 01 00 01 02 35 01 ", "00 00 00 01 01 01 02 35 01 ", "00 00 00 01 34 01 02 35 01 ",
+       1},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -305,7 +306,8 @@ TEST(PickVariantTest, DamagedOrMissingFileStopsTheTemplate) {
   const struct {
     const char* what;
     std::string content;  // empty: the file is removed
-  } cases[] = {{"removed", ""}, {"truncated", "00 00 00 01 00 01 02 01 00 \r\n"}, {"garbage", std::string(36 * 29, 'x')}};
+  } cases[] = {
+      {"removed", ""}, {"truncated", "00 00 00 01 00 01 02 01 00 \r\n"}, {"garbage", std::string(36 * 29, 'x')}};
   for (const auto& c : cases) {
     Fixture f;
     f.e.task = R("** 6п ** ");
