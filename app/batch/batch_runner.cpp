@@ -13,13 +13,20 @@ namespace qz::batch {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr char kVariantsFile[] = "variants";
+
+void RemoveIfEmpty(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0) fs::remove(path, ec);
+}
 
 std::string Rate(const Totals& t) { return std::to_string(t.seconds > 0 ? int64_t(double(t.tries) / t.seconds) : 0); }
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
 Outcome Failed(int code, std::string error) {
@@ -93,17 +100,25 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   StopRules rules(options, hooks);
   BatchView view(e, rules);
   e.SetView(&view);
+  std::error_code ec;
+  const bool hadAll = fs::exists(e.paths.allLog, ec), hadFiltered = fs::exists(e.paths.filteredLog, ec);
   StartRun(e);
-  if (!rules.failed()) {
-    if (threads == 1)
-      RunSingle(e, rules);
-    else
-      RunParallel(e, rules, threads, seed);
+  if (rules.failed()) {
+    // A log that cannot be opened: nothing else is written, and a log opened
+    // beside it for nothing is taken back.
+    StopRun(e);
+    if (!hadAll) RemoveIfEmpty(e.paths.allLog);
+    if (!hadFiltered) RemoveIfEmpty(e.paths.filteredLog);
+    e.SetView(nullptr);
+    return Failed(1, rules.error());
   }
+  if (threads == 1)
+    RunSingle(e, rules);
+  else
+    RunParallel(e, rules, threads, seed);
   StopRun(e);
   e.SetView(nullptr);
-  std::error_code ec;
-  std::filesystem::remove(e.paths.variants, ec);
+  fs::remove(e.paths.variants, ec);
 
   Outcome out;
   out.totals = rules.totals();

@@ -285,15 +285,20 @@ TEST(BatchProgramTest, ErrorsWriteNothing) {
       {{"--task-file", "missing.qzt"}, 1},
       {{"--task-file", "."}, 1},
       {{"--task", "** ", "--config", "missing.cfg"}, 1},
+      {{"--task", "** ", "--config", "sub"}, 1},
+      {{"--task", "** ", "--all", "sub"}, 1},
+      {{"--task", "** ", "--filtered", "sub/"}, 1},
   };
   for (const auto& c : cases) {
     TempDir dir;
+    fs::create_directory(dir.file("sub"));
     const auto done = RunBatch(dir.path(), c.args);
     std::string shown;
     for (const auto& a : c.args) shown += a + " ";
     EXPECT_EQ(done.exitCode, c.exitCode) << shown << "\n" << done.err;
     EXPECT_FALSE(done.err.empty()) << shown;
-    EXPECT_TRUE(FilesIn(dir.path()).empty()) << shown;
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"sub"}) << shown;
+    EXPECT_TRUE(fs::is_empty(dir.file("sub"))) << shown;
   }
 }
 
