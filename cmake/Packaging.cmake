@@ -1,0 +1,37 @@
+# The Debian package: `cpack -G DEB` in a build directory gives
+# qzc_<version>_<arch>.deb with what `cmake --install` lays out under /usr.
+
+set(CPACK_PACKAGE_NAME qzc)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "QZ calculator")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator for a patience laid out as one chain of cards")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The chain is folded by a fixed rule: wherever the two neighbours of a card\n\
+share a suit or a rank, the left one is removed; a chain that folds down to\n\
+two cards converges. The calculator draws random chains that fit a task\n\
+composed on a grid of card keys, keeps the converged ones and analyses each:\n\
+the fold trace, transits and L(F), four hexagrams with their balance and\n\
+weights. Results can be filtered, logged and saved.\n\
+.\n\
+The package holds the windowed program qzc, with a desktop menu entry, and\n\
+the batch runner qzc-batch for long unattended runs on all cores.")
+set(CPACK_PACKAGE_CONTACT "QZ calculator maintainers <maintainers@qzc.invalid>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The Qt 6 runtime packages and the C++ library, as the binaries need them.
+find_program(QZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(QZ_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  if(QZ_GUI)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2)")
+  endif()
+endif()
+
+include(CPack)
