@@ -138,7 +138,10 @@ void BuildCardGrid(Engine& e, bool creating) {
   g.keys[0].shown = true;
   Place(g.keys[size_t(g.lastKey)], Text(kAnyToken), 24 * R + 16, 100, false);
   g.keys[size_t(g.lastKey)].shown = true;
-  if (creating) SetAllInUse(g, true);
+  // New keys start enabled, those beyond the keys in use too, so that a
+  // larger deck later finds its keys usable.
+  if (creating)
+    for (GridKey& k : g.keys) k.enabled = true;
   // Step 4.
   g.groupWidth = 24 * R + 72;
   // Step 5.

@@ -126,6 +126,10 @@ TEST_F(CardGrid, RebuildKeepsEnabledStatesByIndexAndHidesUnusedKeys) {
   EXPECT_TRUE(e.grid.keys[2].enabled);
   for (int i = 31; i < kGridKeys; ++i) EXPECT_FALSE(e.grid.keys[size_t(i)].shown) << i;
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 20 / 20 )");  // the task holds "**"
+  // Back to twelve ranks: the keys never in use before are enabled.
+  UseRanks(e, e.deck.ValencyScale);
+  BuildCardGrid(e, false);
+  for (int i = 51; i < kGridKeys; ++i) EXPECT_TRUE(e.grid.keys[size_t(i)].enabled && e.grid.keys[size_t(i)].shown) << i;
 }
 
 TEST_F(CardGrid, KeysOfARankNotInTheScaleAreHidden) {
