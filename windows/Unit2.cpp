@@ -82,40 +82,39 @@ TForm2::TForm2(qz::Engine& engine, TForm3* hexTable, QWidget* parent)
 }
 
 void TForm2::CreateControls() {
-  Bevel1 = Make<QFrame>(this, "Bevel1", {4, 4, 562, 285});
+  Bevel1 = Make<QFrame>(this, "Bevel1", {4, 2, 562, 287});
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Raised);
 
-  GroupBox1 = Make<QGroupBox>(this, "GroupBox1", {12, 14, 300, 76});
+  GroupBox1 = Make<QGroupBox>(this, "GroupBox1", {12, 6, 300, 72});
   GroupBox1->setTitle("Generation mode");
-  Label1 = MakeLabel(GroupBox1, "Label1", "GM:", {10, 24});
-  ComboBox1 = MakeCombo(GroupBox1, "ComboBox1", {38, 20, 100, 22}, true, {});
+  Label1 = MakeLabel(GroupBox1, "Label1", "GM:", {10, 23});
+  ComboBox1 = MakeCombo(GroupBox1, "ComboBox1", {38, 19, 100, 22}, true, {});
   ComboBox1->setEditText("Random");
   ComboBox1->setEnabled(false);
-  Label2 = MakeLabel(GroupBox1, "Label2", "RV:", {156, 24});
-  ComboBox2 = MakeCombo(GroupBox1, "ComboBox2", {184, 20, 100, 22}, false, {"One", "Many"});
-  Label4 = MakeLabel(GroupBox1, "Label4", "Shuffling depth:", {10, 50});
-  ComboBox3 = MakeCombo(GroupBox1, "ComboBox3", {184, 46, 100, 22}, true,
+  Label2 = MakeLabel(GroupBox1, "Label2", "RV:", {156, 23});
+  ComboBox2 = MakeCombo(GroupBox1, "ComboBox2", {184, 19, 100, 22}, false, {"One", "Many"});
+  Label4 = MakeLabel(GroupBox1, "Label4", "Shuffling depth:", {10, 47});
+  ComboBox3 = MakeCombo(GroupBox1, "ComboBox3", {184, 43, 100, 22}, true,
                         {"10", "25", "50", "100", "250", "500", "1000"});
   ComboBox3->setEditText("1000");
 
-  GroupBox4 = Make<QGroupBox>(this, "GroupBox4", {322, 22, 236, 68});
+  GroupBox4 = Make<QGroupBox>(this, "GroupBox4", {322, 16, 236, 62});
   CheckBox1 = MakeTitleBox(this, "CheckBox1", "L(F) filtering threshold", GroupBox4);
-  Label5 = MakeLabel(GroupBox4, "Label5", "L(F) <=", {16, 28});
+  Label5 = MakeLabel(GroupBox4, "Label5", "L(F) <=", {16, 25});
   QStringList limits;
   for (int n = 2; n <= 36; ++n) limits << QString::number(n);
-  ComboBox4 = MakeCombo(GroupBox4, "ComboBox4", {70, 24, 70, 22}, true, limits);
+  ComboBox4 = MakeCombo(GroupBox4, "ComboBox4", {70, 21, 70, 22}, true, limits);
   ComboBox4->setEditText("8");
 
-  GroupBox3 = Make<QGroupBox>(this, "GroupBox3", {12, 104, 546, 122});
+  GroupBox3 = Make<QGroupBox>(this, "GroupBox3", {12, 90, 546, 150});
+  // "&&" shows as one ampersand.
   CheckBox2 = MakeTitleBox(this, "CheckBox2", "Static / Mobile elements && Hexagramms", GroupBox3);
-  CheckBox2->setText("Static / Mobile elements & Hexagramms");  // "&&" shows as one ampersand
-  CheckBox2->adjustSize();
   CheckBox2->setChecked(true);
 
-  GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {12, 240, 546, 42});
+  GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {12, 249, 546, 38});
   CheckBox3 = MakeTitleBox(this, "CheckBox3", "Hex Balance", GroupBox2);
-  Label3 = MakeLabel(GroupBox2, "Label3", "HB:(?/?/?/?/?/?)", {10, 18});
-  Button2 = Make<QPushButton>(GroupBox2, "Button2", {106, 16, 36, 20});
+  Label3 = MakeLabel(GroupBox2, "Label3", "HB:(?/?/?/?/?/?)", {10, 19});
+  Button2 = Make<QPushButton>(GroupBox2, "Button2", {106, 16, 38, 20});
   Button2->setText("clear");
 
   Button1 = Make<QPushButton>(this, "Button1", {247, 294, 75, 24});
@@ -131,9 +130,9 @@ void TForm2::CreateControls() {
     return hexTable_->ChosenHexagram();
   };
   editor_ = new PatternEditor(e_, GroupBox3, std::move(hooks));
-  Bevel2 = Make<QFrame>(GroupBox3, "Bevel2", {8, 96, 530, 2});
+  Bevel2 = Make<QFrame>(GroupBox3, "Bevel2", {8, 129, 530, 2});
   Bevel2->setFrameStyle(QFrame::HLine | QFrame::Raised);
-  CheckBox4 = Make<QCheckBox>(GroupBox3, "CheckBox4", {404, 100, 136, 18});
+  CheckBox4 = Make<QCheckBox>(GroupBox3, "CheckBox4", {16, 131, 200, 18});
   CheckBox4->setText("search in SM-pattern");
   CheckBox2->raise();
   CheckBox1->raise();

@@ -39,6 +39,10 @@ void HexTablePaintBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Window));
   const QColor text = palette().color(QPalette::WindowText);
+  // A number stands 12 pixels above its hexagram: the font must fit there.
+  QFont f = font();
+  f.setPixelSize(11);
+  p.setFont(f);
   for (int i = 1; i <= 8; ++i) {
     for (int j = 1; j <= 8; ++j) {
       const double x = 20 + 60 * (i - 1);

@@ -222,8 +222,8 @@ void PatternEditor::SetActive(bool active) {
 void PatternEditor::Redraw() { paintBox_->update(); }
 
 void PatternEditor::PaintBox1Paint(QPainter& p) {
-  const QColor face = paintBox_->palette().color(QPalette::Window);
-  const figures::Look look = figures::LineLook(e_.settings.rq_sm == 1, face);
+  // The group box shows through the paint box, so a mark needs no clearing.
+  const figures::Look look = figures::LineLook(e_.settings.rq_sm == 1, Qt::transparent);
   // The paint box sits at (kPaintLeft, kPaintTop) of the group box.
   for (int k = 1; k <= 4; ++k)
     for (int n = 1; n <= 6; ++n) {

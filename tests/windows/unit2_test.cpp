@@ -30,6 +30,12 @@ std::unique_ptr<qz::Engine> EnEngine() {
 // Rank place among the default En ranks "6789XJQKA".
 int Rank(char letter) { return qz::LetterPosition(letter, "6789XJQKA"); }
 
+// Under QZ_SCREENSHOT_DIR the look of a window is saved for the docs.
+void SaveShot(QWidget* w, const char* name) {
+  const QByteArray dir = qgetenv("QZ_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) QVERIFY(w->grab().save(QString(dir) + "/" + name));
+}
+
 }  // namespace
 
 class Unit2Test : public QObject {
@@ -58,18 +64,29 @@ class Unit2Test : public QObject {
   }
   // Picks a hexagram in the hex table once "set" has opened it; 0 closes it.
   void PickOnNextOpening(int hexagram) {
-    QTimer::singleShot(0, this, [this, hexagram] {
-      QVERIFY(hexTable->isVisible());
-      if (hexagram == 0) return hexTable->reject();
-      QWidget* box = hexTable->findChild<QWidget*>("PaintBox1");
-      for (int c = 0; c < 8; ++c)
-        for (int w = 0; w < 8; ++w)
-          if (TForm3::CellHexagram(c + 1, w + 1) == hexagram) {
-            const QPoint at(c * (box->width() / 8) + 30, w * (box->height() / 8) + 29);
-            QTest::mouseMove(box, at);
-            QTest::mouseClick(box, Qt::LeftButton, {}, at);
-          }
-    });
+    QTimer::singleShot(0, this, [this, hexagram] { PickNow(hexagram); });
+  }
+  void PickNow(int hexagram) {
+    if (!hexTable->isVisible() || !QTest::qWaitForWindowExposed(hexTable.get(), 1000)) {
+      QTimer::singleShot(10, this, [this, hexagram] { PickNow(hexagram); });
+      return;
+    }
+    if (hexagram == 0) return hexTable->reject();
+    QWidget* box = hexTable->findChild<QWidget*>("PaintBox1");
+    for (int c = 0; c < 8; ++c)
+      for (int w = 0; w < 8; ++w)
+        if (TForm3::CellHexagram(c + 1, w + 1) == hexagram) {
+          const QPoint at(c * (box->width() / 8) + 30, w * (box->height() / 8) + 29);
+          // A move without a button goes through the platform's cursor, which
+          // reports nothing when it is already there.
+          QTest::mouseMove(box, at + QPoint(-20, -20));
+          QTest::mouseMove(box, at);
+          const QString caption = "(Hex #" + QString::number(hexagram) + ")";
+          (void)QTest::qWaitFor([&] { return hexTable->windowTitle().endsWith(caption); }, 2000);
+          QTest::mouseClick(box, Qt::LeftButton, {}, at);
+        }
+    // Never leave a test waiting on the table.
+    if (hexTable->isVisible()) hexTable->reject();
   }
 
  private slots:
@@ -330,6 +347,30 @@ class Unit2Test : public QObject {
     // Just outside a bar nothing happens.
     QTest::mouseClick(paint, Qt::LeftButton, {}, PatternEditor::MarkPoint(1, 5, 1) + QPoint(50, 0));
     QCOMPARE(Cell(1, 'K'), uint8_t(0));
+  }
+
+  // The marks as drawn: hexagram 9 in spades, the queen of diamonds static,
+  // the jack of hearts mobile (its circle filled).
+  void marksAreDrawn() {
+    e->settings.rq_hb = 1;
+    e->settings.hb[2] = 1;
+    Open();
+    PickOnNextOpening(9);
+    Find<QPushButton>("SetButton1")->click();
+    QTest::mouseClick(Card(2, 'Q'), Qt::LeftButton);
+    QTest::mouseClick(Card(4, 'J'), Qt::LeftButton);
+    QTest::mouseClick(Card(4, 'J'), Qt::LeftButton);
+    SaveShot(form.get(), "filter-dialog.png");
+    const QImage img = form->patternEditor()->paintBox()->grab().toImage();
+    auto black = [&](QPoint at) { return img.pixelColor(at) == QColor(Qt::black); };
+    const QPoint line1 = PatternEditor::MarkPoint(1, 1, 1);
+    const QPoint line4 = PatternEditor::MarkPoint(1, 4, 1);
+    QVERIFY(black(line1 + QPoint(25, 4)) && black(line1 + QPoint(49, 7)));  // solid
+    QVERIFY(black(line4 + QPoint(5, 4)) && !black(line4 + QPoint(25, 4)));  // broken
+    QVERIFY(black(PatternEditor::MarkPoint(2, 4, 1) + QPoint(45, 4)));
+    QVERIFY(!black(PatternEditor::MarkPoint(2, 5, 1) + QPoint(25, 4)));     // open
+    QVERIFY(black(PatternEditor::MarkPoint(4, 4, 2) + QPoint(0, 4)));       // disc
+    QVERIFY(!black(PatternEditor::MarkPoint(1, 4, 2) + QPoint(0, 4)));      // open circle
   }
 
   // What the main window does after the Options dialog changed the lines.

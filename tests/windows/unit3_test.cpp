@@ -89,6 +89,8 @@ class Unit3Test : public QObject {
     }
     // The gap between two lines stays clear.
     QVERIFY(!black(95, 22));
+    const QByteArray dir = qgetenv("QZ_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) QVERIFY(form.grab().save(QString(dir) + "/hex-table.png"));
   }
 };
 
