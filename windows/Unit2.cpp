@@ -113,8 +113,8 @@ void TForm2::CreateControls() {
 
   GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {12, 249, 546, 38});
   CheckBox3 = MakeTitleBox(this, "CheckBox3", "Hex Balance", GroupBox2);
-  Label3 = MakeLabel(GroupBox2, "Label3", "HB:(?/?/?/?/?/?)", {10, 19});
-  Button2 = Make<QPushButton>(GroupBox2, "Button2", {106, 16, 38, 20});
+  Label3 = MakeLabel(GroupBox2, "Label3", "HB:(?/?/?/?/?/?)", {6, 19});
+  Button2 = Make<QPushButton>(GroupBox2, "Button2", {114, 16, 34, 20});
   Button2->setText("clear");
 
   Button1 = Make<QPushButton>(this, "Button1", {247, 294, 75, 24});
@@ -246,6 +246,7 @@ void TForm2::SetLabel3() {
   QString text = "HB:(";
   for (int k = 0; k < 6; ++k) text += QString(k ? "/" : "") + (HbLineBox[k]->isChecked() ? "=" : "?");
   Label3->setText(text + ")");
+  Label3->adjustSize();
 }
 
 void TForm2::EnableBalanceGroup(bool on) {

@@ -93,9 +93,8 @@ TForm6::TForm6(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine
   CreateControls();
   ComboBox3->setEditText(QString::number(e_.settings.rn_t));
   CreateRunTimeControls();
-  UpdateAssignmentStatus();
-  // Creation draws the picture for an incomplete assignment; the engine's flag
-  // is the configuration's until the dialog is first opened.
+  // The picture of an incomplete assignment until the first opening; the
+  // engine's flag stays the configuration's.
   complete_ = false;
   Image1->update();
   e_.deck.workSuits = e_.deck.SuitScale;

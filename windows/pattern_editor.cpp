@@ -146,11 +146,9 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
       button->setEnabled(hooks_.buttonsEnabled ? hooks_.buttonsEnabled() : true);
       button->raise();
     }
-    QLabel* label = hexLabels_[k - 1];
-    label->setText(HexagramLabelText(k));
-    label->adjustSize();
-    label->move(X + 25, kBlockY - 15);
-    label->raise();
+    SetHexagramLabel(k, HexagramLabelText(k));
+    hexLabels_[k - 1]->move(X + 25, kBlockY - 15);
+    hexLabels_[k - 1]->raise();
   }
   SetActive(active_);
 }
@@ -163,8 +161,7 @@ void PatternEditor::CycleCell(CardLabel* card) {
   const int state = (cell + 1) % 3;
   card->SetLook(state);
   cell = uint8_t(state);  // the marks read the pattern itself
-  hexLabels_[k - 1]->setText(HexagramLabelText(k));
-  hexLabels_[k - 1]->adjustSize();
+  SetHexagramLabel(k, HexagramLabelText(k));
   Redraw();
 }
 
@@ -188,9 +185,14 @@ QString PatternEditor::HexagramLabelText(int suit) const {
   return "#" + QString::number(qz::HexagramNumber(lines)) + "  (" + ToQ(qz::LinePicture(lines)) + ")";
 }
 
+void PatternEditor::SetHexagramLabel(int suit, const QString& text) {
+  hexLabels_[suit - 1]->setText(text);
+  hexLabels_[suit - 1]->adjustSize();
+}
+
 void PatternEditor::ResetHexagramLabels() {
-  for (QLabel* label : hexLabels_)
-    if (label) label->setText(kUnknownHexagram);
+  for (int k = 1; k <= 4; ++k)
+    if (hexLabels_[k - 1]) SetHexagramLabel(k, kUnknownHexagram);
 }
 
 void PatternEditor::HideCardLabels() {
@@ -270,7 +272,7 @@ void PatternEditor::ButtonClick(QPushButton* button) {
 
 void PatternEditor::ClearClick(int k) {
   for (int i = 1; i <= e_.deck.RankCount; ++i) SetCellState(cards_[k - 1][i - 1], figures::kOpen);
-  hexLabels_[k - 1]->setText(kUnknownHexagram);
+  SetHexagramLabel(k, kUnknownHexagram);
   Redraw();
 }
 
@@ -292,8 +294,7 @@ void PatternEditor::SetClick(int k) {
       CardLabel* card = CardOfValency(k, Target(e_, n, 1));
       if (card) SetCellState(card, digits[n - 1] == '1' ? figures::kSolid : figures::kBroken);
     }
-    hexLabels_[k - 1]->setText("#" + QString::number(chosen) + "  (" + digits + ")");
-    hexLabels_[k - 1]->adjustSize();
+    SetHexagramLabel(k, "#" + QString::number(chosen) + "  (" + digits + ")");
   }
   Redraw();
 }

@@ -88,6 +88,7 @@ class PatternEditor : public QObject {
  private:
   CardLabel* CardOfValency(int suit, int valency) const;
   void ButtonClick(QPushButton* button);
+  void SetHexagramLabel(int suit, const QString& text);
   void Redraw();
 
   qz::Engine& e_;

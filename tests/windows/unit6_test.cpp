@@ -84,6 +84,13 @@ class Unit6Test : public QObject {
   void cleanup() { form.reset(); }
 
   void defaultLook() {
+    // Creation changes no setting: the main window's summary and the first
+    // results are made before the dialog is ever opened.
+    const qz::Settings settings = e->settings;
+    const TForm6 another(*e);
+    QCOMPARE(e->settings, settings);
+    QCOMPARE(e->deck.LineAssignmentValid, uint8_t(1));
+    QCOMPARE(e->deck.workRanks, qz::Text("6789XJQKA"));
     Open();
     QCOMPARE(form->size(), QSize(305, 386));
     QCOMPARE(form->windowTitle(), QString("Options"));
