@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -73,6 +75,13 @@ QListView* MakeResultView(const char* name, QAbstractItemModel* model, QWidget* 
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setModel(model);
   view->viewport()->setMouseTracking(true);
+  // The bars change with every refresh of a running list; the plain style draws
+  // them with a few flat rectangles where the default one fills gradients.
+  static QStyle* const plainBars = QStyleFactory::create("Windows");
+  if (plainBars) {
+    view->verticalScrollBar()->setStyle(plainBars);
+    view->horizontalScrollBar()->setStyle(plainBars);
+  }
   return view;
 }
 
@@ -122,17 +131,6 @@ void TForm1::CreateControls() {
   // the timer fires whenever the event loop has nothing else to do.
   Timer1->setInterval(0);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-
-  SaveDialog1 = new QFileDialog(this);
-  SaveDialog1->setObjectName("SaveDialog1");
-  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1->setDirectory(".");
-  OpenDialog1 = new QFileDialog(this);
-  OpenDialog1->setObjectName("OpenDialog1");
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-  OpenDialog1->setDefaultSuffix("qzt");
-  OpenDialog1->setDirectory(".");
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
@@ -318,9 +316,11 @@ void TForm1::ShowVariantsLabel(const QString& label) { Label2->setText(label); }
 void TForm1::ShowClearCaption(const QString& caption) { CheckBox4->setText(caption); }
 
 // New lines come on top: a view showing the top keeps showing the newest.
+// While a Run, a step or a search works, the lists show their newest lines only.
 void TForm1::RefreshLists(bool emptied) {
-  allModel_->Refresh(emptied);
-  filteredModel_->Refresh(emptied);
+  const bool working = e_.run.IsBusy();
+  allModel_->Refresh(emptied, working);
+  filteredModel_->Refresh(emptied, working);
 }
 
 void TForm1::RefreshSummary() {
@@ -347,6 +347,19 @@ void TForm1::SyncSettings() {
   CheckBox2->setChecked(e_.settings.rq_asa != 0);
   CheckBox3->setChecked(e_.settings.rq_asf != 0);
   CheckBox4->setChecked(e_.settings.rq_rnc != 0);
+}
+
+// The standard dialogs are made for each use, starting in the working
+// directory: one that lived on would watch that directory, where the logs
+// change at every tick of a Run.
+QString TForm1::AskPath(int mode, const QString& title, const QString& suffix) {
+  const bool save = mode == QFileDialog::AcceptSave;
+  QFileDialog dialog(this, title, ".");
+  dialog.setObjectName(save ? "SaveDialog1" : "OpenDialog1");
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (!save) dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(suffix);
+  return hooks_.runFileDialog(dialog);
 }
 
 void TForm1::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
@@ -404,8 +417,7 @@ void TForm1::Quit1Click() {
 
 void TForm1::Open1Click() {
   if (e_.run.IsBusy()) return;
-  OpenDialog1->setDefaultSuffix("qzt");
-  const QString path = hooks_.runFileDialog(*OpenDialog1);
+  const QString path = AskPath(QFileDialog::AcceptOpen, QString(), "qzt");
   if (path.isEmpty()) return;
   qz::Text line;
   const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line);
@@ -421,9 +433,7 @@ void TForm1::Open1Click() {
 
 void TForm1::Save1Click() {
   if (e_.run.IsBusy()) return;
-  SaveDialog1->setDefaultSuffix("qzt");
-  SaveDialog1->setWindowTitle("Save Task");
-  const QString path = hooks_.runFileDialog(*SaveDialog1);
+  const QString path = AskPath(QFileDialog::AcceptSave, "Save Task", "qzt");
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::WriteTaskFile(LocalPath(path), e_.task);
   if (!written) ShowFileError(written.error);
@@ -608,18 +618,15 @@ bool TForm1::ListMouseUp(int list, QMouseEvent* event) {
 }
 
 void TForm1::Save2Click() {
-  SaveDialog1->setDefaultSuffix(QString());
-  SaveDialog1->setWindowTitle("Save result #" + ToQ(e_.resultMark.number));
-  const QString path = hooks_.runFileDialog(*SaveDialog1);
+  // The file name is taken as typed: no default extension.
+  const QString path = AskPath(QFileDialog::AcceptSave, "Save result #" + ToQ(e_.resultMark.number), QString());
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::SaveResult(e_, LocalPath(path));
   if (!written) ShowFileError(written.error);
 }
 
 void TForm1::Saveallresults1Click() {
-  SaveDialog1->setDefaultSuffix(QString());
-  SaveDialog1->setWindowTitle("Save all results");
-  const QString path = hooks_.runFileDialog(*SaveDialog1);
+  const QString path = AskPath(QFileDialog::AcceptSave, "Save all results", QString());
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::SaveAllResults(e_, LocalPath(path));
   if (!written) ShowFileError(written.error);

@@ -11,7 +11,6 @@
 
 class QAction;
 class QCheckBox;
-class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -96,6 +95,7 @@ class TForm1 : public QMainWindow {
   void SetListMenus(bool on);
   QListView* ListOf(int list) const;
   void ShowFileError(const qz::IoError& error);
+  QString AskPath(int mode, const QString& title, const QString& suffix);  // mode: QFileDialog::AcceptMode
 
   qz::Engine& e_;
   WindowHooks hooks_;
@@ -132,8 +132,6 @@ class TForm1 : public QMainWindow {
   QGroupBox* GroupBox5;
   QListView* ListBox2;
   QTimer* Timer1;
-  QFileDialog* SaveDialog1;
-  QFileDialog* OpenDialog1;
   QMenu* PopupMenu1;
   QAction* Save2;
   QAction* Saveallresults1;

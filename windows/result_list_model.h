@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <QAbstractListModel>
+#include <QStyledItemDelegate>
 
 namespace qz {
 class ResultList;
@@ -18,28 +19,38 @@ class ResultListModel : public QAbstractListModel {
   ResultListModel(const qz::ResultList& list, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   // Brings the rows in line with the list. New lines stand on top, so growth
   // is announced as rows inserted at 0; `emptied` says that the list was
-  // cleared since the last refresh, which needs a reset.
-  void Refresh(bool emptied);
+  // cleared since the last refresh, which needs a reset. With `tail` only the
+  // newest kTailRows lines are shown: a list view lays out every row again
+  // after each change, which a Run adding thousands of lines a second must not
+  // pay for a long list; the whole list comes back with the first refresh
+  // without `tail`.
+  void Refresh(bool emptied, bool tail);
+
+  static constexpr int kTailRows = 2000;
 
  private:
   const qz::ResultList& list_;
   int rows_ = 0;
+  int64_t shownSize_ = 0;  // the list's size at the last refresh
+  bool tail_ = false;
 };
-
-#include <QStyledItemDelegate>
 
 // Every result line is one row of the same height (13 pixels) and wide enough
 // for the longest line a result can have, so the view never measures rows.
+// Rows are plain text, drawn without the style's item machinery: a running
+// list is redrawn many times a second.
 class ResultLineDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   static constexpr int kRowHeight = 13;
   static constexpr int kLineChars = 150;

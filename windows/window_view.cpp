@@ -17,14 +17,13 @@ QString FileErrorText(const qz::IoError& error) {
 WindowView::WindowView(qz::Engine& engine, TForm1& form, const WindowHooks& hooks)
     : e_(engine), form_(form), hooks_(hooks) {
   displayTimer_.setSingleShot(true);
-  displayTimer_.setInterval(kDisplayMs);
-  connect(&displayTimer_, &QTimer::timeout, this, &WindowView::Flush);
+  connect(&displayTimer_, &QTimer::timeout, this, [this] { Show(false); });
 }
 
 void WindowView::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
-  displayTimer_.start();
+  displayTimer_.start(kDisplayMs);
 }
 
 // Both lists are emptied together, and with them the counters: a list that
@@ -33,16 +32,26 @@ void WindowView::NoteEmptied() {
   if (e_.run.RN == 0 && e_.run.CN == 0) emptied_ = true;
 }
 
-void WindowView::Flush() {
+void WindowView::Flush() { Show(true); }
+
+// A new caption repaints its whole group box with the lists in it, which costs
+// far more than the lists' own rows: captions go on a slower clock.
+void WindowView::Show(bool captionsNow) {
   displayTimer_.stop();
   dirty_ = false;
-  if (resultsCaptionDirty_) {
-    resultsCaptionDirty_ = false;
-    form_.ShowResultsCaption(ToQ(resultsCaption_));
-  }
-  if (filteredCaptionDirty_) {
-    filteredCaptionDirty_ = false;
-    form_.ShowFilteredCaption(ToQ(filteredCaption_));
+  const auto now = std::chrono::steady_clock::now();
+  if (captionsNow || now - lastCaptions_ >= std::chrono::milliseconds(kCaptionMs)) {
+    lastCaptions_ = now;
+    if (resultsCaptionDirty_) {
+      resultsCaptionDirty_ = false;
+      form_.ShowResultsCaption(ToQ(resultsCaption_));
+    }
+    if (filteredCaptionDirty_) {
+      filteredCaptionDirty_ = false;
+      form_.ShowFilteredCaption(ToQ(filteredCaption_));
+    }
+  } else if (resultsCaptionDirty_ || filteredCaptionDirty_) {
+    MarkDirty();  // shown on a later expiry, even if nothing else changes
   }
   const bool emptied = emptied_;
   emptied_ = false;

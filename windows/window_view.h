@@ -49,11 +49,13 @@ class WindowView : public QObject, public qz::EngineView {
   void FileError(const qz::IoError& error) override;
   void Message(const qz::Text& text) override;
 
-  static constexpr int kDisplayMs = 40;     // how often a running list is redrawn
+  static constexpr int kDisplayMs = 50;     // how often a running list is redrawn
+  static constexpr int kCaptionMs = 250;    // how often the counters in the captions are
   static constexpr int kDeliverMs = 15;     // how often a long operation lets events through
 
  private:
   void MarkDirty();
+  void Show(bool captionsNow);
   void NoteEmptied();
 
   qz::Engine& e_;
@@ -69,4 +71,5 @@ class WindowView : public QObject, public qz::EngineView {
   qz::Text filteredCaption_;
   int64_t seenAll_ = 0, seenFiltered_ = 0;
   std::chrono::steady_clock::time_point lastDelivery_{};
+  std::chrono::steady_clock::time_point lastCaptions_{};
 };

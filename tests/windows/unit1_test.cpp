@@ -42,6 +42,8 @@ struct Session {
   Forms forms;
   QStringList messages;
   QStringList dialogTitles;
+  QStringList dialogSuffixes;
+  QStringList dialogNames;
   QString dialogAnswer;  // the path the next file dialog returns; empty = cancel
 
   explicit Session(const std::function<void(const QString& dir)>& prepare = {}) {
@@ -52,6 +54,8 @@ struct Session {
     hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
     hooks.runFileDialog = [this](QFileDialog& dialog) {
       dialogTitles << dialog.windowTitle();
+      dialogSuffixes << dialog.defaultSuffix();
+      dialogNames << dialog.objectName();
       return dialogAnswer;
     };
     forms = CreateForms(*engine, hooks);
@@ -376,6 +380,7 @@ void Unit1Test::rightClickPicksAResultAndSavesExactlyItsLines() {
   s.action("Save2")->trigger();
   const QString number = ToQ(list.line(secondHead)).section('.', 0, 0);
   QCOMPARE(s.dialogTitles.value(0), "Save result #" + number);
+  QCOMPARE(s.dialogSuffixes.value(0), QString());
   QCOMPARE(ReadFile(s.path("picked.txt")), BlockOf(list, row));
 
   // Below the last item nothing is picked and no menu opens.
@@ -434,12 +439,15 @@ void Unit1Test::savedTaskOpensAsTheSameTask() {
   s.dialogAnswer = s.path("task.qzt");
   s.action("Save1")->trigger();
   QCOMPARE(s.dialogTitles.value(0), QString("Save Task"));
-  QCOMPARE(s.find<QFileDialog>("SaveDialog1")->defaultSuffix(), QString("qzt"));
+  QCOMPARE(s.dialogSuffixes.value(0), QString("qzt"));
+  QCOMPARE(s.dialogNames.value(0), QString("SaveDialog1"));
   QCOMPARE(ReadFile(s.path("task.qzt")), FromQ(task).c_str() + QByteArray("\r\n"));
   QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton);
   s.action("Open1")->trigger();
   QCOMPARE(s.task(), task);
   QVERIFY(!s.key("6п")->isEnabled() && s.button("BtRun")->isEnabled());
+  QCOMPARE(s.dialogSuffixes.value(1), QString("qzt"));
+  QCOMPARE(s.dialogNames.value(1), QString("OpenDialog1"));
 
   // A cancelled dialog changes nothing.
   s.dialogAnswer.clear();

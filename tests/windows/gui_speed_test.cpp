@@ -1,0 +1,248 @@
+// How fast a Run goes in the window compared with the engine alone, and how
+// soon "Stop" takes effect. The figures are printed, never asserted: a loaded
+// machine must not fail a build. Set QZ_SCREENSHOT to a file name to also save
+// a picture of the window after a short run.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "Unit1.h"
+#include "card_grid.h"
+#include "engine.h"
+#include "forms.h"
+#include "run_control.h"
+#include "view.h"
+
+namespace {
+
+constexpr int kTurns = 10;
+constexpr int kTurnMs = 250;
+constexpr uint64_t kSeed = 777;
+
+// Counts the tries of every tick from the caption the tick shows, across the
+// emptying of the lists at the RN threshold (which zeroes CN), and passes
+// everything on to the window.
+class CountingView : public qz::EngineView {
+ public:
+  CountingView(qz::Engine& e, qz::EngineView* inner) : e_(e), inner_(inner) {}
+  int64_t tries = 0;
+  int64_t results = 0;
+  int64_t ticks = 0;
+  qz::EngineView* inner() const { return inner_; }
+
+  void ResultsCaptionChanged(const qz::Text& c) override {
+    const int64_t cn = e_.run.CN;
+    tries += cn >= lastCN_ ? cn - lastCN_ : cn;
+    lastCN_ = cn;
+    const int64_t rn = e_.run.RN;
+    results += rn >= lastRN_ ? rn - lastRN_ : rn;
+    lastRN_ = rn;
+    ++ticks;
+    inner_->ResultsCaptionChanged(c);
+  }
+  void FilteredCaptionChanged(const qz::Text& c) override { inner_->FilteredCaptionChanged(c); }
+  void TaskCaptionChanged(const qz::Text& c) override { inner_->TaskCaptionChanged(c); }
+  void VariantsLabelChanged(const qz::Text& c) override { inner_->VariantsLabelChanged(c); }
+  void ResultListsChanged() override { inner_->ResultListsChanged(); }
+  void TaskChanged() override { inner_->TaskChanged(); }
+  void GridChanged() override { inner_->GridChanged(); }
+  void SettingsChanged() override { inner_->SettingsChanged(); }
+  void ProgressStarted(int64_t a, int64_t b) override { inner_->ProgressStarted(a, b); }
+  void ProgressMoved(int64_t p) override { inner_->ProgressMoved(p); }
+  void ProgressFinished() override { inner_->ProgressFinished(); }
+  void DeliverPendingEvents() override { inner_->DeliverPendingEvents(); }
+  void FileError(const qz::IoError& err) override { inner_->FileError(err); }
+  void Message(const qz::Text& t) override { inner_->Message(t); }
+
+ private:
+  qz::Engine& e_;
+  qz::EngineView* inner_;
+  int64_t lastCN_ = 0;
+  int64_t lastRN_ = 0;
+};
+
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The main thread's CPU time is the one core the Run has; the process's adds
+// the helper threads the painting may start.
+struct Clocks {
+  QElapsedTimer wall;
+  double thread0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  Clocks() { wall.start(); }
+  int64_t wallMs() const { return wall.elapsed(); }
+};
+
+struct Figures {
+  int64_t tries = 0, ticks = 0, results = 0;
+  double wall = 0, thread = 0, process = 0;
+  void Add(const Clocks& c) {
+    wall += double(c.wall.nsecsElapsed()) / 1e9;
+    thread += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c.thread0;
+    process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c.process0;
+  }
+  double rate() const { return double(tries) / thread; }
+  void Print(const char* name, const Figures* base) const {
+    qInfo("%s: %8.0f tries per CPU second of the main thread (%8.0f of the process, %8.0f per wall second), "
+          "%5.0f ticks/s, %5.0f results/s",
+          name, rate(), double(tries) / process, double(tries) / wall, double(ticks) / wall, double(results) / wall);
+    if (base)
+      qInfo("the window reaches %.1f %% of the engine's tries per CPU second (%.1f %% counting every thread)",
+            100.0 * rate() / base->rate(), 100.0 * (double(tries) / process) / (double(base->tries) / base->process));
+  }
+};
+
+void PressGap(qz::Engine& e) { qz::CardKeyClick(e, qz::FindKeyByCaption(e, "**")); }
+
+void Spin(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// A click that comes through the event queue, as the window system's would.
+void PostClick(QWidget* target) {
+  const QPointF at = QRectF(target->rect()).center();
+  const QPointF global = target->mapToGlobal(at);
+  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                      Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+}
+
+}  // namespace
+
+class GuiSpeedTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(dir_.isValid());
+    QDir::setCurrent(dir_.path());
+  }
+  void runInTheWindowAgainstTheEngineAlone();
+  void stopTakesEffectPromptly();
+  void screenshotAfterAShortRun();
+  void cleanupTestCase() { QDir::setCurrent(QDir::tempPath()); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// The machine may be shared: the two are measured in turns, several times,
+// on the process's CPU time as well as on the wall clock.
+void GuiSpeedTest::runInTheWindowAgainstTheEngineAlone() {
+  qz::Engine alone;
+  qz::CreateLogFiles(alone);
+  qz::BuildCardGrid(alone, true);
+  PressGap(alone);
+  alone.random.Seed(kSeed);
+
+  qz::Engine e;
+  Forms forms = CreateForms(e);
+  forms.form1->show();
+  PressGap(e);
+  e.random.Seed(kSeed);
+  CountingView counter(e, e.view);
+  e.SetView(&counter);
+  auto* run = forms.form1->findChild<QPushButton*>("BtRun");
+
+  Figures engine, window;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    // The engine alone: ticks back to back.
+    qz::StartRun(alone);
+    Clocks clocks;
+    while (clocks.wallMs() < kTurnMs) {
+      const qz::TickOutcome tick = qz::RunGeneratorTick(alone);
+      engine.tries += tick.tries;
+      engine.results += tick.results;
+      ++engine.ticks;
+    }
+    engine.Add(clocks);
+    qz::StopRun(alone);
+
+    // The window, driven by its timer.
+    const int64_t tries = counter.tries, ticks = counter.ticks, results = counter.results;
+    Clocks windowClocks;
+    QTest::mouseClick(run, Qt::LeftButton);
+    Spin(kTurnMs);
+    QTest::mouseClick(run, Qt::LeftButton);
+    window.Add(windowClocks);
+    window.tries += counter.tries - tries;
+    window.ticks += counter.ticks - ticks;
+    window.results += counter.results - results;
+  }
+  engine.Print("engine alone", nullptr);
+  window.Print("window      ", &engine);
+  QVERIFY(window.tries > 0);
+  QVERIFY(!e.run.running);
+
+  e.SetView(counter.inner());
+}
+
+// The picture of the window in the README.
+void GuiSpeedTest::screenshotAfterAShortRun() {
+  const QByteArray shot = qgetenv("QZ_SCREENSHOT");
+  if (shot.isEmpty()) QSKIP("QZ_SCREENSHOT names no file");
+  qz::Engine e;
+  Forms forms = CreateForms(e);
+  forms.form1->show();
+  for (const char* key : {"6\xEF", "**", "\xD2?", "?\xF7", "**", "7\xEA"})
+    qz::CardKeyClick(e, qz::FindKeyByCaption(e, key));
+  forms.form1->SyncTask();
+  forms.form1->SyncGrid();
+  e.random.Seed(kSeed);
+  auto* run = forms.form1->findChild<QPushButton*>("BtRun");
+  QTest::mouseClick(run, Qt::LeftButton);
+  Spin(400);
+  QTest::mouseClick(run, Qt::LeftButton);
+  QTest::qWait(300);
+  QVERIFY(forms.form1->grab().save(QString::fromLocal8Bit(shot)));
+}
+
+void GuiSpeedTest::stopTakesEffectPromptly() {
+  qz::Engine e;
+  Forms forms = CreateForms(e);
+  forms.form1->show();
+  PressGap(e);
+  auto* run = forms.form1->findChild<QPushButton*>("BtRun");
+  std::vector<double> delays;
+  QElapsedTimer clock;
+  bool stopped = false;
+  connect(run, &QPushButton::clicked, this, [&] {
+    if (e.run.running) return;  // the window's own handler ran first
+    stopped = true;
+    delays.push_back(double(clock.nsecsElapsed()) / 1e6);
+  });
+  for (int i = 0; i < 20; ++i) {
+    QTest::mouseClick(run, Qt::LeftButton);
+    QVERIFY(e.run.running);
+    Spin(100);
+    stopped = false;
+    clock.start();
+    PostClick(run);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
+  }
+  std::sort(delays.begin(), delays.end());
+  qInfo("Stop takes effect after %.2f ms (median), %.2f ms (longest of %zu)", delays[delays.size() / 2],
+        delays.back(), delays.size());
+}
+
+QTEST_MAIN(GuiSpeedTest)
+#include "gui_speed_test.moc"
