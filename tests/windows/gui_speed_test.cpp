@@ -22,7 +22,7 @@
 #include "engine.h"
 #include "forms.h"
 #include "run_control.h"
-#include "view.h"
+#include "forwarding_view.h"
 
 namespace {
 
@@ -33,13 +33,12 @@ constexpr uint64_t kSeed = 777;
 // Counts the tries of every tick from the caption the tick shows, across the
 // emptying of the lists at the RN threshold (which zeroes CN), and passes
 // everything on to the window.
-class CountingView : public qz::EngineView {
+class CountingView : public ForwardingView {
  public:
-  CountingView(qz::Engine& e, qz::EngineView* inner) : e_(e), inner_(inner) {}
+  CountingView(qz::Engine& e, qz::EngineView* inner) : ForwardingView(inner), e_(e) {}
   int64_t tries = 0;
   int64_t results = 0;
   int64_t ticks = 0;
-  qz::EngineView* inner() const { return inner_; }
 
   void ResultsCaptionChanged(const qz::Text& c) override {
     const int64_t cn = e_.run.CN;
@@ -49,25 +48,11 @@ class CountingView : public qz::EngineView {
     results += rn >= lastRN_ ? rn - lastRN_ : rn;
     lastRN_ = rn;
     ++ticks;
-    inner_->ResultsCaptionChanged(c);
+    ForwardingView::ResultsCaptionChanged(c);
   }
-  void FilteredCaptionChanged(const qz::Text& c) override { inner_->FilteredCaptionChanged(c); }
-  void TaskCaptionChanged(const qz::Text& c) override { inner_->TaskCaptionChanged(c); }
-  void VariantsLabelChanged(const qz::Text& c) override { inner_->VariantsLabelChanged(c); }
-  void ResultListsChanged() override { inner_->ResultListsChanged(); }
-  void TaskChanged() override { inner_->TaskChanged(); }
-  void GridChanged() override { inner_->GridChanged(); }
-  void SettingsChanged() override { inner_->SettingsChanged(); }
-  void ProgressStarted(int64_t a, int64_t b) override { inner_->ProgressStarted(a, b); }
-  void ProgressMoved(int64_t p) override { inner_->ProgressMoved(p); }
-  void ProgressFinished() override { inner_->ProgressFinished(); }
-  void DeliverPendingEvents() override { inner_->DeliverPendingEvents(); }
-  void FileError(const qz::IoError& err) override { inner_->FileError(err); }
-  void Message(const qz::Text& t) override { inner_->Message(t); }
 
  private:
   qz::Engine& e_;
-  qz::EngineView* inner_;
   int64_t lastCN_ = 0;
   int64_t lastRN_ = 0;
 };

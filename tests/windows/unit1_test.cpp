@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,9 +24,12 @@
 #include "Unit1.h"
 #include "Unit4.h"
 #include "Unit5.h"
+#include "Unit6.h"
 #include "Unit7.h"
 #include "card_grid.h"
 #include "config.h"
+#include "forwarding_view.h"
+#include "pattern_search.h"
 #include "engine.h"
 #include "forms.h"
 #include "qt_text.h"
@@ -113,6 +117,46 @@ QByteArray BlockOf(const qz::ResultList& list, int64_t item) {
   return out;
 }
 
+// Acts once inside a long operation: the first time (or the n-th time) the
+// engine lets events through while `when` holds. The window's view is put back
+// when it goes.
+class InsideView : public ForwardingView {
+ public:
+  InsideView(qz::Engine& e, std::function<bool()> when, std::function<void()> act, int nth = 1)
+      : ForwardingView(e.view), e_(e), when_(std::move(when)), act_(std::move(act)), nth_(nth) {
+    e_.SetView(this);
+  }
+  ~InsideView() override { e_.SetView(inner()); }
+  void DeliverPendingEvents() override {
+    if (!done_ && when_() && --nth_ == 0) {
+      done_ = true;
+      act_();
+    }
+    ForwardingView::DeliverPendingEvents();
+  }
+  bool done() const { return done_; }
+
+ private:
+  qz::Engine& e_;
+  std::function<bool()> when_;
+  std::function<void()> act_;
+  int nth_;
+  bool done_ = false;
+};
+
+// Answers the break confirmation that the next modal loop shows.
+void AnswerConfirmation(Session& s, bool yes) {
+  QTimer::singleShot(0, s.forms.form7, [&s, yes] {
+    QTest::mouseClick(s.forms.form7->findChild<QPushButton*>(yes ? "btYes" : "btNo"), Qt::LeftButton);
+  });
+}
+
+int64_t HeadLines(const qz::ResultList& list) {
+  int64_t heads = 0;
+  for (int64_t k = 0; k < list.size(); ++k) heads += list.line(k)[0] >= '0' && list.line(k)[0] <= '9';
+  return heads;
+}
+
 QStringList ShownKeys(Session& s) {
   QStringList shown;
   for (int i = 0; i < qz::kGridKeys; ++i) {
@@ -146,6 +190,11 @@ class Unit1Test : public QObject {
   void failedConfigurationWriteKeepsTheWindowOpen();
   void menuCommandsDoNothingDuringARun();
   void breakConfirmationAnswersAndStartsUnconfirmed();
+  void breakInTheProgressWindowStopsTheBuild();
+  void stopDuringTheBuildEndsTheRunAfterItsTick();
+  void stopDuringAPatternSearchAsksAndEndsTheRun();
+  void optionsDialogRebuildsTheGrid();
+  void aboutShowsTheBoxWhenIdle();
 };
 
 void Unit1Test::startsWithDefaultsAndCreatesTheLogs() {
@@ -541,6 +590,137 @@ void Unit1Test::breakConfirmationAnswersAndStartsUnconfirmed() {
   QCOMPARE(s.forms.form5->windowTitle(), QString("About QZC"));
   QCOMPARE(s.forms.form5->findChild<QLabel*>("Label2")->text(), QString("v3.4.21"));
   QCOMPARE(s.forms.form5->findChild<QLabel*>("Image1")->pixmap().size(), QSize(176, 122));
+}
+
+void Unit1Test::breakInTheProgressWindowStopsTheBuild() {
+  struct Case {
+    bool yes;
+  };
+  QString fullLabel;
+  for (const Case c : {Case{false}, Case{true}}) {
+    Session s;
+    // Three movable one-card segments: thousands of placements.
+    for (const char* k : {"6п", "**", "7п", "**", "8п", "**", "9п", "**"}) s.press(k);
+    bool shown = false;
+    InsideView inside(
+        s.e(), [&] { return s.e().run.busy; },
+        [&] {
+          shown = s.forms.form4->isVisible();
+          AnswerConfirmation(s, c.yes);
+          QTest::mouseClick(s.forms.form4->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+          QCOMPARE(s.e().run.breakRequested, c.yes);
+        });
+    QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+    QVERIFY(inside.done() && shown);
+    QVERIFY(!s.forms.form4->isVisible());
+    const QString label = s.find<QLabel>("Label2")->text();
+    QVERIFY2(label.startsWith("Variants : "), qPrintable(label));
+    const int count = label.mid(11).toInt();
+    QCOMPARE(ReadFile(s.path("variants")).count('\n'), count);  // the lines written so far
+    if (!c.yes) {
+      fullLabel = label;
+      QVERIFY(count > 1000);
+    } else {
+      QVERIFY(count < fullLabel.mid(11).toInt());
+    }
+    QVERIFY(s.e().run.CN > 0);  // the step drew with a placement found
+  }
+}
+
+// "Stop" while the first tick builds the variants: the tick goes on to its
+// end with the controls frozen, then the Run stops.
+void Unit1Test::stopDuringTheBuildEndsTheRunAfterItsTick() {
+  Session s;
+  for (const char* k : {"6п", "**", "7п", "**", "8п", "**"}) s.press(k);
+  auto* run = s.button("BtRun");
+  InsideView inside(
+      s.e(), [&] { return s.e().run.busy && !s.e().run.searching; },
+      [&] {
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(s.e().run.running);
+        QVERIFY(!run->isEnabled());
+        QVERIFY(!s.button("BtClearTask")->isEnabled());
+      });
+  QTest::mouseClick(run, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!s.e().run.running, 10000);
+  QVERIFY(inside.done());
+  QVERIFY(s.e().run.CN <= 1000);  // one tick
+  QCOMPARE(run->text(), QString("Run"));
+  QVERIFY(run->isEnabled() && s.button("BtClearTask")->isEnabled() && s.button("BtStep")->isEnabled());
+}
+
+void Unit1Test::stopDuringAPatternSearchAsksAndEndsTheRun() {
+  Session s;
+  s.e().settings.rq_sms = 1;
+  s.e().settings.sm[0][0] = 2;  // the first suit's first rank a mobile element
+  qz::CompactSmPattern(s.e());
+  s.press("**");
+  // The third result of the search is in when the Run's "Stop" is answered Yes.
+  InsideView inside(
+      s.e(), [&] { return s.e().run.searching; },
+      [&] {
+        AnswerConfirmation(s, true);
+        QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+        QVERIFY(s.e().run.abortSearch);
+      },
+      3);
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!s.e().run.running, 20000);
+  QVERIFY(inside.done());
+  QCOMPARE(HeadLines(s.e().allResults), int64_t(3));
+  QCOMPARE(s.e().run.RN, int64_t(4));  // the converged chain is counted, not written
+  QCOMPARE(s.button("BtRun")->text(), QString("Run"));
+  QVERIFY(s.button("BtStep")->isEnabled());
+
+  // "stop" of a step answered No: the search runs to its end.
+  QTest::mouseClick(s.button("BtClearResults"), Qt::LeftButton);
+  InsideView again(
+      s.e(), [&] { return s.e().run.searching; },
+      [&] {
+        AnswerConfirmation(s, false);
+        QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+        QVERIFY(!s.e().run.abortSearch);
+      });
+  while (s.e().run.RN == 0) QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  QVERIFY(again.done());
+  QVERIFY(HeadLines(s.e().allResults) > 3);
+  QCOMPARE(s.e().run.RN, HeadLines(s.e().allResults) + 1);
+}
+
+void Unit1Test::optionsDialogRebuildsTheGrid() {
+  Session s;
+  s.press("6п");
+  QTimer::singleShot(0, s.forms.form6, [&] {
+    s.forms.form6->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);  // the rank 3 joins
+    s.forms.form6->findChild<QComboBox*>("ComboBox3")->setEditText("750");
+    s.forms.form6->accept();
+  });
+  s.action("Options1")->trigger();
+  QCOMPARE(s.e().deck.DeckSize, 40);
+  QCOMPARE(s.task(), QString());  // the rank count changed
+  QCOMPARE(s.find<QGroupBox>("GroupBox2")->title(), QString("Task ( L = 0 / 40 )"));
+  QCOMPARE(s.find<QGroupBox>("GroupBox1")->width(), 24 * 10 + 72);
+  QCOMPARE(ShownKeys(s).size(), 40 + 10 + 4 + 2);
+  QVERIFY(s.key("3п")->isEnabled() && s.key("6п")->isEnabled());
+  QCOMPARE(s.find<QCheckBox>("CheckBox4")->text(), QString("Clear at RN > 750"));
+
+  // Closing it with nothing changed leaves the task alone.
+  s.press("6п");
+  QTimer::singleShot(0, s.forms.form6, [&] { s.forms.form6->accept(); });
+  s.action("Options1")->trigger();
+  QCOMPARE(s.task(), QString::fromUtf8("6п "));
+}
+
+void Unit1Test::aboutShowsTheBoxWhenIdle() {
+  Session s;
+  bool shown = false;
+  QTimer::singleShot(0, s.forms.form5, [&] {
+    shown = s.forms.form5->isVisible();
+    QTest::mouseClick(s.forms.form5->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  });
+  s.action("About1")->trigger();
+  QVERIFY(shown);
+  QVERIFY(!s.forms.form5->isVisible());
 }
 
 QTEST_MAIN(Unit1Test)
