@@ -175,6 +175,7 @@ class Unit1Test : public QObject {
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void startsWithDefaultsAndCreatesTheLogs();
   void startsWithTheSwitchesOfTheConfiguration();
+  void startUpReportsFileErrorsOnceAndGoesOn();
   void keysBuildTheTaskAndCloseRanksAndSuits();
   void deleteSelectedRemovesTheTouchedTokens();
   void runFreezesTheControlsAndStopRestoresThem();
@@ -254,6 +255,23 @@ void Unit1Test::startsWithTheSwitchesOfTheConfiguration() {
   QCOMPARE(int(s.e().settings.rq_asa), 0);
   QCOMPARE(int(s.e().settings.rq_asf), 1);
   QCOMPARE(int(s.e().settings.rq_rnc), 1);
+}
+
+void Unit1Test::startUpReportsFileErrorsOnceAndGoesOn() {
+  Session s([](const QString& dir) {
+    QVERIFY(QDir(dir).mkdir("results.log"));  // the log cannot be created
+    qz::Engine other;
+    QByteArray config = QByteArray::fromStdString(qz::ConfigurationText(other));
+    config.replace("rn_t = 5000", "rn_t = 50.5");
+    QFile file(QDir(dir).filePath("qzc.cfg"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(config) == config.size());
+  });
+  QCOMPARE(s.messages.size(), 2);
+  QVERIFY2(s.messages[0].contains("results.log"), qPrintable(s.messages[0]));
+  QCOMPARE(s.messages[1], QString("'50.5' is not a valid integer value"));
+  QCOMPARE(ReadFile(s.path("resultsf.log")), QByteArray());  // the other log is created
+  QVERIFY(s.window().isVisible());
+  QCOMPARE(ShownKeys(s).size(), 51);
 }
 
 void Unit1Test::keysBuildTheTaskAndCloseRanksAndSuits() {
