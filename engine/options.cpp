@@ -7,9 +7,7 @@
 
 namespace qz {
 
-OptionsSnapshot TakeOptionsSnapshot(const Engine& e) {
-  return {e.settings.Defs, e.settings.Valencies, e.settings.V2L};
-}
+OptionsSnapshot TakeOptionsSnapshot(const Engine& e) { return {e.settings.Defs, e.settings.Valencies, e.settings.V2L}; }
 
 // The pattern and the hex balance were chosen for the old ranks and lines.
 // The search in the pattern goes too: left on over an empty pattern it would

@@ -94,8 +94,8 @@ void TForm2::CreateControls() {
   Label2 = MakeLabel(GroupBox1, "Label2", "RV:", {156, 23});
   ComboBox2 = MakeCombo(GroupBox1, "ComboBox2", {184, 19, 100, 22}, false, {"One", "Many"});
   Label4 = MakeLabel(GroupBox1, "Label4", "Shuffling depth:", {10, 47});
-  ComboBox3 = MakeCombo(GroupBox1, "ComboBox3", {184, 43, 100, 22}, true,
-                        {"10", "25", "50", "100", "250", "500", "1000"});
+  ComboBox3 =
+      MakeCombo(GroupBox1, "ComboBox3", {184, 43, 100, 22}, true, {"10", "25", "50", "100", "250", "500", "1000"});
   ComboBox3->setEditText("1000");
 
   GroupBox4 = Make<QGroupBox>(this, "GroupBox4", {322, 16, 236, 62});

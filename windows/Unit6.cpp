@@ -1,10 +1,10 @@
 #include "Unit6.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -170,13 +170,9 @@ void TForm6::CreateControls() {
   connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
 }
 
-QPoint TForm6::HomeCell(int valency) {
-  return {((12 - valency) % 3) * 22 + 10, ((12 - valency) / 3) * 20 + 35};
-}
+QPoint TForm6::HomeCell(int valency) { return {((12 - valency) % 3) * 22 + 10, ((12 - valency) / 3) * 20 + 35}; }
 
-QPoint TForm6::TargetCellAt(int line, int target) {
-  return {target == 1 ? 120 : 240, kPageHeight - 20 * line - 15};
-}
+QPoint TForm6::TargetCellAt(int line, int target) { return {target == 1 ? 120 : 240, kPageHeight - 20 * line - 15}; }
 
 void TForm6::CreateRunTimeControls() {
   const qz::Text& scale = e_.deck.ValencyScale;
@@ -185,9 +181,10 @@ void TForm6::CreateRunTimeControls() {
     box->setProperty("Tag", k);
     connect(box, &QCheckBox::toggled, this, [this, k] { RankToggle(k); });
     rankBoxes_[k - 1] = box;
-    rankLabels_[k - 1] = MakeLabel(TabSheet1, QString("RankLabel%1").arg(k), Letter(scale[size_t(k - 1)]),
-                                   {20 * k + 23, 26});
-    auto* button = new RankButton(k, [this](int v, QPoint pos) { RankPickUp(v, pos); }, TabSheet2);
+    rankLabels_[k - 1] =
+        MakeLabel(TabSheet1, QString("RankLabel%1").arg(k), Letter(scale[size_t(k - 1)]), {20 * k + 23, 26});
+    auto* button = new RankButton(
+        k, [this](int v, QPoint pos) { RankPickUp(v, pos); }, TabSheet2);
     button->setObjectName(QString("RankButton%1").arg(k));
     button->setGeometry(QRect(HomeCell(k), kCellSize));
     button->setText(Letter(scale[size_t(k - 1)]));

@@ -130,7 +130,7 @@ class TForm6 : public QDialog {
   bool dragMoved_ = false;  // a press and release without a move is a click
   int selected_ = 0;        // rank clicked, waiting for a click on a target
   bool cancelled_ = false;
-  bool inDrag_ = false;     // re-entry guards
+  bool inDrag_ = false;  // re-entry guards
   bool inTimer_ = false;
   bool complete_ = false;
 };

@@ -55,8 +55,8 @@ class PatternEditor : public QObject {
  public:
   struct Hooks {
     std::function<void()> updateBalanceBoxes;
-    std::function<int()> pickHexagram;      // -1 when nothing was picked
-    std::function<bool()> buttonsEnabled;   // CheckBox2 checked
+    std::function<int()> pickHexagram;     // -1 when nothing was picked
+    std::function<bool()> buttonsEnabled;  // CheckBox2 checked
   };
 
   PatternEditor(qz::Engine& engine, QGroupBox* box, Hooks hooks);

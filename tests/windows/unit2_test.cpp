@@ -1,4 +1,6 @@
 // The filter settings dialog and its pattern editor, driven offscreen.
+#include "Unit2.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,7 +12,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "Unit2.h"
 #include "Unit3.h"
 #include "engine.h"
 #include "line_figures.h"
@@ -55,9 +56,7 @@ class Unit2Test : public QObject {
   CardLabel* Card(int suit, char rank) { return form->patternEditor()->card(suit, Rank(rank)); }
   uint8_t Cell(int suit, char rank) const { return e->settings.sm[suit - 1][Rank(rank) - 1]; }
   QString HexLabel(int suit) { return form->patternEditor()->hexagramLabel(suit)->text(); }
-  bool Inactive(QLabel* label) {
-    return label->palette().color(QPalette::WindowText) == figures::InactiveCaption();
-  }
+  bool Inactive(QLabel* label) { return label->palette().color(QPalette::WindowText) == figures::InactiveCaption(); }
   void Open() {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -280,7 +279,9 @@ class Unit2Test : public QObject {
       const char* text;
       bool bold;
       const char* label;
-    } steps[] = {{1, "[Qs]", true, "#?  (\?\?\?0\?\?)"}, {2, "Qs", true, "#?  (\?\?\?1\?\?)"}, {0, "Qs", false, "#?  (\?\?\?\?\?\?)"}};
+    } steps[] = {{1, "[Qs]", true, "#?  (\?\?\?0\?\?)"},
+                 {2, "Qs", true, "#?  (\?\?\?1\?\?)"},
+                 {0, "Qs", false, "#?  (\?\?\?\?\?\?)"}};
     for (const auto& step : steps) {
       QTest::mouseClick(queen, Qt::LeftButton);
       QCOMPARE(Cell(1, 'Q'), step.cell);
@@ -368,9 +369,9 @@ class Unit2Test : public QObject {
     QVERIFY(black(line1 + QPoint(25, 4)) && black(line1 + QPoint(49, 7)));  // solid
     QVERIFY(black(line4 + QPoint(5, 4)) && !black(line4 + QPoint(25, 4)));  // broken
     QVERIFY(black(PatternEditor::MarkPoint(2, 4, 1) + QPoint(45, 4)));
-    QVERIFY(!black(PatternEditor::MarkPoint(2, 5, 1) + QPoint(25, 4)));     // open
-    QVERIFY(black(PatternEditor::MarkPoint(4, 4, 2) + QPoint(0, 4)));       // disc
-    QVERIFY(!black(PatternEditor::MarkPoint(1, 4, 2) + QPoint(0, 4)));      // open circle
+    QVERIFY(!black(PatternEditor::MarkPoint(2, 5, 1) + QPoint(25, 4)));  // open
+    QVERIFY(black(PatternEditor::MarkPoint(4, 4, 2) + QPoint(0, 4)));    // disc
+    QVERIFY(!black(PatternEditor::MarkPoint(1, 4, 2) + QPoint(0, 4)));   // open circle
   }
 
   // What the main window does after the Options dialog changed the lines.

@@ -1,8 +1,9 @@
 // The hex table: numbering of the cells, the caption under the pointer, the pick.
+#include "Unit3.h"
+
 #include <QTest>
 #include <cmath>
 
-#include "Unit3.h"
 #include "hexagram.h"
 
 class Unit3Test : public QObject {

@@ -1,5 +1,7 @@
 // The Options dialog, driven offscreen: ranks in use, dragging ranks onto the
 // lines, "Reset to default", the output options and what closing leaves.
+#include "Unit6.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +13,6 @@
 #include <QTest>
 #include <memory>
 
-#include "Unit6.h"
 #include "card_grid.h"
 #include "engine.h"
 #include "notation.h"
@@ -329,9 +330,9 @@ class Unit6Test : public QObject {
     Drag(k3, Centre(TForm6::TargetCellAt(2, 1)));
     QVERIFY(form->assignmentComplete());
     const QImage lines = image->grab().toImage();
-    QCOMPARE(lines.pixelColor(43, 89), QColor(Qt::black));                    // line 1 bar
-    QCOMPARE(lines.pixelColor(78, 89), QColor(Qt::black));                    // line 1 circle
-    QVERIFY(lines.pixelColor(78, 65) != QColor(Qt::black));                   // line 3: no circle
+    QCOMPARE(lines.pixelColor(43, 89), QColor(Qt::black));   // line 1 bar
+    QCOMPARE(lines.pixelColor(78, 89), QColor(Qt::black));   // line 1 circle
+    QVERIFY(lines.pixelColor(78, 65) != QColor(Qt::black));  // line 3: no circle
     SaveShot(form.get(), "options-lines.png");
   }
 };
