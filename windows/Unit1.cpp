@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QSplitter>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -566,8 +566,8 @@ void TForm1::BtStepClick() {
 
 void TForm1::DisableControls() {
   frozen_.clear();
-  for (QWidget* control : std::initializer_list<QWidget*>{BtChange, BtDelSel, BtStep, BtClearTask,
-                                                          BtClearResults, CheckBox2, CheckBox3, CheckBox4}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{BtChange, BtDelSel, BtStep, BtClearTask, BtClearResults,
+                                                          CheckBox2, CheckBox3, CheckBox4}) {
     frozen_.emplace_back(control, control->isEnabled());
     control->setEnabled(false);
   }

@@ -10,8 +10,8 @@
 #include "engine.h"
 
 TForm4::TForm4(qz::Engine& engine, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       e_(engine) {
   setObjectName("Form4");
   setWindowTitle("Calculating variants. Please, stand by...");

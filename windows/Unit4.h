@@ -1,9 +1,8 @@
 // The progress window of the variants build, with its Break button.
 #pragma once
 
-#include <cstdint>
-
 #include <QDialog>
+#include <cstdint>
 
 class QFrame;
 class QProgressBar;

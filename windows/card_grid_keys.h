@@ -2,9 +2,8 @@
 // place, font, enabled and shown state; the buttons only follow it.
 #pragma once
 
-#include <array>
-
 #include <QObject>
+#include <array>
 
 #include "card_grid.h"
 

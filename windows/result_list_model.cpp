@@ -55,13 +55,12 @@ QSize ResultLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
   return QSize(option.fontMetrics.horizontalAdvance(QLatin1Char('0')) * kLineChars + 8, kRowHeight);
 }
 
-void ResultLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
+void ResultLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const bool selected = option.state & QStyle::State_Selected;
   if (selected) painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
   painter->setFont(option.font);
   painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-  const int baseline = option.rect.top() + (option.rect.height() + option.fontMetrics.ascent() -
-                                            option.fontMetrics.descent()) / 2;
+  const int baseline =
+      option.rect.top() + (option.rect.height() + option.fontMetrics.ascent() - option.fontMetrics.descent()) / 2;
   painter->drawText(QPoint(option.rect.left() + 3, baseline), index.data().toString());
 }

@@ -3,10 +3,9 @@
 // asked (Refresh), on the window's display clock.
 #pragma once
 
-#include <cstdint>
-
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
+#include <cstdint>
 
 namespace qz {
 class ResultList;

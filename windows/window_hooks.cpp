@@ -5,9 +5,7 @@
 
 void WindowHooks::Complete() {
   if (!showMessage) {
-    showMessage = [](QWidget* parent, const QString& text) {
-      QMessageBox::warning(parent, "QZ calculator", text);
-    };
+    showMessage = [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, "QZ calculator", text); };
   }
   if (!runFileDialog) {
     runFileDialog = [](QFileDialog& dialog) {

@@ -2,9 +2,8 @@
 // so that no dialog blocks them; the program keeps the defaults.
 #pragma once
 
-#include <functional>
-
 #include <QString>
+#include <functional>
 
 class QFileDialog;
 class QWidget;

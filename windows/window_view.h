@@ -4,11 +4,10 @@
 // painting; rare changes are shown at once.
 #pragma once
 
-#include <chrono>
-#include <cstdint>
-
 #include <QObject>
 #include <QTimer>
+#include <chrono>
+#include <cstdint>
 
 #include "view.h"
 #include "window_hooks.h"
@@ -49,9 +48,9 @@ class WindowView : public QObject, public qz::EngineView {
   void FileError(const qz::IoError& error) override;
   void Message(const qz::Text& text) override;
 
-  static constexpr int kDisplayMs = 50;     // how often a running list is redrawn
-  static constexpr int kCaptionMs = 250;    // how often the counters in the captions are
-  static constexpr int kDeliverMs = 15;     // how often a long operation lets events through
+  static constexpr int kDisplayMs = 50;   // how often a running list is redrawn
+  static constexpr int kCaptionMs = 250;  // how often the counters in the captions are
+  static constexpr int kDeliverMs = 15;   // how often a long operation lets events through
 
  private:
   void MarkDirty();

@@ -21,8 +21,8 @@
 #include "card_grid.h"
 #include "engine.h"
 #include "forms.h"
-#include "run_control.h"
 #include "forwarding_view.h"
+#include "run_control.h"
 
 namespace {
 
@@ -83,9 +83,10 @@ struct Figures {
   }
   double rate() const { return double(tries) / thread; }
   void Print(const char* name, const Figures* base) const {
-    qInfo("%s: %8.0f tries per CPU second of the main thread (%8.0f of the process, %8.0f per wall second), "
-          "%5.0f ticks/s, %5.0f results/s",
-          name, rate(), double(tries) / process, double(tries) / wall, double(ticks) / wall, double(results) / wall);
+    qInfo(
+        "%s: %8.0f tries per CPU second of the main thread (%8.0f of the process, %8.0f per wall second), "
+        "%5.0f ticks/s, %5.0f results/s",
+        name, rate(), double(tries) / process, double(tries) / wall, double(ticks) / wall, double(results) / wall);
     if (base)
       qInfo("the window reaches %.1f %% of the engine's tries per CPU second (%.1f %% counting every thread)",
             100.0 * rate() / base->rate(), 100.0 * (double(tries) / process) / (double(base->tries) / base->process));
@@ -104,10 +105,10 @@ void Spin(int ms) {
 void PostClick(QWidget* target) {
   const QPointF at = QRectF(target->rect()).center();
   const QPointF global = target->mapToGlobal(at);
-  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                      Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                      Qt::NoButton, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 }  // namespace
@@ -225,8 +226,8 @@ void GuiSpeedTest::stopTakesEffectPromptly() {
     QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
   }
   std::sort(delays.begin(), delays.end());
-  qInfo("Stop takes effect after %.2f ms (median), %.2f ms (longest of %zu)", delays[delays.size() / 2],
-        delays.back(), delays.size());
+  qInfo("Stop takes effect after %.2f ms (median), %.2f ms (longest of %zu)", delays[delays.size() / 2], delays.back(),
+        delays.size());
 }
 
 QTEST_MAIN(GuiSpeedTest)

@@ -1,5 +1,7 @@
 // The main window driven offscreen: start-up and shut-down, the card grid,
 // Run, Stop and step, the result lists, their popup menu and the task files.
+#include "Unit1.h"
+
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -21,17 +23,16 @@
 #include <QTimer>
 #include <memory>
 
-#include "Unit1.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
 #include "Unit7.h"
 #include "card_grid.h"
 #include "config.h"
-#include "forwarding_view.h"
-#include "pattern_search.h"
 #include "engine.h"
 #include "forms.h"
+#include "forwarding_view.h"
+#include "pattern_search.h"
 #include "qt_text.h"
 #include "result_list.h"
 
@@ -474,7 +475,8 @@ void Unit1Test::saveAllResultsWritesTheListTheMenuWasOpenedOn() {
   QCOMPARE(s.dialogTitles.value(0), QString("Save all results"));
   QByteArray expected;
   for (int64_t k = 0; k < s.e().filteredResults.size(); ++k)
-    expected += QByteArray(s.e().filteredResults.line(k).data(), qsizetype(s.e().filteredResults.line(k).size())) + "\r\n";
+    expected +=
+        QByteArray(s.e().filteredResults.line(k).data(), qsizetype(s.e().filteredResults.line(k).size())) + "\r\n";
   QCOMPARE(ReadFile(s.path("filtered.txt")), expected);
 }
 
