@@ -152,11 +152,13 @@ IoStatus BuildVariants(Engine& e) {
     ~BusyRestore() { e.run.busy = value; }
   } restore{e, wasBusy};
 
-  const Text stripped = StripBlanks(e.task);
-  if (stripped.empty()) return IoStatus::Ok();
+  // A text without one whole token (a stray character) counts as empty too:
+  // the template would otherwise be left as the previous task made it.
+  const Text tokens = CollapseGaps(StripBlanks(e.task));
+  if (tokens.empty()) return IoStatus::Ok();
 
   // Step 3 before the file is created, so that a refused task writes nothing.
-  ParseTask(e, CollapseGaps(stripped));
+  ParseTask(e, tokens);
   e.run.variantsReady = false;
   const TaskTemplate& tt = e.taskTemplate;
   const int n = e.deck.DeckSize;
@@ -258,22 +260,25 @@ IoStatus PickVariant(Engine& e) {
     return broken(readError ? IoStatus::Fail(e.paths.variants, readError)
                             : IoStatus::FailMessage(e.paths.variants, "unexpected end of file"));
 
-  // Three two-digit numbers per record, each followed by a blank.
+  // Three two-digit numbers per record, each followed by a blank; the records
+  // in order, each segment in the deck and clear of the one before. A line
+  // that breaks any of this (a file changed under the run) places nothing.
+  auto damaged = [&] { return broken(IoStatus::FailMessage(e.paths.variants, "the variants file is damaged")); };
+  if (text[length - 2] != '\r' || text[length - 1] != '\n') return damaged();
   int32_t startOf[kMaxTokens + 1];
-  bool seen[kMaxTokens + 1] = {};
+  int32_t end = 0;
   for (int g = 0; g < count; ++g) {
     int32_t value[3];
     for (int f = 0; f < 3; ++f) {
       const char* field = text + g * kRecordWidth + f * kFieldWidth;
-      if (field[0] < '0' || field[0] > '9' || field[1] < '0' || field[1] > '9' || field[2] != ' ')
-        return broken(IoStatus::FailMessage(e.paths.variants, "the variants file is damaged"));
+      if (field[0] < '0' || field[0] > '9' || field[1] < '0' || field[1] > '9' || field[2] != ' ') return damaged();
       value[f] = (field[0] - '0') * 10 + (field[1] - '0');
     }
     const int32_t segment = value[0], start = value[1], len = value[2];
-    if (segment >= count || seen[segment] || start + len > e.deck.DeckSize || len != tt.segmentLength[segment])
-      return broken(IoStatus::FailMessage(e.paths.variants, "the variants file is damaged"));
-    seen[segment] = true;
-    startOf[segment] = start;
+    if (segment != g || len != tt.segmentLength[g] || start + len > e.deck.DeckSize) return damaged();
+    if (len != 0 && (start < end || (g == 0 && count > 1 && start != 0))) return damaged();
+    if (len != 0) end = start + len;
+    startOf[g] = start;
   }
   for (int k = 1; k <= tt.tokenCount; ++k) tt.tokenPosition[k] = startOf[tt.tokenSegment[k]] + tt.tokenOffset[k];
   return IoStatus::Ok();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -16,8 +17,10 @@
 #include "chain.h"
 #include "config.h"
 #include "engine.h"
+#include "generator.h"
 #include "task.h"
 #include "task_file.h"
+#include "variants.h"
 
 namespace qz::fuzz {
 
@@ -348,6 +351,195 @@ inline std::string CheckFold(std::string_view input) {
   }
   // The fold leaves the chain's cards alone.
   QZ_FUZZ_EXPECT(SameCards(t, std::vector<Entry>(original.cards, original.cards + (original.last + 1))));
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// The variants build and the pick on any task.
+
+// Stops the build after a number of steps, as Break does, so that a task with
+// millions of placements costs no more than a small one.
+class CappedBuildView : public EngineView {
+ public:
+  CappedBuildView(Engine& e, int steps) : e_(e), left_(steps) {}
+  void DeliverPendingEvents() override {
+    if (--left_ <= 0) e_.run.breakRequested = true;
+  }
+  void FileError(const IoError&) override { ++fileErrors; }
+  void Message(const Text&) override { ++messages; }
+  int fileErrors = 0;
+  int messages = 0;
+
+ private:
+  Engine& e_;
+  int left_;
+};
+
+// C(n, k), saturated far above any count a capped build can reach.
+inline int64_t SaturatedBinomial(int n, int k) {
+  constexpr int64_t kTop = int64_t(1) << 40;
+  int64_t c = 1;
+  for (int i = 1; i <= k; ++i) {
+    c = c * (n - k + i) / i;  // exact: C(n - k + i, i) at every step
+    if (c > kTop) return kTop;
+  }
+  return c;
+}
+
+inline std::string ReadWhole(const std::string& path) {
+  std::string content;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return content;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, got);
+  std::fclose(f);
+  return content;
+}
+
+// The starts of one line of the file, or an empty vector when the line is not
+// `records` fields of two digits and a blank each, ended by CR LF.
+inline std::vector<int> LineStarts(const Engine& e, std::string_view line, int records) {
+  const TaskTemplate& tt = e.taskTemplate;
+  if (line.size() != size_t(records) * 9 + 2 || !line.ends_with("\r\n")) return {};
+  std::vector<int> starts;
+  for (int g = 0; g < records; ++g) {
+    int value[3];
+    for (int f = 0; f < 3; ++f) {
+      const std::string_view field = line.substr(size_t(g * 9 + f * 3), 3);
+      if (field[0] < '0' || field[0] > '9' || field[1] < '0' || field[1] > '9' || field[2] != ' ') return {};
+      value[f] = (field[0] - '0') * 10 + (field[1] - '0');
+    }
+    if (value[0] != g || value[2] != tt.segmentLength[g]) return {};
+    starts.push_back(value[1]);
+  }
+  return starts;
+}
+
+// The placement of every segment lies in the deck, in order, without overlap;
+// the first at 0 and, when the task ends with a fixed token, the last at the end.
+inline std::string CheckPlacement(const Engine& e, const std::vector<int>& starts) {
+  const TaskTemplate& tt = e.taskTemplate;
+  const int n = e.deck.DeckSize, m = tt.gapCount;
+  QZ_FUZZ_EXPECT(starts.size() == size_t(m + 1));
+  // A task without gaps has one segment, put at the end like any last one.
+  if (m > 0) QZ_FUZZ_EXPECT(starts[0] == 0);
+  if (tt.segmentLength[m] != 0) QZ_FUZZ_EXPECT(starts[size_t(m)] == n - tt.segmentLength[m]);
+  int end = 0;
+  for (int g = 0; g <= m; ++g) {
+    const int length = tt.segmentLength[g];
+    if (length == 0) continue;
+    QZ_FUZZ_EXPECT(starts[size_t(g)] >= end);
+    end = starts[size_t(g)] + length;
+    QZ_FUZZ_EXPECT(end <= n);
+  }
+  return {};
+}
+
+// A try on the picked placement: the chain stays a permutation of the deck and
+// every card token lands on its position (a card asked for twice, once).
+inline std::string CheckTryOnPlacement(Engine& e) {
+  const TaskTemplate& tt = e.taskTemplate;
+  e.triedChain = e.preparedChain;
+  RunTries(e, 2);
+  Text cards = ChainCards(e.triedChain), deck = e.deck.DeckText;
+  std::vector<Text> a = TaskTokens(cards), b = TaskTokens(deck);
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  QZ_FUZZ_EXPECT(a == b);
+  std::vector<Text> placed;
+  for (int k = 1; k <= tt.tokenCount; ++k) {
+    const Text card{tt.tokens[k][0], tt.tokens[k][1]};
+    if (card[0] == '?' || card[1] == '?' || LetterPosition(card[0], e.settings.Valencies) == 0 ||
+        LetterPosition(card[1], e.deck.SuitsInUse) == 0 ||
+        std::find(placed.begin(), placed.end(), card) != placed.end())
+      continue;
+    placed.push_back(card);
+    const Entry& at = e.triedChain.cards[tt.tokenPosition[k]];
+    QZ_FUZZ_EXPECT(at.rank == uint8_t(card[0]) && at.suit == uint8_t(card[1]));
+  }
+  return {};
+}
+
+// The input: byte 0 the notation (bit 0) and whether the text is the task as
+// it stands, bypassing the grid (bit 1); bytes 1 and 2 the ranks; byte 3 the
+// steps the build may take; byte 4 the seed; the rest the task text.
+inline std::string CheckVariants(std::string_view input, const std::string& path) {
+  const std::string_view head = input.substr(0, std::min<size_t>(5, input.size()));
+  const Text text(input.substr(head.size()));
+  Engine e;
+  UseDeck(e, head);
+  const bool raw = !head.empty() && (head[0] & 2);
+  const int steps = head.size() > 3 ? 1 + uint8_t(head[3]) : 64;
+  e.random.Seed(head.size() > 4 ? uint8_t(head[4]) : 0);
+  e.settings.sd_t = 20;
+  e.paths.variants = path;
+  std::remove(path.c_str());
+  if (raw)
+    e.task = text;
+  else
+    LoadTaskText(e, text);
+  ParseCards(e, e.preparedChain, StripBlanks(e.deck.DeckText));
+  CappedBuildView view(e, steps);
+  e.SetView(&view);
+  const IoStatus built = BuildVariants(e);
+  QZ_FUZZ_EXPECT(!e.run.busy);
+
+  // What the build should make of the task, counted here on its own.
+  const Text tokens = CollapseGaps(StripBlanks(e.task));
+  int fixed = 0, gaps = 0;
+  for (size_t i = 0; i + 1 < tokens.size(); i += 2) (tokens[i] == '*' && tokens[i + 1] == '*' ? gaps : fixed) += 1;
+  const int n = e.deck.DeckSize;
+  if (tokens.empty()) {
+    QZ_FUZZ_EXPECT(built && !e.run.variantsReady);
+    QZ_FUZZ_EXPECT(ReadWhole(path).empty());
+    return {};
+  }
+  const TaskTemplate& tt = e.taskTemplate;
+  QZ_FUZZ_EXPECT(tt.tokenCount == std::min(fixed, kMaxTokens) && tt.gapCount == std::min(gaps, kMaxTokens));
+  if (fixed > n) {
+    // Refused before the file is made.
+    QZ_FUZZ_EXPECT(!built && !e.run.variantsReady && view.messages == 1);
+    QZ_FUZZ_EXPECT(ReadWhole(path).empty());
+    return {};
+  }
+  QZ_FUZZ_EXPECT(built && e.run.variantsReady && view.fileErrors == 0 && view.messages == 0);
+  const int m = tt.gapCount;
+  const VariantsState& vs = e.variants;
+  QZ_FUZZ_EXPECT(vs.recordCount == m + 1 && vs.lineLength == 9 * (m + 1) + 2);
+  QZ_FUZZ_EXPECT(vs.label == "Variants : " + std::to_string(vs.variantCount));
+  const std::string file = ReadWhole(path);
+  QZ_FUZZ_EXPECT(vs.variantCount >= 1);
+  QZ_FUZZ_EXPECT(file.size() == size_t(vs.variantCount) * size_t(vs.lineLength));
+  // Every placement once, in ascending order of the segments' starts.
+  std::vector<std::vector<int>> lines;
+  for (size_t at = 0; at < file.size(); at += size_t(vs.lineLength)) {
+    std::vector<int> starts = LineStarts(e, std::string_view(file).substr(at, size_t(vs.lineLength)), m + 1);
+    QZ_FUZZ_EXPECT(!starts.empty());
+    QZ_FUZZ_RETURN_IF_FAILED(CheckPlacement(e, starts));
+    if (!lines.empty()) QZ_FUZZ_EXPECT(lines.back() < starts);
+    lines.push_back(std::move(starts));
+  }
+  // A build that ran to its end has them all: C(F + s, s).
+  int movable = 0;
+  for (int g = 1; g <= m; ++g) movable += tt.segmentLength[g] != 0 && !(g == m && tt.segmentLength[m] != 0);
+  if (!e.run.breakRequested)
+    QZ_FUZZ_EXPECT(vs.variantCount == SaturatedBinomial(n - tt.tokenCount + movable, movable));
+  else
+    QZ_FUZZ_EXPECT(vs.variantCount <= steps + 1);
+
+  for (int pick = 0; pick < 6; ++pick) {
+    if (pick > 0) QZ_FUZZ_EXPECT(PickVariant(e));
+    QZ_FUZZ_EXPECT(vs.chosenVariant >= 1 && vs.chosenVariant <= vs.variantCount);
+    const std::vector<int>& starts = lines[size_t(vs.chosenVariant - 1)];
+    for (int k = 1; k <= tt.tokenCount; ++k) {
+      const int position = tt.tokenPosition[k];
+      QZ_FUZZ_EXPECT(position == starts[size_t(tt.tokenSegment[k])] + tt.tokenOffset[k]);
+      QZ_FUZZ_EXPECT(position >= 0 && position < n);
+      if (k > 1) QZ_FUZZ_EXPECT(position > tt.tokenPosition[k - 1]);
+    }
+    QZ_FUZZ_RETURN_IF_FAILED(CheckTryOnPlacement(e));
+  }
   return {};
 }
 

@@ -35,6 +35,11 @@ TEST(FuzzCorpus, Config) { Replay("fuzz_config", fuzz::CheckConfig); }
 TEST(FuzzCorpus, TaskText) { Replay("fuzz_task_text", fuzz::CheckTaskText); }
 TEST(FuzzCorpus, TaskLine) { Replay("fuzz_task_line", fuzz::CheckTaskLine); }
 TEST(FuzzCorpus, Fold) { Replay("fuzz_fold", fuzz::CheckFold); }
+TEST(FuzzCorpus, Variants) {
+  test::TempDir dir;
+  const std::string file = dir.file("variants");
+  Replay("fuzz_variants", [&](std::string_view input) { return fuzz::CheckVariants(input, file); });
+}
 
 // The checks catch what they are meant to: a broken invariant is reported.
 TEST(FuzzCorpus, ChecksReportFailures) {
@@ -45,6 +50,16 @@ TEST(FuzzCorpus, ChecksReportFailures) {
   BuildCardGrid(g, true);
   g.task = "6";
   EXPECT_NE(fuzz::CheckGrid(g), "");
+  // Placements: overlapping segments, a segment past the deck, a line of the
+  // wrong shape.
+  Engine v;
+  ParseTask(v, test::R("** 6п 7п ** 8п "));
+  EXPECT_EQ(fuzz::CheckPlacement(v, {0, 3, 35}), "");
+  EXPECT_NE(fuzz::CheckPlacement(v, {0, 34, 35}), "");
+  EXPECT_NE(fuzz::CheckPlacement(v, {0, 3, 36}), "");
+  EXPECT_EQ(fuzz::LineStarts(v, "00 00 00 01 03 02 02 35 01 \r\n", 3), (std::vector<int>{0, 3, 35}));
+  EXPECT_TRUE(fuzz::LineStarts(v, "00 00 00 01 03 01 02 35 01 \r\n", 3).empty());
+  EXPECT_TRUE(fuzz::LineStarts(v, "00 00 00 01 03 02 02 35 01\r\n", 3).empty());
 }
 
 }  // namespace
