@@ -380,7 +380,18 @@ Text ConfigurationText(const Engine& e) {
 
 IoStatus WriteConfiguration(const Engine& e, const std::string& path) {
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return IoStatus::Fail(path, EISDIR);
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return IoStatus::Fail(path, EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe under the name (/dev/null, /dev/full) is written
+    // through: a file renamed onto it would replace the device itself.
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return IoStatus::Fail(path, errno);
+    IoStatus status = WriteAll(fd, ConfigurationText(e));
+    if (close(fd) != 0 && status) status = IoStatus::Fail({}, errno);
+    if (!status) status.error.path = path;
+    return status;
+  }
   // The new file is made complete beside the old one and only then takes its
   // name: a full disk or a failing write leaves the old file as it was.
   const std::string temp = path + ".new";

@@ -1,0 +1,290 @@
+// File faults met during start-up, a Run and shut-down: a working directory
+// that cannot be written, a log on a full disk, the variants file lost under a
+// Run, a configuration that cannot be replaced. Each is reported, the engine
+// goes on, and nothing it already holds is lost.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "config.h"
+#include "engine.h"
+#include "filter.h"
+#include "run_control.h"
+#include "test_util.h"
+#include "variants.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+using test::R;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct FaultView : EngineView {
+  void FileError(const IoError& error) override { errors.push_back(error); }
+  void Message(const Text& text) override { messages.push_back(text); }
+  std::vector<IoError> errors;
+  std::vector<Text> messages;
+};
+
+bool IsHeadLine(std::string_view line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
+
+// Result blocks in a log: its head lines.
+int64_t HeadLines(const std::string& text) {
+  int64_t n = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find("\r\n", at), text.size());
+    n += IsHeadLine(std::string_view(text).substr(at, end - at));
+    at = end + 2;
+  }
+  return n;
+}
+
+int64_t HeadLines(const ResultList& list) {
+  int64_t n = 0;
+  for (int64_t k = 0; k < list.size(); ++k) n += IsHeadLine(list.line(k));
+  return n;
+}
+
+std::vector<Text> Content(const ResultList& list) {
+  std::vector<Text> lines;
+  for (int64_t k = 0; k < list.size(); ++k) lines.emplace_back(list.line(k));
+  return lines;
+}
+
+// An engine in a directory of its own, its task "** " drawn fast.
+struct Rig {
+  Rig() {
+    e.paths = Paths::In(dir.path().string());
+    e.SetView(&view);
+    e.random.Seed(11);
+    e.settings.sd_t = 50;
+    e.settings.rq_rnc = 0;
+    SetTask("** ");
+  }
+  void SetTask(const char* task) {
+    e.task = R(task);
+    e.run.variantsReady = false;
+  }
+  // Ticks of a Run until `n` results are filed in all, or the Run stops.
+  void RunUntil(int64_t n) {
+    StartRun(e);
+    for (int k = 0; k < 100000 && e.run.RN < n && e.run.running; ++k) TimerTick(e);
+  }
+
+  TempDir dir;
+  Engine e;
+  FaultView view;
+};
+
+// A working directory where no file can be made: the program starts with its
+// defaults, a Run reports what it cannot open and stops where it cannot draw,
+// and the results it already holds stay.
+TEST(FileFaults, UnwritableWorkingDirectory) {
+  TempDir places;
+  const std::string blocker = places.file("not-a-directory");
+  WriteFile(blocker, "x");
+  const std::string readOnly = places.file("read-only");
+  fs::create_directory(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  // The permissions stop no one running as root: that case is then left out.
+  const bool readOnlyHolds = !std::ofstream(readOnly + "/probe");
+
+  const struct {
+    std::string where;
+    int code;
+  } cases[] = {{blocker, ENOTDIR}, {readOnly, EACCES}};
+  for (const auto& c : cases) {
+    if (c.code == EACCES && !readOnlyHolds) continue;
+    SCOPED_TRACE(c.where);
+    Rig rig;
+    Engine& e = rig.e;
+    rig.RunUntil(3);
+    StopRun(e);
+    const std::vector<Text> all = Content(e.allResults), filtered = Content(e.filteredResults);
+    ASSERT_EQ(HeadLines(e.allResults), 3);
+    ASSERT_TRUE(rig.view.errors.empty());
+
+    const Settings before = e.settings;
+    e.paths = Paths::In(c.where);
+    CreateLogFiles(e);
+    const ConfigOutcome read = ReadConfiguration(e, e.paths.config);
+    if (c.code == ENOTDIR) {
+      EXPECT_FALSE(read.io);
+      EXPECT_EQ(read.io.error.code, ENOTDIR);
+    }
+    EXPECT_TRUE(e.settings == before);
+
+    // A Run on a new task: both logs and the variants fail, and the Run stops
+    // before drawing anything.
+    e.settings.rq_asa = e.settings.rq_asf = 1;
+    rig.SetTask("** 6п ** ");
+    const int64_t cn = e.run.CN;
+    StartRun(e);
+    TimerTick(e);
+    EXPECT_FALSE(e.run.running);
+    EXPECT_EQ(e.run.CN, cn);
+    Step(e);
+    EXPECT_FALSE(e.run.IsBusy());
+    EXPECT_FALSE(e.run.inTick);
+    const IoStatus written = WriteConfiguration(e, e.paths.config);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.error.code, c.code);
+
+    // Two logs at start-up; two logs and the variants in the Run, again in the step.
+    ASSERT_EQ(rig.view.errors.size(), 8u);
+    for (const IoError& error : rig.view.errors) {
+      EXPECT_EQ(error.code, c.code) << error.path;
+      EXPECT_FALSE(error.message.empty());
+      EXPECT_EQ(fs::path(error.path).parent_path(), fs::path(c.where));
+    }
+    EXPECT_EQ(Content(e.allResults), all);
+    EXPECT_EQ(Content(e.filteredResults), filtered);
+    EXPECT_EQ(e.run.RN, 3);
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+// results.log on a full disk: one report, the Run goes on, the lists and the
+// other log get every result, and the lines already in that log stay.
+TEST(FileFaults, FullDiskUnderTheAllLogDuringARun) {
+  Rig rig;
+  Engine& e = rig.e;
+  e.paths.allLog = "/dev/full";
+  e.settings.rq_asa = e.settings.rq_asf = 1;
+  WriteFile(e.paths.filteredLog, "earlier\r\n");
+  rig.RunUntil(200);
+  EXPECT_TRUE(e.run.running);
+  StopRun(e);
+  ASSERT_EQ(rig.view.errors.size(), 1u);
+  EXPECT_EQ(rig.view.errors[0].path, "/dev/full");
+  EXPECT_EQ(rig.view.errors[0].code, ENOSPC);
+  EXPECT_EQ(e.run.RN, 200);
+  EXPECT_EQ(HeadLines(e.allResults), 200);
+  EXPECT_EQ(HeadLines(e.filteredResults), 200);
+  const std::string log = ReadFile(e.paths.filteredLog);
+  EXPECT_EQ(log.rfind("earlier\r\n", 0), 0u);
+  EXPECT_EQ(HeadLines(log), 200);
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// The variants file lost or changed between two ticks of a Run with "Many":
+// the tick that meets it reports it, draws nothing and stops the Run; what was
+// filed stays; a new Run builds the file again.
+TEST(FileFaults, VariantsChangedUnderARunStopIt) {
+  // "** 6п ** 7п ** ": 630 lines of 38 bytes, segments 1 and 2 one card each.
+  const std::string overlapping = "00 00 00 01 05 01 02 05 01 03 00 00 \r\n";
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+  } cases[] = {
+      {"removed", [](const std::string& p) { fs::remove(p); }},
+      {"emptied", [](const std::string& p) { fs::resize_file(p, 0); }},
+      {"cut inside a line", [](const std::string& p) { fs::resize_file(p, 50); }},
+      {"cut to its first line", [](const std::string& p) { fs::resize_file(p, 38); }},
+      {"made a directory",
+       [](const std::string& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       }},
+      {"overlapping segments",
+       [&](const std::string& p) {
+         std::string text;
+         for (int k = 0; k < 630; ++k) text += overlapping;
+         WriteFile(p, text);
+       }},
+      {"lines out of step", [](const std::string& p) { WriteFile(p, "\r\n" + ReadFile(p)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    Engine& e = rig.e;
+    e.settings.RV = "Many";
+    e.settings.rq_asa = 1;
+    rig.SetTask("** 6п ** 7п ** ");
+    rig.RunUntil(5);
+    ASSERT_TRUE(e.run.running);
+    ASSERT_EQ(e.variants.lineLength, 38);
+    ASSERT_EQ(e.variants.variantCount, 630);
+    c.damage(e.paths.variants);
+    int64_t cn = e.run.CN;
+    for (int ticks = 0; ticks < 200 && e.run.running; ++ticks) {
+      cn = e.run.CN;
+      TimerTick(e);
+    }
+    EXPECT_FALSE(e.run.running);
+    EXPECT_EQ(e.run.CN, cn) << "the failing tick drew nothing";
+    ASSERT_EQ(rig.view.errors.size(), 1u);
+    EXPECT_EQ(rig.view.errors[0].path, e.paths.variants);
+    EXPECT_FALSE(rig.view.errors[0].message.empty());
+    EXPECT_FALSE(e.allLog.isOpen());
+    EXPECT_FALSE(e.run.IsBusy());
+
+    // Run again: the placements are built anew and the Run goes on.
+    if (fs::is_directory(e.paths.variants)) fs::remove(e.paths.variants);
+    const int64_t rn = e.run.RN;
+    rig.RunUntil(rn + 3);
+    EXPECT_TRUE(e.run.running);
+    EXPECT_EQ(fs::file_size(e.paths.variants), 630u * 38u);
+    StopRun(e);
+    EXPECT_EQ(rig.view.errors.size(), 1u);
+    // Every result filed is in the list and the log, once.
+    EXPECT_EQ(e.run.RN, rn + 3);
+    EXPECT_EQ(HeadLines(e.allResults), e.run.RN);
+    EXPECT_EQ(HeadLines(ReadFile(e.paths.allLog)), e.run.RN);
+  }
+}
+
+// A configuration that cannot be written: reported, and the file it would
+// have replaced is as it was.
+TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
+  Rig rig;
+  Engine& e = rig.e;
+  // A device under the name is written through, not replaced.
+  const IoStatus full = WriteConfiguration(e, "/dev/full");
+  EXPECT_FALSE(full);
+  EXPECT_EQ(full.error.code, ENOSPC);
+  EXPECT_EQ(full.error.path, "/dev/full");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_FALSE(fs::exists("/dev/full.new"));
+  EXPECT_TRUE(WriteConfiguration(e, "/dev/null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  // A disk that fills up while the new file is written: the file-size limit
+  // fails the write as a full disk would, for root too.
+  const std::string old = "rq_mt = 1\r\n";
+  WriteFile(e.paths.config, old);
+  e.settings.rq_ds = 1;
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const IoStatus filled = WriteConfiguration(e, e.paths.config);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(filled);
+  EXPECT_EQ(filled.error.code, EFBIG);
+  EXPECT_EQ(filled.error.path, e.paths.config);
+  EXPECT_EQ(ReadFile(e.paths.config), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(rig.dir.path()), fs::directory_iterator()), 1)
+      << "no new file left beside it";
+
+  // Once there is room it is written whole.
+  ASSERT_TRUE(WriteConfiguration(e, e.paths.config));
+  EXPECT_EQ(ReadFile(e.paths.config), ConfigurationText(e));
+}
+
+}  // namespace
+}  // namespace qz
