@@ -14,24 +14,27 @@ IoStatus LogFile::Open(const std::string& path) {
   return IoStatus::Ok();
 }
 
+namespace {
+// One write per block, so a log never holds half a result from one call.
+template <typename Line>
+void JoinLines(std::string& buffer, const Line* lines, int count) {
+  buffer.clear();
+  for (int k = 0; k < count; ++k) {
+    buffer += lines[k];
+    buffer += "\r\n";
+  }
+}
+}  // namespace
+
 IoStatus LogFile::Append(const Text* lines, int count) {
   if (!file_) return IoStatus::Ok();
-  // One write per block, so a log never holds half a result from this call.
-  buffer_.clear();
-  for (int k = 0; k < count; ++k) {
-    buffer_ += lines[k];
-    buffer_ += "\r\n";
-  }
+  JoinLines(buffer_, lines, count);
   return WriteBuffer();
 }
 
 IoStatus LogFile::Append(const std::string_view* lines, int count) {
   if (!file_) return IoStatus::Ok();
-  buffer_.clear();
-  for (int k = 0; k < count; ++k) {
-    buffer_ += lines[k];
-    buffer_ += "\r\n";
-  }
+  JoinLines(buffer_, lines, count);
   return WriteBuffer();
 }
 
