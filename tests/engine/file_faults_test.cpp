@@ -62,6 +62,29 @@ std::vector<Text> Content(const ResultList& list) {
   return lines;
 }
 
+// A disk that fills up: writes past `bytes` in any file fail with EFBIG as
+// they would with ENOSPC, for root too. The limit goes with the object.
+class DiskFullAfter {
+ public:
+  explicit DiskFullAfter(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~DiskFullAfter() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+  DiskFullAfter(const DiskFullAfter&) = delete;
+  DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+
+ private:
+  struct rlimit saved_ {};
+  sighandler_t handler_;
+};
+
 // An engine in a directory of its own, its task "** " drawn fast.
 struct Rig {
   Rig() {
@@ -260,20 +283,15 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   EXPECT_TRUE(WriteConfiguration(e, "/dev/null"));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
-  // A disk that fills up while the new file is written: the file-size limit
-  // fails the write as a full disk would, for root too.
+  // A disk that fills up while the new file is written.
   const std::string old = "rq_mt = 1\r\n";
   WriteFile(e.paths.config, old);
   e.settings.rq_ds = 1;
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const IoStatus filled = WriteConfiguration(e, e.paths.config);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previousHandler);
+  IoStatus filled;
+  {
+    const DiskFullAfter limit(100);
+    filled = WriteConfiguration(e, e.paths.config);
+  }
   EXPECT_FALSE(filled);
   EXPECT_EQ(filled.error.code, EFBIG);
   EXPECT_EQ(filled.error.path, e.paths.config);
@@ -284,6 +302,47 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   // Once there is room it is written whole.
   ASSERT_TRUE(WriteConfiguration(e, e.paths.config));
   EXPECT_EQ(ReadFile(e.paths.config), ConfigurationText(e));
+
+  // qzc.cfg a directory: read, it changes no setting; written, it is refused
+  // and what the directory holds stays.
+  fs::remove(e.paths.config);
+  fs::create_directory(e.paths.config);
+  WriteFile(e.paths.config + "/kept", "x");
+  const Settings before = e.settings;
+  const ConfigOutcome read = ReadConfiguration(e, e.paths.config);
+  EXPECT_FALSE(read.io);
+  EXPECT_EQ(read.io.error.code, EISDIR);
+  EXPECT_TRUE(e.settings == before);
+  const IoStatus onDirectory = WriteConfiguration(e, e.paths.config);
+  EXPECT_EQ(onDirectory.error.code, EISDIR);
+  EXPECT_EQ(ReadFile(e.paths.config + "/kept"), "x");
+}
+
+// A disk that fills up while the variants are built: the Run stops before it
+// draws; with room again, the next Run builds them.
+TEST(FileFaults, FullDiskUnderTheVariantsStopsTheRun) {
+  Rig rig;
+  Engine& e = rig.e;
+  rig.RunUntil(2);
+  const std::vector<Text> all = Content(e.allResults);
+  rig.SetTask("** 6п ** 7п ** ");
+  const int64_t cn = e.run.CN;
+  {
+    const DiskFullAfter limit(1000);  // 26 of the 630 lines
+    TimerTick(e);
+  }
+  EXPECT_FALSE(e.run.running);
+  EXPECT_FALSE(e.run.variantsReady);
+  EXPECT_EQ(e.run.CN, cn);
+  ASSERT_EQ(rig.view.errors.size(), 1u);
+  EXPECT_EQ(rig.view.errors[0].path, e.paths.variants);
+  EXPECT_EQ(rig.view.errors[0].code, EFBIG);
+  EXPECT_EQ(Content(e.allResults), all);
+
+  rig.RunUntil(4);
+  EXPECT_TRUE(e.run.running);
+  EXPECT_EQ(e.variants.variantCount, 630);
+  EXPECT_EQ(rig.view.errors.size(), 1u);
 }
 
 }  // namespace
