@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -108,6 +109,32 @@ TEST(BatchFaults, PlacementsLostDuringTheRun) {
       EXPECT_GT(WholeBlocks(ReadFile(log)), 0);
       EXPECT_TRUE(PlacementsFile(dir.path()).empty());
     }
+}
+
+// A working directory the program may not write in: the first file it needs
+// is named in the message, and nothing is left behind.
+TEST(BatchFaults, ReadOnlyWorkingDirectory) {
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  if (std::ofstream(dir.file("probe"))) {
+    fs::remove(dir.file("probe"));
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    GTEST_SKIP() << "permissions do not stop this user (root)";
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {{"--task", "** ", "--ticks", "5"}, "resultsf.log: Permission denied"},
+      {{"--task", "** ", "--variants-only"}, "variants: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    const auto done = test::RunBatch(dir.path(), c.args);
+    EXPECT_EQ(done.exitCode, 1);
+    EXPECT_NE(done.err.find(c.named), std::string::npos) << done.err;
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+  fs::permissions(dir.path(), fs::perms::owner_all);
 }
 
 }  // namespace
