@@ -345,7 +345,9 @@ TEST_F(ConfigFile, UnreadableFilesAreReported) {
   std::filesystem::remove(path);
 
   // Larger than any configuration: refused without reading it all.
-  test::WriteFile(path, std::string(3u << 20, '\n') + "rq_mt = 1\r\n");
+  std::string huge(3u << 20, '\n');
+  huge += "rq_mt = 1\r\n";
+  test::WriteFile(path, huge);
   out = ReadConfiguration(e, path);
   EXPECT_FALSE(out.io);
   EXPECT_EQ(out.io.error.path, path);
