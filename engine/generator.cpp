@@ -32,11 +32,19 @@ bool InDeck(const Engine& e, int t) { return t >= 0 && t < e.deck.DeckSize && t 
 
 void Shuffle(Engine& e, Chain& chain) {
   const auto n = uint32_t(chain.last + 1);
+  const int32_t depth = e.settings.sd_t;
   if (n > 0)
-    for (int32_t k = 0; k < e.settings.sd_t; ++k) {
-      const int p = int(e.random(n));
-      const int q = int(e.random(n));
-      SwapCards(chain, p, q);
+    for (int32_t done = 0; done < depth;) {
+      const int32_t slice = std::min(kShuffleSlice, depth - done);
+      for (int32_t k = 0; k < slice; ++k) {
+        const int p = int(e.random(n));
+        const int q = int(e.random(n));
+        SwapCards(chain, p, q);
+      }
+      done += slice;
+      if (done == depth) break;
+      e.view->DeliverPendingEvents();
+      if (e.run.endTick) return;
     }
   for (int i = 0; i <= chain.last && i < kMaxCards; ++i) {
     chain.foldCount[i] = 0;

@@ -105,14 +105,22 @@ void PrepareSearch(Engine& e) {
 }
 
 // Backtracking over injective assignments of ranks to the pattern columns, in
-// lexicographic order; `level` keeps the place between calls.
+// lexicographic order; `level` keeps the place between calls. Twelve columns
+// that the ranks can almost but not quite serve make tens of millions of dead
+// ends before the next result: the window's events go through meanwhile, and
+// a confirmed break ends the enumeration.
 bool NextAssignment(Engine& e, int p, int& level) {
+  constexpr uint32_t kStepsPerDelivery = 1 << 16;
   SearchState& ss = e.search;
   const int columns = e.smColumns.count;
   const int ranks = e.deck.RankCount;
   if (columns == 0) return false;
   int l = level;
-  for (;;) {
+  for (uint32_t steps = 1;; ++steps) {
+    if (steps % kStepsPerDelivery == 0) {
+      e.view->DeliverPendingEvents();
+      if (e.run.abortSearch) return false;
+    }
     ++l;
     const uint8_t* match = ss.MatchTable[p][l];
     bool any = false;

@@ -53,13 +53,15 @@ TickOutcome RunGeneratorTick(Engine& e) {
   TickOutcome outcome;
   if (e.run.inTick) return outcome;
   e.run.inTick = true;
+  e.run.endTick = false;
   const bool underRun = e.run.running;
 
   if (PlaceSegments(e)) {
     outcome.ran = true;
     e.triedChain = e.preparedChain;
     outcome.tries = RunTries(e, kTriesPerTick);
-    outcome.converged = Converged(e);
+    // A tick ended in its first deep shuffle made no try at all.
+    outcome.converged = outcome.tries > 0 && Converged(e);
     if (outcome.converged) FileConvergedChain(e, outcome);
   } else {
     // Drawing with a template that does not belong to the task would fill
@@ -71,6 +73,7 @@ TickOutcome RunGeneratorTick(Engine& e) {
   FlushLogs(e);
   // A stop that came in during the tick closes the logs now that it is over.
   if (underRun && !e.run.running) CloseLogs(e);
+  e.run.endTick = false;
   e.run.inTick = false;
   return outcome;
 }
@@ -90,7 +93,14 @@ void StartRun(Engine& e) {
 void StopRun(Engine& e) {
   if (!e.run.running) return;
   e.run.running = false;
-  if (!e.run.inTick) CloseLogs(e);
+  if (e.run.inTick)
+    EndTickEarly(e);
+  else
+    CloseLogs(e);
+}
+
+void EndTickEarly(Engine& e) {
+  if (e.run.inTick) e.run.endTick = true;
 }
 
 void Step(Engine& e) {

@@ -31,10 +31,15 @@ bool SearchesPattern(const Engine& e);
 // The timer's expiry: one tick while a Run is on.
 void TimerTick(Engine& e);
 // Run started / stopped: logs opened / closed, `running` set / cleared. A stop
-// that arrives inside a tick (through the events the build or the search lets
-// through) leaves the logs open until that tick ends.
+// that arrives inside a tick (through the events the build, the search or a
+// deep shuffle lets through) leaves the logs open until that tick ends, and
+// ends the tick early as EndTickEarly does.
 void StartRun(Engine& e);
 void StopRun(Engine& e);
+// "Stop" or "stop" inside a tick: a deep shuffle gives up at its next slice and
+// the tick ends without the try in hand. The variants build has its own
+// Break, and the pattern search its confirmation; neither reads this.
+void EndTickEarly(Engine& e);
 // One tick with the logs open and `busy` set; nothing while busy or running.
 void Step(Engine& e);
 

@@ -20,6 +20,9 @@ struct RunState {
   bool variantsReady = false;
   // Set by the progress window's Break (after confirmation); read by the build.
   bool breakRequested = false;
+  // "Stop" or "stop" came inside a tick: a shuffle deep enough to let events
+  // through ends the tick at its next slice, the try in hand not counted.
+  bool endTick = false;
 
   bool IsBusy() const { return running || busy || searching; }
 };

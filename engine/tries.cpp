@@ -142,16 +142,42 @@ void Store(Engine& e, const TryFrame& f) {
 }
 
 int RunTriesPlain(Engine& e, int maxTries) {
+  const bool deep = e.settings.sd_t > kShuffleSlice;
   int tries = 0;
+  Chain before;
   while (tries < maxTries) {
+    if (deep) before = e.triedChain;
+    Shuffle(e, e.triedChain);
+    if (deep && e.run.endTick) {
+      e.triedChain = before;
+      FoldTest(e);
+      break;
+    }
     ++tries;
     ++e.run.CN;
-    Shuffle(e, e.triedChain);
     FillTask(e);
     FoldTest(e);
     if (Converged(e)) break;
   }
   return tries;
+}
+
+// A shuffle of many slices, with the window's events let through between them
+// (see kShuffleSlice); false when the tick was ended meanwhile.
+bool DeepShuffle(Engine& e, uint8_t* card, uint32_t n, int32_t depth) {
+  for (int32_t done = 0; done < depth;) {
+    const int32_t slice = std::min(kShuffleSlice, depth - done);
+    for (int32_t k = 0; k < slice; ++k) {
+      const uint32_t p = e.random(n);
+      const uint32_t q = e.random(n);
+      std::swap(card[p], card[q]);
+    }
+    done += slice;
+    if (done == depth) break;
+    e.view->DeliverPendingEvents();
+    if (e.run.endTick) return false;
+  }
+  return true;
 }
 
 const FoldBatchFn kFoldBatch = SelectFoldBatch();
@@ -162,31 +188,45 @@ const FoldBatchFn kFoldBatch = SelectFoldBatch();
 // the other as the rules say, each try's chain and random state kept, and the
 // batch is then folded at once. The first converged chain in order ends the
 // loop; the chain and the random state go back to what they were right after
-// that try, so the outcome is the plain loop's, try for try.
+// that try, so the outcome is the plain loop's, try for try. Deep shuffles
+// go one to a batch: a try made past the converged one would cost seconds. A
+// deep shuffle that the tick's end cuts off is undone and ends the loop.
 int RunTries(Engine& e, int maxTries) {
   if (maxTries <= 0) return 0;
   TryFrame f;
   if (!Load(e, f)) return RunTriesPlain(e, maxTries);
   const auto n = uint32_t(f.n);
   const int32_t depth = e.settings.sd_t;
+  const bool deep = depth > kShuffleSlice;
   alignas(64) uint8_t batch[kBatch][64];
   uint8_t marks[kBatch][kMaxCards];
   Random after[kBatch];
   int tries = 0;
-  bool converged = false;
+  bool converged = false, cut = false;
   while (tries < maxTries && !converged) {
-    const int count = std::min(kBatch, maxTries - tries);
+    const int count = std::min(deep ? 1 : kBatch, maxTries - tries);
     for (int b = 0; b < count; ++b) {
-      for (int32_t k = 0; k < depth; ++k) {
-        const uint32_t p = e.random(n);
-        const uint32_t q = e.random(n);
-        std::swap(f.card[p], f.card[q]);
+      if (deep) {
+        alignas(64) uint8_t before[64];
+        std::memcpy(before, f.card, 64);
+        if (!DeepShuffle(e, f.card, n, depth)) {
+          std::memcpy(f.card, before, 64);  // the try that was cut off is not made
+          cut = true;
+          break;
+        }
+      } else {
+        for (int32_t k = 0; k < depth; ++k) {
+          const uint32_t p = e.random(n);
+          const uint32_t q = e.random(n);
+          std::swap(f.card[p], f.card[q]);
+        }
       }
       Fill(f, e.random);
       std::memcpy(batch[b], f.card, 64);
       std::memcpy(marks[b], f.mark, size_t(f.n));
       after[b] = e.random;
     }
+    if (cut) break;
     const int hit = kFoldBatch(batch, count, f.n);
     if (hit >= 0 && hit < count - 1) {
       std::memcpy(f.card, batch[hit], 64);

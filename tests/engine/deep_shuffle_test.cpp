@@ -1,0 +1,222 @@
+// Shuffles deep enough to take seconds let the window's events through between
+// slices and give up when the tick is ended; the pattern search's long dead
+// ends do the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <vector>
+
+#include "engine.h"
+#include "filter.h"
+#include "generator.h"
+#include "pattern_search.h"
+#include "result_list.h"
+#include "run_control.h"
+#include "test_util.h"
+#include "variants.h"
+
+namespace qz {
+namespace {
+
+using test::R;
+using test::TempDir;
+
+class SliceView : public EngineView {
+ public:
+  int deliveries = 0;
+  std::function<void(int)> onDeliver;  // with the number of this delivery
+  void DeliverPendingEvents() override {
+    ++deliveries;
+    if (onDeliver) onDeliver(deliveries);
+  }
+};
+
+// Three slices and a few transpositions: two deliveries in every try.
+constexpr int32_t kDeep = 2 * kShuffleSlice + 5;
+
+// The plain loop as a tick cut at its `endAt`-th delivery runs it.
+int PlainTries(Engine& e, int maxTries) {
+  int tries = 0;
+  while (tries < maxTries) {
+    const Chain before = e.triedChain;
+    Shuffle(e, e.triedChain);
+    if (e.run.endTick) {
+      e.triedChain = before;
+      FoldTest(e);
+      break;
+    }
+    ++tries;
+    ++e.run.CN;
+    FillTask(e);
+    FoldTest(e);
+    if (Converged(e)) break;
+  }
+  return tries;
+}
+
+void ExpectPermutationOfDeck(const Engine& e) {
+  std::vector<Text> cards, deck;
+  for (int i = 0; i <= e.triedChain.last; ++i)
+    cards.push_back({char(e.triedChain.cards[i].rank), char(e.triedChain.cards[i].suit)});
+  for (size_t i = 0; i + 1 < e.deck.DeckText.size(); i += 3) deck.push_back(e.deck.DeckText.substr(i, 2));
+  std::sort(cards.begin(), cards.end());
+  std::sort(deck.begin(), deck.end());
+  EXPECT_EQ(cards, deck);
+}
+
+struct TryEngine {
+  Engine e;
+  SliceView view;
+  explicit TryEngine(int endAt, uint64_t seed) {
+    e.SetView(&view);
+    e.settings.sd_t = kDeep;
+    e.random.Seed(seed);
+    // Card, rank and suit tokens at fixed places, so the fill draws numbers too.
+    EXPECT_FALSE(ParseTask(e, R("6п 7? ?б ** ")));
+    for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = 3 * k;
+    e.triedChain = e.preparedChain;
+    view.onDeliver = [this, endAt](int n) {
+      if (n == endAt) e.run.endTick = true;
+    };
+  }
+};
+
+// Cut or not, the fast loop makes the plain loop's tries: the same count, the
+// same chain (the last try made, never the half-shuffled one) and the same
+// random numbers drawn.
+TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
+  // With this seed the third try converges.
+  struct Case {
+    int endAt;  // delivery that ends the tick; 0 never
+    int tries;
+    bool converged;
+  };
+  for (const Case c : {Case{0, 3, true}, Case{1, 0, false}, Case{2, 0, false}, Case{3, 1, false}, Case{6, 2, false},
+                       Case{9, 3, true}}) {
+    SCOPED_TRACE(c.endAt);
+    TryEngine fast(c.endAt, 77), plain(c.endAt, 77);
+    const int tries = RunTries(fast.e, 5);
+    const int plainTries = PlainTries(plain.e, 5);
+    ASSERT_EQ(tries, plainTries);
+    EXPECT_EQ(tries, c.tries);
+    EXPECT_EQ(fast.e.run.CN, tries);
+    if (tries > 0) {
+      EXPECT_EQ(Converged(fast.e), c.converged);
+    }
+    EXPECT_EQ(fast.view.deliveries, plain.view.deliveries);
+    EXPECT_EQ(fast.view.deliveries, c.converged ? 2 * tries : c.endAt);
+    EXPECT_EQ(ChainCards(fast.e.triedChain), ChainCards(plain.e.triedChain));
+    EXPECT_EQ(fast.e.foldCopy.last, plain.e.foldCopy.last);
+    EXPECT_EQ(fast.e.random(1u << 30), plain.e.random(1u << 30));
+    ExpectPermutationOfDeck(fast.e);
+  }
+}
+
+TEST(DeepShuffle, NormalDepthsLetNoEventsThrough) {
+  for (const int32_t depth : {1000, kShuffleSlice}) {
+    TryEngine t(1, 5);
+    t.e.settings.sd_t = depth;
+    EXPECT_EQ(RunTries(t.e, 3), 3);
+    Shuffle(t.e, t.e.triedChain);
+    EXPECT_EQ(t.view.deliveries, 0) << depth;
+  }
+}
+
+struct TickFixture {
+  TempDir dir;
+  Engine e;
+  SliceView view;
+  TickFixture() {
+    e.paths = Paths::In(dir.path().string());
+    e.SetView(&view);
+    e.settings.rq_asf = 0;
+    e.random.Seed(3);
+    e.task = R("** ");
+    EXPECT_TRUE(BuildVariants(e));
+  }
+};
+
+// "Stop" inside a tick whose every try is 2^31 transpositions: the tick ends
+// at the next slice with nothing counted, and the Run's logs close after it.
+// The prepared chain converges here, so a stale fold would be filed as a result.
+TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
+  TickFixture f;
+  f.e.settings.sd_t = INT32_MAX;
+  f.e.settings.rq_asa = 1;
+  do {
+    f.e.triedChain = f.e.preparedChain;
+    f.e.settings.sd_t = 1000;
+    RunTries(f.e, 1000000);
+  } while (!Converged(f.e));
+  f.e.preparedChain = f.e.triedChain;
+  f.e.settings.sd_t = INT32_MAX;
+  f.e.run.CN = 0;
+
+  StartRun(f.e);
+  ASSERT_TRUE(f.e.allLog.isOpen());
+  f.view.onDeliver = [&](int n) {
+    EXPECT_TRUE(f.e.run.inTick);
+    if (n == 3) StopRun(f.e);
+  };
+  const TickOutcome outcome = RunGeneratorTick(f.e);
+  EXPECT_EQ(f.view.deliveries, 3);
+  EXPECT_EQ(outcome.tries, 0);
+  EXPECT_FALSE(outcome.converged);
+  EXPECT_EQ(f.e.run.CN, 0);
+  EXPECT_EQ(f.e.run.RN, 0);
+  EXPECT_TRUE(f.e.allResults.empty());
+  EXPECT_FALSE(f.e.run.running || f.e.run.inTick || f.e.run.endTick);
+  EXPECT_FALSE(f.e.allLog.isOpen());
+  ExpectPermutationOfDeck(f.e);
+}
+
+// "stop" of a step (the window calls EndTickEarly) ends that tick only.
+TEST(DeepShuffle, EndTickEarlyLastsOneTick) {
+  TickFixture f;
+  f.e.settings.sd_t = kDeep;
+  EndTickEarly(f.e);  // outside a tick: nothing
+  EXPECT_FALSE(f.e.run.endTick);
+  for (const int endAt : {5, 3}) {
+    f.view.deliveries = 0;
+    f.view.onDeliver = [&](int n) {
+      if (n == endAt) EndTickEarly(f.e);
+    };
+    const TickOutcome outcome = RunGeneratorTick(f.e);
+    EXPECT_EQ(outcome.tries, (endAt - 1) / 2) << endAt;
+    EXPECT_FALSE(f.e.run.endTick);
+  }
+  EXPECT_EQ(f.e.run.CN, 3);
+}
+
+// Ten columns of which the last two can be served by one rank only: every
+// assignment of the first eight to nine ranks is a dead end.
+struct DeadEnds {
+  Engine e;
+  SliceView view;
+  DeadEnds() {
+    e.SetView(&view);
+    e.deck.RankCount = 12;
+    e.smColumns.count = 10;
+    e.search.allowedCount = 1;
+    for (int k = 1; k <= 10; ++k)
+      for (int r = 1; r <= 12; ++r) e.search.MatchTable[1][k][r] = k <= 8 ? r <= 9 : r == 12;
+  }
+};
+
+TEST(DeepShuffle, DeadEndsOfThePatternSearchLetEventsThroughAndCanBeBroken) {
+  DeadEnds all;
+  int level = 0;
+  EXPECT_FALSE(NextAssignment(all.e, 1, level));
+  EXPECT_GT(all.view.deliveries, 2);
+
+  DeadEnds broken;
+  broken.view.onDeliver = [&](int) { broken.e.run.abortSearch = true; };
+  level = 0;
+  EXPECT_FALSE(NextAssignment(broken.e, 1, level));
+  EXPECT_EQ(broken.view.deliveries, 1);
+}
+
+}  // namespace
+}  // namespace qz
