@@ -517,9 +517,11 @@ void TForm1::BtRunClick() {
   if (!e_.run.running) {
     StartRunning();
   } else if (e_.run.inTick) {
-    // Inside a variants build: the tick finishes with its logs open, then the Run stops.
+    // Inside a variants build: the tick finishes with its logs open, then the
+    // Run stops. Inside a deep shuffle the tick ends at its next slice.
     stopPending_ = true;
     BtRun->setEnabled(false);
+    qz::EndTickEarly(e_);
   } else {
     StopRunning();
   }
@@ -549,8 +551,12 @@ void TForm1::BtStepClick() {
     e_.run.abortSearch = form7_ && form7_->Ask();
     return;
   }
-  // "stop" pressed inside the step's own variants build: the step ends by itself.
-  if (e_.run.busy || e_.run.running) return;
+  // "stop" pressed inside the step's own tick: a variants build runs on to its
+  // end, a deep shuffle gives up at its next slice.
+  if (e_.run.busy || e_.run.running) {
+    if (e_.run.busy) qz::EndTickEarly(e_);
+    return;
+  }
   DisableControls();
   SetListMenus(false);
   BtStep->setEnabled(true);

@@ -1,0 +1,99 @@
+// The program's windows on a fresh working directory, with every modal
+// question answered by the test: file dialogs and messages through the hooks,
+// the dialogs' own messages through their message hooks.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "engine.h"
+#include "forms.h"
+
+struct WindowSession {
+  QTemporaryDir dir;
+  QString previousDir = QDir::currentPath();
+  std::unique_ptr<qz::Engine> engine;
+  Forms forms;
+  QStringList messages;
+  int fileDialogs = 0;
+  // The path the next file dialog returns (relative to the working directory);
+  // empty: the user cancelled.
+  std::function<QString(QFileDialog&)> fileAnswer = [](QFileDialog&) { return QString(); };
+
+  // `prepare` runs in the working directory before the windows exist (a
+  // configuration file to start from); the random numbers follow `seed`.
+  explicit WindowSession(uint64_t seed, const std::function<void(const QString& dir)>& prepare = {}) {
+    QDir::setCurrent(dir.path());
+    if (prepare) prepare(dir.path());
+    engine = std::make_unique<qz::Engine>();
+    WindowHooks hooks;
+    hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
+    hooks.runFileDialog = [this](QFileDialog& dialog) {
+      ++fileDialogs;
+      return fileAnswer(dialog);
+    };
+    forms = CreateForms(*engine, hooks);
+    auto note = [this](QWidget*, const QString& text) { messages << text; };
+    forms.form2->SetMessageHook(note);
+    forms.form6->SetMessageHook(note);
+    window().show();
+    engine->random.Seed(seed);
+  }
+  ~WindowSession() {
+    forms = Forms();
+    QDir::setCurrent(previousDir);
+  }
+
+  qz::Engine& e() { return *engine; }
+  TForm1& window() { return *forms.form1; }
+  template <class W>
+  W* find(const char* name) {
+    W* w = window().findChild<W*>(name);
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  QPushButton* button(const char* name) { return find<QPushButton>(name); }
+};
+
+// Answers the break confirmation that the next modal loop shows.
+inline void AnswerConfirmation(TForm7* confirmation, bool yes) {
+  QTimer::singleShot(0, confirmation,
+                     [confirmation, yes] { confirmation->findChild<QPushButton*>(yes ? "btYes" : "btNo")->click(); });
+}
+
+// Fires every few milliseconds and keeps the longest wait between two
+// firings: how long the window went without handling its events.
+class Heartbeat : public QObject {
+ public:
+  Heartbeat() {
+    clock_.start();
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      const qint64 now = clock_.elapsed();
+      longest_ = std::max(longest_, now - last_);
+      last_ = now;
+      ++beats_;
+    });
+    timer_.start();
+  }
+  qint64 longestMs() const { return std::max(longest_, clock_.elapsed() - last_); }
+  int beats() const { return beats_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  qint64 longest_ = 0;
+  int beats_ = 0;
+};
