@@ -89,15 +89,15 @@ filtered_blocks=$(check_log resultsf.log)
 [[ $all_blocks == "${results:-}" ]] || fail "results.log holds $all_blocks blocks, the summary says ${results:-?}"
 [[ $filtered_blocks == "${filtered:-}" ]] || fail "resultsf.log holds $filtered_blocks blocks, the summary says ${filtered:-?}"
 
-# Memory: the first sample, the one after half a minute, the last, the peak.
-read -r first_kb base_kb last_kb < <(awk 'NR == 2 { first = $2 } NR > 1 && !base && $1 >= 30 { base = $2 }
-  NR > 1 { last = $2 } END { if (!base) base = first; print first, base, last }' rss.txt)
+# Memory: after two seconds, after half a minute, at the end, the peak.
+read -r first_kb base_kb last_kb < <(awk 'NR > 1 && !first && $1 >= 2 { first = $2 } NR > 1 && !base && $1 >= 30 { base = $2 }
+  NR > 1 { last = $2 } END { if (!first) first = last; if (!base) base = first; print first, base, last }' rss.txt)
 growth_kb=$((last_kb - base_kb))
 ((growth_kb <= allowed_growth_kb)) || fail "memory grew by $growth_kb kB after the first half minute"
 
 log_bytes=$(stat -c %s results.log)
 echo "soak: $minutes min, $results results ($filtered filtered), $tries tries, $rate tries/s"
-echo "soak: RSS $first_kb kB at start, $base_kb kB at 30 s, $last_kb kB at the end, peak $peak_kb kB; growth after 30 s $growth_kb kB"
+echo "soak: RSS $first_kb kB at 2 s, $base_kb kB at 30 s, $last_kb kB at the end, peak $peak_kb kB; growth after 30 s $growth_kb kB"
 echo "soak: results.log $log_bytes bytes, $((results > 0 ? log_bytes / results : 0)) bytes a result; both logs whole"
 if ((failed)); then
   echo "soak: the run is kept in $work" >&2
