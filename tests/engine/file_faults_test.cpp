@@ -273,15 +273,22 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
 TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   Rig rig;
   Engine& e = rig.e;
-  // A device under the name is written through, not replaced.
-  const IoStatus full = WriteConfiguration(e, "/dev/full");
-  EXPECT_FALSE(full);
-  EXPECT_EQ(full.error.code, ENOSPC);
-  EXPECT_EQ(full.error.path, "/dev/full");
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  // A device under the name is written through, not replaced. Reached by a
+  // link, so that a faulty write could only replace the link, never the device.
+  const std::string full = rig.dir.file("full"), null = rig.dir.file("null");
+  fs::create_symlink("/dev/full", full);
+  fs::create_symlink("/dev/null", null);
+  const IoStatus onFull = WriteConfiguration(e, full);
+  EXPECT_FALSE(onFull);
+  EXPECT_EQ(onFull.error.code, ENOSPC);
+  EXPECT_EQ(onFull.error.path, full);
+  EXPECT_TRUE(WriteConfiguration(e, null));
+  for (const std::string& link : {full, null}) {
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_TRUE(fs::is_character_file(link)) << link;
+    fs::remove(link);
+  }
   EXPECT_FALSE(fs::exists("/dev/full.new"));
-  EXPECT_TRUE(WriteConfiguration(e, "/dev/null"));
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
   // A disk that fills up while the new file is written.
   const std::string old = "rq_mt = 1\r\n";
