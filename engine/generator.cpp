@@ -37,9 +37,9 @@ void Shuffle(Engine& e, Chain& chain) {
     for (int32_t done = 0; done < depth;) {
       const int32_t slice = std::min(kShuffleSlice, depth - done);
       for (int32_t k = 0; k < slice; ++k) {
-        const int p = int(e.random(n));
-        const int q = int(e.random(n));
-        SwapCards(chain, p, q);
+        uint32_t p, q;
+        e.random.Pair(n, p, q);
+        SwapCards(chain, int(p), int(q));
       }
       done += slice;
       if (done == depth) break;

@@ -168,8 +168,8 @@ bool DeepShuffle(Engine& e, uint8_t* card, uint32_t n, int32_t depth) {
   for (int32_t done = 0; done < depth;) {
     const int32_t slice = std::min(kShuffleSlice, depth - done);
     for (int32_t k = 0; k < slice; ++k) {
-      const uint32_t p = e.random(n);
-      const uint32_t q = e.random(n);
+      uint32_t p, q;
+      e.random.Pair(n, p, q);
       std::swap(card[p], card[q]);
     }
     done += slice;
@@ -216,8 +216,8 @@ int RunTries(Engine& e, int maxTries) {
         }
       } else {
         for (int32_t k = 0; k < depth; ++k) {
-          const uint32_t p = e.random(n);
-          const uint32_t q = e.random(n);
+          uint32_t p, q;
+          e.random.Pair(n, p, q);
           std::swap(f.card[p], f.card[q]);
         }
       }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -215,6 +216,34 @@ TEST(Generator, TakenOf) {
   EXPECT_EQ(TakenOf(e, uint8_t(R("Т")[0]), uint8_t(R("ч")[0])), 1);
   EXPECT_EQ(TakenOf(e, '6', uint8_t(R("п")[0])), 0);
   EXPECT_EQ(TakenOf(e, '3', uint8_t(R("п")[0])), -1);
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// Both halves of a pair are uniform and independent: chi-square of the joint
+// counts over a deck's positions stays near its degrees of freedom.
+TEST(Random, PairsAreUniformAndIndependent) {
+  for (uint32_t n : {1u, 2u, 20u, 36u, 48u}) {
+    Random random(99);
+    std::vector<double> joint(size_t(n * n), 0);
+    const int draws = 400 * int(n * n);
+    for (int k = 0; k < draws; ++k) {
+      uint32_t p, q;
+      random.Pair(n, p, q);
+      ASSERT_LT(p, n);
+      ASSERT_LT(q, n);
+      ++joint[size_t(p * n + q)];
+    }
+    const double expected = double(draws) / double(n * n);
+    double chi2 = 0;
+    for (double c : joint) chi2 += (c - expected) * (c - expected) / expected;
+    const double dof = double(n * n) - 1;
+    EXPECT_LT(chi2, dof + 6 * std::sqrt(2 * dof) + 1) << "n = " << n;
+  }
 }
 
 }  // namespace
