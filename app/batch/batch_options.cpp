@@ -22,6 +22,19 @@ constexpr const char* kFooter =
 
 }  // namespace
 
+// CLI11's own positive-number check names its range in 300 digits.
+const CLI::Validator kPositive(
+    [](std::string& value) {
+      double x = 0;
+      try {
+        x = std::stod(value);
+      } catch (const std::exception&) {
+        return std::string("must be a number greater than 0");
+      }
+      return x > 0 ? std::string() : std::string("must be greater than 0, not " + value);
+    },
+    "POSITIVE");
+
 Parsed ParseArguments(int argc, const char* const* argv) {
   Parsed parsed;
   Options& o = parsed.options;
@@ -33,11 +46,11 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   auto* task = app.add_option("--task", o.task, "Task text, e.g. \"6п 7п ** \" (UTF-8 or windows-1251)");
   auto* taskFile = app.add_option("--task-file", o.taskFile, "Task file, saved result or log (as \"Open\" reads it)");
   task->excludes(taskFile);
-  app.add_option("--ticks", o.ticks, "Stop after exactly N generator ticks")->check(CLI::PositiveNumber);
-  app.add_option("--tries", o.tries, "Stop after the tick that reaches N tries")->check(CLI::PositiveNumber);
-  app.add_option("--results", o.results, "Stop once N results are written")->check(CLI::PositiveNumber);
+  app.add_option("--ticks", o.ticks, "Stop after exactly N generator ticks")->check(kPositive);
+  app.add_option("--tries", o.tries, "Stop after the tick that reaches N tries")->check(kPositive);
+  app.add_option("--results", o.results, "Stop once N results are written")->check(kPositive);
   app.add_option("--seconds", o.seconds, "Stop after the tick in hand once S seconds have passed")
-      ->check(CLI::PositiveNumber);
+      ->check(kPositive);
   app.add_option("--seed", o.seed, "Seed of the generator (with --threads 1 the output repeats)");
   app.add_option("--threads", o.threads, "Engines run in parallel (default: one per core)")->check(CLI::Range(1, 256));
   app.add_option("--all", o.allLog, "Write every result to FILE instead of results.log");
