@@ -679,7 +679,13 @@ void Monkey::Inside() {
       if (e.run.abortSearch != yes) Fail("the confirmation's answer was not taken");
     }
   } else if (building) {
-    if (sinceTop_ > 8 || Chance(12)) {
+    if (stop->isEnabled() && Chance(5)) {
+      // Stop or stop during the build: the build runs on, the Run ends after its tick.
+      Note(QString("inside the build: %1").arg(stop->objectName()));
+      ++innerActions;
+      stop->click();
+      if (!e.run.endTick) Fail("Stop inside the build was not noted");
+    } else if (sinceTop_ > 8 || Chance(12)) {
       const bool yes = Chance(80);
       Note(QString("inside the build: Break answered %1").arg(yes ? "Yes" : "No"));
       ++innerActions;
@@ -704,6 +710,12 @@ void Monkey::Inside() {
       case 0: {
         const bool busy = e.run.busy;
         if (!busy && !Chance(10)) break;  // a close during a Run ends the session
+        if (busy && Chance(50)) {
+          Note("inside: menu Quit1 (busy)");
+          s_->find<QAction>("Quit1")->trigger();
+          CheckClose(closed(), busy);
+          break;
+        }
         Note(QString("inside: close box (%1)").arg(busy ? "busy" : "running"));
         CheckClose(s_->window().close(), busy);
         break;
