@@ -1,33 +1,21 @@
-// libFuzzer entry: qz::fuzz::CheckVariants on every input, the variants file
-// in a directory of its own that goes when the run ends.
+// libFuzzer entry: qz::fuzz::CheckVariants on every input. The variants file
+// is one of this process's own in the temporary directory, removed after
+// every input: libFuzzer may end the process without running destructors.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "fuzz_checks.h"
 
-namespace {
-
-struct ScratchDir {
-  std::string path;
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qz-fuzz-variants-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchDir dir;
-  static const std::string file = dir.path + "/variants";
-  qz::fuzz::AbortOnFailure(qz::fuzz::CheckVariants({reinterpret_cast<const char*>(data), size}, file));
+  static const std::string file =
+      (std::filesystem::temp_directory_path() / ("qz-fuzz-variants." + std::to_string(getpid()))).string();
+  const std::string failure = qz::fuzz::CheckVariants({reinterpret_cast<const char*>(data), size}, file);
+  std::remove(file.c_str());
+  qz::fuzz::AbortOnFailure(failure);
   return 0;
 }
