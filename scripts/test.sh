@@ -21,4 +21,7 @@ cmake --build "$root/build-asan" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The monkey test's full 20,000 actions ran in the main pass; a share of them
+# under the sanitizers keeps this pass within minutes.
+export QZ_MONKEY_ACTIONS=1500
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
