@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "engine.h"
 #include "filter.h"
@@ -20,27 +21,6 @@ const uint8_t SuitPermutations[24][4] = {
 namespace {
 
 const uint8_t* Permutation(const Engine& e, int p) { return SuitPermutations[e.search.allowed[p]]; }
-
-// Exchanges two ranks throughout the chain, letters and indices together.
-void SwapRanks(const Engine& e, Chain& c, int a, int b) {
-  const auto letterA = uint8_t(e.settings.Valencies[size_t(a - 1)]);
-  const auto letterB = uint8_t(e.settings.Valencies[size_t(b - 1)]);
-  for (int i = 0; i <= c.last; ++i) {
-    if (c.rankIndex[i] == a) {
-      c.rankIndex[i] = uint8_t(b);
-      c.cards[i].rank = letterB;
-    } else if (c.rankIndex[i] == b) {
-      c.rankIndex[i] = uint8_t(a);
-      c.cards[i].rank = letterA;
-    }
-  }
-}
-
-bool RankHeld(const Chain& c, int a, int b) {
-  for (int i = 0; i <= c.last; ++i)
-    if ((c.rankIndex[i] == a || c.rankIndex[i] == b) && (c.cards[i].fixedMask & kRankFixed)) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -62,7 +42,7 @@ void PrepareSearch(Engine& e) {
   const Chain& c = e.triedChain;
   const int ranks = e.deck.RankCount, suits = e.deck.SuitCount;
 
-  // Steps 1 and 2: the ranks and suits that the task left free.
+  // The ranks and suits that the task left free: every card of them unfixed.
   for (int r = 1; r <= ranks; ++r) {
     const auto letter = uint8_t(e.settings.Valencies[size_t(r - 1)]);
     int count = 0;
@@ -76,13 +56,17 @@ void PrepareSearch(Engine& e) {
     ss.SuitFree[s] = count == ranks;
   }
 
-  // Step 3: static (1) or mobile (2) by card.
+  // Static (1) or mobile (2) by card.
   std::memset(ss.SmTable, 0, sizeof ss.SmTable);
   for (int i = 0; i <= c.last && i < kMaxCards; ++i)
     if (c.suitIndex[i] >= 1 && c.suitIndex[i] <= 4 && c.rankIndex[i] >= 1 && c.rankIndex[i] <= 12)
       ss.SmTable[c.suitIndex[i]][c.rankIndex[i]] = c.foldCount[i] != 0 ? 2 : 1;
 
-  // Step 4: the allowed permutations and which rank may serve which column.
+  // The allowed permutations and which rank may serve which column. The
+  // relabelled chain's card of suit s and rank ranks[k] comes from the card of
+  // suit π⁻¹[s] and the rank r that serves column k, so that card's state is
+  // what the column asks of row s. A free rank serves only a free column: a
+  // column whose rank the task fixed keeps that rank, and a fixed rank stays.
   const SmColumns& sc = e.smColumns;
   ss.allowedCount = 0;
   for (int row = 0; row < 24; ++row) {
@@ -92,12 +76,15 @@ void PrepareSearch(Engine& e) {
     if (!allowed) continue;
     const int p = ++ss.allowedCount;
     ss.allowed[p] = uint8_t(row);
+    uint8_t inverse[5] = {};
+    for (int s = 1; s <= 4; ++s) inverse[pi[s - 1]] = uint8_t(s);
     for (int k = 1; k <= sc.count; ++k)
       for (int r = 1; r <= ranks; ++r) {
-        bool match = ss.RankFree[r] || r == sc.ranks[k];
+        const int own = sc.ranks[k];
+        bool match = (ss.RankFree[r] && ss.RankFree[own]) || r == own;
         for (int s = 1; s <= suits && match; ++s) {
           const uint8_t cell = sc.columns[s - 1][k];
-          match = cell == 0 || cell == ss.SmTable[pi[s - 1]][r];
+          match = cell == 0 || cell == ss.SmTable[inverse[s]][r];
         }
         ss.MatchTable[p][k][r] = match;
       }
@@ -163,10 +150,26 @@ void RelabelChain(Engine& e, int p) {
     c.suitIndex[i] = pi[s - 1];
     c.cards[i].suit = uint8_t(e.deck.SuitsInUse[size_t(pi[s - 1] - 1)]);
   }
+  // One bijection of the rank indices, so that the rank serving column k
+  // becomes that column's rank and no later column undoes an earlier one:
+  // each column exchanges the rank now mapped onto its own with the image of
+  // its assigned rank. Fixed ranks only ever serve their own column, so they
+  // keep their place.
   const SmColumns& sc = e.smColumns;
+  uint8_t sigma[13];
+  for (int r = 0; r <= 12; ++r) sigma[r] = uint8_t(r);
   for (int k = 1; k <= sc.count; ++k) {
-    const int own = sc.ranks[k], r = e.search.Assignment[k];
-    if (own != r && r != 0 && !RankHeld(c, own, r)) SwapRanks(e, c, own, r);
+    const int own = sc.ranks[k], assigned = e.search.Assignment[k];
+    if (assigned < 1 || assigned > 12) continue;
+    int x = 1;
+    while (x <= 12 && sigma[x] != own) ++x;
+    if (x <= 12) std::swap(sigma[x], sigma[assigned]);
+  }
+  for (int i = 0; i <= c.last; ++i) {
+    const int r = from.rankIndex[i];
+    if (r < 1 || r > 12 || sigma[r] == r) continue;
+    c.rankIndex[i] = sigma[r];
+    c.cards[i].rank = uint8_t(e.settings.Valencies[size_t(sigma[r] - 1)]);
   }
 }
 

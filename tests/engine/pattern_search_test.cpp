@@ -13,6 +13,7 @@
 #include "engine.h"
 #include "filter.h"
 #include "random.h"
+#include "run_control.h"
 #include "test_util.h"
 
 namespace qz {
@@ -173,7 +174,7 @@ TEST(PrepareSearchTest, FixedRankServesOnlyItsOwnColumn) {
   EXPECT_FALSE(match[1][kQ]) << "Q may not serve the column of 7";
   EXPECT_TRUE(match[2][kQ]) << "Qs is static: Q serves its own column";
   EXPECT_TRUE(match[1][k7]) << "7s is static";
-  EXPECT_TRUE(match[2][k7]) << "a free rank may serve any column";
+  EXPECT_FALSE(match[2][k7]) << "the column of a fixed rank is served by that rank alone";
   EXPECT_FALSE(match[1][kK]) << "Ks is mobile";
 }
 
@@ -230,16 +231,120 @@ TEST(RelabelChainTest, PermutesTheSuitsAndExchangesFreeRanks) {
   }
 }
 
-TEST(RelabelChainTest, FreeRankOnAFixedColumnChangesNothing) {
+TEST(RelabelChainTest, FixedRankOnItsColumnChangesNothing) {
   SearchFixture f([](Chain& c) {
     for (int i = 0; i <= c.last; ++i)
       if (c.cards[i].rank == 'Q') c.cards[i].fixedMask = kRankFixed;
   });
   f.e.settings.sm[0][kQ - 1] = 1;
   f.Prepare();
-  f.e.search.Assignment[1] = k7;
+  ASSERT_EQ(Enumerate(f.e, 1), std::vector<std::vector<int>>{{kQ}});
   RelabelChain(f.e, 1);
   EXPECT_EQ(ChainCards(f.e.triedChain), ChainCards(f.e.preparedChain));
+}
+
+TEST(RelabelChainTest, ColumnsServedByEachOthersRanksExchangeThem) {
+  // Columns 7 and Q served by Q and 7: one exchange, not two that undo it.
+  SearchFixture f;
+  f.e.settings.sm[0][k7 - 1] = 2;
+  f.e.settings.sm[0][kQ - 1] = 2;
+  f.Prepare();
+  f.e.search.Assignment[1] = kQ;
+  f.e.search.Assignment[2] = k7;
+  RelabelChain(f.e, 1);
+  const Chain& from = f.e.preparedChain;
+  const Chain& to = f.e.triedChain;
+  for (int i = 0; i <= from.last; ++i) {
+    const int r = from.rankIndex[i];
+    EXPECT_EQ(to.rankIndex[i], r == kQ ? k7 : r == k7 ? kQ : r) << i;
+  }
+}
+
+TEST(RelabelChainTest, ChainedAssignmentsMoveEachRankOnce) {
+  // Columns 6, 7, 8 served by 7, 8, 6: the rank 7 becomes 6, 8 becomes 7, 6 becomes 8.
+  SearchFixture f;
+  for (int r : {k6, k7, k8}) f.e.settings.sm[1][r - 1] = 1;
+  f.Prepare();
+  f.e.search.Assignment[1] = k7;
+  f.e.search.Assignment[2] = k8;
+  f.e.search.Assignment[3] = k6;
+  RelabelChain(f.e, 1);
+  const int image[10] = {0, k8, k6, k7, k9, kX, kJ, kQ, kK, kA};
+  for (int i = 0; i <= f.e.preparedChain.last; ++i)
+    EXPECT_EQ(f.e.triedChain.rankIndex[i], image[f.e.preparedChain.rankIndex[i]]) << i;
+}
+
+// Converged chains drawn by the generator for random tasks with card, rank and
+// suit tokens, each searched against random sparse patterns: every result of
+// every allowed permutation fits the pattern, and every card the task fixed
+// keeps its rank or suit.
+TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
+  test::TempDir dir;
+  Random pick(20261215);
+  int64_t checked = 0;
+  int permutationsSeen = 0;
+  for (int round = 0; round < 48; ++round) {
+    Engine e;
+    e.paths = Paths::In(dir.path().string());
+    e.random.Seed(uint64_t(round) + 1);
+    e.settings.sd_t = 40;
+    e.settings.rq_asa = e.settings.rq_asf = 0;
+    e.settings.rq_sms = 0;
+    const Text& ranks = e.settings.Valencies;
+    const Text& suits = e.deck.SuitsInUse;
+    const auto rank = [&] { return ranks[size_t(pick(uint32_t(ranks.size())))]; };
+    const auto suit = [&] { return suits[size_t(pick(uint32_t(suits.size())))]; };
+    // Two different cards, then rank and suit tokens, in one segment at the start.
+    Text task;
+    const Text first{rank(), suit()};
+    Text second{rank(), suit()};
+    while (second == first) second = Text{rank(), suit()};
+    task += first + " " + second + " ";
+    for (int k = int(pick(3)); k >= 0; --k) task += Text{rank(), '?', ' '};
+    for (int k = int(pick(3)); k >= 0; --k) task += Text{'?', suit(), ' '};
+    task += "** ";
+    e.task = task;
+    e.run.variantsReady = false;
+    bool converged = false;
+    for (int tick = 0; tick < 200 && !converged; ++tick) converged = RunGeneratorTick(e).converged;
+    ASSERT_TRUE(converged) << test::U(task);
+    e.preparedChain = e.triedChain;  // converged, traced, with the task's marks
+    const Chain chain = e.triedChain;
+
+    for (int pattern = 0; pattern < 4; ++pattern) {
+      for (auto& row : e.settings.sm) std::fill(std::begin(row), std::end(row), uint8_t(0));
+      for (int cells = 1 + int(pick(4)); cells > 0; --cells)
+        e.settings.sm[pick(4)][pick(uint32_t(ranks.size()))] = uint8_t(1 + pick(2));
+      CompactSmPattern(e);
+      e.triedChain = chain;
+      PrepareSearch(e);
+      for (int p = 1; p <= e.search.allowedCount; ++p) {
+        std::fill(std::begin(e.search.Assignment), std::end(e.search.Assignment), uint8_t(0));
+        int level = 0;
+        for (int n = 0; n < 30 && NextAssignment(e, p, level); ++n) {
+          if (n == 0) ++permutationsSeen;
+          RelabelChain(e, p);
+          ClearTrace(e.triedChain);
+          TracedFold(e);
+          ++checked;
+          ASSERT_TRUE(TestSmPattern(e, e.triedChain))
+              << test::U(task) << " permutation " << p << ": " << test::U(ChainCards(e.triedChain));
+          for (int i = 0; i <= chain.last; ++i) {
+            const Entry& was = chain.cards[i];
+            const Entry& now = e.triedChain.cards[i];
+            if (was.fixedMask & kRankFixed) {
+              ASSERT_EQ(now.rank, was.rank) << i;
+            }
+            if (was.fixedMask & kSuitFixed) {
+              ASSERT_EQ(now.suit, was.suit) << i;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 500);
+  EXPECT_GT(permutationsSeen, 100) << "results came from few permutations";
 }
 
 // Counted, numbered and filed like ordinary results, one per assignment.
