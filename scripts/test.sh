@@ -15,6 +15,21 @@ cmake --build "$root/build-test" -j "$jobs"
 "$root/build-test/bench/qz-bench" --benchmark_min_time=0.01 --benchmark_filter='-Memory' >/dev/null
 echo "benchmarks: smoke run passed"
 
+echo "== fuzz targets"
+# Built with clang and libFuzzer; each replays its corpus once, in a scratch
+# directory so that nothing it writes lands in the tree.
+CXX=clang++-14 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_FUZZ=ON \
+  -DQZ_GUI=OFF -DQZ_TESTS=OFF -DQZ_BENCH=OFF -DQZ_WERROR=ON >/dev/null
+cmake --build "$root/build-fuzz" -j "$jobs"
+scratch=$(mktemp -d)
+for corpus in "$root"/fuzz/corpus/*/; do
+  target=$(basename "$corpus")
+  (cd "$scratch" && "$root/build-fuzz/fuzz/$target" -runs=0 "$corpus" >"$scratch/$target.log" 2>&1) ||
+    { cat "$scratch/$target.log"; exit 1; }
+  echo "$target: $(ls "$corpus" | wc -l) corpus inputs replayed"
+done
+rm -rf "$scratch"
+
 echo "== sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
