@@ -186,7 +186,6 @@ char* PutWeightValue(char* p, double weight) {
 
 }  // namespace
 
-void AppendWeightValue(Text& out, double p) { Finish(out, PutWeightValue(Reserve(out, 4), p)); }
 
 void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
   const std::string_view sfx = suffix;

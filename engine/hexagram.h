@@ -44,7 +44,4 @@ void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const cha
 
 // P values of the four rows, multiplied from line 1 to line 6.
 std::array<double, 4> HexagramWeights(const HexagramSet& set);
-// k = round(P * 100), a half to the even neighbour, as "d.dd".
-void AppendWeightValue(Text& out, double p);
-
 }  // namespace qz

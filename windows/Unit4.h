@@ -27,8 +27,6 @@ class TForm4 : public QDialog {
   void Move(int64_t position);
   void Finish();
 
-  QProgressBar* progressBar() const { return ProgressBar1; }
-
  public slots:
   void reject() override;  // Escape does not close it; Break is the way out
 

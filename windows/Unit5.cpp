@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "emblem.h"
+#include "version.h"
 
 TForm5::TForm5(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint) {
@@ -33,7 +34,7 @@ TForm5::TForm5(QWidget* parent)
   Label1->move(200, 8);
   Label1->adjustSize();
 
-  Label2 = new QLabel("v3.4.21", this);
+  Label2 = new QLabel(QString("v") + qz::kVersion, this);
   Label2->setObjectName("Label2");
   Label2->move(200, 34);
   Label2->adjustSize();
@@ -42,14 +43,6 @@ TForm5::TForm5(QWidget* parent)
   Label4->setObjectName("Label4");
   Label4->setGeometry(200, 56, 210, 32);
   Label4->setWordWrap(true);
-
-  // Kept hidden: the box names no web page.
-  Label3 = new QLabel(this);
-  Label3->setObjectName("Label3");
-  Label3->move(200, 90);
-  Label3->setCursor(Qt::PointingHandCursor);
-  Label3->setStyleSheet("color: blue; text-decoration: underline;");
-  Label3->hide();
 
   Button1 = new QPushButton("Ok", this);
   Button1->setObjectName("Button1");

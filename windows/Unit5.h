@@ -18,7 +18,6 @@ class TForm5 : public QDialog {
   QLabel* Image1;
   QLabel* Label1;
   QLabel* Label2;
-  QLabel* Label3;
   QLabel* Label4;
   QPushButton* Button1;
 };

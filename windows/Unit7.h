@@ -14,7 +14,6 @@ class TForm7 : public QDialog {
 
   // Shows the confirmation modally; true when the user answered Yes.
   bool Ask();
-  bool breakConfirmed() const { return breakConfirmed_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
