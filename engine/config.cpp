@@ -1,13 +1,17 @@
 #include "config.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 
 #include "card_grid.h"
 #include "chain.h"
@@ -233,17 +237,66 @@ struct Reader {
   }
 };
 
-// Opens the file for reading; -1 with errno set on failure.
-int OpenForReading(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    errno = EISDIR;
-    return -1;
+// The file a name stands for: links followed to their end, a relative target
+// taken from the link's directory. A dangling link names the file it would
+// create.
+std::string ResolveLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || size_t(length) >= target.size()) return path;
+    target.resize(size_t(length));
+    const size_t slash = path.rfind('/');
+    path = target[0] == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
   }
-  return fd;
+  return path;
+}
+
+// The name a regular file under `path` that was not read is kept under.
+std::string BackupName(const std::string& path) {
+  const std::string target = ResolveLinks(path);
+  struct stat st {};
+  if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return target + ".bak";
+}
+
+// Temporary files are named "<file>.new.<writer's process id>.<serial>".
+constexpr std::string_view kTempInfix = ".new.";
+
+// Removes the temporary files of writers that no longer run, which a crash or
+// a kill left beside `target`.
+void RemoveStaleTemps(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string dirName = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + std::string(kTempInfix);
+  DIR* dir = opendir(dirName.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    long long pid = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid, 10);
+    if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '.' || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max())
+      continue;
+    if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
+// Creates a temporary file of this writer's own beside `target`; -1 with
+// errno set on failure.
+int CreateTemp(const std::string& target, std::string& temp) {
+  static std::atomic<unsigned> serial{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target + std::string(kTempInfix) + Decimal(getpid()) + "." + Decimal(serial++);
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 // V2L: for each rank in use, where it stands.
@@ -289,6 +342,18 @@ void TrimBlanks(Text& text) {
 
 ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const std::string& source) {
   ConfigOutcome out;
+  // Another editor may have saved the file as UTF-8, with or without a byte
+  // order mark; the keys and line ends are the same bytes in both code pages,
+  // and the program's own windows-1251 file is never valid UTF-8 with
+  // non-ASCII characters (its Cyrillic capitals are never followed by a
+  // continuation byte). What follows Ctrl+Z is not part of the file.
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) content.remove_prefix(kUtf8Bom.size());
+  Text decoded;
+  if (const std::string_view used = content.substr(0, content.find(kCtrlZ)); LooksLikeUtf8(used)) {
+    decoded = Utf8ToCp1251(used);
+    content = decoded;
+  }
   if (std::string refusal = RefusalOf(content); !refusal.empty()) {
     out.io = IoStatus::FailMessage(source, std::move(refusal));
     return out;
@@ -312,9 +377,24 @@ ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const s
 
 ConfigOutcome ReadConfiguration(Engine& e, const std::string& path) {
   ConfigOutcome out;
-  const int fd = OpenForReading(path);
+  // Without O_NONBLOCK, opening a pipe waits for a writer that never comes.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) out.io = IoStatus::Fail(path, errno);
+    if (errno == ENOENT) return out;
+    out.io = IoStatus::Fail(path, errno);
+    out.backup = BackupName(path);
+    return out;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    out.io = IoStatus::Fail(path, errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    out.io = IoStatus::Fail(path, EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    out.io = IoStatus::FailMessage(path, "The configuration file is not a regular file; it was not read");
+  }
+  if (!out.io) {
+    close(fd);
     return out;
   }
   // Read it whole before anything is set, so that a failed read changes nothing.
@@ -335,8 +415,10 @@ ConfigOutcome ReadConfiguration(Engine& e, const std::string& path) {
     }
   }
   if (close(fd) != 0 && out.io) out.io = IoStatus::Fail(path, errno);
-  if (!out.io) return out;
-  return ReadConfigurationText(e, content, path);
+  if (out.io) out = ReadConfigurationText(e, content, path);
+  // A file that was not read must not be replaced by the defaults unseen.
+  if (!out.io) out.backup = BackupName(path);
+  return out;
 }
 
 Text ConfigurationText(const Engine& e) {
@@ -378,29 +460,41 @@ Text ConfigurationText(const Engine& e) {
   return out;
 }
 
-IoStatus WriteConfiguration(const Engine& e, const std::string& path) {
+IoStatus WriteConfiguration(const Engine& e, const std::string& path, const std::string& keepAs) {
+  const std::string target = ResolveLinks(path);
   struct stat st {};
-  const bool exists = stat(path.c_str(), &st) == 0;
+  const bool exists = stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return IoStatus::Fail(path, EISDIR);
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or a pipe under the name (/dev/null, /dev/full) is written
-    // through: a file renamed onto it would replace the device itself.
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // through: a file renamed onto it would replace the device itself. A pipe
+    // nobody reads fails at once instead of blocking the open.
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return IoStatus::Fail(path, errno);
-    IoStatus status = WriteAll(fd, ConfigurationText(e));
+    const int flags = fcntl(fd, F_GETFL);
+    IoStatus status = IoStatus::Ok();
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) status = IoStatus::Fail({}, errno);
+    if (status) status = WriteAll(fd, ConfigurationText(e));
     if (close(fd) != 0 && status) status = IoStatus::Fail({}, errno);
     if (!status) status.error.path = path;
     return status;
   }
   // The new file is made complete beside the old one and only then takes its
-  // name: a full disk or a failing write leaves the old file as it was.
-  const std::string temp = path + ".new";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // name: a full disk or a failing write leaves the old file as it was. The
+  // temporary file is this writer's own, so that two writers at once never
+  // write into the same file.
+  RemoveStaleTemps(target);
+  std::string temp;
+  const int fd = CreateTemp(target, temp);
   if (fd < 0) return IoStatus::Fail(path, errno);
   IoStatus status = WriteAll(fd, ConfigurationText(e));
   if (status && fsync(fd) != 0) status = IoStatus::Fail({}, errno);
   if (close(fd) != 0 && status) status = IoStatus::Fail({}, errno);
-  if (status && rename(temp.c_str(), path.c_str()) != 0) status = IoStatus::Fail({}, errno);
+  // A file that was not read is kept, not replaced; one already gone (an
+  // earlier attempt moved it) needs nothing.
+  if (status && !keepAs.empty() && rename(target.c_str(), keepAs.c_str()) != 0 && errno != ENOENT)
+    status = IoStatus::Fail({}, errno);
+  if (status && rename(temp.c_str(), target.c_str()) != 0) status = IoStatus::Fail({}, errno);
   if (!status) {
     unlink(temp.c_str());
     status.error.path = path;

@@ -16,19 +16,31 @@ void TrimBlanks(Text& text);
 struct ConfigOutcome {
   IoStatus io;    // the file could not be opened or read, or is no text file
   Text message;   // "'%s' is not a valid integer value" when a number stopped the reading
+  // Not empty when a regular file is under the name but was not read (refused
+  // or unreadable): the name its content must be kept under before the
+  // settings are written there (the file, or the target of a link, plus ".bak").
+  std::string backup;
 };
 
 // Reads the file if it exists; settings it does not name keep their values.
+// Only a regular file (or a link to one) is read; the file is opened without
+// waiting, so a pipe under the name is refused instead of blocking.
 // Lines end at CR, CR LF or LF alone; Ctrl+Z ends the file. A file that holds
 // binary data or overlong lines is refused whole and changes nothing. The
 // caller reports `io`; `message` has also been sent to the view.
 ConfigOutcome ReadConfiguration(Engine& e, const std::string& path);
-// The same reader on the file's content; `source` names it in errors.
+// The same reader on the file's content; `source` names it in errors. Valid
+// UTF-8 with non-ASCII characters (another editor's save) is read as UTF-8,
+// anything else as windows-1251.
 ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const std::string& source = {});
 // The 23 lines, CR LF.
 Text ConfigurationText(const Engine& e);
 // Writes beside the old file and renames it into place, so a failed write
-// never loses the previous configuration.
-IoStatus WriteConfiguration(const Engine& e, const std::string& path);
+// never loses the previous configuration. A link is written through: the new
+// file replaces the link's target. Each writer uses a temporary file of its
+// own, so concurrent writers leave one writer's whole file; temporary files
+// of writers that no longer run are removed. With `keepAs` the file being
+// replaced is first renamed to that name (ConfigOutcome::backup).
+IoStatus WriteConfiguration(const Engine& e, const std::string& path, const std::string& keepAs = {});
 
 }  // namespace qz

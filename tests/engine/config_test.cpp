@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <pcg_random.hpp>
 #include <string>
 #include <vector>
@@ -406,6 +412,252 @@ TEST_F(ConfigFile, ReadsWhatItWrote) {
   EXPECT_TRUE(out.io);
   ExpectSameState(f, e, "file");
   EXPECT_EQ(view.settingsChanged, 1);
+}
+
+// Another editor's UTF-8 save of the program's own file, with or without a
+// byte order mark, reads as the file it was; what the program writes back is
+// windows-1251 again, byte for byte the default file.
+TEST_F(ConfigFile, ReadsAFileSavedAsUtf8) {
+  const Engine fresh;
+  const Text cp1251 = ConfigurationText(fresh);
+  ASSERT_NE(cp1251.find(R("Valencies = 6789XВДКТ\r\n")), Text::npos);
+  const std::string utf8 = U(cp1251);
+  for (const std::string& content : {utf8, "\xEF\xBB\xBF" + utf8, cp1251}) {
+    Engine e;
+    test::WriteFile(path, content);
+    const ConfigOutcome out = ReadConfiguration(e, path);
+    ASSERT_TRUE(out.io) << out.io.error.message;
+    EXPECT_TRUE(out.backup.empty());
+    ExpectSameState(e, fresh, content.substr(0, 8));
+    EXPECT_EQ(e.deck.RankCount, 9);
+    EXPECT_EQ(e.deck.DeckSize, 36);
+    ASSERT_TRUE(WriteConfiguration(e, path));
+    EXPECT_EQ(test::ReadFile(path), cp1251);
+  }
+  // Ru face letters alone, in UTF-8, LF line ends.
+  Engine e;
+  test::WriteFile(path, "Defs = Ru\nValencies = \xD0\x92\xD0\x94\xD0\x9A\xD0\xA2\n");  // "ВДКТ"
+  ASSERT_TRUE(ReadConfiguration(e, path).io);
+  EXPECT_EQ(U(e.settings.Valencies), "ВДКТ");
+  EXPECT_EQ(e.deck.RankCount, 4);
+}
+
+// A file that is there but was not read is never replaced unseen: the reader
+// names a backup, and the writer keeps the old bytes under it.
+TEST_F(ConfigFile, AFileThatWasNotReadIsKeptAsBak) {
+  const Engine fresh;
+  const struct {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"binary", std::string("rq_mt = 1\r\n\x01\x02\x00\x7F", 15)},
+      {"overlong line", "rq_mt = 1\r\n" + std::string(1500, '7') + "\r\n"},
+      {"larger than 1 MB", std::string((1u << 20) + 10, '\n') + "rq_mt = 1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile(path, c.content);
+    Engine e;
+    const ConfigOutcome out = ReadConfiguration(e, path);
+    EXPECT_FALSE(out.io);
+    EXPECT_EQ(out.backup, path + ".bak");
+    ExpectSameState(e, fresh, c.what);
+    // A write that fails (the file size limit stands in for a full disk)
+    // moves nothing; the Retry that follows keeps the file.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const IoStatus failed = WriteConfiguration(e, path, out.backup);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(test::ReadFile(path) == c.content);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+    ASSERT_TRUE(WriteConfiguration(e, path, out.backup));
+    EXPECT_TRUE(test::ReadFile(path + ".bak") == c.content);
+    EXPECT_EQ(test::ReadFile(path), ConfigurationText(e));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    std::filesystem::remove(path + ".bak");
+  }
+  // A file that was read, or none at all: nothing to keep.
+  Engine e;
+  EXPECT_TRUE(ReadConfiguration(e, path).backup.empty());
+  std::filesystem::remove(path);
+  EXPECT_TRUE(ReadConfiguration(e, path).backup.empty());
+  // A number that stops the reading still counts as read.
+  test::WriteFile(path, "rn_t = 12a\r\n");
+  const ConfigOutcome stopped = ReadConfiguration(e, path);
+  EXPECT_TRUE(stopped.io);
+  EXPECT_TRUE(stopped.backup.empty());
+}
+
+// A file the reader may not open (permissions). Root reads anything, so the
+// reading and writing happen in a child that gives up root first.
+TEST_F(ConfigFile, AnUnreadableFileIsKeptAsBak) {
+  const std::string content = "rq_mt = 1\r\nrn_t = 77\r\n";
+  test::WriteFile(path, content);
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    Engine e;
+    const ConfigOutcome out = ReadConfiguration(e, path);
+    if (out.io || out.io.error.code != EACCES) _exit(11);
+    if (out.backup != path + ".bak") _exit(12);
+    if (e.settings.rq_mt != 0 || e.settings.rn_t != 5000) _exit(13);
+    _exit(WriteConfiguration(e, path, out.backup) ? 0 : 14);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(test::ReadFile(path + ".bak"), content);
+  EXPECT_EQ(test::ReadFile(path), ConfigurationText(Engine()));
+}
+
+// A link is written through: the link stays, its target gets the file, and
+// the temporary file lies beside the target. A file behind a link that was not
+// read is kept beside its target.
+TEST_F(ConfigFile, ALinkIsWrittenThroughToItsTarget) {
+  namespace fs = std::filesystem;
+  fs::create_directory(dir.file("real"));
+  const std::string target = dir.file("real/settings.cfg");
+  Engine e;
+  e.settings.rn_t = 321;
+  const struct {
+    const char* what;
+    std::string link;
+    std::string to;
+  } cases[] = {
+      {"relative", path, "real/settings.cfg"},
+      {"absolute", path, target},
+      {"chain", path, "second.cfg"},
+  };
+  fs::create_symlink("real/settings.cfg", dir.file("second.cfg"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_symlink(c.to, c.link);
+    fs::remove(target);  // a dangling link gets its target created
+    ASSERT_TRUE(WriteConfiguration(e, path));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(fs::read_symlink(path), c.to);
+    EXPECT_EQ(test::ReadFile(target), ConfigurationText(e));
+    test::WriteFile(target, "old");
+    ASSERT_TRUE(WriteConfiguration(e, path));  // over an existing target
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(test::ReadFile(target), ConfigurationText(e));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("real")), {}), 1);
+    fs::remove(path);
+  }
+  fs::create_symlink("real/settings.cfg", path);
+  test::WriteFile(target, std::string("\x01\x02", 2));
+  Engine f;
+  const ConfigOutcome out = ReadConfiguration(f, path);
+  EXPECT_FALSE(out.io);
+  EXPECT_EQ(out.backup, target + ".bak");
+  ASSERT_TRUE(WriteConfiguration(f, path, out.backup));
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(test::ReadFile(target + ".bak"), std::string("\x01\x02", 2));
+  EXPECT_EQ(test::ReadFile(target), ConfigurationText(f));
+}
+
+// Runs `work` and fails instead of hanging when it does not end in a few
+// seconds; `release` then unblocks it.
+void WithinSeconds(const std::function<void()>& work, const std::function<void()>& release) {
+  auto done = std::async(std::launch::async, work);
+  if (done.wait_for(std::chrono::seconds(3)) == std::future_status::timeout) {
+    ADD_FAILURE() << "blocked";
+    release();
+  }
+  done.wait();
+}
+
+// A pipe under the name: refused at once by the reader with a clear message
+// (opening it would wait for a writer), and a write that nobody reads fails at
+// once instead of waiting for a reader.
+TEST_F(ConfigFile, APipeIsRefusedWithoutBlocking) {
+  const Engine fresh;
+  ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+  Engine e;
+  ConfigOutcome out;
+  WithinSeconds([&] { out = ReadConfiguration(e, path); },
+                [&] { close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); });
+  EXPECT_FALSE(out.io);
+  EXPECT_EQ(out.io.error.message, "The configuration file is not a regular file; it was not read");
+  EXPECT_EQ(out.io.error.path, path);
+  EXPECT_TRUE(out.backup.empty());
+  ExpectSameState(e, fresh, "pipe");
+  // Devices are refused the same way: only a regular file is a configuration.
+  EXPECT_FALSE(ReadConfiguration(e, "/dev/null").io);
+
+  IoStatus written;
+  WithinSeconds([&] { written = WriteConfiguration(e, path); },
+                [&] { close(open(path.c_str(), O_RDONLY | O_NONBLOCK)); });
+  EXPECT_FALSE(written);
+  EXPECT_EQ(written.error.code, ENXIO);
+  struct stat st {};
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Temporary files of writers that no longer run are removed; those of running
+// writers and other files are not.
+TEST_F(ConfigFile, LeftoversOfEndedWritersAreRemoved) {
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string dead = path + ".new." + std::to_string(ended) + ".0";
+  const std::string running = path + ".new." + std::to_string(getpid()) + ".4000000000";
+  const std::string running2 = path + ".new.1.0";  // init runs as long as the system does
+  const std::string others[] = {path + ".new", path + ".new.x.0", path + ".newer", dir.file("other.cfg.new.1.0")};
+  for (const std::string& f : {dead, running, running2}) test::WriteFile(f, "partial");
+  for (const std::string& f : others) test::WriteFile(f, "partial");
+  Engine e;
+  ASSERT_TRUE(WriteConfiguration(e, path));
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_TRUE(std::filesystem::exists(running2));
+  for (const std::string& f : others) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  EXPECT_EQ(test::ReadFile(path), ConfigurationText(e));
+}
+
+// Two writers at once, each in its own process, with files of different
+// lengths: every time, the file is one writer's whole file and both succeed.
+TEST_F(ConfigFile, ConcurrentWritersLeaveOneWholeFile) {
+  Engine a, b;
+  a.settings.rn_t = 5;
+  b.settings.rn_t = 1234567890;
+  b.settings.Valencies = "6789";
+  const Text textA = ConfigurationText(a), textB = ConfigurationText(b);
+  ASSERT_NE(textA.size(), textB.size());
+  int mixed = 0, failed = 0, ofA = 0, ofB = 0;
+  for (int round = 0; round < 300; ++round) {
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+      writers[w] = fork();
+      ASSERT_GE(writers[w], 0);
+      if (writers[w] == 0) _exit(WriteConfiguration(w == 0 ? a : b, path) ? 0 : 1);
+    }
+    for (pid_t writer : writers) {
+      int status = 0;
+      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+      failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    const std::string now = test::ReadFile(path);
+    mixed += now != textA && now != textB;
+    ofA += now == textA;
+    ofB += now == textB;
+  }
+  EXPECT_EQ(mixed, 0) << "of 300";
+  EXPECT_EQ(failed, 0);
+  EXPECT_GT(ofA + ofB, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 // A state the dialogs can reach: a notation, a subset of the ranks in scale
