@@ -11,23 +11,31 @@ namespace qz {
 
 namespace {
 
-// A log that cannot take the result is reported and stays closed; the other
-// log and the lists are not affected.
+// A log that fails is reported once and stays closed; the other log and the
+// lists are not affected, but the Run or step in hand ends (at the end of its
+// tick; the pattern search at its next result), since it would go on saving
+// nothing.
+void LogFailed(Engine& e, const IoStatus& s) {
+  e.run.logFailed = true;
+  if (e.run.searching) e.run.abortSearch = true;
+  e.view->FileError(s.error);
+}
+
 void AppendToLog(Engine& e, LogFile& log, const std::string_view* lines, int count) {
   if (!log.isOpen()) return;
-  if (IoStatus s = log.Append(lines, count); !s) e.view->FileError(s.error);
+  if (IoStatus s = log.Append(lines, count); !s) LogFailed(e, s);
 }
 
 void OpenLog(Engine& e, LogFile& log, const std::string& path) {
-  if (IoStatus s = log.Open(path); !s) e.view->FileError(s.error);
+  if (IoStatus s = log.Open(path); !s) LogFailed(e, s);
 }
 
 void CloseLog(Engine& e, LogFile& log) {
-  if (IoStatus s = log.Close(); !s) e.view->FileError(s.error);
+  if (IoStatus s = log.Close(); !s) LogFailed(e, s);
 }
 
 void FlushLog(Engine& e, LogFile& log) {
-  if (IoStatus s = log.Flush(); !s) e.view->FileError(s.error);
+  if (IoStatus s = log.Flush(); !s) LogFailed(e, s);
 }
 
 void CreateIfMissing(Engine& e, const std::string& path) {
@@ -93,6 +101,7 @@ bool TestHexBalance(const Engine& e, const std::array<uint8_t, 6>& balanced) {
 }
 
 void OpenLogs(Engine& e) {
+  e.run.logFailed = false;
   if (e.settings.rq_asa != 0) OpenLog(e, e.allLog, e.paths.allLog);
   if (e.settings.rq_asf != 0) OpenLog(e, e.filteredLog, e.paths.filteredLog);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chain.h"
 #include "io.h"
@@ -15,8 +16,12 @@ namespace qz {
 
 struct Engine;
 
-// An appending log file. A write that fails closes it and reports once; the
-// run goes on without it.
+// An appending log file. Lines are kept in a buffer that only ever holds whole
+// result blocks, handed to the system in one write() on a descriptor opened
+// with O_APPEND when it grows large and on Flush, so that writers sharing the
+// file (another qzc-batch, the program) never tear each other's blocks and a
+// crash leaves whole blocks only. A write that fails cuts the file back to its
+// size before that write, closes it and reports once.
 class LogFile {
  public:
   LogFile() = default;
@@ -25,18 +30,27 @@ class LogFile {
   LogFile& operator=(const LogFile&) = delete;
 
   IoStatus Open(const std::string& path);
+  // One result block: its lines, each ended by CR LF here.
   IoStatus Append(const Text* lines, int count);
   IoStatus Append(const std::string_view* lines, int count);
   IoStatus Flush();
   IoStatus Close();
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return fd_ >= 0; }
+  // Whether both are open on one file (device and inode), whatever its names.
+  bool SameFileAs(const LogFile& other) const;
 
  private:
-  IoStatus WriteBuffer();
+  template <typename Line>
+  IoStatus AppendBlock(const Line* lines, int count);
+  IoStatus WritePending();
+  void Drop();
 
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
   std::string path_;
-  std::string buffer_;
+  std::string pending_;            // whole blocks not yet written
+  std::vector<size_t> blockEnds_;  // where each of them ends in pending_
 };
 
 void FilterResult(Engine& e);
@@ -45,7 +59,9 @@ bool TestSmPattern(const Engine& e, const Chain& chain);
 bool TestHexBalance(const Engine& e, const std::array<uint8_t, 6>& balanced);
 
 // Opens / closes the logs whose autosave switch is on (around a Run or a step).
-// A log that fails is reported through the view and goes on closed.
+// A log that fails is reported through the view and goes on closed; the
+// failure is kept in run.logFailed (cleared by OpenLogs), which ends the Run,
+// the step and the pattern search in hand.
 void OpenLogs(Engine& e);
 void CloseLogs(Engine& e);
 // Hands what the logs hold buffered to the system (e.g. at the end of a tick).

@@ -71,6 +71,8 @@ TickOutcome RunGeneratorTick(Engine& e) {
 
   e.view->ResultsCaptionChanged(ResultsCaption(e));
   FlushLogs(e);
+  // A log that failed ends the Run: it would go on saving nothing.
+  if (e.run.logFailed) e.run.running = false;
   // A stop that came in during the tick closes the logs now that it is over.
   if (underRun && !e.run.running) CloseLogs(e);
   e.run.endTick = false;
@@ -87,6 +89,11 @@ void TimerTick(Engine& e) {
 void StartRun(Engine& e) {
   if (e.run.running) return;
   OpenLogs(e);
+  // A log that cannot be opened has been reported; the Run does not start.
+  if (e.run.logFailed) {
+    CloseLogs(e);
+    return;
+  }
   e.run.running = true;
 }
 
@@ -107,7 +114,8 @@ void Step(Engine& e) {
   if (e.run.busy || e.run.inTick || e.run.running) return;
   e.run.busy = true;
   OpenLogs(e);
-  GeneratorTick(e);
+  // Nothing is drawn for a log that cannot be opened (already reported).
+  if (!e.run.logFailed) GeneratorTick(e);
   CloseLogs(e);
   e.run.busy = false;
 }

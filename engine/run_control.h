@@ -30,7 +30,9 @@ bool SearchesPattern(const Engine& e);
 
 // The timer's expiry: one tick while a Run is on.
 void TimerTick(Engine& e);
-// Run started / stopped: logs opened / closed, `running` set / cleared. A stop
+// Run started / stopped: logs opened / closed, `running` set / cleared; a log
+// that cannot be opened keeps the Run from starting, one that fails later
+// ends it with the tick (run.logFailed), and a step likewise. A stop
 // that arrives inside a tick (through the events the build, the search or a
 // deep shuffle lets through) leaves the logs open until that tick ends, and
 // ends the tick early as EndTickEarly does.

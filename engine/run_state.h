@@ -23,6 +23,9 @@ struct RunState {
   // "Stop" or "stop" came inside a tick: a shuffle deep enough to let events
   // through ends the tick at its next slice, the try in hand not counted.
   bool endTick = false;
+  // A log could not be opened or written since the logs were last opened: the
+  // Run or the step ends, and the pattern search with it.
+  bool logFailed = false;
 
   bool IsBusy() const { return running || busy || searching; }
 };

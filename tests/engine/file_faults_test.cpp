@@ -62,28 +62,7 @@ std::vector<Text> Content(const ResultList& list) {
   return lines;
 }
 
-// A disk that fills up: writes past `bytes` in any file fail with EFBIG as
-// they would with ENOSPC, for root too. The limit goes with the object.
-class DiskFullAfter {
- public:
-  explicit DiskFullAfter(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    handler_ = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved_;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~DiskFullAfter() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, handler_);
-  }
-  DiskFullAfter(const DiskFullAfter&) = delete;
-  DiskFullAfter& operator=(const DiskFullAfter&) = delete;
-
- private:
-  struct rlimit saved_ {};
-  sighandler_t handler_;
-};
+using test::DiskFullAfter;
 
 // An engine in a directory of its own, its task "** " drawn fast.
 struct Rig {
@@ -148,8 +127,8 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     }
     EXPECT_TRUE(e.settings == before);
 
-    // A Run on a new task: both logs and the variants fail, and the Run stops
-    // before drawing anything.
+    // A Run on a new task: both logs fail to open, and neither the Run nor a
+    // step draws anything.
     e.settings.rq_asa = e.settings.rq_asf = 1;
     rig.SetTask("** 6п ** ");
     const int64_t cn = e.run.CN;
@@ -164,8 +143,8 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     EXPECT_FALSE(written);
     EXPECT_EQ(written.error.code, c.code);
 
-    // Two logs at start-up; two logs and the variants in the Run, again in the step.
-    ASSERT_EQ(rig.view.errors.size(), 8u);
+    // Two logs at start-up, in the Run and in the step.
+    ASSERT_EQ(rig.view.errors.size(), 6u);
     for (const IoError& error : rig.view.errors) {
       EXPECT_EQ(error.code, c.code) << error.path;
       EXPECT_FALSE(error.message.empty());
@@ -178,27 +157,70 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
   fs::permissions(readOnly, fs::perms::owner_all);
 }
 
-// results.log on a full disk: one report, the Run goes on, the lists and the
-// other log get every result, and the lines already in that log stay.
-TEST(FileFaults, FullDiskUnderTheAllLogDuringARun) {
-  Rig rig;
-  Engine& e = rig.e;
-  e.paths.allLog = "/dev/full";
-  e.settings.rq_asa = e.settings.rq_asf = 1;
-  WriteFile(e.paths.filteredLog, "earlier\r\n");
-  rig.RunUntil(200);
-  EXPECT_TRUE(e.run.running);
-  StopRun(e);
-  ASSERT_EQ(rig.view.errors.size(), 1u);
-  EXPECT_EQ(rig.view.errors[0].path, "/dev/full");
-  EXPECT_EQ(rig.view.errors[0].code, ENOSPC);
-  EXPECT_EQ(e.run.RN, 200);
-  EXPECT_EQ(HeadLines(e.allResults), 200);
-  EXPECT_EQ(HeadLines(e.filteredResults), 200);
-  const std::string log = ReadFile(e.paths.filteredLog);
-  EXPECT_EQ(log.rfind("earlier\r\n", 0), 0u);
-  EXPECT_EQ(HeadLines(log), 200);
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+// results.log on a full disk: one report, and the Run ends with the tick that
+// met it, the search on or off; the lists and the other log keep what was
+// filed, and the lines already in that log stay.
+TEST(FileFaults, FullDiskUnderTheAllLogStopsTheRun) {
+  for (const bool search : {false, true}) {
+    SCOPED_TRACE(search ? "search" : "no search");
+    Rig rig;
+    Engine& e = rig.e;
+    e.paths.allLog = "/dev/full";
+    e.settings.rq_asa = e.settings.rq_asf = 1;
+    e.settings.rq_sms = search;
+    e.settings.rq_sm = 0;
+    e.settings.sm[0][0] = 1;
+    CompactSmPattern(e);
+    WriteFile(e.paths.filteredLog, "earlier\r\n");
+    rig.RunUntil(200);
+    EXPECT_FALSE(e.run.running);
+    EXPECT_TRUE(e.run.logFailed);
+    EXPECT_FALSE(e.allLog.isOpen());
+    EXPECT_FALSE(e.filteredLog.isOpen());
+    ASSERT_EQ(rig.view.errors.size(), 1u);
+    EXPECT_EQ(rig.view.errors[0].path, "/dev/full");
+    EXPECT_EQ(rig.view.errors[0].code, ENOSPC);
+    // It stopped at the first tick that filed a result.
+    EXPECT_GT(e.run.RN, 0);
+    if (!search) {
+      EXPECT_EQ(e.run.RN, 1);
+    }
+    const std::string log = ReadFile(e.paths.filteredLog);
+    EXPECT_EQ(log.rfind("earlier\r\n", 0), 0u);
+    EXPECT_EQ(HeadLines(log), HeadLines(e.filteredResults));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    // A step meets it the same way, once.
+    rig.view.errors.clear();
+    Step(e);
+    EXPECT_EQ(rig.view.errors.size(), 1u);
+    EXPECT_FALSE(e.run.IsBusy());
+  }
+}
+
+// A disk that fills up under a Run, the search on or off: the logs are cut
+// back to their last whole block, and the Run stops with one report.
+TEST(FileFaults, FullDiskLeavesTheLogsEndingInAWholeBlock) {
+  for (const bool search : {false, true}) {
+    SCOPED_TRACE(search ? "search" : "no search");
+    Rig rig;
+    Engine& e = rig.e;
+    e.settings.rq_asa = e.settings.rq_asf = 1;
+    e.settings.rq_sms = search;
+    e.settings.sm[0][0] = 1;
+    CompactSmPattern(e);
+    {
+      const DiskFullAfter limit(30000);
+      rig.RunUntil(100000);
+    }
+    EXPECT_FALSE(e.run.running);
+    ASSERT_GE(rig.view.errors.size(), 1u);
+    EXPECT_EQ(rig.view.errors[0].code, EFBIG);
+    for (const std::string& path : {e.paths.allLog, e.paths.filteredLog}) {
+      const test::LogBlocks blocks = test::CountBlocks(ReadFile(path));
+      EXPECT_EQ(blocks.torn, 0) << path << ": " << blocks.firstTorn;
+    }
+    EXPECT_GT(fs::file_size(e.paths.allLog), 20000u);
+  }
 }
 
 // The variants file lost or changed between two ticks of a Run with "Many":

@@ -35,4 +35,38 @@ void WriteFile(const std::string& path, const std::string& content) {
   out << content;
 }
 
+LogBlocks CountBlocks(const std::string& log) {
+  LogBlocks blocks;
+  bool inBlock = false, blockTorn = false, endsInP = false;
+  auto closeBlock = [&](size_t at) {
+    if (!inBlock) return;
+    if (blockTorn || !endsInP) {
+      if (blocks.torn++ == 0) blocks.firstTorn = "block ending at byte " + std::to_string(at);
+    } else {
+      ++blocks.whole;
+    }
+  };
+  for (size_t at = 0; at < log.size();) {
+    const size_t cr = log.find("\r\n", at);
+    const bool ended = cr != std::string::npos;
+    const std::string line = log.substr(at, (ended ? cr : log.size()) - at);
+    const bool head = !line.empty() && line[0] >= '0' && line[0] <= '9';
+    if (head) {
+      closeBlock(at);
+      inBlock = true;
+      blockTorn = !ended;
+    } else if (!inBlock) {
+      // Lines before the first head line belong to no block: a torn one.
+      inBlock = true;
+      blockTorn = true;
+    } else if (!ended || line.rfind("   ", 0) != 0) {
+      blockTorn = true;
+    }
+    endsInP = ended && line.rfind("   P", 0) == 0;
+    at = ended ? cr + 2 : log.size();
+  }
+  closeBlock(log.size());
+  return blocks;
+}
+
 }  // namespace qz::test

@@ -1,6 +1,10 @@
 // Helpers shared by the engine tests.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -30,5 +34,40 @@ class TempDir {
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
+
+// The result blocks of a log: a head line starting with a digit, lines of
+// three blanks, the P/F line last, each line ended by CR LF. `torn` counts the
+// blocks that break this (cut, or mixed with another), `firstTorn` describes
+// the first of them.
+struct LogBlocks {
+  int64_t whole = 0;
+  int64_t torn = 0;
+  std::string firstTorn;
+};
+LogBlocks CountBlocks(const std::string& log);
+
+// A disk that fills up: writes past `bytes` in any file fail with EFBIG as
+// they would with ENOSPC, for root too, in this process and in the processes
+// it starts meanwhile. The limit goes with the object.
+class DiskFullAfter {
+ public:
+  explicit DiskFullAfter(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~DiskFullAfter() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+  DiskFullAfter(const DiskFullAfter&) = delete;
+  DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+
+ private:
+  struct rlimit saved_ {};
+  sighandler_t handler_;
+};
 
 }  // namespace qz::test

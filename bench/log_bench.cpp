@@ -1,0 +1,57 @@
+// Results per second of the pattern search with both logs on, written to files
+// in a temporary directory: the cost of the logs is the gap between this and
+// `--benchmark_filter=PatternSearch$`.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "chain.h"
+#include "engine.h"
+#include "filter.h"
+#include "generator.h"
+#include "pattern_search.h"
+#include "task.h"
+
+namespace {
+
+void BM_PatternSearchLogged(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "qz-bench-logs";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  qz::Engine e;
+  e.paths = qz::Paths::In(dir.string());
+  e.settings.rq_asa = 1;
+  e.settings.rq_asf = 1;
+  // The same two pattern columns as the search benchmark.
+  e.settings.sm[0][0] = 1;
+  e.settings.sm[1][4] = 2;
+  qz::CompactSmPattern(e);
+  qz::ParseTask(e, "** ");
+  e.random.Seed(2024);
+  e.triedChain = e.preparedChain;
+  while (qz::RunTries(e, 1000) == 1000 && !qz::Converged(e)) {
+  }
+  qz::TracedFold(e);
+  qz::PrepareSearch(e);
+  e.preparedChain = e.triedChain;
+  int64_t results = 0;
+  qz::OpenLogs(e);
+  for (auto _ : state) {
+    qz::RunPatternSearch(e);
+    qz::FlushLogs(e);
+    results += e.search.results;
+    // The logs emptied now and then, so that the disk does not fill up.
+    if (std::filesystem::file_size(e.paths.allLog) > (256u << 20)) {
+      state.PauseTiming();
+      std::filesystem::resize_file(e.paths.allLog, 0);
+      std::filesystem::resize_file(e.paths.filteredLog, 0);
+      state.ResumeTiming();
+    }
+  }
+  qz::CloseLogs(e);
+  state.counters["results/s"] = benchmark::Counter(double(results), benchmark::Counter::kIsRate);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PatternSearchLogged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
