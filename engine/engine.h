@@ -52,6 +52,7 @@ struct Engine {
   Text task;        // the task text, as the task field shows it
   CardGrid grid;
   VariantsState variants;
+  VariantsLock variantsLock;  // on paths.variants, from its build on
 
   ResultText resultText;
   std::array<uint8_t, 6> balancedLines = {};  // of the result formatted last

@@ -1,5 +1,7 @@
 #include "notation.h"
 
+#include <algorithm>
+
 #include "card_grid.h"
 #include "engine.h"
 
@@ -58,6 +60,61 @@ Text ConvertTaskText(const Engine& e, const Text& text) {
     for (size_t j = 0; j < from.size(); ++j)
       if (out[i] == from[j] && j < to.size()) out[i] = to[j];
   }
+  return out;
+}
+
+TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
+  TaskNotation out;
+  out.text = text;
+  const bool ru = e.settings.Defs == "Ru";
+  const Text& ownRanks = e.deck.ValencyScale;
+  const Text& ownSuits = e.deck.SuitScale;
+  const Text otherRanks = ru ? kEnValencyScale : kRuValencyScale;
+  const Text otherSuits = ru ? kEnSuitScale : kRuSuitScale;
+  auto has = [](const Text& letters, char c) { return letters.find(c) != Text::npos; };
+  // A letter of the other notation, as the same rank or suit in the one in use;
+  // 0 for a character that is neither.
+  auto own = [&](char c) -> char {
+    if (c == '*' || c == '?' || has(ownRanks, c) || has(ownSuits, c)) return c;
+    if (const size_t r = otherRanks.find(c); r != Text::npos && r < ownRanks.size()) return ownRanks[r];
+    if (const size_t s = otherSuits.find(c); s != Text::npos && s < ownSuits.size()) return ownSuits[s];
+    return 0;
+  };
+  // As the task loader does: only what follows the first ".".
+  const size_t dot = text.find('.');
+  const Text body = dot == Text::npos ? text : text.substr(dot + 1);
+  const bool other = std::any_of(body.begin(), body.end(), [&](char c) {
+    return (has(otherRanks, c) && !has(ownRanks, c)) || (has(otherSuits, c) && !has(ownSuits, c));
+  });
+  if (!other) return out;
+
+  out.from = ru ? "En" : "Ru";
+  Text converted;
+  for (size_t at = 0; at < body.size();) {
+    const size_t end = std::min(body.find_first_of(" \t", at), body.size());
+    const Text word = body.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    // The marks of a saved result's chain go; any other character is a letter.
+    Text kept;
+    bool meaningful = true;
+    for (char c : word) {
+      if (Text("<>[]!").find(c) != Text::npos) continue;
+      const char k = own(c);
+      meaningful = meaningful && k != 0;
+      kept += k;
+    }
+    if (kept.empty()) continue;
+    meaningful = meaningful && kept.size() % 2 == 0;
+    for (size_t i = 0; meaningful && i < kept.size(); i += 2) meaningful = FindKeyByCaption(e, kept.substr(i, 2)) >= 0;
+    if (!meaningful) {
+      out.meaningless.push_back(word);
+      continue;
+    }
+    for (size_t i = 0; i < kept.size(); i += 2) converted += kept.substr(i, 2) + ' ';
+  }
+  out.kind = out.meaningless.empty() ? TaskNotation::Kind::kConverted : TaskNotation::Kind::kRefused;
+  if (out.kind == TaskNotation::Kind::kConverted) out.text = converted;
   return out;
 }
 

@@ -1,6 +1,8 @@
 // The two notations and conversions between them.
 #pragma once
 
+#include <vector>
+
 #include "settings.h"
 
 namespace qz {
@@ -13,6 +15,23 @@ char ConvertRankLetter(char letter, int direction);
 // 1-based position in the ranks in use of a rank letter of either notation; 255 if none.
 uint8_t RankPosition(const Engine& e, char letter);
 Text ConvertTaskText(const Engine& e, const Text& text);
+
+// A task text as a task file or a command line gives it, which may be written
+// in the other notation (a task saved under En opened under Ru). A text with
+// no letter that only the other notation has is kept as it is. Otherwise each
+// word (blank-separated; marks such as "<", "[" or "!" dropped) is read as
+// tokens whose letters of the other notation become the same ranks and suits
+// of the notation in use; a word that then names no key of the grid is
+// meaningless and the text is refused.
+struct TaskNotation {
+  enum class Kind { kInUse, kConverted, kRefused };
+  Kind kind = Kind::kInUse;
+  Text text;                      // what to load: the text as given, or converted
+  Text from;                      // kConverted, kRefused: "En" or "Ru", the other notation
+  std::vector<Text> meaningless;  // kRefused: the words as written
+};
+TaskNotation ReadTaskNotation(const Engine& e, const Text& text);
+
 bool SameLineAssignment(const LineAssignment& a, const LineAssignment& b);
 
 }  // namespace qz

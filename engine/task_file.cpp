@@ -1,6 +1,7 @@
 #include "task_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,9 +48,20 @@ bool UsesSecondLine(std::string_view line1) {
   return line1.find('.', b) == e;
 }
 
-bool IsDirectory(int fd) {
-  struct stat st {};
-  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+constexpr char kNotATaskFile[] = "Not a regular file: a task is read from a regular file";
+constexpr char kNotATaskSource[] = "Neither a regular file nor a pipe: a task is read from one of those";
+constexpr char kSilentPipe[] = "Nothing came through the pipe: no process writes to it";
+constexpr char kNoPipeReader[] = "No process reads from the pipe";
+
+// Waits up to kPipeWaitSeconds for the pipe to have data or be closed; false
+// when it stayed silent.
+bool WaitForPipe(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&p, 1, kPipeWaitSeconds * 1000);
+    if (ready < 0 && errno == EINTR) continue;
+    return ready != 0;
+  }
 }
 
 }  // namespace
@@ -64,13 +76,20 @@ Text ChooseTaskLine(std::string_view content) {
   return LooksLikeUtf8(used) ? Utf8ToCp1251(used) : Text(used);
 }
 
-IoStatus ReadTaskFile(const std::string& path, Text& line) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source) {
+  // O_NONBLOCK: opening a FIFO never waits for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return IoStatus::Fail(path, errno);
-  if (IsDirectory(fd)) {
-    close(fd);
-    return IoStatus::Fail(path, EISDIR);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool pipe = S_ISFIFO(st.st_mode);
+    if (!pipe || source != TaskSource::kFileOrPipe) {
+      close(fd);
+      if (S_ISDIR(st.st_mode)) return IoStatus::Fail(path, EISDIR);
+      return IoStatus::FailMessage(path, source == TaskSource::kFileOrPipe ? kNotATaskSource : kNotATaskFile);
+    }
   }
+  const bool pipe = S_ISFIFO(st.st_mode);
   // Read up to the end of line 2, never more than two task lines' worth.
   std::string content;
   const size_t cap = 2 * (kMaxTaskLine + 2);
@@ -78,9 +97,13 @@ IoStatus ReadTaskFile(const std::string& path, Text& line) {
   bool atEnd = false;
   int lineEnds = 0;
   while (lineEnds < 2 && content.size() < cap) {
+    if (pipe && !WaitForPipe(fd)) {
+      close(fd);
+      return IoStatus::FailMessage(path, kSilentPipe);
+    }
     const ssize_t got = read(fd, buffer, std::min(sizeof buffer, cap - content.size()));
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || errno == EAGAIN) continue;
       const int code = errno;
       close(fd);
       return IoStatus::Fail(path, code);
@@ -106,8 +129,10 @@ IoStatus ReadTaskFile(const std::string& path, Text& line) {
 }
 
 IoStatus WriteTaskFile(const std::string& path, const Text& task) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return IoStatus::Fail(path, errno);
+  // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of
+  // holding the program; the line is far smaller than a pipe's buffer.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ENXIO ? IoStatus::FailMessage(path, kNoPipeReader) : IoStatus::Fail(path, errno);
   const Text bytes = task + "\r\n";
   size_t done = 0;
   while (done < bytes.size()) {

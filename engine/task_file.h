@@ -13,9 +13,20 @@ namespace qz {
 // line 1 trimmed is empty or ends at its first ".". LF or CR LF line ends;
 // UTF-8 content is converted to windows-1251.
 Text ChooseTaskLine(std::string_view content);
-// Reads the whole file and closes it before anything else is touched.
-IoStatus ReadTaskFile(const std::string& path, Text& line);
-// Writes the task text as one CR LF line.
+// Where a task may come from: a file chosen in a dialog must be a regular
+// file; one named on a command line may also be a pipe ("<(...)", a FIFO).
+enum class TaskSource { kRegularFile, kFileOrPipe };
+
+// How long a pipe may stay silent before the read gives up: a FIFO that no
+// process writes to is reported instead of waited on forever.
+inline constexpr int kPipeWaitSeconds = 5;
+
+// Reads the whole file and closes it before anything else is touched. Nothing
+// here waits on a pipe without a partner: opening never blocks, and a pipe
+// silent for kPipeWaitSeconds is reported.
+IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source = TaskSource::kRegularFile);
+// Writes the task text as one CR LF line. A pipe that no process reads is
+// reported, not waited on.
 IoStatus WriteTaskFile(const std::string& path, const Text& task);
 
 }  // namespace qz

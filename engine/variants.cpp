@@ -1,5 +1,10 @@
 #include "variants.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +101,53 @@ IoStatus Fail(Engine& e, IoStatus status) {
   return status;
 }
 
+constexpr char kNotRegular[] = "Not a regular file: the placements of a task are kept in a regular file only";
+constexpr char kInUse[] =
+    "In use by another run of the calculator in this folder (a window or qzc-batch): it is left as it is";
+
+bool IsRegular(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Opens the variants file without ever waiting on it: O_NONBLOCK makes a pipe
+// without a partner fail (ENXIO) or open at once, and anything but a regular
+// file is then refused. `fd` is -1 on failure.
+IoStatus OpenRegular(const std::string& path, int flags, int& fd) {
+  fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ENXIO ? IoStatus::FailMessage(path, kNotRegular) : IoStatus::Fail(path, errno);
+  if (!IsRegular(fd)) {
+    close(fd);
+    fd = -1;
+    return IoStatus::FailMessage(path, kNotRegular);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return IoStatus::Ok();
+}
+
+// The file for a new build: regular, locked by this engine, then emptied (never
+// before the lock, so a refused build leaves another run's file whole). The
+// lock stays on `lock`'s descriptor; the stream returned writes through a copy.
+IoStatus CreateLocked(const std::string& path, VariantsLock& lock, std::FILE*& file) {
+  int fd = -1;
+  if (IoStatus opened = OpenRegular(path, O_WRONLY | O_CREAT, fd); !opened) return opened;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    close(fd);
+    return code == EWOULDBLOCK ? IoStatus::FailMessage(path, kInUse) : IoStatus::Fail(path, code);
+  }
+  const int writer = ftruncate(fd, 0) == 0 ? dup(fd) : -1;
+  file = writer >= 0 ? fdopen(writer, "wb") : nullptr;
+  if (!file) {
+    const int code = errno;
+    if (writer >= 0) close(writer);
+    close(fd);
+    return IoStatus::Fail(path, code);
+  }
+  lock.Hold(fd);
+  return IoStatus::Ok();
+}
+
 // Step 4 of the build: every segment packed to the left, the last one at the
 // end of the chain when the task ends with a fixed token.
 bool FirstPlacement(const Engine& e, Record* records, int deckSize) {
@@ -121,6 +173,16 @@ bool CanMoveRight(const Record* records, int j, int m, int deckSize) {
 }
 
 }  // namespace
+
+void VariantsLock::Hold(int fd) {
+  Release();
+  fd_ = fd;
+}
+
+void VariantsLock::Release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
 
 Text ZeroPad(int64_t value, int width) {
   Text digits = Decimal(value);
@@ -174,8 +236,12 @@ IoStatus BuildVariants(Engine& e) {
   const bool endAnchored = FirstPlacement(e, records, n);
 
   // Step 2: the progress window and the file. Break applies to this build only.
-  std::FILE* file = std::fopen(e.paths.variants.c_str(), "wb");
-  if (!file) return Fail(e, IoStatus::Fail(e.paths.variants, errno));
+  // This engine's lock on the file it built before goes first: the same file
+  // is usually built again.
+  e.variantsLock.Release();
+  std::FILE* file = nullptr;
+  if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created)
+    return Fail(e, std::move(created));
   e.run.breakRequested = false;
   e.view->ProgressStarted(0, n - records[m].start);
 
@@ -222,7 +288,10 @@ IoStatus BuildVariants(Engine& e) {
   const bool closed = std::fclose(file) == 0;
   const int closeError = errno ? errno : EIO;
   e.view->ProgressFinished();
-  if (!ok || !closed) return Fail(e, IoStatus::Fail(e.paths.variants, !ok ? writeError : closeError));
+  if (!ok || !closed) {
+    e.variantsLock.Release();
+    return Fail(e, IoStatus::Fail(e.paths.variants, !ok ? writeError : closeError));
+  }
 
   // Step 8.
   e.run.variantsReady = true;
@@ -245,8 +314,14 @@ IoStatus PickVariant(Engine& e) {
   if (vs.variantCount < 1 || count != tt.gapCount + 1 || vs.lineLength != count * kRecordWidth + 2)
     return broken(IoStatus::FailMessage(e.paths.variants, "the variants do not belong to the task"));
 
-  std::FILE* file = std::fopen(e.paths.variants.c_str(), "rb");
-  if (!file) return broken(IoStatus::Fail(e.paths.variants, errno));
+  int fd = -1;
+  if (IoStatus opened = OpenRegular(e.paths.variants, O_RDONLY, fd); !opened) return broken(std::move(opened));
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    const int code = errno;
+    close(fd);
+    return broken(IoStatus::Fail(e.paths.variants, code));
+  }
   vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
   // Every line has the same length: seek straight to the chosen one.
   char text[(kMaxTokens + 1) * kRecordWidth + 2];

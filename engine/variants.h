@@ -18,6 +18,25 @@ struct VariantsState {
   Text label;           // "Variants : V", empty when the task changed
 };
 
+// An advisory lock (flock) on the variants file, taken by the build and held
+// for as long as the engine draws from the file: another process building into
+// the same file (the window and qzc-batch in one folder) is refused instead of
+// overwriting it under a Run. Released by the next build and with the engine.
+class VariantsLock {
+ public:
+  VariantsLock() = default;
+  VariantsLock(const VariantsLock&) = delete;
+  VariantsLock& operator=(const VariantsLock&) = delete;
+  ~VariantsLock() { Release(); }
+
+  bool held() const { return fd_ >= 0; }
+  void Hold(int fd);
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
+
 Text ZeroPad(int64_t value, int width);
 
 // Enumerates the placements of the current task (e.task) into the variants
@@ -25,6 +44,8 @@ Text ZeroPad(int64_t value, int width);
 // more fixed tokens than the deck has cards is refused. Failures are reported
 // through the view (FileError, or Message for the refusal) before they are
 // returned; variantsReady is then false and the template must not be drawn.
+// The file must be a regular file (a pipe is refused at once, never waited
+// on), and one that another process holds locked is refused untouched.
 IoStatus BuildVariants(Engine& e);
 // Picks a variant at random from the file (seeking to its line) and sets
 // TaskTemplate.tokenPosition. A failure is reported through the view and

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "card_grid.h"
+#include "config.h"
 #include "engine.h"
 #include "notation.h"
 #include "test_util.h"
@@ -121,6 +122,62 @@ TEST(Notation, ConvertTaskTextBothWays) {
   e.settings.Valencies = "6789XJQKA";
   e.deck.SuitsInUse = "sdch";
   EXPECT_EQ(ConvertTaskText(e, R("Вп ?ч ** Тб ")), "Js ?h ** Ad ");
+}
+
+// A task written in the other notation is read in the one in use, word by
+// word; a word with anything that is no card of either notation is named and
+// the text refused. A text without letters of the other notation is untouched.
+TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
+  using Kind = TaskNotation::Kind;
+  const struct {
+    int notation;      // 1 Ru, 2 En
+    const char* text;  // UTF-8
+    Kind kind;
+    const char* read;  // the text to load, UTF-8
+    std::vector<std::string> meaningless;
+  } cases[] = {
+      {1, "6s 7s ** Ah", Kind::kConverted, "6п 7п ** Тч ", {}},
+      {1, "6s7s**Ah", Kind::kConverted, "6п 7п ** Тч ", {}},                 // blanks left out
+      {1, "Js ?h ** Ad Qc Kd", Kind::kConverted, "Вп ?ч ** Тб Дк Кб ", {}},  // every face and suit
+      {1, "6s Xh ?? 7? Js ** ", Kind::kConverted, "6п Xч ?? 7? Вп ** ", {}},
+      {1, "12. <6s 7s> [Ah]! ", Kind::kConverted, "6п 7п Тч ", {}},  // a saved result's marks
+      {1, "6п 7s ** ", Kind::kConverted, "6п 7п ** ", {}},           // mixed
+      {1, "6s 7z ** Ah zz", Kind::kRefused, "6s 7z ** Ah zz", {"7z", "zz"}},
+      {1, "6s 7 **", Kind::kRefused, "6s 7 **", {"7"}},  // half a token
+      {1, "3s **", Kind::kRefused, "3s **", {"3s"}},     // no such card in the deck
+      {1, "6п 7п ** Тч ", Kind::kInUse, "6п 7п ** Тч ", {}},
+      {1, "6п zz 7п", Kind::kInUse, "6п zz 7п", {}},  // left to the loader as before
+      {2, "6п 7п ** Тч", Kind::kConverted, "6s 7s ** Ah ", {}},
+      {2, "Вб Дк Кч", Kind::kConverted, "Jd Qc Kh ", {}},
+      {2, "6s 7s ** Ah ", Kind::kInUse, "6s 7s ** Ah ", {}},
+      {2, "6п 7щ", Kind::kRefused, "6п 7щ", {"7щ"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.notation == 1 ? "Ru: " : "En: ") + c.text);
+    Engine e;
+    test::TempDir dir;
+    if (c.notation == 2) {
+      // The En letters as a settings file chooses them.
+      test::WriteFile(dir.file("qzc.cfg"), "Valencies = 6789XJQKA\r\nDefs = En\r\n");
+      ASSERT_TRUE(ReadConfiguration(e, dir.file("qzc.cfg")).io);
+    }
+    BuildCardGrid(e, true);
+    ASSERT_EQ(e.settings.Defs, c.notation == 1 ? "Ru" : "En");
+    const TaskNotation read = ReadTaskNotation(e, R(c.text));
+    EXPECT_EQ(read.kind, c.kind);
+    EXPECT_EQ(U(read.text), c.read);
+    std::vector<std::string> words;
+    for (const Text& w : read.meaningless) words.push_back(U(w));
+    EXPECT_EQ(words, c.meaningless);
+    if (c.kind != Kind::kInUse) {
+      EXPECT_EQ(read.from, c.notation == 1 ? "En" : "Ru");
+    }
+    // What the loader then makes of it: the converted tokens, all of them.
+    if (c.kind == Kind::kConverted) {
+      LoadTaskText(e, read.text);
+      EXPECT_EQ(U(e.task), c.read);
+    }
+  }
 }
 
 TEST(Notation, SameLineAssignmentComparesAllTwelveTargets) {

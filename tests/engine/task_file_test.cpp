@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -167,6 +172,63 @@ TEST_F(TaskFile, AFileInTheOtherNotationKeepsOnlyCommonLetters) {
   LoadTaskText(e, line);
   // "6X??7?**" pairs up as "6X" (dropped), "??", "7?", "**".
   EXPECT_EQ(e.task, "?? 7? ** ");
+}
+
+// Runs `call` on a thread. If it has not returned within 10 s it is blocked
+// on the FIFO `fifo`: the FIFO gets a partner on both ends so that the call
+// can return, and the answer is false.
+bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>& call) {
+  auto done = std::async(std::launch::async, call);
+  if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) close(writer);
+  done.wait();
+  if (reader >= 0) close(reader);
+  return false;
+}
+
+// A FIFO named by a dialog is refused at once; one named on a command line is
+// read when a process writes to it, and reported when none does, never waited
+// on for ever. Saving to a FIFO that no process reads is reported too.
+TEST_F(TaskFile, PipesAreReadOnlyWhenAllowedAndNeverWaitedOnForEver) {
+  const std::string fifo = Path("fifo.qzt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Text line = "unchanged";
+  IoStatus status;
+  ASSERT_TRUE(ReturnsWithoutWaiting(fifo, [&] { status = ReadTaskFile(fifo, line); }));
+  EXPECT_FALSE(status);
+  EXPECT_EQ(status.error.message, "Not a regular file: a task is read from a regular file");
+  EXPECT_EQ(line, "unchanged");
+
+  // Nothing comes: reported after kPipeWaitSeconds.
+  ASSERT_TRUE(ReturnsWithoutWaiting(fifo, [&] { status = ReadTaskFile(fifo, line, TaskSource::kFileOrPipe); }));
+  EXPECT_FALSE(status);
+  EXPECT_EQ(status.error.message, "Nothing came through the pipe: no process writes to it");
+  EXPECT_EQ(status.error.path, fifo);
+
+  // A writer that comes a little later, writing in two pieces.
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    EXPECT_EQ(write(fd, "6s 7", 4), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(write(fd, "s ** \r\n", 7), 7);
+    close(fd);
+  });
+  ASSERT_TRUE(ReturnsWithoutWaiting(fifo, [&] { status = ReadTaskFile(fifo, line, TaskSource::kFileOrPipe); }));
+  writer.join();
+  EXPECT_TRUE(status) << status.error.message;
+  EXPECT_EQ(line, "6s 7s ** ");
+
+  // A character device is neither a file nor a pipe.
+  status = ReadTaskFile("/dev/null", line, TaskSource::kFileOrPipe);
+  EXPECT_FALSE(status);
+  EXPECT_EQ(status.error.message, "Neither a regular file nor a pipe: a task is read from one of those");
+
+  ASSERT_TRUE(ReturnsWithoutWaiting(fifo, [&] { status = WriteTaskFile(fifo, R("6п ** ")); }));
+  EXPECT_FALSE(status);
+  EXPECT_EQ(status.error.message, "No process reads from the pipe");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -278,6 +279,47 @@ TEST(BuildVariantsTest, BreakKeepsTheLinesWrittenSoFar) {
       EXPECT_EQ(lines.size(), 1u);
     }
   }
+}
+
+// The file of a build stays locked while its engine draws from it: a build by
+// another engine (another process, in the program) into the same file is
+// refused and leaves the file whole; the owner's own next build goes on, and
+// once the owner is gone the file is free.
+TEST(BuildVariantsTest, AFileInUseByAnotherEngineIsLeftAlone) {
+  TempDir dir;
+  struct Side {
+    Engine e;
+    WatchView view{e};
+  };
+  auto side = [&](const char* task) {
+    auto s = std::make_unique<Side>();
+    s->e.paths = Paths::In(dir.path().string());
+    s->e.SetView(&s->view);
+    s->e.task = R(task);
+    return s;
+  };
+  auto owner = side("** 6п ** ");
+  ASSERT_TRUE(BuildVariants(owner->e));
+  const std::string built = ReadFile(owner->e.paths.variants);
+
+  auto other = side("** 6п ** 7п ** ");
+  EXPECT_FALSE(BuildVariants(other->e));
+  ASSERT_EQ(other->view.fileErrors.size(), 1u);
+  EXPECT_EQ(other->view.fileErrors[0].path, owner->e.paths.variants);
+  EXPECT_NE(other->view.fileErrors[0].message.find("In use by another run of the calculator"), std::string::npos)
+      << other->view.fileErrors[0].message;
+  EXPECT_FALSE(other->e.run.variantsReady);
+  EXPECT_EQ(ReadFile(owner->e.paths.variants), built);
+  EXPECT_TRUE(PickVariant(owner->e));
+
+  owner->e.task = R("** 7п ** ");
+  ASSERT_TRUE(BuildVariants(owner->e));
+  EXPECT_TRUE(owner->view.fileErrors.empty());
+  EXPECT_FALSE(BuildVariants(other->e));
+
+  owner.reset();
+  ASSERT_TRUE(BuildVariants(other->e));
+  EXPECT_EQ(other->e.variants.variantCount, 630);
 }
 
 TEST(PickVariantTest, SetsTheTokenPositionsOfTheChosenLine) {
