@@ -8,8 +8,16 @@
 namespace {
 
 std::atomic<bool> interrupted{false};
+// Standard output or standard error could not be written (a closed pipe: the
+// reader is gone); the run stops as on Ctrl+C and ends with a failure status.
+bool outputLost = false;
 
 extern "C" void OnInterrupt(int) { interrupted.store(true); }
+
+void LoseOutput() {
+  outputLost = true;
+  interrupted.store(true);
+}
 
 void CatchInterrupts() {
   struct sigaction action = {};
@@ -19,6 +27,11 @@ void CatchInterrupts() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // The terminal closed: as SIGTERM, the logs complete and the placements removed.
+  sigaction(SIGHUP, &action, nullptr);
+  // A closed pipe on the output shows as a failed write (EPIPE) instead of
+  // killing the program in the middle of a tick.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
@@ -36,11 +49,15 @@ int main(int argc, char** argv) {
   bool progressShown = false;
   qz::batch::Hooks hooks;
   hooks.interrupt = &interrupted;
-  hooks.output = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
-  hooks.warning = [](const std::string& line) { std::fprintf(stderr, "qzc-batch: %s\n", line.c_str()); };
+  hooks.output = [](const std::string& line) {
+    if (std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) LoseOutput();
+  };
+  hooks.warning = [](const std::string& line) {
+    if (std::fprintf(stderr, "qzc-batch: %s\n", line.c_str()) < 0) LoseOutput();
+  };
   if (!options.quiet)
     hooks.progress = [&](const qz::batch::Totals& t) {
-      std::fprintf(stderr, "\r%s ", qz::batch::ProgressLine(t).c_str());
+      if (std::fprintf(stderr, "\r%s ", qz::batch::ProgressLine(t).c_str()) < 0) LoseOutput();
       progressShown = true;
     };
 
@@ -50,5 +67,6 @@ int main(int argc, char** argv) {
   const bool ran = !options.writeConfig && !options.variantsOnly;
   if (!options.quiet && ran && outcome.exitCode == 0)
     std::fprintf(stderr, "%s\n", qz::batch::SummaryLine(outcome.totals).c_str());
+  if (outputLost || std::fflush(stdout) != 0) return qz::batch::kExitFailed;
   return outcome.exitCode;
 }

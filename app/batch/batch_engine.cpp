@@ -1,10 +1,14 @@
 #include "batch_engine.h"
 
+#include <signal.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "card_grid.h"
 #include "config.h"
 #include "filter_rules.h"
+#include "notation.h"
 #include "pattern_search.h"
 #include "task.h"
 #include "task_file.h"
@@ -42,19 +46,32 @@ bool ReadSettings(Engine& e, const Options& options, const Hooks& hooks, std::st
   return true;
 }
 
-bool LoadTask(Engine& e, const Options& options, std::string& error) {
+// A task in the other notation is converted (and said so) or refused with
+// the words that mean nothing in either.
+bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
   Text text;
   if (options.task) {
     // The terminal's UTF-8 when it is that, else the program's own bytes.
     text = LooksLikeUtf8(*options.task) ? Utf8ToCp1251(*options.task) : *options.task;
   } else {
-    const IoStatus read = ReadTaskFile(*options.taskFile, text);
+    const IoStatus read = ReadTaskFile(*options.taskFile, text, TaskSource::kFileOrPipe);
     if (!read) {
       error = "cannot read the task file: " + Describe(read.error);
       return false;
     }
   }
-  LoadTaskText(e, text);
+  const TaskNotation notation = ReadTaskNotation(e, text);
+  if (notation.kind == TaskNotation::Kind::kRefused) {
+    std::string words;
+    for (const Text& word : notation.meaningless) words += (words.empty() ? "\"" : ", \"") + Cp1251ToUtf8(word) + "\"";
+    error = "the task is written in the " + notation.from + " notation, and " + words +
+            (notation.meaningless.size() == 1 ? " means" : " mean") + " nothing in either notation";
+    return false;
+  }
+  LoadTaskText(e, notation.text);
+  if (notation.kind == TaskNotation::Kind::kConverted && hooks.warning)
+    hooks.warning("the task is written in the " + notation.from + " notation; read in the " + e.settings.Defs +
+                  " notation as \"" + TaskShown(e) + "\"");
   const int fixed = FixedTokens(e.task);
   if (StripBlanks(e.task).empty()) {
     error = "the task is empty: no token of the notation in use was found";
@@ -74,6 +91,27 @@ bool LoadTask(Engine& e, const Options& options, std::string& error) {
 }
 
 }  // namespace
+
+std::string TaskShown(const Engine& e) {
+  std::string shown = Cp1251ToUtf8(e.task);
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
+void RemoveStalePlacements() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    constexpr std::string_view kPrefix = "variants.";
+    if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0 || name.size() > 18) continue;
+    const std::string digits = name.substr(kPrefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
+    const long long pid = std::stoll(digits);
+    std::error_code removed;
+    if (pid <= 0x7FFFFFFF && kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove(it->path(), removed);
+  }
+}
 
 std::string Describe(const IoError& error) {
   std::string text = error.path + ": " + error.message;
@@ -120,6 +158,7 @@ void StopRules::ReportProgress(int64_t inSearch) {
 
 Totals StopRules::totals() const {
   Totals t = totals_;
+  t.task = task_;
   t.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
   return t;
 }
@@ -130,7 +169,10 @@ void BatchView::DeliverPendingEvents() {
   if (e_.run.searching) {
     if (rules_.Urgent() || rules_.ResultsReached(inSearch)) e_.run.abortSearch = true;
   } else if (rules_.Urgent()) {
-    e_.run.breakRequested = true;  // the build keeps what it has; the run ends after this tick
+    // A build keeps what it has; a deep shuffle gives up at once, its try not
+    // made. The run ends after this tick.
+    e_.run.breakRequested = true;
+    EndTickEarly(e_);
   }
   rules_.ReportProgress(inSearch);
 }
@@ -159,7 +201,7 @@ Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, st
     }
     return Prepared::kDone;
   }
-  return LoadTask(e, options, error) ? Prepared::kRun : Prepared::kFailed;
+  return LoadTask(e, options, hooks, error) ? Prepared::kRun : Prepared::kFailed;
 }
 
 }  // namespace qz::batch

@@ -34,6 +34,7 @@ class StopRules {
   void ReportProgress(int64_t inSearch = 0);
   Totals totals() const;
   int64_t tickLimit() const { return options_.ticks; }
+  void SetTask(std::string task) { task_ = std::move(task); }
 
  private:
   const Options& options_;
@@ -42,10 +43,12 @@ class StopRules {
   Clock::time_point nextProgress_;
   Totals totals_;
   std::string error_;
+  std::string task_;
 };
 
 // The engine's window interface in a batch run: events delivered inside the
-// build or the search check the stop rules; the result lists are dropped as
+// build, a deep shuffle or the search check the stop rules (an urgent stop
+// ends the tick in hand as the window's Stop does); the result lists are dropped as
 // soon as a result is filed (the logs are the output), which keeps memory
 // bounded while RN, filteredCount and the threshold clearing stay exact.
 class BatchView : public EngineView {
@@ -68,6 +71,13 @@ std::string Describe(const IoError& error);
 // the task loaded and checked. False with `error` set on failure.
 enum class Prepared { kRun, kDone, kFailed };
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
+
+// The task as the progress line and the summary show it.
+std::string TaskShown(const Engine& e);
+
+// Removes the placements files variants.<pid> of processes that no longer
+// exist (killed before they could remove theirs) from the working directory.
+void RemoveStalePlacements();
 
 // The two forms of a run, on an engine prepared with its logs open.
 void RunSingle(Engine& e, StopRules& rules);

@@ -1,6 +1,7 @@
 #include "batch_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <sstream>
 
 namespace qz::batch {
@@ -18,7 +19,8 @@ constexpr const char* kFooter =
     "Stop conditions may be combined; the run ends at the first one met. Without any it\n"
     "runs until Ctrl+C. Ticks, tries and results count the whole run: a list clearing at\n"
     "the RN threshold does not reset them. Results are the result blocks written.\n"
-    "Exit status: 0 done, 1 a file or task error, 2 bad arguments.";
+    "Exit status: 0 done, 1 a file or task error, 2 bad arguments, 3 --variants-only\n"
+    "interrupted before the count was complete.";
 
 }  // namespace
 
@@ -34,6 +36,18 @@ const CLI::Validator kPositive(
       return x > 0 ? std::string() : std::string("must be greater than 0, not " + value);
     },
     "POSITIVE");
+
+// CLI11 reads "-1" and numbers past 2^64 - 1 as 2^64 - 1 without a word.
+const CLI::Validator kSeed(
+    [](std::string& value) {
+      uint64_t x = 0;
+      const char* end = value.data() + value.size();
+      const auto read = std::from_chars(value.data(), end, x);
+      if (value.empty() || read.ec != std::errc() || read.ptr != end)
+        return "must be a whole number from 0 to 18446744073709551615, not " + value;
+      return std::string();
+    },
+    "0..18446744073709551615");
 
 Parsed ParseArguments(int argc, const char* const* argv) {
   Parsed parsed;
@@ -51,7 +65,7 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   app.add_option("--results", o.results, "Stop once N results are written")->check(kPositive);
   app.add_option("--seconds", o.seconds, "Stop after the tick in hand once S seconds have passed")
       ->check(kPositive);
-  app.add_option("--seed", o.seed, "Seed of the generator (with --threads 1 the output repeats)");
+  app.add_option("--seed", o.seed, "Seed of the generator (with --threads 1 the output repeats)")->check(kSeed);
   app.add_option("--threads", o.threads, "Engines run in parallel (default: one per core)")->check(CLI::Range(1, 256));
   app.add_option("--all", o.allLog, "Write every result to FILE instead of results.log");
   app.add_option("--filtered", o.filteredLog, "Write every filtered result to FILE instead of resultsf.log");

@@ -27,6 +27,20 @@ struct Shared {
   int64_t tickLimit;  // 0: no limit
 };
 
+// A worker's window interface: a deep shuffle asks it between slices whether
+// the run is over, and gives its try up when it is.
+class WorkerView : public EngineView {
+ public:
+  WorkerView(Engine& w, const Shared& shared) : w_(w), shared_(shared) {}
+  void DeliverPendingEvents() override {
+    if (shared_.stop.load(std::memory_order_relaxed)) w_.run.endTick = true;
+  }
+
+ private:
+  Engine& w_;
+  const Shared& shared_;
+};
+
 // A worker's engine: the filing engine's settings, task and placements (the
 // variants file is read, never written, by the workers).
 std::unique_ptr<Engine> WorkerEngine(const Engine& from, uint64_t seed) {
@@ -61,6 +75,7 @@ void Draw(Engine& w, Shared& shared, bool searches) {
     }
     w.triedChain = w.preparedChain;
     tick.tries = RunTries(w, kTriesPerTick);
+    if (w.run.endTick) return;  // the run is over: the tick in hand is dropped
     tick.converged = Converged(w);
     if (tick.converged) {
       tick.chain = w.triedChain;
@@ -95,8 +110,13 @@ void RunParallel(Engine& e, StopRules& rules, int threads, uint64_t seed) {
   }
   Shared shared(kQueuedPerWorker * size_t(threads), rules.tickLimit());
   const bool searches = SearchesPattern(e);
+  std::vector<std::unique_ptr<WorkerView>> views;  // outlive the engines that call them
   std::vector<std::unique_ptr<Engine>> workers;
-  for (int k = 1; k <= threads; ++k) workers.push_back(WorkerEngine(e, seed + uint64_t(k)));
+  for (int k = 1; k <= threads; ++k) {
+    workers.push_back(WorkerEngine(e, seed + uint64_t(k)));
+    views.push_back(std::make_unique<WorkerView>(*workers.back(), shared));
+    workers.back()->SetView(views.back().get());
+  }
   std::vector<std::thread> pool;
   for (auto& w : workers) pool.emplace_back(Draw, std::ref(*w), std::ref(shared), searches);
 

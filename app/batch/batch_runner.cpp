@@ -36,9 +36,12 @@ Outcome Failed(int code, std::string error) {
   return out;
 }
 
-// --variants-only: the file "variants" in the working directory.
+// --variants-only: the file "variants" in the working directory. A build
+// that Ctrl+C (or --seconds) cut short counted only part of the placements:
+// its file is removed and no count is printed.
 Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks) {
   StopRules rules(options, hooks);
+  rules.SetTask(TaskShown(e));
   BatchView view(e, rules);
   e.SetView(&view);
   e.paths.variants = kVariantsFile;
@@ -46,6 +49,13 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
   e.SetView(nullptr);
   Outcome out;
   if (!built || rules.failed()) return Failed(1, rules.failed() ? rules.error() : Describe(built.error));
+  if (e.run.breakRequested) {
+    std::error_code ec;
+    fs::remove(e.paths.variants, ec);
+    e.variantsLock.Release();
+    return Failed(kExitInterrupted, "interrupted: the placements were not all listed, and the file " +
+                                        e.paths.variants + " is removed");
+  }
   if (hooks.output) hooks.output(Cp1251ToUtf8(e.variants.label));
   return out;
 }
@@ -54,7 +64,7 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
 
 std::string ProgressLine(const Totals& t) {
   return "results " + std::to_string(t.results) + "  tries " + std::to_string(t.tries) + "  tries/s " + Rate(t) +
-         "  filtered " + std::to_string(t.filtered);
+         "  filtered " + std::to_string(t.filtered) + "  task " + t.task;
 }
 
 std::string SummaryLine(const Totals& t) {
@@ -62,7 +72,7 @@ std::string SummaryLine(const Totals& t) {
   std::snprintf(seconds, sizeof seconds, "%.2f", t.seconds);
   return "qzc-batch: " + std::to_string(t.results) + " results, " + std::to_string(t.filtered) + " filtered, " +
          std::to_string(t.tries) + " tries in " + std::to_string(t.ticks) + " ticks, " + seconds + " s, " + Rate(t) +
-         " tries/s";
+         " tries/s, task \"" + t.task + "\"";
 }
 
 Outcome Run(const Options& options, const Hooks& hooks) {
@@ -81,6 +91,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   }
   const uint64_t seed = options.seed.value_or(ClockSeed());
   e.random.Seed(seed);
+  RemoveStalePlacements();
   if (options.variantsOnly) return BuildVariantsOnly(e, options, hooks);
 
   // The run's own placements file, so that runs sharing a directory (or the
@@ -98,18 +109,27 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
 
   StopRules rules(options, hooks);
+  rules.SetTask(TaskShown(e));
   BatchView view(e, rules);
   e.SetView(&view);
   std::error_code ec;
   const bool hadAll = fs::exists(e.paths.allLog, ec), hadFiltered = fs::exists(e.paths.filteredLog, ec);
   StartRun(e);
-  if (rules.failed()) {
+  // Two names of one file (a hard link, "x.log" and "./x.log" before it
+  // existed) are found on the files opened, as a symbolic link is before.
+  const bool sameLog = e.allLog.SameFileAs(e.filteredLog);
+  if (rules.failed() || sameLog) {
     // A log that cannot be opened: nothing else is written, and a log opened
     // beside it for nothing is taken back.
     StopRun(e);
+    CloseLogs(e);
     if (!hadAll) RemoveIfEmpty(e.paths.allLog);
     if (!hadFiltered) RemoveIfEmpty(e.paths.filteredLog);
     e.SetView(nullptr);
+    if (!rules.failed()) {
+      if (options.allLog && options.filteredLog) return Failed(2, "--all and --filtered name the same file");
+      return Failed(1, e.paths.allLog + " and " + e.paths.filteredLog + " are the same file");
+    }
     return Failed(1, rules.error());
   }
   if (threads == 1)

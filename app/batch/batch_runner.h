@@ -19,17 +19,24 @@ struct Totals {
   int64_t results = 0;   // result blocks written
   int64_t filtered = 0;  // of them, the ones that passed the filter
   double seconds = 0;
+  std::string task;  // the task as loaded (after any change of notation), UTF-8
 };
 
 struct Hooks {
   std::function<void(const Totals&)> progress;      // about once a second while running
   std::function<void(const std::string&)> output;   // a line for standard output (UTF-8)
   std::function<void(const std::string&)> warning;  // a line for standard error (UTF-8)
-  const std::atomic<bool>* interrupt = nullptr;     // set: stop after the tick in hand
+  const std::atomic<bool>* interrupt = nullptr;     // set: stop now; a try cut short is not counted
 };
 
+// Exit statuses of the program.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;       // a file or task error, or the output lost
+inline constexpr int kExitBadArguments = 2;
+inline constexpr int kExitInterrupted = 3;  // --variants-only stopped before the count was complete
+
 struct Outcome {
-  int exitCode = 0;   // 0 done, 1 file or task error, 2 bad arguments
+  int exitCode = 0;   // one of the kExit statuses
   std::string error;  // UTF-8, empty when done
   Totals totals;
 };

@@ -2,14 +2,20 @@
 // message and a failure status, and the logs keep whole result blocks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <random>
+#include <regex>
 #include <thread>
 
 #include "batch_process.h"
+#include "task_file.h"
 
 namespace qz {
 namespace {
@@ -23,27 +29,9 @@ using test::WriteFile;
 // The number of result blocks in a log, after checking that each is whole:
 // a head line, lines of three blanks, the P/F line last, all ended by CR LF.
 int64_t WholeBlocks(const std::string& log) {
-  if (log.empty()) return 0;
-  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
-  int64_t blocks = 0;
-  std::string previous;
-  for (size_t at = 0; at < log.size();) {
-    const size_t end = std::min(log.find("\r\n", at), log.size());
-    const std::string line = log.substr(at, end - at);
-    at = end + 2;
-    const bool head = !line.empty() && std::isdigit(uint8_t(line[0]));
-    if (head) {
-      if (blocks > 0) {
-        EXPECT_EQ(previous.rfind("   P", 0), 0u) << "block " << blocks << " ends: " << previous;
-      }
-      ++blocks;
-    } else {
-      EXPECT_EQ(line.rfind("   ", 0), 0u) << line;
-    }
-    previous = line;
-  }
-  EXPECT_EQ(previous.rfind("   P", 0), 0u) << "last block ends: " << previous;
-  return blocks;
+  const test::LogBlocks blocks = test::CountBlocks(log);
+  EXPECT_EQ(blocks.torn, 0) << blocks.firstTorn;
+  return blocks.whole;
 }
 
 // Waits until `ready` holds (or 20 s have gone); false when it never did.
@@ -135,6 +123,293 @@ TEST(BatchFaults, ReadOnlyWorkingDirectory) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }
   fs::permissions(dir.path(), fs::perms::owner_all);
+}
+
+// The pattern search files hundreds of results a tick into both logs.
+constexpr char kSearchConfig[] = "rq_sms = 1\r\nsm1 = 1\r\nsm3 = 0020\r\nrq_asa = 1\r\nrq_asf = 1\r\n";
+constexpr char kPlainConfig[] = "rq_asa = 1\r\nrq_asf = 1\r\n";
+
+// "N results" or "N filtered" of the summary line, -1 without one.
+int64_t Summary(const std::string& err, const char* what) {
+  std::smatch m;
+  if (!std::regex_search(err, m, std::regex(std::string(R"((\d+) )") + what))) return -1;
+  return std::stoll(m[1]);
+}
+
+// Two runs appending to the same logs at once: every block arrives whole, and
+// the logs hold exactly the blocks both summaries count.
+TEST(BatchFaults, TwoRunsInOneDirectoryWriteWholeBlocks) {
+  for (const char* config : {kSearchConfig, kPlainConfig}) {
+    SCOPED_TRACE(config);
+    TempDir dir;
+    WriteFile(dir.file("qzc.cfg"), config);
+    const std::string results = config == kSearchConfig ? "60000" : "3000";
+    BatchProcess one(dir.path(), {"--task", "** ", "--threads", "1", "--results", results});
+    BatchProcess two(dir.path(), {"--task", "** ", "--threads", "2", "--results", results});
+    const auto a = one.Wait(), b = two.Wait();
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    const test::LogBlocks all = test::CountBlocks(ReadFile(dir.file("results.log")));
+    const test::LogBlocks filtered = test::CountBlocks(ReadFile(dir.file("resultsf.log")));
+    EXPECT_EQ(all.torn, 0) << all.firstTorn;
+    EXPECT_EQ(filtered.torn, 0) << filtered.firstTorn;
+    EXPECT_EQ(all.whole, Summary(a.err, "results") + Summary(b.err, "results"));
+    EXPECT_EQ(filtered.whole, Summary(a.err, "filtered") + Summary(b.err, "filtered"));
+  }
+}
+
+// kill -9 at random moments of runs with the pattern search: what the logs
+// hold is whole blocks. The system copies a write into a file page by page and
+// stops at the next page when the process is killed, so a block that crosses a
+// page boundary can still be cut when the kill falls within the copy of its
+// first page: about one kill in fifty here (four in five before the logs were
+// written in whole blocks). At most that last block is cut, and only rarely.
+TEST(BatchFaults, KilledRunsLeaveWholeBlocks) {
+  std::mt19937 random(2024);
+  TempDir dir;
+  WriteFile(dir.file("qzc.cfg"), kSearchConfig);
+  const std::string all = dir.file("results.log"), filtered = dir.file("resultsf.log");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+  int kills = 0, cut = 0;
+  while (kills < 40 && std::chrono::steady_clock::now() < deadline) {
+    fs::remove(all);
+    fs::remove(filtered);
+    BatchProcess run(dir.path(), {"--task", "** ", "--threads", kills % 2 ? "2" : "1", "--seconds", "30"});
+    std::error_code ec;
+    const bool writing = WaitFor([&] { return fs::file_size(all, ec) > 0 && !ec; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
+    run.Kill();
+    const auto done = run.Wait();
+    ASSERT_TRUE(writing);
+    ASSERT_EQ(done.exitCode, 128 + SIGKILL) << done.err;
+    ++kills;
+    for (const std::string& log : {all, filtered}) {
+      const std::string text = ReadFile(log);
+      const test::LogBlocks blocks = test::CountBlocks(text);
+      EXPECT_LE(blocks.torn, 1) << "kill " << kills << " " << log << ": " << blocks.firstTorn;
+      if (blocks.torn == 1) {
+        EXPECT_EQ(blocks.firstTorn, "block ending at byte " + std::to_string(text.size())) << "kill " << kills;
+        ++cut;
+      }
+    }
+  }
+  EXPECT_GE(kills, 10);
+  EXPECT_LE(cut, 4) << "of " << kills << " kills";
+}
+
+// A disk that fills up under the logs (the file size limit): the run ends
+// with a message naming the log, and each log ends in a whole block.
+TEST(BatchFaults, FullDiskLeavesLogsEndingInAWholeBlock) {
+  constexpr uintmax_t kLimit = 100000;
+  for (const char* config : {kSearchConfig, kPlainConfig})
+    for (const char* threads : {"1", "2"}) {
+      SCOPED_TRACE(std::string(config) + "threads " + threads);
+      TempDir dir;
+      WriteFile(dir.file("qzc.cfg"), config);
+      std::unique_ptr<BatchProcess> run;
+      {
+        const test::DiskFullAfter limit(kLimit);
+        run = std::make_unique<BatchProcess>(dir.path(),
+                                             std::vector<std::string>{"--task", "** ", "--threads", threads});
+      }
+      const auto done = run->Wait();
+      EXPECT_EQ(done.exitCode, 1);
+      EXPECT_NE(done.err.find(".log: File too large"), std::string::npos) << done.err;
+      for (const char* log : {"results.log", "resultsf.log"}) {
+        SCOPED_TRACE(log);
+        const std::string text = ReadFile(dir.file(log));
+        EXPECT_LE(text.size(), kLimit);
+        WholeBlocks(text);
+      }
+      EXPECT_GT(fs::file_size(dir.file("results.log")), kLimit / 2);
+    }
+}
+
+// One file under two names: the run is refused as for a symbolic link, and
+// the file is left as it was.
+TEST(BatchFaults, OneLogUnderTwoNamesIsRefused) {
+  const struct {
+    const char* what;
+    bool existing;
+    const char* config;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {"x.log and ./x.log before it exists", false, "", {"--all", "x.log", "--filtered", "./x.log"}, 2,
+       "--all and --filtered name the same file"},
+      {"two hard links", true, "", {"--all", "x.log", "--filtered", "y.log"}, 2,
+       "--all and --filtered name the same file"},
+      {"the default logs as hard links", true, kPlainConfig, {}, 1, "results.log and resultsf.log are the same file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.existing) {
+      const bool defaults = c.args.empty();
+      WriteFile(dir.file(defaults ? "results.log" : "x.log"), "earlier\r\n");
+      fs::create_hard_link(dir.file(defaults ? "results.log" : "x.log"), dir.file(defaults ? "resultsf.log" : "y.log"));
+    }
+    if (*c.config) WriteFile(dir.file("qzc.cfg"), c.config);
+    std::vector<std::string> args = {"--task", "** ", "--ticks", "50"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto done = test::RunBatch(dir.path(), args);
+    EXPECT_EQ(done.exitCode, c.exitCode);
+    EXPECT_NE(done.err.find(c.message), std::string::npos) << done.err;
+    if (c.existing) {
+      const std::string log = ReadFile(dir.file(c.args.empty() ? "results.log" : "x.log"));
+      EXPECT_TRUE(log == "earlier\r\n") << log.size() << " bytes";
+    } else {
+      EXPECT_FALSE(fs::exists(dir.file("x.log")));
+    }
+  }
+}
+
+// A shuffle of two thousand million transpositions takes many seconds; the
+// run's end (--seconds, Ctrl+C, SIGTERM, SIGHUP) cuts it between slices, the
+// cut try not counted, on one engine and on several.
+constexpr char kDeepShuffle[] = "sd_t = 2000000000\r\n";
+constexpr auto kHangLimit = std::chrono::seconds(8);
+
+TEST(BatchFaults, StopsCutDeepShuffles) {
+  const struct {
+    const char* what;
+    int signal;  // 0: --seconds 1
+  } cases[] = {{"--seconds 1", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const auto& c : cases)
+    for (const char* threads : {"1", "2"}) {
+      SCOPED_TRACE(std::string(c.what) + " with threads " + threads);
+      TempDir dir;
+      WriteFile(dir.file("qzc.cfg"), kDeepShuffle);
+      std::vector<std::string> args = {"--task", "** ", "--threads", threads};
+      if (c.signal == 0) args.insert(args.end(), {"--seconds", "1"});
+      BatchProcess run(dir.path(), args);
+      if (c.signal != 0) {
+        // Once the run draws: its placements file is there.
+        EXPECT_TRUE(WaitFor([&] { return !PlacementsFile(dir.path()).empty(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        run.Signal(c.signal);
+      }
+      const auto done = run.WaitUpTo(kHangLimit);
+      ASSERT_FALSE(done.hung) << "still shuffling after " << kHangLimit.count() << " s";
+      EXPECT_EQ(done.exitCode, 0) << done.err;
+      EXPECT_NE(done.err.find(" 0 tries in "), std::string::npos) << done.err;
+      EXPECT_TRUE(PlacementsFile(dir.path()).empty());
+    }
+}
+
+// A closed pipe on standard error (the progress line) or standard output
+// (the count): the run ends as on Ctrl+C, logs whole and its placements
+// file removed, with a failure status instead of a death by SIGPIPE.
+TEST(BatchFaults, ClosedPipeOnTheOutputEndsTheRunCleanly) {
+  const struct {
+    const char* what;
+    test::ClosedPipe closed;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"stderr, one engine", test::ClosedPipe::kErr, {"--threads", "1", "--seconds", "20", "--all", "all.log"}},
+      {"stderr, two engines", test::ClosedPipe::kErr, {"--threads", "2", "--seconds", "20", "--all", "all.log"}},
+      {"stdout", test::ClosedPipe::kOut, {"--variants-only"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::string> args = {"--task", "** 6п ** "};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    BatchProcess run(dir.path(), args, c.closed);
+    const auto done = run.WaitUpTo(std::chrono::seconds(15));
+    ASSERT_FALSE(done.hung);
+    EXPECT_EQ(done.exitCode, 1);
+    EXPECT_TRUE(PlacementsFile(dir.path()).empty());
+    if (c.closed == test::ClosedPipe::kErr) {
+      WholeBlocks(ReadFile(dir.file("all.log")));
+    }
+  }
+}
+
+// Placements files of runs that were killed are removed by the next run;
+// those of live processes, and other names, are left alone.
+TEST(BatchFaults, PlacementsFilesOfDeadProcessesAreRemovedAtStart) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  TempDir dir;
+  const std::string dead = "variants." + std::to_string(child), alive = "variants." + std::to_string(getpid());
+  for (const std::string& name : {dead, alive, std::string("variants.x"), std::string("variants")})
+    WriteFile(dir.file(name), "00 00 36 \r\n");
+  const auto done = test::RunBatch(dir.path(), {"--task", "** ", "--ticks", "1", "-q"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  EXPECT_FALSE(fs::exists(dir.file(dead)));
+  EXPECT_TRUE(fs::exists(dir.file(alive)));
+  EXPECT_TRUE(fs::exists(dir.file("variants.x")));
+  EXPECT_EQ(ReadFile(dir.file("variants")), "00 00 36 \r\n");
+}
+
+// FIFOs where the program expects files: the variants file is refused at once;
+// a task file named on the command line is read when a process writes to it
+// and reported when none does, never waited on for ever.
+TEST(BatchFaults, FifosNeverHoldTheProgram) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("variants").c_str(), 0600), 0);
+  auto refused = BatchProcess(dir.path(), {"--task", "** 6п ** ", "--variants-only"}).WaitUpTo(kHangLimit);
+  ASSERT_FALSE(refused.hung);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("variants: Not a regular file"), std::string::npos) << refused.err;
+  EXPECT_TRUE(refused.out.empty()) << refused.out;
+  fs::remove(dir.file("variants"));
+
+  const std::string fifo = dir.file("task.qzt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto silent = BatchProcess(dir.path(), {"--task-file", "task.qzt", "--ticks", "1"})
+                    .WaitUpTo(std::chrono::seconds(kPipeWaitSeconds + 8));
+  ASSERT_FALSE(silent.hung);
+  EXPECT_EQ(silent.exitCode, 1);
+  EXPECT_NE(silent.err.find("task.qzt: Nothing came through the pipe"), std::string::npos) << silent.err;
+
+  BatchProcess reading(dir.path(), {"--task-file", "task.qzt", "--ticks", "1", "--threads", "1"});
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    const std::string line = "6п 7п ** \r\n";
+    EXPECT_EQ(write(fd, line.data(), line.size()), ssize_t(line.size()));
+    close(fd);
+  });
+  const auto read = reading.WaitUpTo(kHangLimit);
+  if (read.hung) {
+    // Let the writer go if the program never opened its end.
+    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (fd >= 0) close(fd);
+  } else {
+    writer.join();
+  }
+  ASSERT_FALSE(read.hung);
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_NE(read.err.find("task \"6п 7п **\""), std::string::npos) << read.err;
+}
+
+// A log that is a pipe nobody reads is refused at once; one that is read, as
+// --all /dev/stdout, takes the blocks.
+TEST(BatchFaults, LogPipesNeverHoldTheProgram) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("results.log").c_str(), 0600), 0);
+  WriteFile(dir.file("qzc.cfg"), "rq_asa = 1\r\n");
+  auto refused = BatchProcess(dir.path(), {"--task", "** ", "--ticks", "5"}).WaitUpTo(kHangLimit);
+  ASSERT_FALSE(refused.hung);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("results.log: No process reads from the pipe"), std::string::npos) << refused.err;
+  auto named = BatchProcess(dir.path(), {"--task", "** ", "--ticks", "5", "--all", "results.log"}).WaitUpTo(kHangLimit);
+  ASSERT_FALSE(named.hung);
+  EXPECT_EQ(named.exitCode, 1);
+  fs::remove(dir.file("results.log"));
+
+  auto piped = BatchProcess(dir.path(), {"--task", "** ", "--ticks", "20", "--threads", "1", "--seed", "3", "--all",
+                                         "/dev/stdout", "--quiet"})
+                   .WaitUpTo(kHangLimit);
+  ASSERT_FALSE(piped.hung);
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_GT(test::CountBlocks(piped.out).whole, 0) << piped.out;
 }
 
 }  // namespace

@@ -18,15 +18,21 @@
 namespace qz::test {
 
 struct Finished {
-  int exitCode = -1;
+  int exitCode = -1;  // 128 + the signal for a process a signal ended
+  bool hung = false;  // killed by WaitUpTo after its time
   std::string out;
   std::string err;
 };
 
+// A standard stream of the program that is a pipe nobody reads any more, as
+// after "qzc-batch ... | head" once head is gone.
+enum class ClosedPipe { kNone, kOut, kErr };
+
 class BatchProcess {
  public:
   // Starts the program with `dir` as its working directory.
-  BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args,
+               ClosedPipe closed = ClosedPipe::kNone) {
     outPath_ = (streams_.path() / "out").string();
     errPath_ = (streams_.path() / "err").string();
     std::vector<std::string> all = {QZ_BATCH_EXE};
@@ -38,6 +44,13 @@ class BatchProcess {
       const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
       dup2(err, 2);
+      if (closed != ClosedPipe::kNone) {
+        int ends[2];
+        if (pipe(ends) != 0) _exit(127);
+        close(ends[0]);
+        dup2(ends[1], closed == ClosedPipe::kOut ? 1 : 2);
+        signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
+      }
       std::vector<char*> argv;
       for (auto& a : all) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -47,10 +60,36 @@ class BatchProcess {
   }
 
   void Interrupt() const { kill(pid_, SIGINT); }
+  void Signal(int signal) const { kill(pid_, signal); }
+  pid_t pid() const { return pid_; }
+
+  // A hang check: waits up to `limit`; a program still running then is
+  // killed (SIGKILL) and marked as hung.
+  Finished WaitUpTo(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        Finished f = Wait();
+        f.hung = true;
+        return f;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Collected(status);
+  }
+
+  void Kill() const { kill(pid_, SIGKILL); }
 
   Finished Wait() {
     int status = 0;
     waitpid(pid_, &status, 0);
+    return Collected(status);
+  }
+
+ private:
+  Finished Collected(int status) {
     Finished f;
     f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     f.out = ReadFile(outPath_);
@@ -58,7 +97,6 @@ class BatchProcess {
     return f;
   }
 
- private:
   TempDir streams_;  // beside the working directory, so that it stays clean
   std::string outPath_, errPath_;
   pid_t pid_ = -1;

@@ -343,5 +343,110 @@ TEST(BatchProgramTest, SecondsLimitEndsTheRun) {
   EXPECT_GT(SummaryNumber(done.err, "ticks"), 0);
 }
 
+// --seed takes 0 to 2^64 - 1; anything else is a bad argument, never a seed
+// quietly clamped to the largest one.
+TEST(BatchProgramTest, SeedOutsideItsRangeIsABadArgument) {
+  const struct {
+    const char* seed;
+    int exitCode;
+  } cases[] = {
+      {"-1", 2}, {"18446744073709551616", 2}, {"100000000000000000000000", 2}, {"1e3", 2}, {"0x10", 2}, {"", 2},
+      {"0", 0},  {"18446744073709551615", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seed);
+    TempDir dir;
+    const auto done = RunBatch(dir.path(), {"--task", "** ", "--seed", c.seed, "--ticks", "1", "--threads", "1", "-q"});
+    EXPECT_EQ(done.exitCode, c.exitCode) << done.err;
+    if (c.exitCode == 2) {
+      EXPECT_NE(done.err.find("--seed"), std::string::npos) << done.err;
+      EXPECT_TRUE(FilesIn(dir.path()).empty());
+    }
+  }
+}
+
+// A task in the other notation runs as the same cards in the notation in use,
+// says so, and shows the task used; one with words that are cards of neither
+// notation is refused with those words named, and nothing written.
+TEST(BatchProgramTest, TaskInTheOtherNotation) {
+  TempDir en, ru;
+  const std::vector<std::string> run = {"--seed", "3", "--threads", "1", "--ticks", "20", "--all", "a.log"};
+  auto with = [&](std::vector<std::string> args) {
+    args.insert(args.end(), run.begin(), run.end());
+    return args;
+  };
+  const auto converted = RunBatch(en.path(), with({"--task", "6s 7s ** Ah"}));
+  const auto own = RunBatch(ru.path(), with({"--task", "6п 7п ** Тч"}));
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  ASSERT_EQ(own.exitCode, 0) << own.err;
+  EXPECT_NE(converted.err.find("qzc-batch: the task is written in the En notation; read in the Ru notation as "
+                               "\"6п 7п ** Тч\"\n"),
+            std::string::npos)
+      << converted.err;
+  EXPECT_NE(converted.err.find("tries/s, task \"6п 7п ** Тч\"\n"), std::string::npos) << converted.err;
+  const std::string log = ReadFile(en.file("a.log"));
+  EXPECT_GT(HeadNumbers(log).size(), 0u);
+  EXPECT_EQ(log, ReadFile(ru.file("a.log")));
+
+  TempDir dir;
+  const auto refused = RunBatch(dir.path(), {"--task", "6s 7z ** Ah zz", "--ticks", "1"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("the task is written in the En notation, and \"7z\", \"zz\" mean nothing in either "
+                             "notation"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+// --variants-only cut short by Ctrl+C: no count, a non-zero status, and the
+// part-built file is not left to look complete.
+TEST(BatchProgramTest, VariantsOnlyInterruptedSaysSo) {
+  TempDir dir;
+  BatchProcess run(dir.path(), {"--task", "** 6п ** 7п ** 8п ** 9п ** Xп ** 6ч ** 7ч ** 8ч **", "--variants-only"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline &&
+         (!fs::exists(dir.file("variants")) || fs::file_size(dir.file("variants")) < 1000000))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  run.Interrupt();
+  const auto done = run.WaitUpTo(std::chrono::seconds(20));
+  ASSERT_FALSE(done.hung);
+  EXPECT_EQ(done.exitCode, 3) << done.err;
+  EXPECT_EQ(done.out, "");
+  EXPECT_NE(done.err.find("interrupted: the placements were not all listed"), std::string::npos) << done.err;
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+// The program's Run draws from "variants": a --variants-only in the same
+// folder is refused and leaves the file and the Run alone; once the program
+// is gone the file is free.
+TEST(BatchProgramTest, VariantsFileInUseByTheProgramIsLeftAlone) {
+  TempDir dir;
+  auto program = std::make_unique<Engine>();
+  Engine& e = *program;
+  e.paths = Paths::In(dir.path().string());
+  BuildCardGrid(e, true);
+  LoadTaskText(e, R("** 6п ** 7п ** "));
+  e.random.Seed(1);
+  StartRun(e);
+  TimerTick(e);
+  ASSERT_TRUE(e.run.variantsReady);
+  const std::string built = ReadFile(e.paths.variants);
+
+  const auto refused = RunBatch(dir.path(), {"--task", "** 6п ** ", "--variants-only"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("variants: In use by another run of the calculator"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadFile(e.paths.variants), built);
+  const int64_t before = e.run.CN;
+  TimerTick(e);
+  EXPECT_TRUE(e.run.running);
+  EXPECT_GT(e.run.CN, before);
+  StopRun(e);
+  program.reset();
+
+  const auto built2 = RunBatch(dir.path(), {"--task", "** 6п ** ", "--variants-only"});
+  EXPECT_EQ(built2.exitCode, 0) << built2.err;
+  EXPECT_EQ(built2.out, "Variants : 36\n");
+}
+
 }  // namespace
 }  // namespace qz
