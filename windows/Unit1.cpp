@@ -36,12 +36,14 @@
 #include "engine.h"
 #include "filter.h"
 #include "filter_summary.h"
+#include "notation.h"
 #include "options.h"
 #include "qt_text.h"
 #include "result_list.h"
 #include "result_list_model.h"
 #include "run_control.h"
 #include "task_file.h"
+#include "version.h"
 
 namespace {
 
@@ -284,16 +286,23 @@ void TForm1::CreateMenus() {
 // Start-up. The engine's constructor has applied every default; the files of
 // the working directory come next, then the grid and the clock's seed.
 void TForm1::FormCreate() {
-  setWindowTitle("QZ calculator v3.4.21");
+  setWindowTitle(QString("QZ calculator v") + qz::kVersion);
   resize(626, 432);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
   e_.SetView(&view_);
   qz::CreateLogFiles(e_);
-  // A number that stopped the reading is reported by the reader itself.
+  // A number that stopped the reading is reported by the reader itself. A
+  // file that was not read is kept under another name at close, never
+  // overwritten unseen.
   const qz::ConfigOutcome config = qz::ReadConfiguration(e_, e_.paths.config);
-  if (!config.io) ShowFileError(config.io.error);
+  configBackup_ = config.backup;
+  if (!config.io && configBackup_.empty()) ShowFileError(config.io.error);
+  if (!config.io && !configBackup_.empty())
+    hooks_.showMessage(this, FileErrorText(config.io.error) +
+                                 QString("\nThe settings start from the defaults; at Quit the file is kept as %1")
+                                     .arg(QString::fromLocal8Bit(configBackup_.c_str())));
   qz::CompactSmPattern(e_);
   qz::BuildCardGrid(e_, true);
   e_.random.Seed(qz::ClockSeed());
@@ -373,11 +382,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  const qz::IoStatus written = qz::WriteConfiguration(e_, e_.paths.config);
-  if (!written) {
-    ShowFileError(written.error);
-    event->ignore();
-    return;
+  // A failed write asks: write again, close without the settings, or stay.
+  for (;;) {
+    const qz::IoStatus written = qz::WriteConfiguration(e_, e_.paths.config, configBackup_);
+    if (written) {
+      configBackup_.clear();
+      break;
+    }
+    const SaveFailureChoice choice =
+        hooks_.askAfterFailedSave(this, FileErrorText(written.error) + "\nThe settings were not saved");
+    if (choice == SaveFailureChoice::kCloseWithoutSaving) break;
+    if (choice == SaveFailureChoice::kCancel) {
+      event->ignore();
+      return;
+    }
   }
   // A Run that is on does not hold the window, but its logs are closed properly.
   if (e_.run.running) {
@@ -425,10 +443,24 @@ void TForm1::Open1Click() {
     ShowFileError(read.error);
     return;
   }
-  qz::LoadTaskText(e_, line);
+  // A task saved under the other notation is read in the one in use, and the
+  // user told so; one with words that mean nothing in either is not loaded.
+  const qz::TaskNotation notation = qz::ReadTaskNotation(e_, line);
+  if (notation.kind == qz::TaskNotation::Kind::kRefused) {
+    QString words;
+    for (const qz::Text& word : notation.meaningless) words += (words.isEmpty() ? "\"" : ", \"") + ToQ(word) + "\"";
+    hooks_.showMessage(this,
+                       QString("The task is written in the %1 notation, and %2 %3 nothing in either notation.\n%4")
+                           .arg(ToQ(notation.from), words, notation.meaningless.size() == 1 ? "means" : "mean", path));
+    return;
+  }
+  qz::LoadTaskText(e_, notation.text);
   SyncTask();
   SyncGrid();
   RefreshSummary();
+  if (notation.kind == qz::TaskNotation::Kind::kConverted)
+    hooks_.showMessage(this, QString("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
+                                 .arg(ToQ(notation.from), ToQ(e_.settings.Defs), ToQ(e_.task).trimmed()));
 }
 
 void TForm1::Save1Click() {

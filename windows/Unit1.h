@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -147,4 +148,5 @@ class TForm1 : public QMainWindow {
   std::vector<std::pair<QWidget*, bool>> frozen_;  // controls disabled for a run, with their state
   bool listMenus_ = true;
   bool stopPending_ = false;  // "Stop" came inside a tick: stop when it ends
+  std::string configBackup_;  // qzc.cfg was not read: the name it is kept under at close
 };

@@ -134,7 +134,11 @@ class GuiSpeedTest : public QObject {
 // The machine may be shared: the two are measured in turns, several times,
 // on the process's CPU time as well as on the wall clock.
 void GuiSpeedTest::runInTheWindowAgainstTheEngineAlone() {
+  // The engine alone works in a folder of its own: the window's engine would
+  // find the variants file locked by it.
   qz::Engine alone;
+  QVERIFY(QDir(dir_.path()).mkpath("alone"));
+  alone.paths = qz::Paths::In(dir_.filePath("alone").toStdString());
   qz::CreateLogFiles(alone);
   qz::BuildCardGrid(alone, true);
   PressGap(alone);

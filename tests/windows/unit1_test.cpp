@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -50,6 +52,12 @@ struct Session {
   QStringList dialogSuffixes;
   QStringList dialogNames;
   QString dialogAnswer;  // the path the next file dialog returns; empty = cancel
+  // The answers to "the settings could not be saved", in order, and the texts
+  // asked; `onSaveQuestion` runs before each answer. With no answer left the
+  // program's own message box is shown.
+  QList<SaveFailureChoice> saveAnswers;
+  QStringList saveQuestions;
+  std::function<void()> onSaveQuestion = [] {};
 
   explicit Session(const std::function<void(const QString& dir)>& prepare = {}) {
     QDir::setCurrent(dir.path());
@@ -62,6 +70,14 @@ struct Session {
       dialogSuffixes << dialog.defaultSuffix();
       dialogNames << dialog.objectName();
       return dialogAnswer;
+    };
+    hooks.askAfterFailedSave = [this](QWidget* parent, const QString& text) {
+      saveQuestions << text;
+      onSaveQuestion();
+      if (!saveAnswers.isEmpty()) return saveAnswers.takeFirst();
+      WindowHooks program;
+      program.Complete();
+      return program.askAfterFailedSave(parent, text);
     };
     forms = CreateForms(*engine, hooks);
     window().show();
@@ -188,13 +204,16 @@ class Unit1Test : public QObject {
   void openOfASavedResultLoadsItsChainAsTheTask();
   void savedTaskOpensAsTheSameTask();
   void fileErrorsAreShownAndChangeNothing();
+  void openReadsATaskOfTheOtherNotation();
   void closeWritesTheConfigurationAndRemovesTheVariants();
-  void failedConfigurationWriteKeepsTheWindowOpen();
+  void failedConfigurationWriteAsksRetryCloseOrCancel();
+  void configurationThatWasNotReadIsKeptAsBak();
   void menuCommandsDoNothingDuringARun();
   void breakConfirmationAnswersAndStartsUnconfirmed();
   void breakInTheProgressWindowStopsTheBuild();
   void stopDuringTheBuildEndsTheRunAfterItsTick();
   void stopDuringAPatternSearchAsksAndEndsTheRun();
+  void failedLogStopsTheRunWithOneMessage();
   void optionsDialogRebuildsTheGrid();
   void aboutShowsTheBoxWhenIdle();
 };
@@ -538,6 +557,35 @@ void Unit1Test::fileErrorsAreShownAndChangeNothing() {
   QCOMPARE(s.task(), QString::fromUtf8("6п ** "));  // the task is kept
 }
 
+// A task saved under the other notation opens as the same cards in the one in
+// use, and the window says so; a file with words that are cards of neither
+// notation is not loaded, and the message names them.
+void Unit1Test::openReadsATaskOfTheOtherNotation() {
+  Session s;
+  const struct {
+    const char* content;
+    const char* task;     // the task afterwards
+    const char* message;  // UTF-8
+  } cases[] = {
+      {"6s 7s ** Ah\r\n", "6п 7п ** Тч ",
+       "The task is written in the En notation; it is read in the Ru notation as \"6п 7п ** Тч\"."},
+      {"6s 7z ** Ah\r\n", "6п 7п ** Тч ",
+       "The task is written in the En notation, and \"7z\" means nothing in either notation."},
+  };
+  for (const auto& c : cases) {
+    QFile file(s.path("en.qzt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(c.content) == qint64(strlen(c.content)));
+    file.close();
+    s.messages.clear();
+    s.dialogAnswer = s.path("en.qzt");
+    s.action("Open1")->trigger();
+    QCOMPARE(s.task(), QString::fromUtf8(c.task));
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY2(s.messages[0].startsWith(QString::fromUtf8(c.message)), qPrintable(s.messages[0]));
+  }
+  QVERIFY(!s.key("6п")->isEnabled() && s.button("BtRun")->isEnabled());
+}
+
 void Unit1Test::closeWritesTheConfigurationAndRemovesTheVariants() {
   Session s;
   s.press("**");
@@ -552,16 +600,84 @@ void Unit1Test::closeWritesTheConfigurationAndRemovesTheVariants() {
   QCOMPARE(int(reread.settings.rq_asa), 1);
 }
 
-void Unit1Test::failedConfigurationWriteKeepsTheWindowOpen() {
-  Session s;
-  s.press("**");
-  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
-  QVERIFY(QDir(s.dir.path()).mkdir("qzc.cfg"));  // the file cannot be replaced
-  QVERIFY(!s.window().close());
-  QVERIFY(s.window().isVisible());
-  QCOMPARE(s.messages.size(), 1);
-  QVERIFY(QFile::exists(s.path("variants")));
-  QVERIFY(s.key("6п")->isVisible());  // the grid keeps its keys
+// qzc.cfg cannot be replaced (a folder of that name): the close asks Retry,
+// Close without saving or Cancel, and does what was chosen.
+void Unit1Test::failedConfigurationWriteAsksRetryCloseOrCancel() {
+  {
+    Session s;
+    s.press("**");
+    QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+    QVERIFY(QDir(s.dir.path()).mkdir("qzc.cfg"));
+    // Cancel: the window stays as it was.
+    s.saveAnswers = {SaveFailureChoice::kCancel};
+    QVERIFY(!s.window().close());
+    QVERIFY(s.window().isVisible());
+    QCOMPARE(s.saveQuestions.size(), 1);
+    QCOMPARE(s.saveQuestions[0], QString("Is a directory (error code 21)\nqzc.cfg\nThe settings were not saved"));
+    QVERIFY(s.messages.isEmpty());
+    QVERIFY(QFile::exists(s.path("variants")));
+    QVERIFY(s.key("6п")->isVisible());  // the grid keeps its keys
+    // Retry, failing again; the folder goes before the second Retry.
+    s.saveAnswers = {SaveFailureChoice::kRetry, SaveFailureChoice::kRetry};
+    s.onSaveQuestion = [&s] {
+      if (s.saveQuestions.size() == 3) QVERIFY(QDir(s.dir.path()).rmdir("qzc.cfg"));
+    };
+    QTest::mouseClick(s.find<QCheckBox>("CheckBox2"), Qt::LeftButton);
+    QVERIFY(s.window().close());
+    QVERIFY(!s.window().isVisible());
+    QCOMPARE(s.saveQuestions.size(), 3);
+    QVERIFY(s.saveAnswers.isEmpty());
+    QVERIFY(!QFile::exists(s.path("variants")));
+    QCOMPARE(ReadFile(s.path("qzc.cfg")), QByteArray::fromStdString(qz::ConfigurationText(s.e())));
+    QCOMPARE(int(s.e().settings.rq_asa), 1);
+  }
+  {
+    // Close without saving, answered in the program's own message box.
+    Session s;
+    s.press("**");
+    QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+    QVERIFY(QDir(s.dir.path()).mkdir("qzc.cfg"));
+    QStringList buttons;
+    QTimer::singleShot(0, [&buttons] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      QAbstractButton* discard = nullptr;
+      for (QAbstractButton* b : box->buttons()) {
+        buttons << b->text().remove('&');
+        if (b->text() == "Close without saving") discard = b;
+      }
+      if (discard) discard->click();
+      else box->reject();
+    });
+    QVERIFY(s.window().close());
+    QVERIFY(!s.window().isVisible());
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"Cancel", "Close without saving", "Retry"}));
+    QCOMPARE(s.saveQuestions.size(), 1);
+    QVERIFY(!QFile::exists(s.path("variants")));
+    QVERIFY(QFileInfo(s.path("qzc.cfg")).isDir());  // nothing written in its place
+  }
+}
+
+// A qzc.cfg that start-up refused is named in the start-up message and kept
+// as qzc.cfg.bak when the window closes; qzc.cfg then holds the settings.
+void Unit1Test::configurationThatWasNotReadIsKeptAsBak() {
+  const QByteArray binary("rq_asa = 1\r\n\x01\x02\x03 rq_rnc = 0\r\n", 24);
+  Session s([&binary](const QString& dir) {
+    QFile file(QDir(dir).filePath("qzc.cfg"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(binary) == binary.size());
+  });
+  QCOMPARE(s.messages,
+           QStringList({"The configuration file holds binary data; it was not read\nqzc.cfg\n"
+                        "The settings start from the defaults; at Quit the file is kept as qzc.cfg.bak"}));
+  QVERIFY(!s.find<QCheckBox>("CheckBox2")->isChecked());  // the default, not the file's 1
+  QCOMPARE(ReadFile(s.path("qzc.cfg")), binary);          // nothing moved before Quit
+  QVERIFY(!QFile::exists(s.path("qzc.cfg.bak")));
+  s.action("Quit1")->trigger();
+  QVERIFY(!s.window().isVisible());
+  QCOMPARE(ReadFile(s.path("qzc.cfg.bak")), binary);
+  QCOMPARE(ReadFile(s.path("qzc.cfg")), QByteArray::fromStdString(qz::ConfigurationText(s.e())));
+  QVERIFY(s.saveQuestions.isEmpty());
 }
 
 void Unit1Test::menuCommandsDoNothingDuringARun() {
@@ -705,6 +821,31 @@ void Unit1Test::stopDuringAPatternSearchAsksAndEndsTheRun() {
   QVERIFY(again.done());
   QVERIFY(HeadLines(s.e().allResults) > 3);
   QCOMPARE(s.e().run.RN, HeadLines(s.e().allResults) + 1);
+}
+
+// A log that fails during a Run (a full disk) stops it after the tick that
+// met it, with one message naming the log; a step meets it the same way.
+void Unit1Test::failedLogStopsTheRunWithOneMessage() {
+  Session s;
+  s.e().paths.allLog = "/dev/full";
+  s.find<QCheckBox>("CheckBox2")->setChecked(true);
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!s.e().run.running, 20000);
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY2(s.messages[0].contains("/dev/full"), qPrintable(s.messages[0]));
+  QCOMPARE(s.e().run.RN, int64_t(1));
+  QCOMPARE(s.button("BtRun")->text(), QString("Run"));
+  QVERIFY(s.button("BtStep")->isEnabled());
+  QVERIFY(s.find<QCheckBox>("CheckBox2")->isChecked());
+
+  // Steps until one files a result (a step may draw none).
+  const int64_t rn = s.e().run.RN;
+  for (int k = 0; k < 100 && s.e().run.RN == rn; ++k) QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  QCOMPARE(s.e().run.RN, rn + 1);
+  QCOMPARE(s.messages.size(), 2);
+  QVERIFY2(s.messages[1].contains("/dev/full"), qPrintable(s.messages[1]));
+  QVERIFY(!s.e().run.IsBusy());
 }
 
 void Unit1Test::optionsDialogRebuildsTheGrid() {
