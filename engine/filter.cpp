@@ -104,6 +104,11 @@ void OpenLogs(Engine& e) {
   e.run.logFailed = false;
   if (e.settings.rq_asa != 0) OpenLog(e, e.allLog, e.paths.allLog);
   if (e.settings.rq_asf != 0) OpenLog(e, e.filteredLog, e.paths.filteredLog);
+  // Two names of one file (hard links, "x.log" and "./x.log") are found on the
+  // files opened: every filtered result would be written to it twice.
+  if (e.allLog.SameFileAs(e.filteredLog))
+    LogFailed(e, IoStatus::FailMessage(e.paths.filteredLog, "The same file as " + e.paths.allLog +
+                                                                 ": every result would be written to it twice"));
 }
 
 void CloseLogs(Engine& e) {

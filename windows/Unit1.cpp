@@ -563,6 +563,12 @@ void TForm1::StartRunning() {
   DisableControls();
   SetListMenus(false);
   qz::StartRun(e_);
+  // A log that could not be opened has been reported; nothing runs.
+  if (!e_.run.running) {
+    RestoreControls();
+    SetListMenus(true);
+    return;
+  }
   BtRun->setText("Stop");
   Timer1->start();
 }

@@ -24,9 +24,11 @@ void RemoveIfEmpty(const std::string& path) {
 
 std::string Rate(const Totals& t) { return std::to_string(t.seconds > 0 ? int64_t(double(t.tries) / t.seconds) : 0); }
 
+// Two names of one file that the names themselves show: "x.log" and
+// "./x.log", a symbolic link, whether the file exists yet or not.
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+  return fs::weakly_canonical(fs::absolute(a, ec), ec) == fs::weakly_canonical(fs::absolute(b, ec), ec);
 }
 
 Outcome Failed(int code, std::string error) {
@@ -115,10 +117,9 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   std::error_code ec;
   const bool hadAll = fs::exists(e.paths.allLog, ec), hadFiltered = fs::exists(e.paths.filteredLog, ec);
   StartRun(e);
-  // Two names of one file (a hard link, "x.log" and "./x.log" before it
-  // existed) are found on the files opened, as a symbolic link is before.
-  const bool sameLog = e.allLog.SameFileAs(e.filteredLog);
-  if (rules.failed() || sameLog) {
+  // Two names of one file that the names do not show (hard links) are found
+  // by the engine on the files opened, and reported as a failed log.
+  if (rules.failed()) {
     // A log that cannot be opened: nothing else is written, and a log opened
     // beside it for nothing is taken back.
     StopRun(e);
@@ -126,10 +127,6 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     if (!hadAll) RemoveIfEmpty(e.paths.allLog);
     if (!hadFiltered) RemoveIfEmpty(e.paths.filteredLog);
     e.SetView(nullptr);
-    if (!rules.failed()) {
-      if (options.allLog && options.filteredLog) return Failed(2, "--all and --filtered name the same file");
-      return Failed(1, e.paths.allLog + " and " + e.paths.filteredLog + " are the same file");
-    }
     return Failed(1, rules.error());
   }
   if (threads == 1)

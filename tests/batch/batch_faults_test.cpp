@@ -238,9 +238,10 @@ TEST(BatchFaults, OneLogUnderTwoNamesIsRefused) {
   } cases[] = {
       {"x.log and ./x.log before it exists", false, "", {"--all", "x.log", "--filtered", "./x.log"}, 2,
        "--all and --filtered name the same file"},
-      {"two hard links", true, "", {"--all", "x.log", "--filtered", "y.log"}, 2,
-       "--all and --filtered name the same file"},
-      {"the default logs as hard links", true, kPlainConfig, {}, 1, "results.log and resultsf.log are the same file"},
+      {"two hard links", true, "", {"--all", "x.log", "--filtered", "y.log"}, 1,
+       "y.log: The same file as x.log: every result would be written to it twice"},
+      {"the default logs as hard links", true, kPlainConfig, {}, 1,
+       "resultsf.log: The same file as results.log: every result would be written to it twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,8 @@
 // Run, Stop and step, the result lists, their popup menu and the task files.
 #include "Unit1.h"
 
+#include <unistd.h>
+
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -214,6 +216,7 @@ class Unit1Test : public QObject {
   void stopDuringTheBuildEndsTheRunAfterItsTick();
   void stopDuringAPatternSearchAsksAndEndsTheRun();
   void failedLogStopsTheRunWithOneMessage();
+  void logsThatAreOneFileAreRefused();
   void optionsDialogRebuildsTheGrid();
   void aboutShowsTheBoxWhenIdle();
 };
@@ -646,8 +649,10 @@ void Unit1Test::failedConfigurationWriteAsksRetryCloseOrCancel() {
         buttons << b->text().remove('&');
         if (b->text() == "Close without saving") discard = b;
       }
-      if (discard) discard->click();
-      else box->reject();
+      if (discard)
+        discard->click();
+      else
+        box->reject();
     });
     QVERIFY(s.window().close());
     QVERIFY(!s.window().isVisible());
@@ -667,9 +672,8 @@ void Unit1Test::configurationThatWasNotReadIsKeptAsBak() {
     QFile file(QDir(dir).filePath("qzc.cfg"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(binary) == binary.size());
   });
-  QCOMPARE(s.messages,
-           QStringList({"The configuration file holds binary data; it was not read\nqzc.cfg\n"
-                        "The settings start from the defaults; at Quit the file is kept as qzc.cfg.bak"}));
+  QCOMPARE(s.messages, QStringList({"The configuration file holds binary data; it was not read\nqzc.cfg\n"
+                                    "The settings start from the defaults; at Quit the file is kept as qzc.cfg.bak"}));
   QVERIFY(!s.find<QCheckBox>("CheckBox2")->isChecked());  // the default, not the file's 1
   QCOMPARE(ReadFile(s.path("qzc.cfg")), binary);          // nothing moved before Quit
   QVERIFY(!QFile::exists(s.path("qzc.cfg.bak")));
@@ -846,6 +850,22 @@ void Unit1Test::failedLogStopsTheRunWithOneMessage() {
   QCOMPARE(s.messages.size(), 2);
   QVERIFY2(s.messages[1].contains("/dev/full"), qPrintable(s.messages[1]));
   QVERIFY(!s.e().run.IsBusy());
+}
+
+// The two logs as hard links of one file: the Run does not start, nothing is
+// written twice, and the message names both.
+void Unit1Test::logsThatAreOneFileAreRefused() {
+  Session s;
+  QVERIFY(QFile::remove(s.path("resultsf.log")));
+  QCOMPARE(::link(qPrintable(s.path("results.log")), qPrintable(s.path("resultsf.log"))), 0);
+  s.find<QCheckBox>("CheckBox2")->setChecked(true);
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(!s.e().run.running);
+  QCOMPARE(s.button("BtRun")->text(), QString("Run"));
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY2(s.messages[0].contains("resultsf.log") && s.messages[0].contains("results.log"), qPrintable(s.messages[0]));
+  QCOMPARE(ReadFile(s.path("results.log")), QByteArray());
 }
 
 void Unit1Test::optionsDialogRebuildsTheGrid() {
