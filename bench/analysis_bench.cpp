@@ -36,11 +36,11 @@ const std::vector<qz::Chain>& ConvergedChains() {
 
 // settings: 0 = defaults (no marks), 1 = transit and static marks on.
 void Configure(qz::Engine& e, int marks, bool clearAtThreshold) {
-  e.settings.rq_asa = 0;
-  e.settings.rq_asf = 0;
-  e.settings.rq_rnc = clearAtThreshold ? 1 : 0;
-  e.settings.rq_mt = marks;
-  e.settings.rq_ms = marks ? 2 : 0;
+  e.settings.autosaveAll = 0;
+  e.settings.autosaveFiltered = 0;
+  e.settings.clearAtThreshold = clearAtThreshold ? 1 : 0;
+  e.settings.markTransits = marks;
+  e.settings.markStatic = marks ? 2 : 0;
 }
 
 // One result as the run step files it.
@@ -77,8 +77,8 @@ void BM_AnalysisFilterRejects(benchmark::State& state) {
   const auto& pool = ConvergedChains();
   qz::Engine e;
   Configure(e, 0, true);
-  e.settings.sm[0][0] = 1;
-  e.settings.sm[1][1] = 2;
+  e.settings.smPattern[0][0] = 1;
+  e.settings.smPattern[1][1] = 2;
   size_t k = 0;
   for (auto _ : state) FileResult(e, pool[k++ & 63], true);
   state.counters["results/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

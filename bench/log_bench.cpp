@@ -20,11 +20,11 @@ void BM_PatternSearchLogged(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   qz::Engine e;
   e.paths = qz::Paths::In(dir.string());
-  e.settings.rq_asa = 1;
-  e.settings.rq_asf = 1;
+  e.settings.autosaveAll = 1;
+  e.settings.autosaveFiltered = 1;
   // The same two pattern columns as the search benchmark.
-  e.settings.sm[0][0] = 1;
-  e.settings.sm[1][4] = 2;
+  e.settings.smPattern[0][0] = 1;
+  e.settings.smPattern[1][4] = 2;
   qz::CompactSmPattern(e);
   qz::ParseTask(e, "** ");
   e.random.Seed(2024);

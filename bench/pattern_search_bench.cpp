@@ -22,11 +22,11 @@ void ConvergedChain(qz::Engine& e) {
 
 void BM_PatternSearch(benchmark::State& state) {
   qz::Engine e;
-  e.settings.rq_asa = 0;
-  e.settings.rq_asf = 0;
+  e.settings.autosaveAll = 0;
+  e.settings.autosaveFiltered = 0;
   // Two pattern columns: up to 9 * 8 assignments for each of 24 permutations.
-  e.settings.sm[0][0] = 1;
-  e.settings.sm[1][4] = 2;
+  e.settings.smPattern[0][0] = 1;
+  e.settings.smPattern[1][4] = 2;
   qz::CompactSmPattern(e);
   ConvergedChain(e);
   qz::PrepareSearch(e);

@@ -12,7 +12,7 @@ namespace {
 
 // A default engine with the task "** " placed (one segment, every chain fits).
 void PrepareGapTask(qz::Engine& e, int depth) {
-  e.settings.sd_t = depth;
+  e.settings.shuffleDepth = depth;
   qz::ParseTask(e, "** ");
   e.random.Seed(12345);
   e.triedChain = e.preparedChain;

@@ -54,12 +54,12 @@ int DisabledCards(const CardGrid& g, int deckSize, char letter, size_t place) {
   return n;
 }
 
-// Step 4 of the refresh: close ranks and suits whose tokens claim all that is
+// Closes ranks and suits whose tokens claim all that is
 // left of them, until a pass closes nothing. Only ever disables keys.
 void CloseExhausted(Engine& e, const std::vector<std::string_view>& tokens, int fixedCount) {
   CardGrid& g = e.grid;
   const int deckSize = e.deck.DeckSize;
-  const Text& ranks = e.settings.Valencies;
+  const Text& ranks = e.settings.rankLetters;
   const Text& suits = e.deck.SuitsInUse;
   std::vector<int> rankClaims(ranks.size()), suitClaims(suits.size());
   for (std::string_view t : tokens) {
@@ -100,18 +100,18 @@ void BuildCardGrid(Engine& e, bool creating) {
   CardGrid& g = e.grid;
   // A grid that was never made (or was freed) can only be made afresh.
   if (!g.created) creating = true;
-  // Step 1: hide the keys of the previous layout.
+  // The keys of the previous layout hidden.
   if (!creating)
     for (int i = 0; i <= g.lastKey; ++i) g.keys[size_t(i)].shown = false;
-  // Step 2: make the 66 keys.
+  // The 66 keys made.
   if (creating) {
     g.keys = {};
     g.created = true;
   }
-  // Step 3: place the keys in use. The reader keeps at most 12 distinct
+  // The keys in use placed. The reader keeps at most 12 distinct
   // ranks and the suits are always 4, so they fit the 66 keys; the clamps
   // only guard the array.
-  const Text& ranks = e.settings.Valencies;
+  const Text& ranks = e.settings.rankLetters;
   const Text& suits = e.deck.SuitsInUse;
   const int R = int(std::min<size_t>(ranks.size(), 12));
   const int S = int(std::min<size_t>(suits.size(), 4));
@@ -142,9 +142,8 @@ void BuildCardGrid(Engine& e, bool creating) {
   // larger deck later finds its keys usable.
   if (creating)
     for (GridKey& k : g.keys) k.enabled = true;
-  // Step 4.
+  // The width of the grid's group box.
   g.groupWidth = 24 * R + 72;
-  // Step 5.
   UpdateTaskCaption(e);
   e.view->GridChanged();
 }
@@ -169,16 +168,15 @@ void RefreshCardGrid(Engine& e) {
     else
       ++fixedCount;
   }
-  // Step 1: "**" never twice in a row.
+  // "**" never twice in a row.
   if (g.lastKey >= 0) g.keys[0].enabled = stripped.empty() || stripped.back() != '*';
-  // Step 2: a card is used once.
+  // A card is used once.
   for (std::string_view t : tokens)
     if (IsCardToken(t))
       if (int k = FindKeyByCaption(e, Text(t)); k >= 0) g.keys[size_t(k)].enabled = false;
-  // Step 3.
+  // A task is complete with a gap or every card fixed.
   UpdateTaskCaption(e);
   g.TaskComplete = star || fixedCount == e.deck.DeckSize;
-  // Step 4.
   CloseExhausted(e, tokens, fixedCount);
   e.view->GridChanged();
   e.view->TaskChanged();
@@ -209,18 +207,18 @@ void ClearTask(Engine& e) {
 
 void LoadTaskText(Engine& e, const Text& text) {
   ClearTask(e);
-  // Steps 2 to 4: after the first ".", blanks removed, only the letters that
+  // After the first ".", blanks removed, only the letters that
   // can form a caption.
   const size_t dot = text.find('.');
   const size_t from = dot == Text::npos ? 0 : dot + 1;
   Text kept;
   for (size_t i = from; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '*' || c == '?' || e.settings.Valencies.find(c) != Text::npos ||
+    if (c == '*' || c == '?' || e.settings.rankLetters.find(c) != Text::npos ||
         e.deck.SuitsInUse.find(c) != Text::npos)
       kept += c;
   }
-  // Step 5: every token that is a key's caption is pressed, enabled or not.
+  // Every token that is a key's caption is pressed, enabled or not.
   // A press only disables keys (the "**" key aside, which follows the last
   // token), by rules that hold more often the more tokens there are; so one
   // refresh after all presses leaves the grid as a refresh after each would,
@@ -251,18 +249,18 @@ void DeleteSelection(Engine& e, int start, int length) {
   const long long n = std::clamp<long long>(length, 0, L - s);
   // Positions are 1-based; position 0 (before the text) is no blank.
   auto blankAt = [&](long long p) { return p >= 1 && p <= L && t[size_t(p - 1)] == ' '; };
-  // Step 1: back to the start of the token; a selection that starts on the
+  // Back to the start of the token; a selection that starts on the
   // blank after a token leaves that token.
   long long first = 3 * (s / 3);
   if (s - first == 2) first += 3;
-  // Step 2: forward to the blank that ends the last token touched.
+  // Forward to the blank that ends the last token touched.
   long long last = s + n;
   while (last != L && !(blankAt(last) && !blankAt(last - 1))) ++last;
-  // Step 3.
+  // The text outside the tokens touched.
   Text kept;
   for (long long p = 1; p <= L; ++p)
     if (p < first || p > last) kept += t[size_t(p - 1)];
-  // Steps 4 and 5: the remaining tokens, a run of "**" reduced to one.
+  // The remaining tokens, a run of "**" reduced to one.
   const Text stripped = StripBlanks(kept);
   Text joined;
   std::string_view previous;

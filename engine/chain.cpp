@@ -19,7 +19,7 @@ void ParseCards(const Engine& e, Chain& chain, const Text& text) {
       chain.foldCount[k] = 0;
       chain.transit[k] = 0;
       // A letter not in use leaves the index byte as it was.
-      if (int r = LetterPosition(char(entry.rank), e.settings.Valencies)) chain.rankIndex[k] = uint8_t(r);
+      if (int r = LetterPosition(char(entry.rank), e.settings.rankLetters)) chain.rankIndex[k] = uint8_t(r);
       if (int s = LetterPosition(char(entry.suit), e.deck.SuitsInUse)) chain.suitIndex[k] = uint8_t(s);
     }
   }

@@ -124,41 +124,41 @@ struct Reader {
         return true;
       case kValencies: return Valencies(value);
       case kV2L: V2L(value); return true;
-      case kRqMt: s.rq_mt = Switch(value); return true;
+      case kRqMt: s.markTransits = Switch(value); return true;
       case kRqMs:
-        if (value == "0" || value == "1" || value == "2") s.rq_ms = value[0] - '0';
+        if (value == "0" || value == "1" || value == "2") s.markStatic = value[0] - '0';
         return true;
-      case kRqDs: s.rq_ds = Switch(value); return true;
-      case kRnT: return Integer(value, s.rn_t);
-      case kSdT: return Integer(value, s.sd_t);
+      case kRqDs: s.deleteSpaces = Switch(value); return true;
+      case kRnT: return Integer(value, s.clearThreshold);
+      case kSdT: return Integer(value, s.shuffleDepth);
       case kGM: return true;
       case kRV:
-        if (value == "ONE") s.RV = "One";
-        if (value == "MANY") s.RV = "Many";
+        if (value == "ONE") s.variantMode = "One";
+        if (value == "MANY") s.variantMode = "Many";
         return true;
-      case kRqLf: s.rq_lf = Switch(value); return true;
+      case kRqLf: s.transitFilterOn = Switch(value); return true;
       case kLfT: {
         int32_t v = 0;
         if (!Integer(value, v)) return false;
-        s.lf_t = uint8_t(uint32_t(v) & 0xFF);
+        s.transitLimit = uint8_t(uint32_t(v) & 0xFF);
         return true;
       }
-      case kRqSm: s.rq_sm = Switch(value); return true;
+      case kRqSm: s.smFilterOn = Switch(value); return true;
       case kSm1: case kSm2: case kSm3: case kSm4: {
         // A cell holds 0, 1 or 2; any other character leaves it as it was.
-        uint8_t* row = s.sm[key - kSm1];
+        uint8_t* row = s.smPattern[key - kSm1];
         for (size_t c = 0; c < value.size() && c < 12; ++c)
           if (value[c] >= '0' && value[c] <= '2') row[c] = uint8_t(value[c] - '0');
         return true;
       }
-      case kRqAsa: s.rq_asa = Switch(value); return true;
-      case kRqAsf: s.rq_asf = Switch(value); return true;
-      case kRqRnc: s.rq_rnc = Switch(value); return true;
-      case kRqHb: s.rq_hb = Switch(value); return true;
+      case kRqAsa: s.autosaveAll = Switch(value); return true;
+      case kRqAsf: s.autosaveFiltered = Switch(value); return true;
+      case kRqRnc: s.clearAtThreshold = Switch(value); return true;
+      case kRqHb: s.hexBalanceFilterOn = Switch(value); return true;
       case kHb:
-        for (size_t c = 0; c < value.size() && c < 6; ++c) s.hb[c] = value[c] == '1' ? 1 : 0;
+        for (size_t c = 0; c < value.size() && c < 6; ++c) s.hexBalanceLines[c] = value[c] == '1' ? 1 : 0;
         return true;
-      case kRqSms: s.rq_sms = Switch(value); return true;
+      case kRqSms: s.patternSearchOn = Switch(value); return true;
       default: return true;
     }
   }
@@ -174,7 +174,7 @@ struct Reader {
   void Name(Named n, bool byLetters) {
     const bool en = n == Named::kEn;
     named = n;
-    e.settings.Defs = en ? "En" : "Ru";
+    e.settings.notationName = en ? "En" : "Ru";
     e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
     if (byLetters)
       e.deck.SuitsInUse = en ? kEnSuitScale : kRuSuitScale;
@@ -196,7 +196,7 @@ struct Reader {
     if (kept.empty()) return true;
     if (ru > 0) Name(Named::kRu, true);
     if (en > 0) Name(Named::kEn, true);
-    e.settings.Valencies = kept;
+    e.settings.rankLetters = kept;
     e.deck.workRanks = kept;
     e.deck.workSuits = e.deck.SuitsInUse;
     RecountDeck(e);
@@ -205,9 +205,9 @@ struct Reader {
   }
 
   void V2L(const Text& value) {
-    LineAssignment& a = e.settings.V2L;
+    LineAssignment& a = e.settings.lineAssignment;
     for (auto& line : a) line = {0, 0};
-    const Text& ranks = e.settings.Valencies;
+    const Text& ranks = e.settings.rankLetters;
     for (size_t i = 0; i < value.size() && i < ranks.size(); ++i) {
       const char c = value[i];
       const int32_t v = ValencyOf(e, ranks[i]);
@@ -222,13 +222,13 @@ struct Reader {
   void Finish() {
     if (named != Named::kNone) {
       const bool en = named == Named::kEn;
-      e.settings.Defs = en ? "En" : "Ru";
+      e.settings.notationName = en ? "En" : "Ru";
       e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
       e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
       e.deck.SuitsInUse = e.deck.SuitScale;
-      for (char& c : e.settings.Valencies) c = ConvertRankLetter(c, en ? 2 : 1);
+      for (char& c : e.settings.rankLetters) c = ConvertRankLetter(c, en ? 2 : 1);
     }
-    e.deck.workRanks = e.settings.Valencies;
+    e.deck.workRanks = e.settings.rankLetters;
     e.deck.workSuits = e.deck.SuitsInUse;
     RecountDeck(e);
     BuildDeckText(e);
@@ -299,15 +299,15 @@ int CreateTemp(const std::string& target, std::string& temp) {
   return -1;
 }
 
-// V2L: for each rank in use, where it stands.
+// lineAssignment: for each rank in use, where it stands.
 Text EncodeV2L(const Engine& e) {
-  const Text& ranks = e.settings.Valencies;
+  const Text& ranks = e.settings.rankLetters;
   Text out;
   for (char r : ranks) {
     char c = '-';
     for (int line = 0; line < 6 && c == '-'; ++line)
       for (int t = 0; t < 2 && c == '-'; ++t) {
-        const int p = RankOfValency(e, e.settings.V2L[size_t(line)][size_t(t)]);
+        const int p = RankOfValency(e, e.settings.lineAssignment[size_t(line)][size_t(t)]);
         if (p != 0 && ranks[size_t(p - 1)] == r) c = char((t == 0 ? '1' : 'A') + line);
       }
     out += c;
@@ -432,31 +432,31 @@ Text ConfigurationText(const Engine& e) {
   };
   auto row = [&](int r) {
     Text cells;
-    for (int c = 0; c < e.deck.RankCount && c < 12; ++c) cells += Decimal(s.sm[r][c]);
+    for (int c = 0; c < e.deck.RankCount && c < 12; ++c) cells += Decimal(s.smPattern[r][c]);
     return cells;
   };
   Text hb;
-  for (uint8_t h : s.hb) hb += h != 0 ? '1' : '0';
-  line(kValencies, s.Valencies);
-  line(kDefs, s.Defs);
+  for (uint8_t h : s.hexBalanceLines) hb += h != 0 ? '1' : '0';
+  line(kValencies, s.rankLetters);
+  line(kDefs, s.notationName);
   line(kV2L, EncodeV2L(e));
-  line(kRqMt, Decimal(s.rq_mt));
-  line(kRqMs, Decimal(s.rq_ms));
-  line(kRqDs, Decimal(s.rq_ds));
-  line(kRnT, Decimal(s.rn_t));
-  line(kSdT, Decimal(s.sd_t));
-  line(kGM, s.GM);
-  line(kRV, s.RV);
-  line(kRqLf, Decimal(s.rq_lf));
-  line(kLfT, Decimal(s.lf_t));
-  line(kRqSm, Decimal(s.rq_sm));
+  line(kRqMt, Decimal(s.markTransits));
+  line(kRqMs, Decimal(s.markStatic));
+  line(kRqDs, Decimal(s.deleteSpaces));
+  line(kRnT, Decimal(s.clearThreshold));
+  line(kSdT, Decimal(s.shuffleDepth));
+  line(kGM, s.generatorMethod);
+  line(kRV, s.variantMode);
+  line(kRqLf, Decimal(s.transitFilterOn));
+  line(kLfT, Decimal(s.transitLimit));
+  line(kRqSm, Decimal(s.smFilterOn));
   for (int r = 0; r < 4; ++r) line(Key(kSm1 + r), row(r));
-  line(kRqAsa, Decimal(s.rq_asa));
-  line(kRqAsf, Decimal(s.rq_asf));
-  line(kRqRnc, Decimal(s.rq_rnc));
-  line(kRqHb, Decimal(s.rq_hb));
+  line(kRqAsa, Decimal(s.autosaveAll));
+  line(kRqAsf, Decimal(s.autosaveFiltered));
+  line(kRqRnc, Decimal(s.clearAtThreshold));
+  line(kRqHb, Decimal(s.hexBalanceFilterOn));
   line(kHb, hb);
-  line(kRqSms, Decimal(s.rq_sms));
+  line(kRqSms, Decimal(s.patternSearchOn));
   return out;
 }
 

@@ -52,9 +52,9 @@ void CreateIfMissing(Engine& e, const std::string& path) {
 
 void FilterResult(Engine& e) {
   bool pass = true;
-  if (e.settings.rq_lf != 0 && !TestTransitLimit(e, e.triedChain)) pass = false;
-  if (pass && e.settings.rq_sm != 0 && !TestSmPattern(e, e.triedChain)) pass = false;
-  if (pass && e.settings.rq_hb != 0 && !TestHexBalance(e, e.balancedLines)) pass = false;
+  if (e.settings.transitFilterOn != 0 && !TestTransitLimit(e, e.triedChain)) pass = false;
+  if (pass && e.settings.smFilterOn != 0 && !TestSmPattern(e, e.triedChain)) pass = false;
+  if (pass && e.settings.hexBalanceFilterOn != 0 && !TestHexBalance(e, e.balancedLines)) pass = false;
 
   // The result's lines as AllResults holds them (a result has at most ten).
   std::string_view lines[ResultText::kMaxLines];
@@ -67,12 +67,12 @@ void FilterResult(Engine& e) {
     ++e.run.filteredCount;
     e.view->ResultListsChanged();
     e.view->FilteredCaptionChanged(FilteredCaption(e));
-    if (e.settings.rq_asf != 0) AppendToLog(e, e.filteredLog, lines, count);
+    if (e.settings.autosaveFiltered != 0) AppendToLog(e, e.filteredLog, lines, count);
   }
-  if (e.settings.rq_asa != 0) AppendToLog(e, e.allLog, lines, count);
+  if (e.settings.autosaveAll != 0) AppendToLog(e, e.allLog, lines, count);
 }
 
-bool TestTransitLimit(const Engine& e, const Chain& chain) { return chain.transitCount <= e.settings.lf_t; }
+bool TestTransitLimit(const Engine& e, const Chain& chain) { return chain.transitCount <= e.settings.transitLimit; }
 
 bool TestSmPattern(const Engine& e, const Chain& chain) {
   const int suits = std::min(e.deck.SuitCount, 4);
@@ -80,9 +80,9 @@ bool TestSmPattern(const Engine& e, const Chain& chain) {
   const int end = std::min(chain.last, kMaxCards - 1);
   for (int k = 0; k < suits; ++k)
     for (int j = 0; j < ranks; ++j) {
-      const uint8_t cell = e.settings.sm[k][j];
+      const uint8_t cell = e.settings.smPattern[k][j];
       if (cell == 0) continue;
-      const auto rank = uint8_t(e.settings.Valencies[size_t(j)]);
+      const auto rank = uint8_t(e.settings.rankLetters[size_t(j)]);
       const auto suit = uint8_t(e.deck.SuitsInUse[size_t(k)]);
       int p = 0;
       while (p <= end && (chain.cards[p].rank != rank || chain.cards[p].suit != suit)) ++p;
@@ -96,14 +96,14 @@ bool TestSmPattern(const Engine& e, const Chain& chain) {
 
 bool TestHexBalance(const Engine& e, const std::array<uint8_t, 6>& balanced) {
   for (size_t n = 0; n < 6; ++n)
-    if (e.settings.hb[n] == 1 && balanced[n] != 1) return false;
+    if (e.settings.hexBalanceLines[n] == 1 && balanced[n] != 1) return false;
   return true;
 }
 
 void OpenLogs(Engine& e) {
   e.run.logFailed = false;
-  if (e.settings.rq_asa != 0) OpenLog(e, e.allLog, e.paths.allLog);
-  if (e.settings.rq_asf != 0) OpenLog(e, e.filteredLog, e.paths.filteredLog);
+  if (e.settings.autosaveAll != 0) OpenLog(e, e.allLog, e.paths.allLog);
+  if (e.settings.autosaveFiltered != 0) OpenLog(e, e.filteredLog, e.paths.filteredLog);
   // Two names of one file (hard links, "x.log" and "./x.log") are found on the
   // files opened: every filtered result would be written to it twice.
   if (e.allLog.SameFileAs(e.filteredLog))

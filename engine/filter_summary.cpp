@@ -15,9 +15,9 @@ Text HexagramPart(const Engine& e, int k, char suit) {
   Text picture = "??????";
   LineValues lines{};
   for (size_t n = 0; n < 6; ++n) {
-    const int rank = RankOfValency(e, e.settings.V2L[n][0]);
+    const int rank = RankOfValency(e, e.settings.lineAssignment[n][0]);
     if (rank == 0 || rank > 12) continue;
-    const uint8_t cell = e.settings.sm[k][rank - 1];
+    const uint8_t cell = e.settings.smPattern[k][rank - 1];
     if (cell == 1) picture[n] = '0';
     if (cell == 2) {
       picture[n] = '1';
@@ -43,9 +43,9 @@ Text CellPart(const Engine& e, int k, char suit, uint8_t state) {
   Text letters;
   const int ranks = std::min(e.deck.RankCount, 12);
   for (int j = 0; j < ranks; ++j)
-    if (e.settings.sm[k][j] == state) {
+    if (e.settings.smPattern[k][j] == state) {
       if (!letters.empty()) letters += ',';
-      letters += e.settings.Valencies[size_t(j)];
+      letters += e.settings.rankLetters[size_t(j)];
     }
   if (letters.empty()) return {};
   Text t(1, state == 1 ? 'S' : 'M');
@@ -61,15 +61,15 @@ Text CellPart(const Engine& e, int k, char suit, uint8_t state) {
 
 std::vector<Text> FormatFilterSummary(const Engine& e) {
   std::vector<Text> out;
-  Text general = "GM:Random, RV:" + e.settings.RV;
-  if (e.settings.rq_lf != 0) {
+  Text general = "GM:Random, RV:" + e.settings.variantMode;
+  if (e.settings.transitFilterOn != 0) {
     general += "; L(F) <=";
-    AppendDecimal(general, e.settings.lf_t);
+    AppendDecimal(general, e.settings.transitLimit);
   }
   out.push_back(std::move(general));
 
   const bool valid = e.deck.LineAssignmentValid == 1;
-  if (e.settings.rq_sm != 0 && valid) {
+  if (e.settings.smFilterOn != 0 && valid) {
     const int suits = std::min<int>(int(e.deck.SuitsInUse.size()), 4);
     for (int k = 0; k < suits; ++k) {
       const char suit = e.deck.SuitsInUse[size_t(k)];
@@ -77,11 +77,11 @@ std::vector<Text> FormatFilterSummary(const Engine& e) {
       if (!line.empty()) out.push_back(std::move(line));
     }
   }
-  if (e.settings.rq_hb != 0 && valid) {
+  if (e.settings.hexBalanceFilterOn != 0 && valid) {
     Text hb = "HB:(";
     for (size_t n = 0; n < 6; ++n) {
       if (n) hb += '/';
-      hb += e.settings.hb[n] ? '=' : '?';
+      hb += e.settings.hexBalanceLines[n] ? '=' : '?';
     }
     hb += ')';
     out.push_back(std::move(hb));

@@ -32,7 +32,7 @@ bool InDeck(const Engine& e, int t) { return t >= 0 && t < e.deck.DeckSize && t 
 
 void Shuffle(Engine& e, Chain& chain) {
   const auto n = uint32_t(chain.last + 1);
-  const int32_t depth = e.settings.sd_t;
+  const int32_t depth = e.settings.shuffleDepth;
   if (n > 0)
     for (int32_t done = 0; done < depth;) {
       const int32_t slice = std::min(kShuffleSlice, depth - done);

@@ -40,8 +40,8 @@ HexagramSet ComputeHexagramSet(const Engine& e, const Chain& chain) {
   for (auto& row : set.lines) std::fill(std::begin(row), std::end(row), uint8_t(1));
   char first[6], second[6];
   for (int n = 0; n < 6; ++n) {
-    first[n] = TargetLetter(e, e.settings.V2L[size_t(n)][0]);
-    second[n] = TargetLetter(e, e.settings.V2L[size_t(n)][1]);
+    first[n] = TargetLetter(e, e.settings.lineAssignment[size_t(n)][0]);
+    second[n] = TargetLetter(e, e.settings.lineAssignment[size_t(n)][1]);
   }
   const int rows = SuitRows(e);
   const char* suits = e.deck.SuitsInUse.data();

@@ -8,17 +8,17 @@
 namespace qz {
 
 void SetNotation(Engine& e, int kind) {
-  if (kind == 1) e.settings.Defs = "Ru";
-  if (kind == 2) e.settings.Defs = "En";
+  if (kind == 1) e.settings.notationName = "Ru";
+  if (kind == 2) e.settings.notationName = "En";
   if (e.deck.firstNotationCall) {
     e.deck.firstNotationCall = false;
-    const bool en = e.settings.Defs == "En";
+    const bool en = e.settings.notationName == "En";
     e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
     e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
     e.deck.workRanks = e.deck.ValencyScale.substr(3);
     e.deck.workSuits = e.deck.SuitScale;
   }
-  e.settings.Valencies = e.deck.workRanks;
+  e.settings.rankLetters = e.deck.workRanks;
   e.deck.SuitsInUse = e.deck.workSuits;
   BuildDeckText(e);
   RecountDeck(e);
@@ -37,17 +37,17 @@ char ConvertRankLetter(char letter, int direction) {
 }
 
 uint8_t RankPosition(const Engine& e, char letter) {
-  const Text& v = e.settings.Valencies;
+  const Text& v = e.settings.rankLetters;
   for (size_t p = 0; p < v.size(); ++p)
     if (ConvertRankLetter(letter, 1) == v[p] || ConvertRankLetter(letter, 2) == v[p]) return uint8_t(p + 1);
   return 255;
 }
 
 Text ConvertTaskText(const Engine& e, const Text& text) {
-  const bool ru = e.settings.Defs == "Ru";
+  const bool ru = e.settings.notationName == "Ru";
   const Text oldRanks = ru ? "6789XJQKA" : "6789X\xC2\xC4\xCA\xD2";
   const Text oldSuits = ru ? kEnSuitScale : kRuSuitScale;
-  const Text& newRanks = e.settings.Valencies;
+  const Text& newRanks = e.settings.rankLetters;
   const Text& newSuits = e.deck.SuitsInUse;
   Text out = text;
   for (size_t i = 0; i < out.size(); ++i) {
@@ -66,7 +66,7 @@ Text ConvertTaskText(const Engine& e, const Text& text) {
 TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
   TaskNotation out;
   out.text = text;
-  const bool ru = e.settings.Defs == "Ru";
+  const bool ru = e.settings.notationName == "Ru";
   const Text& ownRanks = e.deck.ValencyScale;
   const Text& ownSuits = e.deck.SuitScale;
   const Text otherRanks = ru ? kEnValencyScale : kRuValencyScale;

@@ -7,8 +7,8 @@ namespace qz {
 
 // The settings the Options dialog may change that decide the deck and the lines.
 struct OptionsSnapshot {
-  Text Defs, Valencies;
-  LineAssignment V2L;
+  Text notationName, rankLetters;
+  LineAssignment lineAssignment;
 };
 
 OptionsSnapshot TakeOptionsSnapshot(const Engine& e);

@@ -29,10 +29,10 @@ void CompactSmPattern(Engine& e) {
   sc.count = 0;
   for (int r = 1; r <= e.deck.RankCount && r <= 12; ++r) {
     bool any = false;
-    for (int s = 0; s < e.deck.SuitCount; ++s) any = any || e.settings.sm[s][r - 1] != 0;
+    for (int s = 0; s < e.deck.SuitCount; ++s) any = any || e.settings.smPattern[s][r - 1] != 0;
     if (!any) continue;
     ++sc.count;
-    for (int s = 0; s < e.deck.SuitCount; ++s) sc.columns[s][sc.count] = e.settings.sm[s][r - 1];
+    for (int s = 0; s < e.deck.SuitCount; ++s) sc.columns[s][sc.count] = e.settings.smPattern[s][r - 1];
     sc.ranks[sc.count] = uint8_t(r);
   }
 }
@@ -44,7 +44,7 @@ void PrepareSearch(Engine& e) {
 
   // The ranks and suits that the task left free: every card of them unfixed.
   for (int r = 1; r <= ranks; ++r) {
-    const auto letter = uint8_t(e.settings.Valencies[size_t(r - 1)]);
+    const auto letter = uint8_t(e.settings.rankLetters[size_t(r - 1)]);
     int count = 0;
     for (int i = 0; i <= c.last; ++i) count += c.cards[i].rank == letter && !(c.cards[i].fixedMask & kRankFixed);
     ss.RankFree[r] = count == suits;
@@ -169,7 +169,7 @@ void RelabelChain(Engine& e, int p) {
     const int r = from.rankIndex[i];
     if (r < 1 || r > 12 || sigma[r] == r) continue;
     c.rankIndex[i] = sigma[r];
-    c.cards[i].rank = uint8_t(e.settings.Valencies[size_t(sigma[r] - 1)]);
+    c.cards[i].rank = uint8_t(e.settings.rankLetters[size_t(sigma[r] - 1)]);
   }
 }
 

@@ -63,8 +63,8 @@ void InsertResultLines(Engine& e) {
 }
 
 void ClearResultsAtThreshold(Engine& e) {
-  if (e.settings.rq_rnc == 0) return;
-  if (e.run.RN > e.settings.rn_t || e.run.filteredCount > e.settings.rn_t) ClearResults(e);
+  if (e.settings.clearAtThreshold == 0) return;
+  if (e.run.RN > e.settings.clearThreshold || e.run.filteredCount > e.settings.clearThreshold) ClearResults(e);
 }
 
 void ClearResults(Engine& e) {

@@ -33,9 +33,9 @@ void WriteChainLines(Engine& e, const Chain& chain, int permutation, int64_t num
 }
 
 void AppendChainText(Text& out, const Engine& e, const Chain& chain) {
-  const bool marks = e.settings.rq_mt == 1;
-  const int32_t ms = e.settings.rq_ms;
-  const bool spaces = e.settings.rq_ds == 0;
+  const bool marks = e.settings.markTransits == 1;
+  const int32_t ms = e.settings.markStatic;
+  const bool spaces = e.settings.deleteSpaces == 0;
   const int end = std::min(chain.last, kMaxCards - 1);
   // A card takes at most 7 characters: "[Qs]> <".
   char* p = Reserve(out, 1 + 7 * size_t(std::max(end + 1, 0)));

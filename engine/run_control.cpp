@@ -14,24 +14,24 @@ namespace {
 
 constexpr int kTriesPerTick = 1000;
 
-// Steps 2 and 3: the variants of the task and the placement for this tick.
+// The variants of the task and the placement for this tick.
 // False when nothing can be drawn: an empty task, or a variants file that
 // failed (already reported by the build or the pick).
 bool PlaceSegments(Engine& e) {
   if (!e.run.variantsReady && !BuildVariants(e)) return false;
   if (!e.run.variantsReady) return false;
-  if (e.settings.RV == "Many" && !PickVariant(e)) return false;
+  if (e.settings.variantMode == "Many" && !PickVariant(e)) return false;
   return true;
 }
 
 }  // namespace
 
-bool SearchesPattern(const Engine& e) { return e.settings.rq_sms != 0 && e.smColumns.count > 0; }
+bool SearchesPattern(const Engine& e) { return e.settings.patternSearchOn != 0 && e.smColumns.count > 0; }
 
 void FileConvergedChain(Engine& e, TickOutcome& outcome) {
   ++e.run.RN;
   TracedFold(e);
-  if (e.settings.rq_sms == 0) {
+  if (e.settings.patternSearchOn == 0) {
     WriteChainLines(e, e.triedChain, 0, 0);
     WriteAnalysisLines(e, e.triedChain);
     InsertResultLines(e);
@@ -46,7 +46,7 @@ void FileConvergedChain(Engine& e, TickOutcome& outcome) {
     outcome.results = e.search.results;
     outcome.filtered = e.search.filtered;
   }
-  // rq_sms with an empty pattern: the chain is counted in RN and written nowhere.
+  // patternSearchOn with an empty pattern: the chain is counted in RN and written nowhere.
 }
 
 TickOutcome RunGeneratorTick(Engine& e) {

@@ -22,10 +22,10 @@ struct TickOutcome {
 // results caption shown and the logs flushed.
 TickOutcome RunGeneratorTick(Engine& e);
 void GeneratorTick(Engine& e);
-// Step 6 of the tick for the converged chain in triedChain: counted in RN,
+// Files the converged chain in triedChain: counted in RN,
 // traced, then written and filtered, or handed to the pattern search.
 void FileConvergedChain(Engine& e, TickOutcome& outcome);
-// Whether converged chains go to the pattern search (rq_sms and K' > 0).
+// Whether converged chains go to the pattern search (patternSearchOn and K' > 0).
 bool SearchesPattern(const Engine& e);
 
 // The timer's expiry: one tick while a Run is on.

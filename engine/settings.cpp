@@ -17,20 +17,20 @@ int LetterPosition(char letter, const Text& text) {
 
 int RankOfValency(const Engine& e, int v) {
   if (v <= 0 || v > int(e.deck.ValencyScale.size())) return 0;
-  return LetterPosition(e.deck.ValencyScale[size_t(v - 1)], e.settings.Valencies);
+  return LetterPosition(e.deck.ValencyScale[size_t(v - 1)], e.settings.rankLetters);
 }
 
 void RecountDeck(Engine& e) {
-  e.deck.RankCount = int(e.settings.Valencies.size());
+  e.deck.RankCount = int(e.settings.rankLetters.size());
   e.deck.SuitCount = int(e.deck.SuitsInUse.size());
   e.deck.DeckSize = e.deck.RankCount * e.deck.SuitCount;
 }
 
 void BuildDeckText(Engine& e) {
   Text t;
-  t.reserve(e.settings.Valencies.size() * e.deck.SuitsInUse.size() * 3);
+  t.reserve(e.settings.rankLetters.size() * e.deck.SuitsInUse.size() * 3);
   for (char s : e.deck.SuitsInUse)
-    for (char r : e.settings.Valencies) {
+    for (char r : e.settings.rankLetters) {
       t += r;
       t += s;
       t += ' ';
@@ -41,7 +41,7 @@ void BuildDeckText(Engine& e) {
 void CheckLineAssignment(Engine& e) {
   int filled = 0;
   bool firstTargets = true;
-  for (const auto& line : e.settings.V2L) {
+  for (const auto& line : e.settings.lineAssignment) {
     if (line[0] == 0) firstTargets = false;
     filled += (line[0] != 0) + (line[1] != 0);
   }
@@ -52,7 +52,7 @@ void ApplyDefaults(Engine& e) {
   e.deck = DeckInfo{};
   e.settings = Settings{};
   SetNotation(e, 1);
-  e.settings.V2L = DefaultLineAssignment();
+  e.settings.lineAssignment = DefaultLineAssignment();
   e.deck.LineAssignmentValid = 1;
   e.run = RunState{};
   e.grid.TaskComplete = false;

@@ -16,29 +16,29 @@ using LineAssignment = std::array<std::array<int32_t, 2>, 6>;
 
 LineAssignment DefaultLineAssignment();
 
-// Field names follow the keys of qzc.cfg. `sm[k]` is the row that the file
-// calls sm1..sm4.
+// The settings that qzc.cfg keeps; the configuration module maps each to its
+// key in the file.
 struct Settings {
-  Text Valencies = "6789X\xC2\xC4\xCA\xD2";
-  Text Defs = "Ru";
-  LineAssignment V2L = DefaultLineAssignment();
-  int32_t rq_mt = 0;
-  int32_t rq_ms = 0;
-  int32_t rq_ds = 0;
-  int32_t rn_t = 5000;
-  int32_t sd_t = 1000;
-  Text GM = "Random";
-  Text RV = "One";
-  uint8_t rq_lf = 0;
-  uint8_t lf_t = 8;
-  uint8_t rq_sm = 1;
-  uint8_t sm[4][12] = {};
-  uint8_t rq_asa = 0;
-  uint8_t rq_asf = 1;
-  uint8_t rq_rnc = 1;
-  uint8_t rq_hb = 0;
-  uint8_t hb[6] = {};
-  uint8_t rq_sms = 0;
+  Text rankLetters = "6789X\xC2\xC4\xCA\xD2";  // the ranks in use, in order
+  Text notationName = "Ru";                    // "Ru" or "En"
+  LineAssignment lineAssignment = DefaultLineAssignment();
+  int32_t markTransits = 0;       // 1: transits marked by < and >
+  int32_t markStatic = 0;         // static elements: 0 unmarked, 1 by !, 2 by [ ]
+  int32_t deleteSpaces = 0;       // 1: the chain line without its blanks
+  int32_t clearThreshold = 5000;  // "Clear at RN >"
+  int32_t shuffleDepth = 1000;
+  Text generatorMethod = "Random";
+  Text variantMode = "One";  // "One" or "Many"
+  uint8_t transitFilterOn = 0;
+  uint8_t transitLimit = 8;  // the largest L(F) that passes
+  uint8_t smFilterOn = 1;
+  uint8_t smPattern[4][12] = {};  // [suit][rank]: 0 either, 1 static, 2 mobile
+  uint8_t autosaveAll = 0;
+  uint8_t autosaveFiltered = 1;
+  uint8_t clearAtThreshold = 1;
+  uint8_t hexBalanceFilterOn = 0;
+  uint8_t hexBalanceLines[6] = {};  // 1: that line must be balanced
+  uint8_t patternSearchOn = 0;
 
   bool operator==(const Settings&) const = default;
 };

@@ -51,7 +51,7 @@ bool Load(const Engine& e, TryFrame& f) {
     if (seen[id]) return false;
     seen[id] = true;
     // Letters must be those the indices name, or the bytes would fold differently.
-    if (c.cards[i].rank != uint8_t(e.settings.Valencies[size_t(r - 1)]) ||
+    if (c.cards[i].rank != uint8_t(e.settings.rankLetters[size_t(r - 1)]) ||
         c.cards[i].suit != uint8_t(e.deck.SuitsInUse[size_t(s - 1)]))
       return false;
     f.card[i] = uint8_t(id);
@@ -73,12 +73,12 @@ bool Load(const Engine& e, TryFrame& f) {
       if (isCard != (pass == 0)) continue;
       FillToken ft{0, 0, uint8_t(t)};
       if (isCard) {
-        const int r = LetterPosition(tok[0], e.settings.Valencies);
+        const int r = LetterPosition(tok[0], e.settings.rankLetters);
         const int s = LetterPosition(tok[1], e.deck.SuitsInUse);
         if (r == 0 || s == 0) continue;  // no such card: the token places nothing
         ft = {kTokCard, uint8_t(s << 4 | r), uint8_t(t)};
       } else if (tok[0] != '?') {
-        ft = {kTokRank, uint8_t(LetterPosition(tok[0], e.settings.Valencies)), uint8_t(t)};
+        ft = {kTokRank, uint8_t(LetterPosition(tok[0], e.settings.rankLetters)), uint8_t(t)};
         if (ft.value == 0) continue;
       } else if (tok[1] != '?') {
         ft = {kTokSuit, uint8_t(LetterPosition(tok[1], e.deck.SuitsInUse)), uint8_t(t)};
@@ -142,7 +142,7 @@ void Store(Engine& e, const TryFrame& f) {
 }
 
 int RunTriesPlain(Engine& e, int maxTries) {
-  const bool deep = e.settings.sd_t > kShuffleSlice;
+  const bool deep = e.settings.shuffleDepth > kShuffleSlice;
   int tries = 0;
   Chain before;
   while (tries < maxTries) {
@@ -196,7 +196,7 @@ int RunTries(Engine& e, int maxTries) {
   TryFrame f;
   if (!Load(e, f)) return RunTriesPlain(e, maxTries);
   const auto n = uint32_t(f.n);
-  const int32_t depth = e.settings.sd_t;
+  const int32_t depth = e.settings.shuffleDepth;
   const bool deep = depth > kShuffleSlice;
   alignas(64) uint8_t batch[kBatch][64];
   uint8_t marks[kBatch][kMaxCards];

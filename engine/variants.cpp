@@ -148,7 +148,7 @@ IoStatus CreateLocked(const std::string& path, VariantsLock& lock, std::FILE*& f
   return IoStatus::Ok();
 }
 
-// Step 4 of the build: every segment packed to the left, the last one at the
+// The first placement: every segment packed to the left, the last one at the
 // end of the chain when the task ends with a fixed token.
 bool FirstPlacement(const Engine& e, Record* records, int deckSize) {
   const TaskTemplate& tt = e.taskTemplate;
@@ -219,7 +219,7 @@ IoStatus BuildVariants(Engine& e) {
   const Text tokens = CollapseGaps(StripBlanks(e.task));
   if (tokens.empty()) return IoStatus::Ok();
 
-  // Step 3 before the file is created, so that a refused task writes nothing.
+  // The task parsed before the file is created, so that a refused task writes nothing.
   ParseTask(e, tokens);
   e.run.variantsReady = false;
   const TaskTemplate& tt = e.taskTemplate;
@@ -235,7 +235,7 @@ IoStatus BuildVariants(Engine& e) {
   Record records[kMaxTokens + 1];
   const bool endAnchored = FirstPlacement(e, records, n);
 
-  // Step 2: the progress window and the file. Break applies to this build only.
+  // The progress window and the file. Break applies to this build only.
   // This engine's lock on the file it built before goes first: the same file
   // is usually built again.
   e.variantsLock.Release();
@@ -251,7 +251,7 @@ IoStatus BuildVariants(Engine& e) {
   int64_t progress = 0;
   bool ok = true;
   int top = m;  // no record above `top` is movable
-  // Step 6: move the highest movable segment one place right, repacking the
+  // Move the highest movable segment one place right, repacking the
   // segments after it, until none can move.
   for (;;) {
     e.view->DeliverPendingEvents();
@@ -278,7 +278,7 @@ IoStatus BuildVariants(Engine& e) {
       top = g;
     }
   }
-  // Step 7: the current placement is the last line.
+  // The current placement is the last line.
   if (ok) {
     const std::string& text = line.Format(records);
     ok = writer.Put(text.data(), text.size()) && writer.Drain();
@@ -293,7 +293,7 @@ IoStatus BuildVariants(Engine& e) {
     return Fail(e, IoStatus::Fail(e.paths.variants, !ok ? writeError : closeError));
   }
 
-  // Step 8.
+  // The file is ready: its count and line length, for the picks.
   e.run.variantsReady = true;
   e.variants.variantCount = v;
   e.variants.recordCount = m + 1;

@@ -49,41 +49,41 @@ inline void AbortOnFailure(const std::string& failure) {
 inline std::string CheckSettingsConsistent(const Engine& e) {
   const Settings& s = e.settings;
   const DeckInfo& d = e.deck;
-  const bool en = s.Defs == "En";
-  QZ_FUZZ_EXPECT(s.Defs == "Ru" || en);
+  const bool en = s.notationName == "En";
+  QZ_FUZZ_EXPECT(s.notationName == "Ru" || en);
   QZ_FUZZ_EXPECT(d.ValencyScale == (en ? kEnValencyScale : kRuValencyScale));
   QZ_FUZZ_EXPECT(d.SuitScale == (en ? kEnSuitScale : kRuSuitScale));
   QZ_FUZZ_EXPECT(d.SuitsInUse == d.SuitScale);
-  QZ_FUZZ_EXPECT(!s.Valencies.empty() && s.Valencies.size() <= 12);
-  for (size_t i = 0; i < s.Valencies.size(); ++i) {
-    QZ_FUZZ_EXPECT(d.ValencyScale.find(s.Valencies[i]) != Text::npos);
-    QZ_FUZZ_EXPECT(s.Valencies.find(s.Valencies[i]) == i);
+  QZ_FUZZ_EXPECT(!s.rankLetters.empty() && s.rankLetters.size() <= 12);
+  for (size_t i = 0; i < s.rankLetters.size(); ++i) {
+    QZ_FUZZ_EXPECT(d.ValencyScale.find(s.rankLetters[i]) != Text::npos);
+    QZ_FUZZ_EXPECT(s.rankLetters.find(s.rankLetters[i]) == i);
   }
-  QZ_FUZZ_EXPECT(d.RankCount == int(s.Valencies.size()));
+  QZ_FUZZ_EXPECT(d.RankCount == int(s.rankLetters.size()));
   QZ_FUZZ_EXPECT(d.SuitCount == 4 && d.DeckSize == 4 * d.RankCount && d.DeckSize <= kMaxCards);
-  QZ_FUZZ_EXPECT(d.workRanks == s.Valencies && d.workSuits == d.SuitsInUse);
+  QZ_FUZZ_EXPECT(d.workRanks == s.rankLetters && d.workSuits == d.SuitsInUse);
   Text deck;
   for (char suit : d.SuitsInUse)
-    for (char rank : s.Valencies) deck += Text{rank, suit, ' '};
+    for (char rank : s.rankLetters) deck += Text{rank, suit, ' '};
   QZ_FUZZ_EXPECT(d.DeckText == deck);
   QZ_FUZZ_EXPECT(ChainCards(e.preparedChain) == deck);
   int filled = 0;
   bool firsts = true;
-  for (const auto& line : s.V2L) {
+  for (const auto& line : s.lineAssignment) {
     for (int32_t v : line) QZ_FUZZ_EXPECT(v >= 0 && v <= 12);
     filled += (line[0] != 0) + (line[1] != 0);
     firsts = firsts && line[0] != 0;
   }
   QZ_FUZZ_EXPECT(d.LineAssignmentValid == (firsts && filled == d.RankCount ? 1 : 0));
-  for (int v : {s.rq_mt, s.rq_ds, int(s.rq_lf), int(s.rq_sm), int(s.rq_asa), int(s.rq_asf), int(s.rq_rnc),
-                int(s.rq_hb), int(s.rq_sms)})
+  for (int v : {s.markTransits, s.deleteSpaces, int(s.transitFilterOn), int(s.smFilterOn), int(s.autosaveAll), int(s.autosaveFiltered), int(s.clearAtThreshold),
+                int(s.hexBalanceFilterOn), int(s.patternSearchOn)})
     QZ_FUZZ_EXPECT(v == 0 || v == 1);
-  QZ_FUZZ_EXPECT(s.rq_ms >= 0 && s.rq_ms <= 2);
-  for (uint8_t h : s.hb) QZ_FUZZ_EXPECT(h <= 1);
-  for (const auto& row : s.sm)
+  QZ_FUZZ_EXPECT(s.markStatic >= 0 && s.markStatic <= 2);
+  for (uint8_t h : s.hexBalanceLines) QZ_FUZZ_EXPECT(h <= 1);
+  for (const auto& row : s.smPattern)
     for (uint8_t cell : row) QZ_FUZZ_EXPECT(cell <= 2);
-  QZ_FUZZ_EXPECT(s.RV == "One" || s.RV == "Many");
-  QZ_FUZZ_EXPECT(s.GM == "Random");
+  QZ_FUZZ_EXPECT(s.variantMode == "One" || s.variantMode == "Many");
+  QZ_FUZZ_EXPECT(s.generatorMethod == "Random");
   return {};
 }
 
@@ -131,14 +131,14 @@ inline void UseDeck(Engine& e, std::string_view head) {
   const bool en = !head.empty() && (head[0] & 1);
   unsigned mask = head.size() >= 3 ? (unsigned(uint8_t(head[1])) | unsigned(uint8_t(head[2])) << 8) & 0xFFF : 0;
   if (mask == 0) mask = 0xFF8;  // 6 to ace
-  e.settings.Defs = en ? "En" : "Ru";
+  e.settings.notationName = en ? "En" : "Ru";
   e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
   e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
   e.deck.SuitsInUse = e.deck.SuitScale;
   Text ranks;
   for (int k = 0; k < 12; ++k)
     if (mask & (1u << k)) ranks += e.deck.ValencyScale[size_t(k)];
-  e.settings.Valencies = ranks;
+  e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
   e.deck.workSuits = e.deck.SuitsInUse;
   RecountDeck(e);
@@ -154,7 +154,7 @@ inline std::vector<Text> TaskTokens(const Text& task) {
 
 inline std::string CheckGrid(Engine& e) {
   const CardGrid& g = e.grid;
-  const Text& ranks = e.settings.Valencies;
+  const Text& ranks = e.settings.rankLetters;
   const Text& suits = e.deck.SuitsInUse;
   const int R = e.deck.RankCount, S = e.deck.SuitCount, D = e.deck.DeckSize;
   QZ_FUZZ_EXPECT(g.lastKey == R * S + R + S + 1 && g.lastKey < kGridKeys);
@@ -450,7 +450,7 @@ inline std::string CheckTryOnPlacement(Engine& e) {
   std::vector<Text> placed;
   for (int k = 1; k <= tt.tokenCount; ++k) {
     const Text card{tt.tokens[k][0], tt.tokens[k][1]};
-    if (card[0] == '?' || card[1] == '?' || LetterPosition(card[0], e.settings.Valencies) == 0 ||
+    if (card[0] == '?' || card[1] == '?' || LetterPosition(card[0], e.settings.rankLetters) == 0 ||
         LetterPosition(card[1], e.deck.SuitsInUse) == 0 ||
         std::find(placed.begin(), placed.end(), card) != placed.end())
       continue;
@@ -472,7 +472,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   const bool raw = !head.empty() && (head[0] & 2);
   const int steps = head.size() > 3 ? 1 + uint8_t(head[3]) : 64;
   e.random.Seed(head.size() > 4 ? uint8_t(head[4]) : 0);
-  e.settings.sd_t = 20;
+  e.settings.shuffleDepth = 20;
   e.paths.variants = path;
   std::remove(path.c_str());
   if (raw)

@@ -256,9 +256,9 @@ QWidget* TForm1::CreateResultsGroup() {
   Splitter1->setStretchFactor(1, 1);
 
   for (QListView* list : {ListBox1, ListBox2}) list->viewport()->installEventFilter(this);
-  connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { e_.settings.rq_asa = on; });
-  connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) { e_.settings.rq_asf = on; });
-  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.rq_rnc = on; });
+  connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { e_.settings.autosaveAll = on; });
+  connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) { e_.settings.autosaveFiltered = on; });
+  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.clearAtThreshold = on; });
   connect(BtClearResults, &QPushButton::clicked, this, &TForm1::BtClearResultsClick);
   return GroupBox6;
 }
@@ -353,9 +353,9 @@ void TForm1::SyncGrid() {
 }
 
 void TForm1::SyncSettings() {
-  CheckBox2->setChecked(e_.settings.rq_asa != 0);
-  CheckBox3->setChecked(e_.settings.rq_asf != 0);
-  CheckBox4->setChecked(e_.settings.rq_rnc != 0);
+  CheckBox2->setChecked(e_.settings.autosaveAll != 0);
+  CheckBox3->setChecked(e_.settings.autosaveFiltered != 0);
+  CheckBox4->setChecked(e_.settings.clearAtThreshold != 0);
 }
 
 // The standard dialogs are made for each use, starting in the working
@@ -460,7 +460,7 @@ void TForm1::Open1Click() {
   RefreshSummary();
   if (notation.kind == qz::TaskNotation::Kind::kConverted)
     hooks_.showMessage(this, QString("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
-                                 .arg(ToQ(notation.from), ToQ(e_.settings.Defs), ToQ(e_.task).trimmed()));
+                                 .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
 }
 
 void TForm1::Save1Click() {

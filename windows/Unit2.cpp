@@ -139,12 +139,12 @@ void TForm2::CreateControls() {
   CheckBox3->raise();
 
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(ComboBox2, &QComboBox::currentTextChanged, this, [this](const QString& t) { e_.settings.RV = FromQ(t); });
+  connect(ComboBox2, &QComboBox::currentTextChanged, this, [this](const QString& t) { e_.settings.variantMode = FromQ(t); });
   connect(ComboBox4, &QComboBox::editTextChanged, this, &TForm2::ComboBox4Change);
   connect(CheckBox1, &QCheckBox::toggled, this, &TForm2::CheckBox1Click);
   connect(CheckBox2, &QCheckBox::toggled, this, &TForm2::CheckBox2Click);
   connect(CheckBox3, &QCheckBox::toggled, this, &TForm2::CheckBox3Click);
-  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.rq_sms = on ? 1 : 0; });
+  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.patternSearchOn = on ? 1 : 0; });
   connect(Button2, &QPushButton::clicked, this, [this] {
     for (QCheckBox* box : HbLineBox) box->setChecked(false);
   });
@@ -153,9 +153,9 @@ void TForm2::CreateControls() {
 void TForm2::RebuildPatternEditor() {
   editor_->RebuildPatternEditor(false);
   // Rebuild step 3: the search in the pattern needs a complete line assignment.
-  CheckBox4->setChecked(e_.settings.rq_sms != 0 && e_.deck.LineAssignmentValid == 1);
+  CheckBox4->setChecked(e_.settings.patternSearchOn != 0 && e_.deck.LineAssignmentValid == 1);
   CheckBox4->setEnabled(CheckBox2->isChecked());
-  e_.settings.rq_sms = CheckBox4->isChecked() ? 1 : 0;
+  e_.settings.patternSearchOn = CheckBox4->isChecked() ? 1 : 0;
 }
 
 void TForm2::ResetHexagramLabels() { editor_->ResetHexagramLabels(); }
@@ -182,20 +182,20 @@ void TForm2::SetTextColour(QLabel* label, bool normal) {
 
 void TForm2::RefreshFilterDialog() {
   const bool valid = e_.deck.LineAssignmentValid == 1;
-  ComboBox2->setCurrentText(ToQ(e_.settings.RV));
-  CheckBox1->setChecked(e_.settings.rq_lf != 0);
-  ComboBox4->setEditText(QString::number(e_.settings.lf_t));
+  ComboBox2->setCurrentText(ToQ(e_.settings.variantMode));
+  CheckBox1->setChecked(e_.settings.transitFilterOn != 0);
+  ComboBox4->setEditText(QString::number(e_.settings.transitLimit));
   CheckBox1Click(CheckBox1->isChecked());
   // Unchecking runs the click handlers, which switch the tests off as well.
-  CheckBox2->setChecked(e_.settings.rq_sm != 0 && valid);
+  CheckBox2->setChecked(e_.settings.smFilterOn != 0 && valid);
   CheckBox2->setEnabled(valid);
   CheckBox2Click(CheckBox2->isChecked());
-  CheckBox3->setChecked(e_.settings.rq_hb != 0 && valid);
+  CheckBox3->setChecked(e_.settings.hexBalanceFilterOn != 0 && valid);
   CheckBox3->setEnabled(valid);
   CheckBox3Click(CheckBox3->isChecked());
-  for (int k = 1; k <= 6; ++k) HbLineBox[k - 1]->setChecked(e_.settings.hb[k - 1] != 0);
-  EnableBalanceGroup(e_.settings.rq_hb != 0);
-  ComboBox3->setEditText(QString::number(e_.settings.sd_t));
+  for (int k = 1; k <= 6; ++k) HbLineBox[k - 1]->setChecked(e_.settings.hexBalanceLines[k - 1] != 0);
+  EnableBalanceGroup(e_.settings.hexBalanceFilterOn != 0);
+  ComboBox3->setEditText(QString::number(e_.settings.shuffleDepth));
   emit summaryChanged();
 }
 
@@ -211,34 +211,34 @@ void TForm2::ComboBox4Change(const QString& text) {
   bool fits = false;
   const qlonglong value = digits.toLongLong(&fits);
   if (negative)
-    e_.settings.lf_t = 0;
+    e_.settings.transitLimit = 0;
   else
-    e_.settings.lf_t = uint8_t(fits && value < 255 ? value : 255);
+    e_.settings.transitLimit = uint8_t(fits && value < 255 ? value : 255);
 }
 
 void TForm2::CheckBox1Click(bool checked) {
-  e_.settings.rq_lf = checked ? 1 : 0;
+  e_.settings.transitFilterOn = checked ? 1 : 0;
   SetTextColour(Label5, checked);
   ComboBox4->setEnabled(checked);
 }
 
 void TForm2::CheckBox2Click(bool checked) {
-  e_.settings.rq_sm = checked ? 1 : 0;
+  e_.settings.smFilterOn = checked ? 1 : 0;
   editor_->SetActive(checked);
   CheckBox4->setEnabled(checked && e_.deck.LineAssignmentValid == 1);
   if (!checked) {
     CheckBox4->setChecked(false);
-    e_.settings.rq_sms = 0;
+    e_.settings.patternSearchOn = 0;
   }
 }
 
 void TForm2::CheckBox3Click(bool checked) {
-  e_.settings.rq_hb = checked ? 1 : 0;
+  e_.settings.hexBalanceFilterOn = checked ? 1 : 0;
   EnableBalanceGroup(checked);
 }
 
 void TForm2::HbLineBoxClick(int line, bool checked) {
-  e_.settings.hb[line - 1] = checked ? 1 : 0;
+  e_.settings.hexBalanceLines[line - 1] = checked ? 1 : 0;
   SetLabel3();
 }
 
@@ -262,7 +262,7 @@ void TForm2::UpdateBalanceBoxes() {
     if (qz::BalanceLineBlocked(e_, n)) {
       box->setChecked(false);
       box->setEnabled(false);
-    } else if (e_.settings.rq_hb == 1) {
+    } else if (e_.settings.hexBalanceFilterOn == 1) {
       box->setEnabled(true);
     }
   }
@@ -277,5 +277,5 @@ void TForm2::TakeShufflingDepth() {
   const bool valid = digits.match(text).hasMatch() && fits;
   if (!valid) text = QString::number(kDefaultDepth);
   ComboBox3->setEditText(text);
-  e_.settings.sd_t = valid ? value : kDefaultDepth;
+  e_.settings.shuffleDepth = valid ? value : kDefaultDepth;
 }

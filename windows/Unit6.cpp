@@ -91,7 +91,7 @@ TForm6::TForm6(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine
   setFixedSize(kClientWidth, kClientHeight);
   message_ = [](QWidget* p, const QString& text) { QMessageBox::warning(p, QApplication::applicationName(), text); };
   CreateControls();
-  ComboBox3->setEditText(QString::number(e_.settings.rn_t));
+  ComboBox3->setEditText(QString::number(e_.settings.clearThreshold));
   CreateRunTimeControls();
   // The picture of an incomplete assignment until the first opening; the
   // engine's flag stays the configuration's.
@@ -161,11 +161,11 @@ void TForm6::CreateControls() {
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
   connect(PageControl1, &QTabWidget::currentChanged, PaintBox1, qOverload<>(&QWidget::update));
-  connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { e_.settings.rq_mt = on ? 1 : 0; });
+  connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { e_.settings.markTransits = on ? 1 : 0; });
   connect(CheckBox2, &QCheckBox::toggled, this, &TForm6::CheckBox2Click);
-  connect(RadioButton1, &QRadioButton::clicked, this, [this] { e_.settings.rq_ms = 1; });
-  connect(RadioButton2, &QRadioButton::clicked, this, [this] { e_.settings.rq_ms = 2; });
-  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.rq_ds = on ? 1 : 0; });
+  connect(RadioButton1, &QRadioButton::clicked, this, [this] { e_.settings.markStatic = 1; });
+  connect(RadioButton2, &QRadioButton::clicked, this, [this] { e_.settings.markStatic = 2; });
+  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.deleteSpaces = on ? 1 : 0; });
   connect(ComboBox3, &QComboBox::editTextChanged, this, &TForm6::ComboBox3Change);
   connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
 }
@@ -240,30 +240,30 @@ qz::Text TForm6::CheckedRanks() const {
 
 void TForm6::showEvent(QShowEvent* event) {
   Timer1->start();
-  ComboBox1->setCurrentText(ToQ(e_.settings.Defs));
+  ComboBox1->setCurrentText(ToQ(e_.settings.notationName));
   ComboBox1Change();
-  const qz::Text valencies = e_.settings.Valencies;
+  const qz::Text valencies = e_.settings.rankLetters;
   e_.deck.workSuits = e_.deck.SuitScale;
   // Unchecking sends every button home and empties the assignment; the saved
   // copy then comes back for PlaceButtons.
-  const qz::LineAssignment saved = e_.settings.V2L;
+  const qz::LineAssignment saved = e_.settings.lineAssignment;
   for (QCheckBox* box : rankBoxes_) box->setChecked(false);
-  e_.settings.V2L = saved;
+  e_.settings.lineAssignment = saved;
   for (char letter : valencies) {
     const int k = qz::LetterPosition(letter, e_.deck.ValencyScale);
     if (k != 0) rankBoxes_[k - 1]->setChecked(true);
   }
   PlaceButtons();
   UpdateAssignmentStatus();
-  CheckBox1->setChecked(e_.settings.rq_mt == 1);
-  const int marks = e_.settings.rq_ms;
+  CheckBox1->setChecked(e_.settings.markTransits == 1);
+  const int marks = e_.settings.markStatic;
   CheckBox2->setChecked(marks > 0);
   RadioButton1->setEnabled(marks > 0);
   RadioButton2->setEnabled(marks > 0);
   if (marks == 1) RadioButton1->setChecked(true);
   if (marks == 2) RadioButton2->setChecked(true);
-  CheckBox4->setChecked(e_.settings.rq_ds == 1);
-  ComboBox3->setEditText(QString::number(e_.settings.rn_t));
+  CheckBox4->setChecked(e_.settings.deleteSpaces == 1);
+  ComboBox3->setEditText(QString::number(e_.settings.clearThreshold));
   SetSelected(0);
   QDialog::showEvent(event);
 }
@@ -276,7 +276,7 @@ void TForm6::done(int result) {
   for (int s = 1; s <= 4; ++s)
     if (SuitChecked(s)) suits += e_.deck.SuitScale[size_t(s - 1)];
   e_.deck.workSuits = suits;
-  e_.settings.Valencies = e_.deck.workRanks;
+  e_.settings.rankLetters = e_.deck.workRanks;
   e_.deck.SuitsInUse = e_.deck.workSuits;
   qz::RecountDeck(e_);
   qz::BuildDeckText(e_);
@@ -287,7 +287,7 @@ void TForm6::done(int result) {
 
 void TForm6::ComboBox1Change() {
   const bool en = ComboBox1->currentText() == "En";
-  e_.settings.Defs = en ? "En" : "Ru";
+  e_.settings.notationName = en ? "En" : "Ru";
   e_.deck.ValencyScale = en ? qz::kEnValencyScale : qz::kRuValencyScale;
   e_.deck.SuitScale = en ? qz::kEnSuitScale : qz::kRuSuitScale;
   for (int k = 1; k <= 12; ++k) {
@@ -319,7 +319,7 @@ void TForm6::RankToggle(int k) {
 void TForm6::AssignmentFromButtons() {
   for (int i = 1; i <= 6; ++i)
     for (int t = 1; t <= 2; ++t) {
-      int32_t& cell = e_.settings.V2L[size_t(i - 1)][size_t(t - 1)];
+      int32_t& cell = e_.settings.lineAssignment[size_t(i - 1)][size_t(t - 1)];
       cell = 0;
       for (int k = 1; k <= 12 && cell == 0; ++k)
         if (rankButtons_[k - 1]->pos() == TargetCellAt(i, t)) cell = k;
@@ -329,7 +329,7 @@ void TForm6::AssignmentFromButtons() {
 void TForm6::PlaceButtons() {
   for (int i = 1; i <= 6; ++i)
     for (int t = 1; t <= 2; ++t) {
-      const int32_t v = e_.settings.V2L[size_t(i - 1)][size_t(t - 1)];
+      const int32_t v = e_.settings.lineAssignment[size_t(i - 1)][size_t(t - 1)];
       if (v >= 1 && v <= 12 && RankChecked(v)) rankButtons_[v - 1]->move(TargetCellAt(i, t));
     }
 }
@@ -358,7 +358,7 @@ void TForm6::CheckBox2Click(bool checked) {
   RadioButton2->setChecked(false);
   RadioButton1->setAutoExclusive(true);
   RadioButton2->setAutoExclusive(true);
-  e_.settings.rq_ms = 0;
+  e_.settings.markStatic = 0;
 }
 
 void TForm6::ComboBox3Change(const QString& text) {
@@ -369,7 +369,7 @@ void TForm6::ComboBox3Change(const QString& text) {
     message_(this, "'" + text + "' is not a valid integer value");
     return;
   }
-  e_.settings.rn_t = value;
+  e_.settings.clearThreshold = value;
   emit clearCaptionChanged("Clear at RN > " + text);
 }
 
@@ -377,16 +377,16 @@ void TForm6::Button2Click() {
   e_.run.variantsReady = false;
   for (int k = 1; k <= 12; ++k) rankBoxes_[k - 1]->setChecked(k >= 4);
   const bool en = ComboBox1->currentText() == "En";
-  e_.settings.Defs = en ? "En" : "Ru";
+  e_.settings.notationName = en ? "En" : "Ru";
   e_.deck.ValencyScale = en ? qz::kEnValencyScale : qz::kRuValencyScale;
   e_.deck.SuitScale = en ? qz::kEnSuitScale : qz::kRuSuitScale;
   e_.deck.workRanks = e_.deck.ValencyScale.substr(3);
   e_.deck.workSuits = e_.deck.SuitScale;
-  e_.settings.Valencies = e_.deck.workRanks;
+  e_.settings.rankLetters = e_.deck.workRanks;
   e_.deck.SuitsInUse = e_.deck.workSuits;
   qz::BuildDeckText(e_);
   qz::RecountDeck(e_);
-  e_.settings.V2L = qz::DefaultLineAssignment();
+  e_.settings.lineAssignment = qz::DefaultLineAssignment();
   PlaceButtons();
   UpdateAssignmentStatus();
 }

@@ -34,6 +34,6 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   QObject::connect(forms.form6, &TForm6::clearCaptionChanged, main, &TForm1::ShowClearCaption);
   // What the dialogs showed while being created.
   main->RefreshSummary();
-  main->ShowClearCaption(ToQ("Clear at RN > " + qz::Decimal(engine.settings.rn_t)));
+  main->ShowClearCaption(ToQ("Clear at RN > " + qz::Decimal(engine.settings.clearThreshold)));
   return forms;
 }

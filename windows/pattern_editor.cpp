@@ -21,7 +21,7 @@ constexpr int kPaintTop = 13;
 constexpr char kUnknownHexagram[] = "#?  (\?\?\?\?\?\?)";
 
 int32_t Target(const qz::Engine& e, int line, int target) {
-  return e.settings.V2L[size_t(line - 1)][size_t(target - 1)];
+  return e.settings.lineAssignment[size_t(line - 1)][size_t(target - 1)];
 }
 
 }  // namespace
@@ -90,12 +90,12 @@ QPoint PatternEditor::MarkPoint(int suit, int line, int target) {
 
 int PatternEditor::MarkState(int suit, int line, int target) const {
   const int rank = qz::RankOfValency(e_, Target(e_, line, target));
-  return rank == 0 ? 0 : e_.settings.sm[suit - 1][rank - 1];
+  return rank == 0 ? 0 : e_.settings.smPattern[suit - 1][rank - 1];
 }
 
 void PatternEditor::RebuildPatternEditor(bool creating) {
   qz::CheckLineAssignment(e_);
-  const qz::Text& ranks = e_.settings.Valencies;
+  const qz::Text& ranks = e_.settings.rankLetters;
   const qz::Text& suits = e_.deck.SuitsInUse;
   for (int k = 1; k <= 4; ++k) {
     const int X = BlockX(k);
@@ -121,7 +121,7 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
       }
       card->setGeometry(X + 25 * (at->target - 1), kBlockY + 12 * (6 - at->line), 24, 14);
       card->setEnabled(true);
-      card->SetLook(e_.settings.sm[k - 1][i - 1]);
+      card->SetLook(e_.settings.smPattern[k - 1][i - 1]);
       card->show();
       card->raise();
     }
@@ -154,10 +154,10 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
 }
 
 void PatternEditor::CycleCell(CardLabel* card) {
-  if (e_.settings.rq_sm == 0) return;
+  if (e_.settings.smFilterOn == 0) return;
   const int k = card->suit();
   const int r = card->rank();
-  uint8_t& cell = e_.settings.sm[k - 1][r - 1];
+  uint8_t& cell = e_.settings.smPattern[k - 1][r - 1];
   const int state = (cell + 1) % 3;
   card->SetLook(state);
   cell = uint8_t(state);  // the marks read the pattern itself
@@ -167,7 +167,7 @@ void PatternEditor::CycleCell(CardLabel* card) {
 
 void PatternEditor::SetCellState(CardLabel* card, int state) {
   // Cycling is refused while the pattern test is off; three steps at most.
-  for (int n = 0; n < 3 && e_.settings.sm[card->suit() - 1][card->rank() - 1] != state; ++n) CycleCell(card);
+  for (int n = 0; n < 3 && e_.settings.smPattern[card->suit() - 1][card->rank() - 1] != state; ++n) CycleCell(card);
   if (hooks_.updateBalanceBoxes) hooks_.updateBalanceBoxes();
 }
 
@@ -225,7 +225,7 @@ void PatternEditor::Redraw() { paintBox_->update(); }
 
 void PatternEditor::PaintBox1Paint(QPainter& p) {
   // The group box shows through the paint box, so a mark needs no clearing.
-  const figures::Look look = figures::LineLook(e_.settings.rq_sm == 1, Qt::transparent);
+  const figures::Look look = figures::LineLook(e_.settings.smFilterOn == 1, Qt::transparent);
   // The paint box sits at (kPaintLeft, kPaintTop) of the group box.
   for (int k = 1; k <= 4; ++k)
     for (int n = 1; n <= 6; ++n) {
@@ -246,7 +246,7 @@ CardLabel* PatternEditor::CardOfValency(int suit, int valency) const {
 }
 
 void PatternEditor::PaintBox1MouseUp(int x, int y) {
-  if (e_.settings.rq_sm != 1) return;
+  if (e_.settings.smFilterOn != 1) return;
   for (int k = 1; k <= 4; ++k)
     for (int n = 6; n >= 1; --n) {
       const QPoint first = MarkPoint(k, n, 1);

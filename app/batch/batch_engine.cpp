@@ -70,7 +70,7 @@ bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string
   }
   LoadTaskText(e, notation.text);
   if (notation.kind == TaskNotation::Kind::kConverted && hooks.warning)
-    hooks.warning("the task is written in the " + notation.from + " notation; read in the " + e.settings.Defs +
+    hooks.warning("the task is written in the " + notation.from + " notation; read in the " + e.settings.notationName +
                   " notation as \"" + TaskShown(e) + "\"");
   const int fixed = FixedTokens(e.task);
   if (StripBlanks(e.task).empty()) {

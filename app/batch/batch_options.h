@@ -17,8 +17,8 @@ struct Options {
   double seconds = 0;
   std::optional<uint64_t> seed;            // else from the clock
   int threads = 0;                         // 0 = one per core
-  std::optional<std::string> allLog;       // --all: every result, whatever rq_asa says
-  std::optional<std::string> filteredLog;  // --filtered: likewise for rq_asf
+  std::optional<std::string> allLog;       // --all: every result, whatever autosaveAll says
+  std::optional<std::string> filteredLog;  // --filtered: likewise for autosaveFiltered
   bool variantsOnly = false;
   std::optional<std::string> writeConfig;
   bool quiet = false;

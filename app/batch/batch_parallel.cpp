@@ -58,10 +58,11 @@ std::unique_ptr<Engine> WorkerEngine(const Engine& from, uint64_t seed) {
   return w;
 }
 
-// Steps 3 to 5 of the tick, and the prepared chain that the pattern search
+// The drawing half of a tick (a placement picked, tries until one converges),
+// and the prepared chain that the pattern search
 // leaves behind; the rest of the tick is the filing engine's.
 void Draw(Engine& w, Shared& shared, bool searches) {
-  const bool many = w.settings.RV == "Many";
+  const bool many = w.settings.variantMode == "Many";
   while (!shared.stop.load(std::memory_order_relaxed)) {
     if (shared.tickLimit > 0 && shared.issued.fetch_add(1) >= shared.tickLimit) return;
     DrawnTick tick;

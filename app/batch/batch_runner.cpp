@@ -101,11 +101,11 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   e.paths.variants = std::string(kVariantsFile) + "." + std::to_string(getpid());
   if (options.allLog) {
     e.paths.allLog = *options.allLog;
-    e.settings.rq_asa = 1;
+    e.settings.autosaveAll = 1;
   }
   if (options.filteredLog) {
     e.paths.filteredLog = *options.filteredLog;
-    e.settings.rq_asf = 1;
+    e.settings.autosaveFiltered = 1;
   }
   int threads = options.threads;
   if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));

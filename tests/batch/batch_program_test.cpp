@@ -140,7 +140,7 @@ TEST(BatchProgramTest, OneThreadWritesWhatTheProgramWrites) {
 }
 
 // Several engines: one numbering, the threshold clearing as one engine does
-// it (results 1 to 6, then 1 again with rn_t = 5), whole blocks only.
+// it (results 1 to 6, then 1 again with clearThreshold = 5), whole blocks only.
 TEST(BatchProgramTest, ThreadsNumberAsOneEngine) {
   for (const char* threads : {"1", "2", "3"}) {
     TempDir dir;
@@ -256,8 +256,8 @@ TEST(BatchProgramTest, WriteConfigWritesTheSettingsTheRunWouldUse) {
   const auto done = RunBatch(dir.path(), {"--config", "mine.cfg", "--write-config", "out.cfg"});
   ASSERT_EQ(done.exitCode, 0) << done.err;
   Engine expected;
-  expected.settings.rq_sm = 0;
-  expected.settings.rn_t = 1234;
+  expected.settings.smFilterOn = 0;
+  expected.settings.clearThreshold = 1234;
   EXPECT_EQ(ReadFile(dir.file("out.cfg")), ConfigurationText(expected));
   EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"mine.cfg", "out.cfg"}));
 }

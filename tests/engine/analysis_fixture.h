@@ -15,12 +15,12 @@ inline constexpr char kExampleChain[] =
 
 // The En notation with its nine default ranks and four suits.
 inline void UseEnNotation(Engine& e) {
-  e.settings.Defs = "En";
+  e.settings.notationName = "En";
   e.deck.ValencyScale = kEnValencyScale;
   e.deck.SuitScale = kEnSuitScale;
   e.deck.SuitsInUse = kEnSuitScale;
-  e.settings.Valencies = "6789XJQKA";
-  e.deck.workRanks = e.settings.Valencies;
+  e.settings.rankLetters = "6789XJQKA";
+  e.deck.workRanks = e.settings.rankLetters;
   e.deck.workSuits = e.deck.SuitsInUse;
   BuildDeckText(e);
   RecountDeck(e);
@@ -37,9 +37,9 @@ inline void LoadTracedChain(Engine& e, const char* cards) {
 // static elements in brackets, spaces kept, RN = 1.
 inline void SetUpExample(Engine& e) {
   UseEnNotation(e);
-  e.settings.rq_mt = 1;
-  e.settings.rq_ms = 2;
-  e.settings.rq_ds = 0;
+  e.settings.markTransits = 1;
+  e.settings.markStatic = 2;
+  e.settings.deleteSpaces = 0;
   e.run.RN = 1;
   LoadTracedChain(e, kExampleChain);
 }

@@ -30,7 +30,7 @@ struct CountingView : EngineView {
 
 // Uses the nine ranks 6..ace unless told otherwise.
 void UseRanks(Engine& e, const Text& ranks) {
-  e.settings.Valencies = ranks;
+  e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
   RecountDeck(e);
   BuildDeckText(e);

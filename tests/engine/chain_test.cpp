@@ -48,7 +48,7 @@ Engine& EnEngine(Engine& e) {
   SetNotation(e, 2);
   e.deck.ValencyScale = kEnValencyScale;
   e.deck.SuitScale = e.deck.SuitsInUse = kEnSuitScale;
-  e.settings.Valencies = "6789XJQKA";
+  e.settings.rankLetters = "6789XJQKA";
   BuildDeckText(e);
   RecountDeck(e);
   return e;

@@ -35,8 +35,8 @@ struct RecordingView : EngineView {
 // Everything the file decides, settings and the deck derived from them.
 void ExpectSameState(const Engine& a, const Engine& b, const std::string& what) {
   EXPECT_TRUE(a.settings == b.settings) << what;
-  EXPECT_EQ(U(a.settings.Valencies), U(b.settings.Valencies)) << what;
-  EXPECT_EQ(a.settings.Defs, b.settings.Defs) << what;
+  EXPECT_EQ(U(a.settings.rankLetters), U(b.settings.rankLetters)) << what;
+  EXPECT_EQ(a.settings.notationName, b.settings.notationName) << what;
   EXPECT_EQ(U(a.deck.ValencyScale), U(b.deck.ValencyScale)) << what;
   EXPECT_EQ(U(a.deck.SuitScale), U(b.deck.SuitScale)) << what;
   EXPECT_EQ(U(a.deck.SuitsInUse), U(b.deck.SuitsInUse)) << what;
@@ -78,16 +78,16 @@ TEST(ConfigText, DefaultFileIsGolden) {
 
 TEST(ConfigText, AssignmentAndPatternFollowTheRanksInUse) {
   Engine e;
-  e.settings.Valencies = "6X\xD2";  // 6, X, ace
+  e.settings.rankLetters = "6X\xD2";  // 6, X, ace
   RecountDeck(e);
-  e.settings.V2L = {};
-  e.settings.V2L[2][1] = 8;   // X: target 2 of line 3
-  e.settings.V2L[5][0] = 12;  // ace: line 6
-  e.settings.V2L[0][0] = 7;   // 9, not in use: written nowhere
-  e.settings.sm[1][0] = 2;
-  e.settings.sm[1][2] = 1;
-  e.settings.sm[1][5] = 2;  // beyond the ranks in use
-  e.settings.hb[4] = 1;
+  e.settings.lineAssignment = {};
+  e.settings.lineAssignment[2][1] = 8;   // X: target 2 of line 3
+  e.settings.lineAssignment[5][0] = 12;  // ace: line 6
+  e.settings.lineAssignment[0][0] = 7;   // 9, not in use: written nowhere
+  e.settings.smPattern[1][0] = 2;
+  e.settings.smPattern[1][2] = 1;
+  e.settings.smPattern[1][5] = 2;  // beyond the ranks in use
+  e.settings.hexBalanceLines[4] = 1;
   const Text text = ConfigurationText(e);
   EXPECT_NE(text.find("\r\nV2L = -C6\r\n"), Text::npos) << text;
   EXPECT_NE(text.find("\r\nsm2 = 201\r\n"), Text::npos);
@@ -110,29 +110,29 @@ struct Read {
 };
 
 TEST(ConfigRead, LinesAreSplitIntoKeyAndValueLeniently) {
-  EXPECT_EQ(Read({"rq_mt=1"}).e.settings.rq_mt, 0);  // no blank: the key is empty
+  EXPECT_EQ(Read({"rq_mt=1"}).e.settings.markTransits, 0);  // no blank: the key is empty
   for (const char* line : {"rq_mt 1", "RQ_MT   =   1", "  rq_mt = 1  ", "rq_mt junk = 1"})
-    EXPECT_EQ(Read({line}).e.settings.rq_mt, 1) << line;
-  EXPECT_EQ(Read({"rq_mt\t= 1"}).e.settings.rq_mt, 0);  // a tab is no blank
-  EXPECT_EQ(Read({"rq_mt = = 1"}).e.settings.rq_mt, 0);  // only the first "=" goes: the value is "= 1"
-  EXPECT_EQ(Read({"rq_mt = 1", "rq_mt = 2"}).e.settings.rq_mt, 0);  // the later line wins; not "1" is 0
-  EXPECT_EQ(Read({"rq_ms = 2", "rq_ms = 3"}).e.settings.rq_ms, 2);  // 3 leaves it
-  EXPECT_EQ(Read({"rq_ms = 1"}).e.settings.rq_ms, 1);
-  EXPECT_EQ(Read({"rn_t = 7", "rn_t ="}).e.settings.rn_t, 7);       // an empty value is skipped
-  EXPECT_EQ(Read({"rv = many"}).e.settings.RV, "Many");
-  EXPECT_EQ(Read({"RV = Many", "RV = some"}).e.settings.RV, "Many");
-  EXPECT_EQ(Read({"RV = Many", "RV = one"}).e.settings.RV, "One");
-  EXPECT_EQ(Read({"GM = Other"}).e.settings.GM, "Random");
+    EXPECT_EQ(Read({line}).e.settings.markTransits, 1) << line;
+  EXPECT_EQ(Read({"rq_mt\t= 1"}).e.settings.markTransits, 0);  // a tab is no blank
+  EXPECT_EQ(Read({"rq_mt = = 1"}).e.settings.markTransits, 0);  // only the first "=" goes: the value is "= 1"
+  EXPECT_EQ(Read({"rq_mt = 1", "rq_mt = 2"}).e.settings.markTransits, 0);  // the later line wins; not "1" is 0
+  EXPECT_EQ(Read({"rq_ms = 2", "rq_ms = 3"}).e.settings.markStatic, 2);  // 3 leaves it
+  EXPECT_EQ(Read({"rq_ms = 1"}).e.settings.markStatic, 1);
+  EXPECT_EQ(Read({"rn_t = 7", "rn_t ="}).e.settings.clearThreshold, 7);       // an empty value is skipped
+  EXPECT_EQ(Read({"rv = many"}).e.settings.variantMode, "Many");
+  EXPECT_EQ(Read({"RV = Many", "RV = some"}).e.settings.variantMode, "Many");
+  EXPECT_EQ(Read({"RV = Many", "RV = one"}).e.settings.variantMode, "One");
+  EXPECT_EQ(Read({"GM = Other"}).e.settings.generatorMethod, "Random");
   EXPECT_EQ(Read({"unknown = 1", "= 1", "rq_mtx = 1"}).e.settings, Engine().settings);
-  EXPECT_EQ(Read({"lf_t = 300"}).e.settings.lf_t, 44);   // the low 8 bits
-  EXPECT_EQ(Read({"lf_t = -1"}).e.settings.lf_t, 255);
-  EXPECT_EQ(Read({"sd_t = -2147483648"}).e.settings.sd_t, INT32_MIN);
-  EXPECT_EQ(Read({"rn_t = +12"}).e.settings.rn_t, 12);
-  EXPECT_EQ(Read({"rn_t = 0042"}).e.settings.rn_t, 42);
+  EXPECT_EQ(Read({"lf_t = 300"}).e.settings.transitLimit, 44);   // the low 8 bits
+  EXPECT_EQ(Read({"lf_t = -1"}).e.settings.transitLimit, 255);
+  EXPECT_EQ(Read({"sd_t = -2147483648"}).e.settings.shuffleDepth, INT32_MIN);
+  EXPECT_EQ(Read({"rn_t = +12"}).e.settings.clearThreshold, 12);
+  EXPECT_EQ(Read({"rn_t = 0042"}).e.settings.clearThreshold, 42);
   const Read switches({"rq_ds = 1", "rq_lf = 1", "rq_sm = 0", "rq_asa = 1", "rq_asf = 0", "rq_rnc = 0", "rq_hb = 1",
                        "rq_sms = 1"});
   const Settings& s = switches.e.settings;
-  EXPECT_EQ((std::vector<int>{s.rq_ds, s.rq_lf, s.rq_sm, s.rq_asa, s.rq_asf, s.rq_rnc, s.rq_hb, s.rq_sms}),
+  EXPECT_EQ((std::vector<int>{s.deleteSpaces, s.transitFilterOn, s.smFilterOn, s.autosaveAll, s.autosaveFiltered, s.clearAtThreshold, s.hexBalanceFilterOn, s.patternSearchOn}),
             (std::vector<int>{1, 1, 0, 1, 0, 0, 1, 1}));
   EXPECT_EQ(switches.view.settingsChanged, 1);
 }
@@ -140,16 +140,16 @@ TEST(ConfigRead, LinesAreSplitIntoKeyAndValueLeniently) {
 TEST(ConfigRead, LineEnds) {
   Engine e;
   ReadConfigurationText(e, "rq_mt = 1\nrq_ds = 1\rrq_lf = 1\r\n\r\nrq_hb = 1");
-  EXPECT_EQ((std::vector<int>{e.settings.rq_mt, e.settings.rq_ds, e.settings.rq_lf, e.settings.rq_hb}),
+  EXPECT_EQ((std::vector<int>{e.settings.markTransits, e.settings.deleteSpaces, e.settings.transitFilterOn, e.settings.hexBalanceFilterOn}),
             (std::vector<int>{1, 1, 1, 1}));
   Engine z;
   ReadConfigurationText(z, "rq_mt = 1\r\n\x1Arq_ds = 1\r\n");  // Ctrl+Z ends the file
-  EXPECT_EQ(z.settings.rq_mt, 1);
-  EXPECT_EQ(z.settings.rq_ds, 0);
+  EXPECT_EQ(z.settings.markTransits, 1);
+  EXPECT_EQ(z.settings.deleteSpaces, 0);
   Engine mid;
   ReadConfigurationText(mid, "rq_mt = 1\x1A\r\nrq_ds = 1\r\n");
-  EXPECT_EQ(mid.settings.rq_mt, 1);
-  EXPECT_EQ(mid.settings.rq_ds, 0);
+  EXPECT_EQ(mid.settings.markTransits, 1);
+  EXPECT_EQ(mid.settings.deleteSpaces, 0);
 }
 
 TEST(ConfigRead, ANumberThatIsNoIntegerStopsTheReading) {
@@ -166,37 +166,37 @@ TEST(ConfigRead, ANumberThatIsNoIntegerStopsTheReading) {
       EXPECT_EQ(r.outcome.message, expected) << line;
       EXPECT_EQ(r.view.messages, std::vector<Text>{expected}) << line;
       EXPECT_TRUE(r.outcome.io);
-      EXPECT_EQ(r.e.settings.rq_mt, 1) << line;  // before: read
-      EXPECT_EQ(r.e.settings.rq_ds, 0) << line;  // after: not
-      EXPECT_EQ(r.e.settings.rn_t, 5000);
-      EXPECT_EQ(r.e.settings.sd_t, 1000);
-      EXPECT_EQ(r.e.settings.lf_t, 8);
+      EXPECT_EQ(r.e.settings.markTransits, 1) << line;  // before: read
+      EXPECT_EQ(r.e.settings.deleteSpaces, 0) << line;  // after: not
+      EXPECT_EQ(r.e.settings.clearThreshold, 5000);
+      EXPECT_EQ(r.e.settings.shuffleDepth, 1000);
+      EXPECT_EQ(r.e.settings.transitLimit, 8);
     }
   }
 }
 
 TEST(ConfigRead, PatternRowsAndHexBalance) {
   auto preset = [](Engine& e) {
-    for (auto& row : e.settings.sm)
+    for (auto& row : e.settings.smPattern)
       for (auto& cell : row) cell = 2;
-    for (auto& h : e.settings.hb) h = 1;
+    for (auto& h : e.settings.hexBalanceLines) h = 1;
   };
   const Read r({"sm2 = 0120", "hb = 101", "sm3 = 1x91", "sm4 = 1111111111111111"}, preset);
-  const auto& sm = r.e.settings.sm;
+  const auto& sm = r.e.settings.smPattern;
   EXPECT_EQ(std::vector<int>(sm[1], sm[1] + 12), (std::vector<int>{0, 1, 2, 0, 2, 2, 2, 2, 2, 2, 2, 2}));
   EXPECT_EQ(std::vector<int>(sm[0], sm[0] + 12), std::vector<int>(12, 2));
   // Only 0, 1 and 2 are cell values; other characters leave the cell.
   EXPECT_EQ(std::vector<int>(sm[2], sm[2] + 4), (std::vector<int>{1, 2, 2, 1}));
   EXPECT_EQ(std::vector<int>(sm[3], sm[3] + 12), std::vector<int>(12, 1));
-  const auto& hb = r.e.settings.hb;
+  const auto& hb = r.e.settings.hexBalanceLines;
   EXPECT_EQ(std::vector<int>(hb, hb + 6), (std::vector<int>{1, 0, 1, 1, 1, 1}));
 }
 
 TEST(ConfigRead, ValenciesChooseRanksAndNotation) {
   {
     const Read r({"Valencies = 6789XJQKA"});
-    EXPECT_EQ(r.e.settings.Defs, "En");
-    EXPECT_EQ(r.e.settings.Valencies, "6789XJQKA");
+    EXPECT_EQ(r.e.settings.notationName, "En");
+    EXPECT_EQ(r.e.settings.rankLetters, "6789XJQKA");
     EXPECT_EQ(r.e.deck.SuitsInUse, "sdch");
     EXPECT_EQ(r.e.deck.SuitScale, "sdch");
     EXPECT_EQ(r.e.deck.ValencyScale, "3456789XJQKA");
@@ -208,8 +208,8 @@ TEST(ConfigRead, ValenciesChooseRanksAndNotation) {
   }
   {
     const Read r({"valencies = 6789x"});
-    EXPECT_EQ(r.e.settings.Defs, "Ru");
-    EXPECT_EQ(r.e.settings.Valencies, "6789X");
+    EXPECT_EQ(r.e.settings.notationName, "Ru");
+    EXPECT_EQ(r.e.settings.rankLetters, "6789X");
     EXPECT_EQ(r.e.deck.RankCount, 5);
     EXPECT_EQ(r.e.deck.DeckSize, 20);
     EXPECT_EQ(U(r.e.deck.DeckText.substr(0, 6)), "6п 7п ");
@@ -219,18 +219,18 @@ TEST(ConfigRead, ValenciesChooseRanksAndNotation) {
   {
     // Face letters of both notations end the reading there.
     const Read r({"rq_mt = 1", "Valencies = 6789XВJ", "rq_ds = 1", "Defs = En"});
-    EXPECT_EQ(r.e.settings.rq_mt, 1);
-    EXPECT_EQ(r.e.settings.rq_ds, 0);
-    EXPECT_EQ(r.e.settings.Defs, "Ru");
-    EXPECT_EQ(r.e.settings.Valencies, Engine().settings.Valencies);
+    EXPECT_EQ(r.e.settings.markTransits, 1);
+    EXPECT_EQ(r.e.settings.deleteSpaces, 0);
+    EXPECT_EQ(r.e.settings.notationName, "Ru");
+    EXPECT_EQ(r.e.settings.rankLetters, Engine().settings.rankLetters);
     EXPECT_TRUE(r.outcome.io);
     EXPECT_TRUE(r.outcome.message.empty());
   }
   // Only scale letters are kept, in the file's order, each once.
-  EXPECT_EQ(U(Read({"Valencies = Т-6,6 9;X"}).e.settings.Valencies), "Т69X");
-  EXPECT_EQ(Read({"Valencies = 2 1 0 Z"}).e.settings.Valencies, Engine().settings.Valencies);
+  EXPECT_EQ(U(Read({"Valencies = Т-6,6 9;X"}).e.settings.rankLetters), "Т69X");
+  EXPECT_EQ(Read({"Valencies = 2 1 0 Z"}).e.settings.rankLetters, Engine().settings.rankLetters);
   // Upper-casing touches Latin letters only: Cyrillic small letters are no ranks.
-  EXPECT_EQ(Read({"Valencies = 6789xвдкт"}).e.settings.Valencies, "6789X");
+  EXPECT_EQ(Read({"Valencies = 6789xвдкт"}).e.settings.rankLetters, "6789X");
   EXPECT_EQ(Read({"Valencies = 3456789XJQKA66"}).e.deck.DeckSize, 48);
 }
 
@@ -250,12 +250,12 @@ TEST(ConfigRead, TheNotationNamedLastWinsWhole) {
        }) {
     const Read r(c.lines);
     const bool en = std::string(c.defs) == "En";
-    EXPECT_EQ(r.e.settings.Defs, c.defs) << c.lines[0];
-    EXPECT_EQ(U(r.e.settings.Valencies), c.ranks) << c.lines[0];
+    EXPECT_EQ(r.e.settings.notationName, c.defs) << c.lines[0];
+    EXPECT_EQ(U(r.e.settings.rankLetters), c.ranks) << c.lines[0];
     EXPECT_EQ(r.e.deck.ValencyScale, en ? kEnValencyScale : kRuValencyScale) << c.lines[0];
     EXPECT_EQ(r.e.deck.SuitScale, en ? kEnSuitScale : kRuSuitScale) << c.lines[0];
     EXPECT_EQ(r.e.deck.SuitsInUse, r.e.deck.SuitScale) << c.lines[0];
-    EXPECT_EQ(r.e.deck.workRanks, r.e.settings.Valencies);
+    EXPECT_EQ(r.e.deck.workRanks, r.e.settings.rankLetters);
     EXPECT_EQ(r.e.deck.DeckText.substr(1, 1), r.e.deck.SuitScale.substr(0, 1));
   }
 }
@@ -263,15 +263,15 @@ TEST(ConfigRead, TheNotationNamedLastWinsWhole) {
 TEST(ConfigRead, LineAssignment) {
   {
     const Read r({"V2L = 2AB13D456"});
-    EXPECT_EQ(r.e.settings.V2L, DefaultLineAssignment());
+    EXPECT_EQ(r.e.settings.lineAssignment, DefaultLineAssignment());
     EXPECT_EQ(r.e.deck.LineAssignmentValid, 1);
   }
-  EXPECT_EQ(Read({"v2l = 2ab13d456"}).e.settings.V2L, DefaultLineAssignment());
+  EXPECT_EQ(Read({"v2l = 2ab13d456"}).e.settings.lineAssignment, DefaultLineAssignment());
   {
     const Read r({"V2L = 2AB13D45-"});
     LineAssignment expected = DefaultLineAssignment();
     expected[5][0] = 0;
-    EXPECT_EQ(r.e.settings.V2L, expected);
+    EXPECT_EQ(r.e.settings.lineAssignment, expected);
     EXPECT_EQ(r.e.deck.LineAssignmentValid, 0);
   }
   {
@@ -282,15 +282,15 @@ TEST(ConfigRead, LineAssignment) {
     expected[0][0] = 1;   // 3
     expected[0][1] = 12;  // A took target 2 of line 1 from Q
     expected[1][0] = 11;  // K
-    EXPECT_EQ(r.e.settings.V2L, expected);
+    EXPECT_EQ(r.e.settings.lineAssignment, expected);
     EXPECT_EQ(r.e.deck.LineAssignmentValid, 0);
   }
   {
     // A hand-edited file whose letters and DEFS disagree still decodes the
     // ranks by their valency numbers.
     const Read r({"Valencies = 6789XВДКТ", "Defs = En", "V2L = 2AB13D456"});
-    EXPECT_EQ(r.e.settings.V2L, DefaultLineAssignment());
-    EXPECT_EQ(r.e.settings.Valencies, "6789XJQKA");
+    EXPECT_EQ(r.e.settings.lineAssignment, DefaultLineAssignment());
+    EXPECT_EQ(r.e.settings.rankLetters, "6789XJQKA");
     EXPECT_EQ(r.e.deck.LineAssignmentValid, 1);
   }
 }
@@ -315,7 +315,7 @@ TEST(ConfigRead, RefusedContentChangesNothing) {
   // After Ctrl+Z anything may follow.
   Engine e;
   EXPECT_TRUE(ReadConfigurationText(e, "rq_mt = 1\r\n\x1A" + garbage).io);
-  EXPECT_EQ(e.settings.rq_mt, 1);
+  EXPECT_EQ(e.settings.markTransits, 1);
 }
 
 class ConfigFile : public ::testing::Test {
@@ -328,11 +328,11 @@ TEST_F(ConfigFile, MissingFileChangesNothing) {
   Engine e;
   RecordingView view;
   e.SetView(&view);
-  e.settings.rq_mt = 1;
+  e.settings.markTransits = 1;
   const ConfigOutcome out = ReadConfiguration(e, path);
   EXPECT_TRUE(out.io);
   EXPECT_TRUE(out.message.empty());
-  EXPECT_EQ(e.settings.rq_mt, 1);
+  EXPECT_EQ(e.settings.markTransits, 1);
   EXPECT_EQ(view.settingsChanged, 0);
 }
 
@@ -394,13 +394,13 @@ TEST_F(ConfigFile, AFailedWriteKeepsThePreviousFile) {
 
 TEST_F(ConfigFile, ReadsWhatItWrote) {
   Engine e;
-  e.settings.rq_sms = 1;
-  e.settings.Valencies = "789X";
+  e.settings.patternSearchOn = 1;
+  e.settings.rankLetters = "789X";
   e.deck.workRanks = "789X";
   RecountDeck(e);
   BuildDeckText(e);
   // The Options dialog takes ranks no longer in use off their targets.
-  for (auto& line : e.settings.V2L)
+  for (auto& line : e.settings.lineAssignment)
     for (auto& target : line)
       if (RankOfValency(e, target) == 0) target = 0;
   CheckLineAssignment(e);
@@ -438,7 +438,7 @@ TEST_F(ConfigFile, ReadsAFileSavedAsUtf8) {
   Engine e;
   test::WriteFile(path, "Defs = Ru\nValencies = \xD0\x92\xD0\x94\xD0\x9A\xD0\xA2\n");  // "ВДКТ"
   ASSERT_TRUE(ReadConfiguration(e, path).io);
-  EXPECT_EQ(U(e.settings.Valencies), "ВДКТ");
+  EXPECT_EQ(U(e.settings.rankLetters), "ВДКТ");
   EXPECT_EQ(e.deck.RankCount, 4);
 }
 
@@ -509,7 +509,7 @@ TEST_F(ConfigFile, AnUnreadableFileIsKeptAsBak) {
     const ConfigOutcome out = ReadConfiguration(e, path);
     if (out.io || out.io.error.code != EACCES) _exit(11);
     if (out.backup != path + ".bak") _exit(12);
-    if (e.settings.rq_mt != 0 || e.settings.rn_t != 5000) _exit(13);
+    if (e.settings.markTransits != 0 || e.settings.clearThreshold != 5000) _exit(13);
     _exit(WriteConfiguration(e, path, out.backup) ? 0 : 14);
   }
   int status = 0;
@@ -528,7 +528,7 @@ TEST_F(ConfigFile, ALinkIsWrittenThroughToItsTarget) {
   fs::create_directory(dir.file("real"));
   const std::string target = dir.file("real/settings.cfg");
   Engine e;
-  e.settings.rn_t = 321;
+  e.settings.clearThreshold = 321;
   const struct {
     const char* what;
     std::string link;
@@ -631,9 +631,9 @@ TEST_F(ConfigFile, LeftoversOfEndedWritersAreRemoved) {
 // lengths: every time, the file is one writer's whole file and both succeed.
 TEST_F(ConfigFile, ConcurrentWritersLeaveOneWholeFile) {
   Engine a, b;
-  a.settings.rn_t = 5;
-  b.settings.rn_t = 1234567890;
-  b.settings.Valencies = "6789";
+  a.settings.clearThreshold = 5;
+  b.settings.clearThreshold = 1234567890;
+  b.settings.rankLetters = "6789";
   const Text textA = ConfigurationText(a), textB = ConfigurationText(b);
   ASSERT_NE(textA.size(), textB.size());
   int mixed = 0, failed = 0, ofA = 0, ofB = 0;
@@ -664,7 +664,7 @@ TEST_F(ConfigFile, ConcurrentWritersLeaveOneWholeFile) {
 // order, each rank in use in at most one target, any switches and values.
 void RandomReachableState(Engine& e, pcg32& rng) {
   const bool en = rng(2) != 0;
-  e.settings.Defs = en ? "En" : "Ru";
+  e.settings.notationName = en ? "En" : "Ru";
   e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
   e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
   e.deck.SuitsInUse = e.deck.SuitScale;
@@ -672,13 +672,13 @@ void RandomReachableState(Engine& e, pcg32& rng) {
   while (ranks.empty())
     for (char c : e.deck.ValencyScale)
       if (rng(3) != 0) ranks += c;
-  e.settings.Valencies = ranks;
+  e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
   e.deck.workSuits = e.deck.SuitsInUse;
   RecountDeck(e);
   BuildDeckText(e);
   Settings& s = e.settings;
-  s.V2L = {};
+  s.lineAssignment = {};
   std::vector<int> targets(12);
   for (int i = 0; i < 12; ++i) targets[size_t(i)] = i;
   for (int i = 11; i > 0; --i) std::swap(targets[size_t(i)], targets[rng(uint32_t(i + 1))]);
@@ -686,25 +686,25 @@ void RandomReachableState(Engine& e, pcg32& rng) {
   for (char r : ranks)
     if (rng(5) != 0) {
       const int t = targets[next++];
-      s.V2L[size_t(t / 2)][size_t(t % 2)] = LetterPosition(r, e.deck.ValencyScale);
+      s.lineAssignment[size_t(t / 2)][size_t(t % 2)] = LetterPosition(r, e.deck.ValencyScale);
     }
-  s.rq_mt = int32_t(rng(2));
-  s.rq_ms = int32_t(rng(3));
-  s.rq_ds = int32_t(rng(2));
-  s.rn_t = int32_t(rng.operator()());
-  s.sd_t = int32_t(rng(3) == 0 ? rng(1u << 31) : rng(1001));
-  s.RV = rng(2) ? "One" : "Many";
-  s.rq_lf = uint8_t(rng(2));
-  s.lf_t = uint8_t(rng(256));
-  s.rq_sm = uint8_t(rng(2));
-  for (auto& row : s.sm)
+  s.markTransits = int32_t(rng(2));
+  s.markStatic = int32_t(rng(3));
+  s.deleteSpaces = int32_t(rng(2));
+  s.clearThreshold = int32_t(rng.operator()());
+  s.shuffleDepth = int32_t(rng(3) == 0 ? rng(1u << 31) : rng(1001));
+  s.variantMode = rng(2) ? "One" : "Many";
+  s.transitFilterOn = uint8_t(rng(2));
+  s.transitLimit = uint8_t(rng(256));
+  s.smFilterOn = uint8_t(rng(2));
+  for (auto& row : s.smPattern)
     for (int c = 0; c < 12; ++c) row[c] = c < e.deck.RankCount ? uint8_t(rng(3)) : 0;
-  s.rq_asa = uint8_t(rng(2));
-  s.rq_asf = uint8_t(rng(2));
-  s.rq_rnc = uint8_t(rng(2));
-  s.rq_hb = uint8_t(rng(2));
-  for (auto& h : s.hb) h = uint8_t(rng(2));
-  s.rq_sms = uint8_t(rng(2));
+  s.autosaveAll = uint8_t(rng(2));
+  s.autosaveFiltered = uint8_t(rng(2));
+  s.clearAtThreshold = uint8_t(rng(2));
+  s.hexBalanceFilterOn = uint8_t(rng(2));
+  for (auto& h : s.hexBalanceLines) h = uint8_t(rng(2));
+  s.patternSearchOn = uint8_t(rng(2));
   CheckLineAssignment(e);
 }
 
@@ -723,7 +723,7 @@ TEST(ConfigRoundTrip, EveryReachableStateReadsBack) {
     ASSERT_EQ(ConfigurationText(f), text);
     if (::testing::Test::HasFailure()) break;
     complete += e.deck.LineAssignmentValid;
-    en += e.settings.Defs == "En";
+    en += e.settings.notationName == "En";
   }
   // The generator reaches both notations and both kinds of assignment.
   EXPECT_GT(complete, 10);

@@ -71,7 +71,7 @@ struct TryEngine {
   SliceView view;
   explicit TryEngine(int endAt, uint64_t seed) {
     e.SetView(&view);
-    e.settings.sd_t = kDeep;
+    e.settings.shuffleDepth = kDeep;
     e.random.Seed(seed);
     // Card, rank and suit tokens at fixed places, so the fill draws numbers too.
     EXPECT_FALSE(ParseTask(e, R("6п 7? ?б ** ")));
@@ -117,7 +117,7 @@ TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
 TEST(DeepShuffle, NormalDepthsLetNoEventsThrough) {
   for (const int32_t depth : {1000, kShuffleSlice}) {
     TryEngine t(1, 5);
-    t.e.settings.sd_t = depth;
+    t.e.settings.shuffleDepth = depth;
     EXPECT_EQ(RunTries(t.e, 3), 3);
     Shuffle(t.e, t.e.triedChain);
     EXPECT_EQ(t.view.deliveries, 0) << depth;
@@ -131,7 +131,7 @@ struct TickFixture {
   TickFixture() {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
-    e.settings.rq_asf = 0;
+    e.settings.autosaveFiltered = 0;
     e.random.Seed(3);
     e.task = R("** ");
     EXPECT_TRUE(BuildVariants(e));
@@ -143,15 +143,15 @@ struct TickFixture {
 // The prepared chain converges here, so a stale fold would be filed as a result.
 TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
   TickFixture f;
-  f.e.settings.sd_t = INT32_MAX;
-  f.e.settings.rq_asa = 1;
+  f.e.settings.shuffleDepth = INT32_MAX;
+  f.e.settings.autosaveAll = 1;
   do {
     f.e.triedChain = f.e.preparedChain;
-    f.e.settings.sd_t = 1000;
+    f.e.settings.shuffleDepth = 1000;
     RunTries(f.e, 1000000);
   } while (!Converged(f.e));
   f.e.preparedChain = f.e.triedChain;
-  f.e.settings.sd_t = INT32_MAX;
+  f.e.settings.shuffleDepth = INT32_MAX;
   f.e.run.CN = 0;
 
   StartRun(f.e);
@@ -175,7 +175,7 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
 // "stop" of a step (the window calls EndTickEarly) ends that tick only.
 TEST(DeepShuffle, EndTickEarlyLastsOneTick) {
   TickFixture f;
-  f.e.settings.sd_t = kDeep;
+  f.e.settings.shuffleDepth = kDeep;
   EndTickEarly(f.e);  // outside a tick: nothing
   EXPECT_FALSE(f.e.run.endTick);
   for (const int endAt : {5, 3}) {

@@ -70,8 +70,8 @@ struct Rig {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
     e.random.Seed(11);
-    e.settings.sd_t = 50;
-    e.settings.rq_rnc = 0;
+    e.settings.shuffleDepth = 50;
+    e.settings.clearAtThreshold = 0;
     SetTask("** ");
   }
   void SetTask(const char* task) {
@@ -129,7 +129,7 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
 
     // A Run on a new task: both logs fail to open, and neither the Run nor a
     // step draws anything.
-    e.settings.rq_asa = e.settings.rq_asf = 1;
+    e.settings.autosaveAll = e.settings.autosaveFiltered = 1;
     rig.SetTask("** 6п ** ");
     const int64_t cn = e.run.CN;
     StartRun(e);
@@ -166,10 +166,10 @@ TEST(FileFaults, FullDiskUnderTheAllLogStopsTheRun) {
     Rig rig;
     Engine& e = rig.e;
     e.paths.allLog = "/dev/full";
-    e.settings.rq_asa = e.settings.rq_asf = 1;
-    e.settings.rq_sms = search;
-    e.settings.rq_sm = 0;
-    e.settings.sm[0][0] = 1;
+    e.settings.autosaveAll = e.settings.autosaveFiltered = 1;
+    e.settings.patternSearchOn = search;
+    e.settings.smFilterOn = 0;
+    e.settings.smPattern[0][0] = 1;
     CompactSmPattern(e);
     WriteFile(e.paths.filteredLog, "earlier\r\n");
     rig.RunUntil(200);
@@ -204,9 +204,9 @@ TEST(FileFaults, FullDiskLeavesTheLogsEndingInAWholeBlock) {
     SCOPED_TRACE(search ? "search" : "no search");
     Rig rig;
     Engine& e = rig.e;
-    e.settings.rq_asa = e.settings.rq_asf = 1;
-    e.settings.rq_sms = search;
-    e.settings.sm[0][0] = 1;
+    e.settings.autosaveAll = e.settings.autosaveFiltered = 1;
+    e.settings.patternSearchOn = search;
+    e.settings.smPattern[0][0] = 1;
     CompactSmPattern(e);
     {
       const DiskFullAfter limit(30000);
@@ -254,8 +254,8 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
     SCOPED_TRACE(c.what);
     Rig rig;
     Engine& e = rig.e;
-    e.settings.RV = "Many";
-    e.settings.rq_asa = 1;
+    e.settings.variantMode = "Many";
+    e.settings.autosaveAll = 1;
     rig.SetTask("** 6п ** 7п ** ");
     rig.RunUntil(5);
     ASSERT_TRUE(e.run.running);
@@ -315,7 +315,7 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   // A disk that fills up while the new file is written.
   const std::string old = "rq_mt = 1\r\n";
   WriteFile(e.paths.config, old);
-  e.settings.rq_ds = 1;
+  e.settings.deleteSpaces = 1;
   IoStatus filled;
   {
     const DiskFullAfter limit(100);

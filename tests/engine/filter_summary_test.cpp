@@ -19,10 +19,10 @@ enum { k6, k7, k8, k9, kX, kJ, kQ, kK, kA };
 TEST(FormatFilterSummary, GeneralLine) {
   Engine e;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One"});
-  e.settings.rq_lf = 1;
+  e.settings.transitFilterOn = 1;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One; L(F) <=8"});
-  e.settings.RV = "Many";
-  e.settings.lf_t = 36;
+  e.settings.variantMode = "Many";
+  e.settings.transitLimit = 36;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:Many; L(F) <=36"});
 }
 
@@ -31,40 +31,40 @@ TEST(FormatFilterSummary, SuitLines) {
   test::UseEnNotation(e);
   // Spades: hexagram 9 chosen; diamonds: only the queen; clubs: nothing;
   // hearts: only ranks that decide no line.
-  for (int r : {k9, k6, kX, kK, kA}) e.settings.sm[0][r] = 2;
-  e.settings.sm[0][kQ] = 1;
-  e.settings.sm[1][kQ] = 1;
-  e.settings.sm[3][k7] = 2;
-  e.settings.sm[3][kJ] = 1;
+  for (int r : {k9, k6, kX, kK, kA}) e.settings.smPattern[0][r] = 2;
+  e.settings.smPattern[0][kQ] = 1;
+  e.settings.smPattern[1][kQ] = 1;
+  e.settings.smPattern[3][k7] = 2;
+  e.settings.smPattern[3][kJ] = 1;
   EXPECT_EQ(FormatFilterSummary(e), (Lines{
                                         "GM:Random, RV:One",
                                         "H(s)=#9  (111011);   S(s)={Q};   M(s)={6,9,X,K,A};    ",
                                         "H(d)=#?  (???0?\?);   S(d)={Q};   ",
                                         "S(h)={J};   M(h)={7};    ",
                                     }));
-  e.settings.rq_sm = 0;
+  e.settings.smFilterOn = 0;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One"});
 }
 
 TEST(FormatFilterSummary, RuLetters) {
   Engine e;
-  e.settings.sm[0][kQ] = 1;
-  e.settings.sm[0][kA] = 2;
+  e.settings.smPattern[0][kQ] = 1;
+  e.settings.smPattern[0][kA] = 2;
   EXPECT_EQ(FormatFilterSummary(e)[1], test::R("H(п)=#?  (???0?1);   S(п)={Д};   M(п)={Т};    "));
 }
 
 TEST(FormatFilterSummary, HexBalanceLine) {
   Engine e;
-  e.settings.rq_hb = 1;
-  e.settings.hb[2] = 1;
+  e.settings.hexBalanceFilterOn = 1;
+  e.settings.hexBalanceLines[2] = 1;
   EXPECT_EQ(FormatFilterSummary(e), (Lines{"GM:Random, RV:One", "HB:(?/?/=/?/?/?)"}));
 }
 
 TEST(FormatFilterSummary, IncompleteLineAssignmentShowsOnlyTheGeneralLine) {
   Engine e;
-  e.settings.rq_lf = 1;
-  e.settings.rq_hb = 1;
-  e.settings.sm[2][kK] = 1;
+  e.settings.transitFilterOn = 1;
+  e.settings.hexBalanceFilterOn = 1;
+  e.settings.smPattern[2][kK] = 1;
   e.deck.LineAssignmentValid = 0;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One; L(F) <=8"});
 }

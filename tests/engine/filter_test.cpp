@@ -65,8 +65,8 @@ class FilterExample : public ::testing::Test {
 };
 
 TEST_F(FilterExample, AllTestsOffEveryResultPasses) {
-  e.settings.rq_sm = 0;
-  e.settings.sm[0][0] = 2;  // ignored while the test is off
+  e.settings.smFilterOn = 0;
+  e.settings.smPattern[0][0] = 2;  // ignored while the test is off
   File();
   File();
   EXPECT_EQ(e.run.filteredCount, 2);
@@ -77,10 +77,10 @@ TEST_F(FilterExample, AllTestsOffEveryResultPasses) {
 }
 
 TEST_F(FilterExample, TransitLimit) {
-  e.settings.rq_lf = 1;
-  e.settings.lf_t = 12;
+  e.settings.transitFilterOn = 1;
+  e.settings.transitLimit = 12;
   EXPECT_TRUE(Passes());
-  e.settings.lf_t = 11;
+  e.settings.transitLimit = 11;
   EXPECT_FALSE(Passes());
   EXPECT_EQ(e.filteredResults.size(), 5);
   EXPECT_EQ(view.filtered.size(), 1u);
@@ -88,28 +88,28 @@ TEST_F(FilterExample, TransitLimit) {
 
 TEST_F(FilterExample, SmPattern) {
   const int queen = 6, spades = 0, hearts = 3, ace = 8;  // 0-based rank and suit rows
-  ASSERT_EQ(e.settings.rq_sm, 1);
+  ASSERT_EQ(e.settings.smFilterOn, 1);
   EXPECT_TRUE(Passes());  // empty pattern
-  e.settings.sm[spades][queen] = 1;  // Qs is a static element
+  e.settings.smPattern[spades][queen] = 1;  // Qs is a static element
   EXPECT_TRUE(Passes());
-  e.settings.sm[hearts][ace] = 1;  // Ah too
+  e.settings.smPattern[hearts][ace] = 1;  // Ah too
   EXPECT_TRUE(Passes());
-  e.settings.sm[spades][queen] = 2;
+  e.settings.smPattern[spades][queen] = 2;
   EXPECT_FALSE(Passes());
-  e.settings.sm[spades][queen] = 0;
-  e.settings.sm[hearts][ace] = 2;
+  e.settings.smPattern[spades][queen] = 0;
+  e.settings.smPattern[hearts][ace] = 2;
   EXPECT_FALSE(Passes());
-  e.settings.rq_sm = 0;
+  e.settings.smFilterOn = 0;
   EXPECT_TRUE(Passes());
 }
 
 TEST_F(FilterExample, HexBalanceReadsTheSecondSet) {
-  e.settings.rq_hb = 1;
+  e.settings.hexBalanceFilterOn = 1;
   const uint8_t line3[6] = {0, 0, 1, 0, 0, 0};
-  std::copy(line3, line3 + 6, e.settings.hb);
+  std::copy(line3, line3 + 6, e.settings.hexBalanceLines);
   EXPECT_FALSE(Passes());
   const uint8_t balanced[6] = {1, 1, 0, 1, 1, 1};
-  std::copy(balanced, balanced + 6, e.settings.hb);
+  std::copy(balanced, balanced + 6, e.settings.hexBalanceLines);
   EXPECT_TRUE(Passes());
   // Only the selected positions are tested.
   EXPECT_FALSE(TestHexBalance(e, {1, 1, 0, 1, 1, 0}));
@@ -118,16 +118,16 @@ TEST_F(FilterExample, HexBalanceReadsTheSecondSet) {
 
 TEST_F(FilterExample, LogsTakeTheirResults) {
   test::WriteFile(e.paths.allLog, "old\r\n");
-  e.settings.rq_asa = 1;
-  e.settings.rq_asf = 1;
-  e.settings.rq_lf = 1;
-  e.settings.lf_t = 12;
+  e.settings.autosaveAll = 1;
+  e.settings.autosaveFiltered = 1;
+  e.settings.transitFilterOn = 1;
+  e.settings.transitLimit = 12;
   OpenLogs(e);
   File();                 // 1 passes
-  e.settings.lf_t = 11;   // 2 fails: results.log only
+  e.settings.transitLimit = 11;   // 2 fails: results.log only
   File();
-  e.settings.lf_t = 12;
-  e.settings.rq_asf = 0;  // 3 passes, in no filtered log
+  e.settings.transitLimit = 12;
+  e.settings.autosaveFiltered = 0;  // 3 passes, in no filtered log
   File();
   CloseLogs(e);
   EXPECT_TRUE(view.errors.empty());
@@ -139,7 +139,7 @@ TEST_F(FilterExample, LogsTakeTheirResults) {
 
 TEST_F(FilterExample, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
   std::filesystem::create_directory(e.paths.allLog);
-  e.settings.rq_asa = 1;
+  e.settings.autosaveAll = 1;
   OpenLogs(e);
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_EQ(view.errors[0].path, e.paths.allLog);
@@ -154,7 +154,7 @@ TEST_F(FilterExample, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
 
 TEST_F(FilterExample, LogThatFailsToWriteIsReportedOnceAndClosed) {
   e.paths.allLog = "/dev/full";
-  e.settings.rq_asa = 1;
+  e.settings.autosaveAll = 1;
   OpenLogs(e);
   ASSERT_TRUE(e.allLog.isOpen());
   const int results = 200;  // far more than the log's buffer holds
@@ -218,16 +218,16 @@ TEST(NormalizeFilterSettings, LineAssignmentAndSearch) {
   };
   for (const auto& c : cases) {
     Engine e;
-    if (!c.valid) e.settings.V2L[5][0] = 0;  // line 6 without a first target
-    e.settings.rq_sm = c.sm;
-    e.settings.rq_hb = c.hb;
-    e.settings.rq_sms = c.sms;
+    if (!c.valid) e.settings.lineAssignment[5][0] = 0;  // line 6 without a first target
+    e.settings.smFilterOn = c.sm;
+    e.settings.hexBalanceFilterOn = c.hb;
+    e.settings.patternSearchOn = c.sms;
     e.deck.LineAssignmentValid = 1;
     NormalizeFilterSettings(e);
     EXPECT_EQ(e.deck.LineAssignmentValid, c.valid ? 1 : 0);
-    EXPECT_EQ(e.settings.rq_sm, c.smAfter);
-    EXPECT_EQ(e.settings.rq_hb, c.hbAfter);
-    EXPECT_EQ(e.settings.rq_sms, c.smsAfter);
+    EXPECT_EQ(e.settings.smFilterOn, c.smAfter);
+    EXPECT_EQ(e.settings.hexBalanceFilterOn, c.hbAfter);
+    EXPECT_EQ(e.settings.patternSearchOn, c.smsAfter);
   }
 }
 
@@ -247,13 +247,13 @@ TEST(NormalizeFilterSettings, LinesThatCanNeverBalance) {
   };
   for (const auto& c : cases) {
     Engine e;
-    e.settings.rq_hb = 0;  // the rule holds whether the test is on or not
-    std::fill(e.settings.hb, e.settings.hb + 6, uint8_t(1));
-    for (int k = 0; k < 4; ++k) e.settings.sm[k][c.rank] = c.cells[k];
+    e.settings.hexBalanceFilterOn = 0;  // the rule holds whether the test is on or not
+    std::fill(e.settings.hexBalanceLines, e.settings.hexBalanceLines + 6, uint8_t(1));
+    for (int k = 0; k < 4; ++k) e.settings.smPattern[k][c.rank] = c.cells[k];
     NormalizeFilterSettings(e);
     for (int n = 1; n <= 6; ++n) {
       EXPECT_EQ(BalanceLineBlocked(e, n), n == c.line) << c.name << " line " << n;
-      EXPECT_EQ(e.settings.hb[n - 1], n == c.line ? 0 : 1) << c.name << " line " << n;
+      EXPECT_EQ(e.settings.hexBalanceLines[n - 1], n == c.line ? 0 : 1) << c.name << " line " << n;
     }
   }
 }

@@ -25,7 +25,7 @@ void ExpectPermutationOfDeck(const Engine& e, const Chain& c) {
   std::vector<Text> cards, deck;
   for (int i = 0; i <= c.last; ++i) {
     cards.push_back({char(c.cards[i].rank), char(c.cards[i].suit)});
-    ASSERT_EQ(c.cards[i].rank, uint8_t(e.settings.Valencies[size_t(c.rankIndex[i] - 1)])) << i;
+    ASSERT_EQ(c.cards[i].rank, uint8_t(e.settings.rankLetters[size_t(c.rankIndex[i] - 1)])) << i;
     ASSERT_EQ(c.cards[i].suit, uint8_t(e.deck.SuitsInUse[size_t(c.suitIndex[i] - 1)])) << i;
     ASSERT_EQ(c.cards[i].slot, i);
   }
@@ -99,7 +99,7 @@ TEST(Generator, EveryTryIsAPermutationWithTheTaskInPlace) {
   std::mt19937 gen(3);
   for (int round = 0; round < 300; ++round) {
     RandomTask(e, gen);
-    e.settings.sd_t = int(gen() % 50);
+    e.settings.shuffleDepth = int(gen() % 50);
     e.random.Seed(gen());
     e.triedChain = e.preparedChain;
     for (int tryNo = 0; tryNo < 5; ++tryNo) {
@@ -123,7 +123,7 @@ TEST(Generator, FastTriesEqualThePlainLoop) {
     const uint64_t seed = gen();
     fast.random.Seed(seed);
     plain.random.Seed(seed);
-    fast.settings.sd_t = plain.settings.sd_t = int(gen() % 40);
+    fast.settings.shuffleDepth = plain.settings.shuffleDepth = int(gen() % 40);
     fast.triedChain = fast.preparedChain;
     plain.triedChain = plain.preparedChain;
     const int maxTries = 1 + int(gen() % 300);
@@ -147,7 +147,7 @@ TEST(Generator, FastTriesEqualThePlainLoop) {
 
 TEST(Generator, ZeroDepthLeavesTheOrderToTheFill) {
   Engine e;
-  e.settings.sd_t = 0;
+  e.settings.shuffleDepth = 0;
   PlaceTask(e, "** ", {0, 0});
   e.triedChain = e.preparedChain;
   e.triedChain.cards[3].fixedMask = 17;
@@ -162,7 +162,7 @@ TEST(Generator, AFullTaskGivesExactlyTheTask) {
   Engine e;
   Text task;
   for (int s = 3; s >= 0; --s)
-    for (int r = 8; r >= 0; --r) task += Text{e.settings.Valencies[size_t(r)], e.deck.SuitsInUse[size_t(s)], ' '};
+    for (int r = 8; r >= 0; --r) task += Text{e.settings.rankLetters[size_t(r)], e.deck.SuitsInUse[size_t(s)], ' '};
   PlaceTask(e, task, {0});
   e.triedChain = e.preparedChain;
   for (int k = 0; k < 3; ++k) {
@@ -194,7 +194,7 @@ TEST(Generator, RankTokenTakesTheLastFreeCardAndAnEmptyRankChangesNothing) {
 
 TEST(Generator, TriesOfATickStartFromThePreviousTry) {
   Engine e;
-  e.settings.sd_t = 1;
+  e.settings.shuffleDepth = 1;
   PlaceTask(e, "** ", {0, 0});
   e.random.Seed(5);
   e.triedChain = e.preparedChain;

@@ -169,8 +169,8 @@ TEST(HexagramSet, TargetsThatMatchNoCard) {
   Engine e;
   test::UseEnNotation(e);
   // Line 3 without a first target; line 2's first target is the rank 3, not in use.
-  e.settings.V2L[2] = {0, 0};
-  e.settings.V2L[1] = {1, 0};
+  e.settings.lineAssignment[2] = {0, 0};
+  e.settings.lineAssignment[1] = {1, 0};
   Chain chain;
   ParseCards(e, chain, StripBlanks(e.deck.DeckText));  // every card static
   const HexagramSet first = ComputeHexagramSet(e, chain);

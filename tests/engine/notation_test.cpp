@@ -16,26 +16,26 @@ TEST(Settings, DefaultsAtStartUp) {
   Engine e;
   EXPECT_EQ(U(e.deck.ValencyScale), "3456789XВДКТ");
   EXPECT_EQ(U(e.deck.SuitScale), "пбкч");
-  EXPECT_EQ(U(e.settings.Valencies), "6789XВДКТ");
+  EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");
   EXPECT_EQ(U(e.deck.SuitsInUse), "пбкч");
-  EXPECT_EQ(e.settings.Defs, "Ru");
+  EXPECT_EQ(e.settings.notationName, "Ru");
   EXPECT_EQ(e.deck.RankCount, 9);
   EXPECT_EQ(e.deck.SuitCount, 4);
   EXPECT_EQ(e.deck.DeckSize, 36);
   EXPECT_EQ(e.deck.DeckText.size(), 108u);
   EXPECT_EQ(U(e.deck.DeckText.substr(0, 27)), "6п 7п 8п 9п Xп Вп Дп Кп Тп ");
-  EXPECT_EQ(e.settings.V2L, DefaultLineAssignment());
+  EXPECT_EQ(e.settings.lineAssignment, DefaultLineAssignment());
   EXPECT_EQ(e.deck.LineAssignmentValid, 1);
-  EXPECT_EQ(e.settings.rn_t, 5000);
-  EXPECT_EQ(e.settings.sd_t, 1000);
-  EXPECT_EQ(e.settings.lf_t, 8);
-  EXPECT_EQ(e.settings.RV, "One");
-  EXPECT_EQ(e.settings.rq_sm, 1);
-  EXPECT_EQ(e.settings.rq_asf, 1);
-  EXPECT_EQ(e.settings.rq_rnc, 1);
-  EXPECT_EQ(e.settings.rq_asa + e.settings.rq_lf + e.settings.rq_hb + e.settings.rq_sms, 0);
-  EXPECT_EQ(e.settings.rq_mt + e.settings.rq_ms + e.settings.rq_ds, 0);
-  for (auto& row : e.settings.sm)
+  EXPECT_EQ(e.settings.clearThreshold, 5000);
+  EXPECT_EQ(e.settings.shuffleDepth, 1000);
+  EXPECT_EQ(e.settings.transitLimit, 8);
+  EXPECT_EQ(e.settings.variantMode, "One");
+  EXPECT_EQ(e.settings.smFilterOn, 1);
+  EXPECT_EQ(e.settings.autosaveFiltered, 1);
+  EXPECT_EQ(e.settings.clearAtThreshold, 1);
+  EXPECT_EQ(e.settings.autosaveAll + e.settings.transitFilterOn + e.settings.hexBalanceFilterOn + e.settings.patternSearchOn, 0);
+  EXPECT_EQ(e.settings.markTransits + e.settings.markStatic + e.settings.deleteSpaces, 0);
+  for (auto& row : e.settings.smPattern)
     for (uint8_t cell : row) EXPECT_EQ(cell, 0);
   EXPECT_FALSE(e.run.IsBusy());
   EXPECT_EQ(e.run.RN + e.run.CN + e.run.filteredCount + e.run.searchCount, 0);
@@ -51,13 +51,13 @@ TEST(Settings, RankOfValencyAndLetterPosition) {
   EXPECT_EQ(RankOfValency(e, 4), 1);
   EXPECT_EQ(RankOfValency(e, 12), 9);
   EXPECT_EQ(RankOfValency(e, 13), 0);
-  EXPECT_EQ(LetterPosition('X', e.settings.Valencies), 5);
-  EXPECT_EQ(LetterPosition('Z', e.settings.Valencies), 0);
+  EXPECT_EQ(LetterPosition('X', e.settings.rankLetters), 5);
+  EXPECT_EQ(LetterPosition('Z', e.settings.rankLetters), 0);
 }
 
 TEST(Settings, FiveRanksMakeATwentyCardDeck) {
   Engine e;
-  e.settings.Valencies = "6789X";
+  e.settings.rankLetters = "6789X";
   RecountDeck(e);
   BuildDeckText(e);
   EXPECT_EQ(e.deck.RankCount, 5);
@@ -70,10 +70,10 @@ TEST(Settings, LineAssignmentValidity) {
   Engine e;
   CheckLineAssignment(e);
   EXPECT_EQ(e.deck.LineAssignmentValid, 1);
-  e.settings.V2L[5][0] = 0;  // the ace unassigned
+  e.settings.lineAssignment[5][0] = 0;  // the ace unassigned
   CheckLineAssignment(e);
   EXPECT_EQ(e.deck.LineAssignmentValid, 0);
-  e.settings.V2L[5][1] = 12;  // every rank placed but line 6 has no first target
+  e.settings.lineAssignment[5][1] = 12;  // every rank placed but line 6 has no first target
   CheckLineAssignment(e);
   EXPECT_EQ(e.deck.LineAssignmentValid, 0);
 }
@@ -81,11 +81,11 @@ TEST(Settings, LineAssignmentValidity) {
 TEST(Notation, LaterCallsRelabelOnly) {
   Engine e;
   SetNotation(e, 2);
-  EXPECT_EQ(e.settings.Defs, "En");
+  EXPECT_EQ(e.settings.notationName, "En");
   EXPECT_EQ(U(e.deck.ValencyScale), "3456789XВДКТ");
-  EXPECT_EQ(U(e.settings.Valencies), "6789XВДКТ");
+  EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");
   SetNotation(e, 7);  // any other kind leaves the label
-  EXPECT_EQ(e.settings.Defs, "En");
+  EXPECT_EQ(e.settings.notationName, "En");
 }
 
 TEST(Notation, ConvertRankLetter) {
@@ -108,7 +108,7 @@ TEST(Notation, RankPositionAcceptsEitherNotation) {
   EXPECT_EQ(RankPosition(e, R("К")[0]), 8);
   EXPECT_EQ(RankPosition(e, '6'), 1);
   EXPECT_EQ(RankPosition(e, '3'), 255);
-  e.settings.Valencies = R("3456789XВДКТ");
+  e.settings.rankLetters = R("3456789XВДКТ");
   RecountDeck(e);
   EXPECT_EQ(RankPosition(e, '3'), 1);
 }
@@ -118,8 +118,8 @@ TEST(Notation, ConvertTaskTextBothWays) {
   EXPECT_EQ(U(ConvertTaskText(e, "Js ?h ** Ad ")), "Вп ?ч ** Тб ");
   EXPECT_EQ(U(ConvertTaskText(e, "6s 7? ?? X? ")), "6п 7? ?? X? ");
   // In En the Ru letters come back.
-  e.settings.Defs = "En";
-  e.settings.Valencies = "6789XJQKA";
+  e.settings.notationName = "En";
+  e.settings.rankLetters = "6789XJQKA";
   e.deck.SuitsInUse = "sdch";
   EXPECT_EQ(ConvertTaskText(e, R("Вп ?ч ** Тб ")), "Js ?h ** Ad ");
 }
@@ -162,7 +162,7 @@ TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
       ASSERT_TRUE(ReadConfiguration(e, dir.file("qzc.cfg")).io);
     }
     BuildCardGrid(e, true);
-    ASSERT_EQ(e.settings.Defs, c.notation == 1 ? "Ru" : "En");
+    ASSERT_EQ(e.settings.notationName, c.notation == 1 ? "Ru" : "En");
     const TaskNotation read = ReadTaskNotation(e, R(c.text));
     EXPECT_EQ(read.kind, c.kind);
     EXPECT_EQ(U(read.text), c.read);

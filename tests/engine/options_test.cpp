@@ -21,27 +21,27 @@ using test::TempDir;
 // the line assignment written back, the deck recounted.
 void CloseDialog(Engine& e, const Text& ranks, const LineAssignment& v2l) {
   e.deck.workRanks = ranks;
-  e.settings.Valencies = ranks;
+  e.settings.rankLetters = ranks;
   RecountDeck(e);
   BuildDeckText(e);
-  e.settings.V2L = v2l;
+  e.settings.lineAssignment = v2l;
 }
 
 struct OptionsFixture : ::testing::Test {
   Engine e;
   OptionsFixture() {
     BuildCardGrid(e, true);
-    e.settings.sm[0][6] = 1;
-    e.settings.sm[3][0] = 2;
-    e.settings.rq_hb = 1;
-    e.settings.hb[2] = 1;
-    e.settings.rq_sms = 1;
+    e.settings.smPattern[0][6] = 1;
+    e.settings.smPattern[3][0] = 2;
+    e.settings.hexBalanceFilterOn = 1;
+    e.settings.hexBalanceLines[2] = 1;
+    e.settings.patternSearchOn = 1;
   }
   bool SmFilterCleared() const {
     const auto& s = e.settings;
     const auto zero = [](uint8_t v) { return v == 0; };
-    return s.rq_sm == 0 && s.rq_hb == 0 && s.rq_sms == 0 && std::all_of(&s.sm[0][0], &s.sm[0][0] + 48, zero) &&
-           std::all_of(s.hb, s.hb + 6, zero);
+    return s.smFilterOn == 0 && s.hexBalanceFilterOn == 0 && s.patternSearchOn == 0 && std::all_of(&s.smPattern[0][0], &s.smPattern[0][0] + 48, zero) &&
+           std::all_of(s.hexBalanceLines, s.hexBalanceLines + 6, zero);
   }
   // The cards of preparedChain, in order.
   Text PreparedCards() const { return ChainCards(e.preparedChain); }
@@ -52,7 +52,7 @@ TEST_F(OptionsFixture, NothingChangedTouchesNothing) {
   const OptionsSnapshot before = TakeOptionsSnapshot(e);
   e.run.variantsReady = true;
   const Settings settings = e.settings;
-  CloseDialog(e, e.settings.Valencies, e.settings.V2L);
+  CloseDialog(e, e.settings.rankLetters, e.settings.lineAssignment);
   EXPECT_FALSE(ApplyOptionsChange(e, before));
   EXPECT_EQ(e.settings, settings);
   EXPECT_EQ(test::U(e.task), "6п ** ");
@@ -65,7 +65,7 @@ TEST_F(OptionsFixture, MoreRanksEmptyTheTaskAndClearTheFilter) {
   SetTaskText(e, R("6п Тч ** "));
   CardKeyClick(e, 1);
   const OptionsSnapshot before = TakeOptionsSnapshot(e);
-  CloseDialog(e, R("3456789XВДКТ"), e.settings.V2L);
+  CloseDialog(e, R("3456789XВДКТ"), e.settings.lineAssignment);
   ASSERT_TRUE(ApplyOptionsChange(e, before));
   EXPECT_EQ(e.deck.RankCount, 12);
   EXPECT_EQ(e.deck.DeckSize, 48);
@@ -85,7 +85,7 @@ TEST_F(OptionsFixture, MoreRanksEmptyTheTaskAndClearTheFilter) {
 TEST_F(OptionsFixture, OtherLettersRebuildThePreparedChain) {
   SetTaskText(e, R("** "));
   const OptionsSnapshot before = TakeOptionsSnapshot(e);
-  LineAssignment v2l = e.settings.V2L;
+  LineAssignment v2l = e.settings.lineAssignment;
   v2l[1][0] = 3;  // the 5 stands where the 6 stood
   CloseDialog(e, R("5789XВДКТ"), v2l);
   ASSERT_TRUE(ApplyOptionsChange(e, before));
@@ -101,9 +101,9 @@ TEST_F(OptionsFixture, OtherLettersRebuildThePreparedChain) {
 TEST_F(OptionsFixture, LineAssignmentAloneClearsTheFilterAndKeepsTheTask) {
   SetTaskText(e, R("Дп ** "));
   const OptionsSnapshot before = TakeOptionsSnapshot(e);
-  LineAssignment v2l = e.settings.V2L;
+  LineAssignment v2l = e.settings.lineAssignment;
   std::swap(v2l[0][1], v2l[1][1]);
-  CloseDialog(e, e.settings.Valencies, v2l);
+  CloseDialog(e, e.settings.rankLetters, v2l);
   ASSERT_TRUE(ApplyOptionsChange(e, before));
   EXPECT_TRUE(SmFilterCleared());
   EXPECT_EQ(test::U(e.task), "Дп ** ");
@@ -119,7 +119,7 @@ TEST_F(OptionsFixture, RunOnTheNewDeck) {
   TempDir dir;
   e.paths = Paths::In(dir.path().string());
   e.random.Seed(11);
-  e.settings.sd_t = 50;
+  e.settings.shuffleDepth = 50;
   const OptionsSnapshot before = TakeOptionsSnapshot(e);
   const LineAssignment all12 = {{{7, 5}, {4, 6}, {8, 1}, {10, 9}, {11, 2}, {12, 3}}};
   CloseDialog(e, R("3456789XВДКТ"), all12);

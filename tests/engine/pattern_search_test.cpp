@@ -39,7 +39,7 @@ struct SearchFixture {
   Engine e;
   explicit SearchFixture(const std::function<void(Chain&)>& mark = {}) {
     SetUpExample(e);
-    e.settings.rq_rnc = 0;
+    e.settings.clearAtThreshold = 0;
     if (mark) {
       mark(e.triedChain);
     }
@@ -104,9 +104,9 @@ std::vector<std::string> HeadLines(const ResultList& list) {
 
 TEST(CompactSmPatternTest, PacksTheColumnsWithConditions) {
   Engine e;
-  e.settings.sm[1][1] = 1;  // second rank, second suit
-  e.settings.sm[3][1] = 2;
-  e.settings.sm[0][4] = 2;  // fifth rank
+  e.settings.smPattern[1][1] = 1;  // second rank, second suit
+  e.settings.smPattern[3][1] = 2;
+  e.settings.smPattern[0][4] = 2;  // fifth rank
   CompactSmPattern(e);
   ASSERT_EQ(e.smColumns.count, 2);
   EXPECT_EQ(e.smColumns.ranks[1], 2);
@@ -116,21 +116,21 @@ TEST(CompactSmPatternTest, PacksTheColumnsWithConditions) {
     EXPECT_EQ(e.smColumns.columns[s][1], first[s]) << "row " << s + 1;
     EXPECT_EQ(e.smColumns.columns[s][2], second[s]) << "row " << s + 1;
   }
-  e.settings.sm[1][1] = e.settings.sm[3][1] = e.settings.sm[0][4] = 0;
+  e.settings.smPattern[1][1] = e.settings.smPattern[3][1] = e.settings.smPattern[0][4] = 0;
   CompactSmPattern(e);
   EXPECT_EQ(e.smColumns.count, 0);
 }
 
 TEST(CompactSmPatternTest, IgnoresCellsBeyondTheRanksInUse) {
   Engine e;
-  e.settings.sm[2][10] = 1;  // an eleventh rank, not in use with nine
+  e.settings.smPattern[2][10] = 1;  // an eleventh rank, not in use with nine
   CompactSmPattern(e);
   EXPECT_EQ(e.smColumns.count, 0);
 }
 
 TEST(PrepareSearchTest, FreeChainAllowsEveryPermutation) {
   SearchFixture f;
-  f.e.settings.sm[0][kQ - 1] = 1;
+  f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   EXPECT_EQ(f.e.search.allowedCount, 24);
   for (int p = 1; p <= 24; ++p) EXPECT_EQ(f.e.search.allowed[p], p - 1);
@@ -149,7 +149,7 @@ TEST(PrepareSearchTest, CardTokenOfEachSuitAllowsOnlyTheIdentity) {
   SearchFixture f([](Chain& c) {
     for (int i : {0, 1, 2, 4}) c.cards[i].fixedMask = kCardFixed;  // 7d Jc 7h Js
   });
-  f.e.settings.sm[0][kQ - 1] = 1;
+  f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   ASSERT_EQ(f.e.search.allowedCount, 1);
   EXPECT_EQ(f.e.search.allowed[1], 0);
@@ -165,8 +165,8 @@ TEST(PrepareSearchTest, FixedRankServesOnlyItsOwnColumn) {
     for (int i = 0; i <= c.last; ++i)
       if (c.cards[i].rank == 'Q') c.cards[i].fixedMask = kRankFixed;
   });
-  f.e.settings.sm[0][k7 - 1] = 1;
-  f.e.settings.sm[0][kQ - 1] = 1;
+  f.e.settings.smPattern[0][k7 - 1] = 1;
+  f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   ASSERT_EQ(f.e.smColumns.count, 2);
   const auto& match = f.e.search.MatchTable[1];  // the identity
@@ -203,7 +203,7 @@ TEST(NextAssignmentTest, ColumnThatNoRankServesEndsAtOnce) {
 
 TEST(RelabelChainTest, PermutesTheSuitsAndExchangesFreeRanks) {
   SearchFixture f;
-  f.e.settings.sm[0][kQ - 1] = 1;
+  f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   const Chain& from = f.e.preparedChain;
   f.e.search.Assignment[1] = k7;  // column Q served by 7
@@ -236,7 +236,7 @@ TEST(RelabelChainTest, FixedRankOnItsColumnChangesNothing) {
     for (int i = 0; i <= c.last; ++i)
       if (c.cards[i].rank == 'Q') c.cards[i].fixedMask = kRankFixed;
   });
-  f.e.settings.sm[0][kQ - 1] = 1;
+  f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   ASSERT_EQ(Enumerate(f.e, 1), std::vector<std::vector<int>>{{kQ}});
   RelabelChain(f.e, 1);
@@ -246,8 +246,8 @@ TEST(RelabelChainTest, FixedRankOnItsColumnChangesNothing) {
 TEST(RelabelChainTest, ColumnsServedByEachOthersRanksExchangeThem) {
   // Columns 7 and Q served by Q and 7: one exchange, not two that undo it.
   SearchFixture f;
-  f.e.settings.sm[0][k7 - 1] = 2;
-  f.e.settings.sm[0][kQ - 1] = 2;
+  f.e.settings.smPattern[0][k7 - 1] = 2;
+  f.e.settings.smPattern[0][kQ - 1] = 2;
   f.Prepare();
   f.e.search.Assignment[1] = kQ;
   f.e.search.Assignment[2] = k7;
@@ -263,7 +263,7 @@ TEST(RelabelChainTest, ColumnsServedByEachOthersRanksExchangeThem) {
 TEST(RelabelChainTest, ChainedAssignmentsMoveEachRankOnce) {
   // Columns 6, 7, 8 served by 7, 8, 6: the rank 7 becomes 6, 8 becomes 7, 6 becomes 8.
   SearchFixture f;
-  for (int r : {k6, k7, k8}) f.e.settings.sm[1][r - 1] = 1;
+  for (int r : {k6, k7, k8}) f.e.settings.smPattern[1][r - 1] = 1;
   f.Prepare();
   f.e.search.Assignment[1] = k7;
   f.e.search.Assignment[2] = k8;
@@ -287,10 +287,10 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
     Engine e;
     e.paths = Paths::In(dir.path().string());
     e.random.Seed(uint64_t(round) + 1);
-    e.settings.sd_t = 40;
-    e.settings.rq_asa = e.settings.rq_asf = 0;
-    e.settings.rq_sms = 0;
-    const Text& ranks = e.settings.Valencies;
+    e.settings.shuffleDepth = 40;
+    e.settings.autosaveAll = e.settings.autosaveFiltered = 0;
+    e.settings.patternSearchOn = 0;
+    const Text& ranks = e.settings.rankLetters;
     const Text& suits = e.deck.SuitsInUse;
     const auto rank = [&] { return ranks[size_t(pick(uint32_t(ranks.size())))]; };
     const auto suit = [&] { return suits[size_t(pick(uint32_t(suits.size())))]; };
@@ -312,9 +312,9 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
     const Chain chain = e.triedChain;
 
     for (int pattern = 0; pattern < 4; ++pattern) {
-      for (auto& row : e.settings.sm) std::fill(std::begin(row), std::end(row), uint8_t(0));
+      for (auto& row : e.settings.smPattern) std::fill(std::begin(row), std::end(row), uint8_t(0));
       for (int cells = 1 + int(pick(4)); cells > 0; --cells)
-        e.settings.sm[pick(4)][pick(uint32_t(ranks.size()))] = uint8_t(1 + pick(2));
+        e.settings.smPattern[pick(4)][pick(uint32_t(ranks.size()))] = uint8_t(1 + pick(2));
       CompactSmPattern(e);
       e.triedChain = chain;
       PrepareSearch(e);
@@ -350,8 +350,8 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
 // Counted, numbered and filed like ordinary results, one per assignment.
 TEST(RunPatternSearchTest, WritesOneResultPerAssignment) {
   SearchFixture f;
-  f.e.settings.sm[0][kQ - 1] = 1;  // Q of the first suit static
-  f.e.settings.sm[3][k9 - 1] = 1;  // 9 of the fourth suit static
+  f.e.settings.smPattern[0][kQ - 1] = 1;  // Q of the first suit static
+  f.e.settings.smPattern[3][k9 - 1] = 1;  // 9 of the fourth suit static
   f.e.run.searchCount = 4;
   f.Prepare();
   int64_t expected = 0;
@@ -371,7 +371,7 @@ TEST(RunPatternSearchTest, WritesOneResultPerAssignment) {
   auto listed = HeadLines(f.e.allResults);
   std::reverse(listed.begin(), listed.end());  // newest on top
   EXPECT_EQ(listed, heads);
-  // rq_sm is on and the relabelling keeps the fold: the results that fit the
+  // smFilterOn is on and the relabelling keeps the fold: the results that fit the
   // pattern are the filtered ones.
   EXPECT_EQ(f.e.search.filtered, f.e.run.filteredCount);
   EXPECT_GT(f.e.run.filteredCount, 0);
@@ -382,7 +382,7 @@ TEST(RunPatternSearchTest, EveryCardFixedGivesTheChainItself) {
     SearchFixture f([](Chain& c) {
       for (int i = 0; i <= c.last; ++i) c.cards[i].fixedMask = kCardFixed;
     });
-    f.e.settings.sm[0][kQ - 1] = uint8_t(cell);
+    f.e.settings.smPattern[0][kQ - 1] = uint8_t(cell);
     f.Prepare();
     const Text chain = ChainCards(f.e.preparedChain);
     RunPatternSearch(f.e);
@@ -400,7 +400,7 @@ TEST(RunPatternSearchTest, EveryCardFixedGivesTheChainItself) {
 
 TEST(RunPatternSearchTest, ColumnThatNoRankServesGivesNoResult) {
   SearchFixture f;
-  for (int s = 0; s < 4; ++s) f.e.settings.sm[s][kQ - 1] = 1;  // no rank is static in all four suits
+  for (int s = 0; s < 4; ++s) f.e.settings.smPattern[s][kQ - 1] = 1;  // no rank is static in all four suits
   f.Prepare();
   RunPatternSearch(f.e);
   EXPECT_EQ(f.e.search.results, 0);
@@ -416,7 +416,7 @@ TEST(RunPatternSearchTest, BreakAfterTheThirdResultKeepsThree) {
     if (++deliveries == 3) f.e.run.abortSearch = true;
   };
   f.e.SetView(&view);
-  f.e.settings.sm[0][kQ - 1] = 1;
+  f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   RunPatternSearch(f.e);
   EXPECT_EQ(f.e.search.results, 3);
@@ -429,7 +429,7 @@ TEST(RunPatternSearchTest, FlushesTheLogsWhileItRuns) {
   test::TempDir dir;
   SearchFixture f;
   f.e.paths = Paths::In(dir.path().string());
-  f.e.settings.rq_asa = 1;
+  f.e.settings.autosaveAll = 1;
   CallbackView view;
   int deliveries = 0;
   uintmax_t sizeAtSecond = 0;
@@ -442,7 +442,7 @@ TEST(RunPatternSearchTest, FlushesTheLogsWhileItRuns) {
     }
   };
   f.e.SetView(&view);
-  f.e.settings.sm[0][kQ - 1] = 1;
+  f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   OpenLogs(f.e);
   RunPatternSearch(f.e);

@@ -71,8 +71,8 @@ TEST(ClearResultsAtThreshold, ResultNumber5001StandsAlone) {
   e.SetView(&view);
   test::SetUpExample(e);
   e.run.RN = 0;
-  e.settings.rq_sm = 0;  // every result passes
-  ASSERT_EQ(e.settings.rn_t, 5000);
+  e.settings.smFilterOn = 0;  // every result passes
+  ASSERT_EQ(e.settings.clearThreshold, 5000);
   for (int k = 0; k < 5000; ++k) RunOneResult(e);
   EXPECT_EQ(e.allResults.size(), 5000 * 5);
   EXPECT_EQ(e.filteredResults.size(), 5000 * 5);
@@ -109,7 +109,7 @@ TEST(ClearResultsAtThreshold, Triggers) {
   };
   for (const auto& c : cases) {
     Engine e;
-    e.settings.rq_rnc = c.rnc;
+    e.settings.clearAtThreshold = c.rnc;
     Insert(e, {"1.", "   a"});
     e.run.RN = c.rn;
     e.run.filteredCount = c.filtered;

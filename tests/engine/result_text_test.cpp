@@ -87,18 +87,18 @@ TEST_F(ResultTextExample, ChainTextMarksAndSpacing) {
       {0, 0, 0, "7d Jc 7h Ah Js "},
   };
   for (const auto& c : cases) {
-    e.settings.rq_mt = c.mt;
-    e.settings.rq_ms = c.ms;
-    e.settings.rq_ds = c.ds;
+    e.settings.markTransits = c.mt;
+    e.settings.markStatic = c.ms;
+    e.settings.deleteSpaces = c.ds;
     const Text text = FormatChainText(e, e.triedChain);
     EXPECT_EQ(text.substr(0, Text(c.start).size()), c.start) << c.mt << c.ms << c.ds;
   }
-  e.settings.rq_mt = e.settings.rq_ms = e.settings.rq_ds = 0;
+  e.settings.markTransits = e.settings.markStatic = e.settings.deleteSpaces = 0;
   EXPECT_EQ(FormatChainText(e, e.triedChain), Text(test::kExampleChain) + " ");
-  e.settings.rq_ds = 1;
+  e.settings.deleteSpaces = 1;
   EXPECT_EQ(FormatChainText(e, e.triedChain), StripBlanks(test::kExampleChain));
   // Marked, unspaced: the text ends with the last transit's ">" and no "<".
-  e.settings.rq_mt = 1;
+  e.settings.markTransits = 1;
   const Text marked = FormatChainText(e, e.triedChain);
   EXPECT_EQ(marked.substr(marked.size() - 13), "9c><AsKc><Ad>");
 }

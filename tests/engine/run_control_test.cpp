@@ -47,8 +47,8 @@ struct RunFixture {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
     e.random.Seed(seed);
-    e.settings.sd_t = 50;
-    e.settings.rq_asf = 0;
+    e.settings.shuffleDepth = 50;
+    e.settings.autosaveFiltered = 0;
     SetTask(task);
   }
   // What a change of the task text does to the run's state.
@@ -146,7 +146,7 @@ TEST(GeneratorTickTest, FullDeckTaskThatConvergesGivesTheSameChainEveryTick) {
 
 TEST(GeneratorTickTest, SearchWithEmptyPatternOnlyCounts) {
   RunFixture f(FullDeckChain(true));
-  f.e.settings.rq_sms = 1;
+  f.e.settings.patternSearchOn = 1;
   CompactSmPattern(f.e);
   ASSERT_EQ(f.e.smColumns.count, 0);
   const TickOutcome outcome = RunGeneratorTick(f.e);
@@ -160,8 +160,8 @@ TEST(GeneratorTickTest, SearchWithEmptyPatternOnlyCounts) {
 
 TEST(GeneratorTickTest, SearchWithAPatternWritesTheRelabelledChains) {
   RunFixture f(R("** "));
-  f.e.settings.rq_sms = 1;
-  f.e.settings.sm[0][0] = 1;
+  f.e.settings.patternSearchOn = 1;
+  f.e.settings.smPattern[0][0] = 1;
   CompactSmPattern(f.e);
   TickOutcome outcome;
   for (int tick = 0; tick < 100 && !outcome.converged; ++tick) outcome = RunGeneratorTick(f.e);
@@ -182,7 +182,7 @@ TEST(GeneratorTickTest, PlacementOneOrMany) {
   const Text six = R("6п");
   for (const char* rv : {"One", "Many"}) {
     RunFixture f(R("** 6п ** "));
-    f.e.settings.RV = rv;
+    f.e.settings.variantMode = rv;
     std::set<int64_t> chosen;
     for (int tick = 0; tick < 30; ++tick) {
       RunGeneratorTick(f.e);
@@ -205,7 +205,7 @@ TEST(GeneratorTickTest, PlacementOneOrMany) {
 TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
   for (const char* rv : {"One", "Many"}) {
     RunFixture f(R("6п ** 7б ** "), 11);
-    f.e.settings.RV = rv;
+    f.e.settings.variantMode = rv;
     int64_t triesAtBuild = -1;
     f.view.onProgressStarted = [&] { triesAtBuild = f.e.run.CN; };
     RunFixture replica(R("6п ** 7б ** "), 11);
@@ -231,8 +231,8 @@ TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
 
 TEST(StepTest, BothAutosavesOffOpensNoFile) {
   RunFixture f(FullDeckChain(true));
-  f.e.settings.rq_asa = 0;
-  f.e.settings.rq_asf = 0;
+  f.e.settings.autosaveAll = 0;
+  f.e.settings.autosaveFiltered = 0;
   Step(f.e);
   EXPECT_EQ(f.e.run.RN, 1);
   EXPECT_FALSE(f.Exists("results.log"));
@@ -242,7 +242,7 @@ TEST(StepTest, BothAutosavesOffOpensNoFile) {
 
 TEST(StepTest, LogsHoldTheResultAndAreClosedAfterwards) {
   RunFixture f(FullDeckChain(true));
-  f.e.settings.rq_asa = 1;
+  f.e.settings.autosaveAll = 1;
   Step(f.e);
   EXPECT_FALSE(f.e.allLog.isOpen());
   const std::string log = ReadFile(f.e.paths.allLog);
@@ -264,7 +264,7 @@ TEST(StepTest, StepInsideABuildIsRefused) {
 
 TEST(RunTest, LogsAreFlushedAtTheEndOfEveryTick) {
   RunFixture f(FullDeckChain(true));
-  f.e.settings.rq_asa = 1;
+  f.e.settings.autosaveAll = 1;
   StartRun(f.e);
   ASSERT_TRUE(f.e.run.running);
   TimerTick(f.e);
@@ -282,7 +282,7 @@ TEST(RunTest, LogsAreFlushedAtTheEndOfEveryTick) {
 // result in the open log and closes it when it ends.
 TEST(RunTest, StopDuringTheBuildClosesTheLogsAfterTheTick) {
   RunFixture f(FullDeckChain(true));
-  f.e.settings.rq_asa = 1;
+  f.e.settings.autosaveAll = 1;
   f.view.onDeliver = [&] { StopRun(f.e); };
   StartRun(f.e);
   TimerTick(f.e);

@@ -34,26 +34,26 @@ std::function<void(const QString&)> Configure(const Extremes& x) {
   return [x](const QString& dir) {
     qz::Engine other;
     qz::Settings& s = other.settings;
-    s.sd_t = x.depth;
-    s.rn_t = x.threshold;
-    s.rq_rnc = 1;
+    s.shuffleDepth = x.depth;
+    s.clearThreshold = x.threshold;
+    s.clearAtThreshold = 1;
     if (x.filterLfZero) {
-      s.rq_lf = 1;
-      s.lf_t = 0;
+      s.transitFilterOn = 1;
+      s.transitLimit = 0;
     }
     if (x.allRanks) {
-      s.Valencies = qz::kRuValencyScale;
+      s.rankLetters = qz::kRuValencyScale;
       // Valency numbers 1..12 on the twelve targets: a complete assignment.
-      s.V2L = {{{7, 5}, {4, 6}, {8, 3}, {10, 9}, {11, 2}, {12, 1}}};
+      s.lineAssignment = {{{7, 5}, {4, 6}, {8, 3}, {10, 9}, {11, 2}, {12, 1}}};
       qz::RecountDeck(other);
       qz::BuildDeckText(other);
     }
     for (int suit = 0; suit < 4; ++suit)
       for (int rank = 0; rank < 12; ++rank) {
-        if (x.pattern == 1) s.sm[suit][rank] = uint8_t(1 + (suit + rank) % 2);
-        if (x.pattern == 2 && suit == 0) s.sm[suit][rank] = 2;
+        if (x.pattern == 1) s.smPattern[suit][rank] = uint8_t(1 + (suit + rank) % 2);
+        if (x.pattern == 2 && suit == 0) s.smPattern[suit][rank] = 2;
       }
-    s.rq_sms = x.pattern != 0;
+    s.patternSearchOn = x.pattern != 0;
     QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
   };
 }
@@ -117,7 +117,7 @@ void ExtremeSettingsTest::hugeDepthRunKeepsHandlingEventsAndStops() {
   Extremes x;
   x.depth = INT32_MAX;
   WindowSession s(11, Configure(x));
-  QCOMPARE(s.e().settings.sd_t, INT32_MAX);
+  QCOMPARE(s.e().settings.shuffleDepth, INT32_MAX);
   PressKey(s, "**");
   auto* run = s.button("BtRun");
   Heartbeat beat;
@@ -218,8 +218,8 @@ void ExtremeSettingsTest::thresholdAtOrBelowZeroClearsAtEveryResult() {
   x.threshold = threshold;
   x.filterLfZero = true;
   WindowSession s(14, Configure(x));
-  QCOMPARE(s.e().settings.rn_t, threshold);
-  QCOMPARE(int(s.e().settings.lf_t), 0);
+  QCOMPARE(s.e().settings.clearThreshold, threshold);
+  QCOMPARE(int(s.e().settings.transitLimit), 0);
   QCOMPARE(s.find<QCheckBox>("CheckBox4")->text(), QString("Clear at RN > %1").arg(threshold));
   PressKey(s, "**");
   auto* all = s.find<QListView>("ListBox1");
@@ -273,7 +273,7 @@ void ExtremeSettingsTest::patternSearchOfFortyEightCardsStops() {
   WindowSession s(15, Configure(x));
   QCOMPARE(s.e().deck.DeckSize, 48);
   QCOMPARE(int(s.e().smColumns.count), 12);
-  QVERIFY(s.e().settings.rq_sms != 0);
+  QVERIFY(s.e().settings.patternSearchOn != 0);
   PressKey(s, "**");
   auto* run = s.button("BtRun");
   Heartbeat beat;

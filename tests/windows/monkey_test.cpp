@@ -196,12 +196,12 @@ void Monkey::StartSession() {
     // Short tries and small lists; the dialogs change them. Every other session
     // starts with the pattern search on and a few cells of the pattern set.
     qz::Engine other;
-    other.settings.sd_t = 200;
-    other.settings.rn_t = OneOf(QList<int32_t>{300, 300, 20, 0});
-    other.settings.RV = Chance(30) ? "Many" : "One";
+    other.settings.shuffleDepth = 200;
+    other.settings.clearThreshold = OneOf(QList<int32_t>{300, 300, 20, 0});
+    other.settings.variantMode = Chance(30) ? "Many" : "One";
     if (sessions % 2 == 1) {
-      other.settings.rq_sms = 1;
-      for (int cells = 1 + Pick(4); cells > 0; --cells) other.settings.sm[Pick(4)][Pick(9)] = uint8_t(1 + Pick(2));
+      other.settings.patternSearchOn = 1;
+      for (int cells = 1 + Pick(4); cells > 0; --cells) other.settings.smPattern[Pick(4)][Pick(9)] = uint8_t(1 + Pick(2));
     }
     QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
     QFile junk(QDir(dir).filePath("junk.qzt"));
@@ -781,8 +781,8 @@ void Monkey::Check(bool inside) {
   const qz::Chain& prepared = e.preparedChain;
   for (int i = 0; i <= prepared.last; ++i) {
     const int r = prepared.rankIndex[i], u = prepared.suitIndex[i];
-    if (r < 1 || r > int(e.settings.Valencies.size()) || u < 1 || u > int(e.deck.SuitsInUse.size()) ||
-        prepared.cards[i].rank != uint8_t(e.settings.Valencies[size_t(r - 1)]) ||
+    if (r < 1 || r > int(e.settings.rankLetters.size()) || u < 1 || u > int(e.deck.SuitsInUse.size()) ||
+        prepared.cards[i].rank != uint8_t(e.settings.rankLetters[size_t(r - 1)]) ||
         prepared.cards[i].suit != uint8_t(e.deck.SuitsInUse[size_t(u - 1)]))
       return fail(QString("preparedChain's indices at %1 do not name its card").arg(i));
   }

@@ -261,10 +261,10 @@ void Unit1Test::startsWithDefaultsAndCreatesTheLogs() {
 void Unit1Test::startsWithTheSwitchesOfTheConfiguration() {
   Session s([](const QString& dir) {
     qz::Engine other;
-    other.settings.rq_asa = 1;
-    other.settings.rq_asf = 0;
-    other.settings.rq_rnc = 0;
-    other.settings.rn_t = 750;
+    other.settings.autosaveAll = 1;
+    other.settings.autosaveFiltered = 0;
+    other.settings.clearAtThreshold = 0;
+    other.settings.clearThreshold = 750;
     QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
   });
   QVERIFY(s.find<QCheckBox>("CheckBox2")->isChecked());
@@ -275,9 +275,9 @@ void Unit1Test::startsWithTheSwitchesOfTheConfiguration() {
   QTest::mouseClick(s.find<QCheckBox>("CheckBox2"), Qt::LeftButton);
   QTest::mouseClick(s.find<QCheckBox>("CheckBox3"), Qt::LeftButton);
   QTest::mouseClick(s.find<QCheckBox>("CheckBox4"), Qt::LeftButton);
-  QCOMPARE(int(s.e().settings.rq_asa), 0);
-  QCOMPARE(int(s.e().settings.rq_asf), 1);
-  QCOMPARE(int(s.e().settings.rq_rnc), 1);
+  QCOMPARE(int(s.e().settings.autosaveAll), 0);
+  QCOMPARE(int(s.e().settings.autosaveFiltered), 1);
+  QCOMPARE(int(s.e().settings.clearAtThreshold), 1);
 }
 
 void Unit1Test::startUpReportsFileErrorsOnceAndGoesOn() {
@@ -370,7 +370,7 @@ void Unit1Test::runFreezesTheControlsAndStopRestoresThem() {
 
 void Unit1Test::resultsArriveInBothListsWithTheirCaptions() {
   Session s;
-  s.e().settings.rq_asa = 1;
+  s.e().settings.autosaveAll = 1;
   auto* all = s.find<QListView>("ListBox1");
   auto* filtered = s.find<QListView>("ListBox2");
   QAbstractItemModelTester allTester(all->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -403,7 +403,7 @@ void Unit1Test::resultsArriveInBothListsWithTheirCaptions() {
 // must start over without reading a line that is gone.
 void Unit1Test::listsFollowThresholdClearingDuringARun() {
   Session s;
-  s.e().settings.rn_t = 3;
+  s.e().settings.clearThreshold = 3;
   auto* all = s.find<QListView>("ListBox1");
   QAbstractItemModelTester tester(all->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
   s.press("**");
@@ -600,7 +600,7 @@ void Unit1Test::closeWritesTheConfigurationAndRemovesTheVariants() {
   QVERIFY(!QFile::exists(s.path("variants")));
   qz::Engine reread;
   qz::ReadConfiguration(reread, s.path("qzc.cfg").toStdString());
-  QCOMPARE(int(reread.settings.rq_asa), 1);
+  QCOMPARE(int(reread.settings.autosaveAll), 1);
 }
 
 // qzc.cfg cannot be replaced (a folder of that name): the close asks Retry,
@@ -632,7 +632,7 @@ void Unit1Test::failedConfigurationWriteAsksRetryCloseOrCancel() {
     QVERIFY(s.saveAnswers.isEmpty());
     QVERIFY(!QFile::exists(s.path("variants")));
     QCOMPARE(ReadFile(s.path("qzc.cfg")), QByteArray::fromStdString(qz::ConfigurationText(s.e())));
-    QCOMPARE(int(s.e().settings.rq_asa), 1);
+    QCOMPARE(int(s.e().settings.autosaveAll), 1);
   }
   {
     // Close without saving, answered in the program's own message box.
@@ -791,8 +791,8 @@ void Unit1Test::stopDuringTheBuildEndsTheRunAfterItsTick() {
 
 void Unit1Test::stopDuringAPatternSearchAsksAndEndsTheRun() {
   Session s;
-  s.e().settings.rq_sms = 1;
-  s.e().settings.sm[0][0] = 2;  // the first suit's first rank a mobile element
+  s.e().settings.patternSearchOn = 1;
+  s.e().settings.smPattern[0][0] = 2;  // the first suit's first rank a mobile element
   qz::CompactSmPattern(s.e());
   s.press("**");
   // The third result of the search is in when the Run's "Stop" is answered Yes.

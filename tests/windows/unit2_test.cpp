@@ -54,7 +54,7 @@ class Unit2Test : public QObject {
     return w;
   }
   CardLabel* Card(int suit, char rank) { return form->patternEditor()->card(suit, Rank(rank)); }
-  uint8_t Cell(int suit, char rank) const { return e->settings.sm[suit - 1][Rank(rank) - 1]; }
+  uint8_t Cell(int suit, char rank) const { return e->settings.smPattern[suit - 1][Rank(rank) - 1]; }
   QString HexLabel(int suit) { return form->patternEditor()->hexagramLabel(suit)->text(); }
   bool Inactive(QLabel* label) { return label->palette().color(QPalette::WindowText) == figures::InactiveCaption(); }
   void Open() {
@@ -162,16 +162,16 @@ class Unit2Test : public QObject {
   void hexBalanceBoxes() {
     Open();
     Find<QCheckBox>("CheckBox3")->click();
-    QCOMPARE(e->settings.rq_hb, uint8_t(1));
+    QCOMPARE(e->settings.hexBalanceFilterOn, uint8_t(1));
     QVERIFY(!Inactive(Find<QLabel>("Label3")));
     Find<QCheckBox>("HbLineBox3")->click();
     Find<QCheckBox>("HbLineBox5")->click();
     QCOMPARE(Find<QLabel>("Label3")->text(), QString("HB:(?/?/=/?/=/?)"));
     const uint8_t expected[6] = {0, 0, 1, 0, 1, 0};
-    QVERIFY(std::equal(expected, expected + 6, e->settings.hb));
+    QVERIFY(std::equal(expected, expected + 6, e->settings.hexBalanceLines));
     Find<QPushButton>("Button2")->click();
     QCOMPARE(Find<QLabel>("Label3")->text(), QString("HB:(?/?/?/?/?/?)"));
-    QVERIFY(std::all_of(e->settings.hb, e->settings.hb + 6, [](uint8_t v) { return v == 0; }));
+    QVERIFY(std::all_of(e->settings.hexBalanceLines, e->settings.hexBalanceLines + 6, [](uint8_t v) { return v == 0; }));
   }
 
   void shufflingDepthTakenAtClose_data() {
@@ -191,11 +191,11 @@ class Unit2Test : public QObject {
     Open();
     auto* combo = Find<QComboBox>("ComboBox3");
     combo->setEditText(typed);
-    QCOMPARE(e->settings.sd_t, 1000);  // not before the dialog closes
-    e->settings.sd_t = 77;
+    QCOMPARE(e->settings.shuffleDepth, 1000);  // not before the dialog closes
+    e->settings.shuffleDepth = 77;
     Find<QPushButton>("Button1")->click();
     QVERIFY(!form->isVisible());
-    QTEST(e->settings.sd_t, "depth");
+    QTEST(e->settings.shuffleDepth, "depth");
     QTEST(combo->currentText(), "shown");
   }
 
@@ -207,19 +207,19 @@ class Unit2Test : public QObject {
     QTest::keyClick(combo->lineEdit(), Qt::Key_End);
     QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
     QCOMPARE(messages, QStringList{"'' is not a valid integer value"});
-    QCOMPARE(e->settings.lf_t, uint8_t(8));
+    QCOMPARE(e->settings.transitLimit, uint8_t(8));
     QTest::keyClicks(combo->lineEdit(), "12");
-    QCOMPARE(e->settings.lf_t, uint8_t(12));
+    QCOMPARE(e->settings.transitLimit, uint8_t(12));
     QTest::keyClick(combo->lineEdit(), Qt::Key_A);
     QCOMPARE(messages.last(), QString("'12a' is not a valid integer value"));
-    QCOMPARE(e->settings.lf_t, uint8_t(12));
+    QCOMPARE(e->settings.transitLimit, uint8_t(12));
     // A byte holds the limit: beyond it every result passes anyway.
     combo->setEditText("300");
-    QCOMPARE(e->settings.lf_t, uint8_t(255));
+    QCOMPARE(e->settings.transitLimit, uint8_t(255));
     combo->setEditText("-4");
-    QCOMPARE(e->settings.lf_t, uint8_t(0));
+    QCOMPARE(e->settings.transitLimit, uint8_t(0));
     combo->setCurrentIndex(combo->findText("36"));
-    QCOMPARE(e->settings.lf_t, uint8_t(36));
+    QCOMPARE(e->settings.transitLimit, uint8_t(36));
   }
 
   void rvAndSummary() {
@@ -227,22 +227,22 @@ class Unit2Test : public QObject {
     Open();
     QCOMPARE(summary.count(), 1);
     Find<QComboBox>("ComboBox2")->setCurrentText("Many");
-    QCOMPARE(e->settings.RV, qz::Text("Many"));
+    QCOMPARE(e->settings.variantMode, qz::Text("Many"));
     form->accept();
     QCOMPARE(summary.count(), 2);
-    QCOMPARE(e->settings.RV, qz::Text("Many"));
+    QCOMPARE(e->settings.variantMode, qz::Text("Many"));
   }
 
   void patternTestOffSwitchesTheSearchOff() {
-    e->settings.rq_sms = 1;
+    e->settings.patternSearchOn = 1;
     Open();
     auto* search = Find<QCheckBox>("CheckBox4");
     QVERIFY(search->isChecked());
     Find<QCheckBox>("CheckBox2")->click();
-    QCOMPARE(e->settings.rq_sm, uint8_t(0));
+    QCOMPARE(e->settings.smFilterOn, uint8_t(0));
     QVERIFY(!search->isChecked());
     QVERIFY(!search->isEnabled());
-    QCOMPARE(e->settings.rq_sms, uint8_t(0));
+    QCOMPARE(e->settings.patternSearchOn, uint8_t(0));
     QVERIFY(!Find<QPushButton>("SetButton1")->isEnabled());
     QVERIFY(!Find<QPushButton>("ClearButton4")->isEnabled());
     QVERIFY(Inactive(Card(1, 'Q')));
@@ -255,18 +255,18 @@ class Unit2Test : public QObject {
   }
 
   void incompleteAssignmentDisablesTheTests() {
-    e->settings.V2L[2][0] = 0;  // line 3 without a first target
-    e->settings.rq_hb = 1;
-    e->settings.rq_sms = 1;
+    e->settings.lineAssignment[2][0] = 0;  // line 3 without a first target
+    e->settings.hexBalanceFilterOn = 1;
+    e->settings.patternSearchOn = 1;
     Open();
     QCOMPARE(e->deck.LineAssignmentValid, uint8_t(0));
     for (const char* name : {"CheckBox2", "CheckBox3", "CheckBox4"}) {
       QVERIFY2(!Find<QCheckBox>(name)->isChecked(), name);
       QVERIFY2(!Find<QCheckBox>(name)->isEnabled(), name);
     }
-    QCOMPARE(e->settings.rq_sm, uint8_t(0));
-    QCOMPARE(e->settings.rq_hb, uint8_t(0));
-    QCOMPARE(e->settings.rq_sms, uint8_t(0));
+    QCOMPARE(e->settings.smFilterOn, uint8_t(0));
+    QCOMPARE(e->settings.hexBalanceFilterOn, uint8_t(0));
+    QCOMPARE(e->settings.patternSearchOn, uint8_t(0));
   }
 
   void threeClicksCycleACard() {
@@ -315,7 +315,7 @@ class Unit2Test : public QObject {
     QCOMPARE(HexLabel(1), QString("#9  (111011)"));
 
     Find<QPushButton>("ClearButton1")->click();
-    for (int r = 1; r <= 9; ++r) QCOMPARE(e->settings.sm[0][r - 1], uint8_t(0));
+    for (int r = 1; r <= 9; ++r) QCOMPARE(e->settings.smPattern[0][r - 1], uint8_t(0));
     QCOMPARE(Card(1, '7')->text(), QString("7s"));
     QVERIFY(!Card(1, '7')->font().bold());
     QCOMPARE(HexLabel(1), QString("#?  (\?\?\?\?\?\?)"));
@@ -325,8 +325,8 @@ class Unit2Test : public QObject {
   // Clicks on the drawing cycle the card of the mark; a rank marked static in
   // three suits can never balance its line, so the line's box closes.
   void drawingClicksAndBalanceBoxes() {
-    e->settings.rq_hb = 1;
-    e->settings.hb[3] = 1;
+    e->settings.hexBalanceFilterOn = 1;
+    e->settings.hexBalanceLines[3] = 1;
     Open();
     auto* box4 = Find<QCheckBox>("HbLineBox4");
     QVERIFY(box4->isChecked() && box4->isEnabled());
@@ -336,14 +336,14 @@ class Unit2Test : public QObject {
     QCOMPARE(Cell(3, 'Q'), uint8_t(1));
     QVERIFY(!box4->isChecked());
     QVERIFY(!box4->isEnabled());
-    QCOMPARE(e->settings.hb[3], uint8_t(0));
+    QCOMPARE(e->settings.hexBalanceLines[3], uint8_t(0));
     QCOMPARE(Find<QLabel>("Label3")->text(), QString("HB:(?/?/?/?/?/?)"));
     // The circle of line 4 belongs to the jack; line 3 has no circle.
     QTest::mouseClick(paint, Qt::LeftButton, {}, PatternEditor::MarkPoint(1, 4, 2) + QPoint(-8, 0));
     QCOMPARE(Cell(1, 'J'), uint8_t(1));
     QTest::mouseClick(paint, Qt::LeftButton, {}, PatternEditor::MarkPoint(1, 3, 2) + QPoint(0, 4));
     uint8_t marked = 0;
-    for (int r = 0; r < 9; ++r) marked = uint8_t(marked + (e->settings.sm[0][r] != 0));
+    for (int r = 0; r < 9; ++r) marked = uint8_t(marked + (e->settings.smPattern[0][r] != 0));
     QCOMPARE(marked, uint8_t(2));
     // Just outside a bar nothing happens.
     QTest::mouseClick(paint, Qt::LeftButton, {}, PatternEditor::MarkPoint(1, 5, 1) + QPoint(50, 0));
@@ -353,8 +353,8 @@ class Unit2Test : public QObject {
   // The marks as drawn: hexagram 9 in spades, the queen of diamonds static,
   // the jack of hearts mobile (its circle filled).
   void marksAreDrawn() {
-    e->settings.rq_hb = 1;
-    e->settings.hb[2] = 1;
+    e->settings.hexBalanceFilterOn = 1;
+    e->settings.hexBalanceLines[2] = 1;
     Open();
     PickOnNextOpening(9);
     Find<QPushButton>("SetButton1")->click();
@@ -380,7 +380,7 @@ class Unit2Test : public QObject {
     QTest::mouseClick(Card(2, 'A'), Qt::LeftButton);
     QCOMPARE(HexLabel(2), QString("#?  (\?\?\?\?\?0)"));
     form->hide();
-    std::memset(e->settings.sm, 0, sizeof e->settings.sm);
+    std::memset(e->settings.smPattern, 0, sizeof e->settings.smPattern);
     form->ResetHexagramLabels();
     form->RebuildPatternEditor();
     form->HideCardLabels();

@@ -47,7 +47,7 @@ class Unit6Test : public QObject {
   QCheckBox* RankBox(int k) { return Find<QCheckBox>(QString("RankCheckBox%1").arg(k)); }
   QPushButton* RankButton(int k) { return Find<QPushButton>(QString("RankButton%1").arg(k)); }
   QString Unassigned() { return Find<QLabel>("Label4")->text(); }
-  int32_t Target(int line, int t) const { return e->settings.V2L[size_t(line - 1)][size_t(t - 1)]; }
+  int32_t Target(int line, int t) const { return e->settings.lineAssignment[size_t(line - 1)][size_t(t - 1)]; }
   void Open() {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -152,7 +152,7 @@ class Unit6Test : public QObject {
     RankBox(k5)->click();
     QVERIFY(RankBox(kA)->isEnabled());
     form->accept();
-    QCOMPARE(e->settings.Valencies, qz::Text("5A"));
+    QCOMPARE(e->settings.rankLetters, qz::Text("5A"));
     QCOMPARE(e->deck.DeckSize, 8);
   }
 
@@ -160,7 +160,7 @@ class Unit6Test : public QObject {
   // window's handler rebuilds the deck, empties the task, clears the filter.
   void threeMoreRanks() {
     qz::SetTaskText(*e, "6s ** ");
-    e->settings.sm[0][0] = 1;
+    e->settings.smPattern[0][0] = 1;
     const qz::OptionsSnapshot snapshot = qz::TakeOptionsSnapshot(*e);
     Open();
     for (int k = 1; k <= 3; ++k) RankBox(k)->click();
@@ -171,8 +171,8 @@ class Unit6Test : public QObject {
     QCOMPARE(e->deck.DeckSize, 48);
     QVERIFY(qz::ApplyOptionsChange(*e, snapshot));
     QVERIFY(e->task.empty());
-    QCOMPARE(e->settings.sm[0][0], uint8_t(0));
-    QCOMPARE(e->settings.rq_sm, uint8_t(0));
+    QCOMPARE(e->settings.smPattern[0][0], uint8_t(0));
+    QCOMPARE(e->settings.smFilterOn, uint8_t(0));
     QCOMPARE(e->deck.LineAssignmentValid, uint8_t(0));
   }
 
@@ -242,7 +242,7 @@ class Unit6Test : public QObject {
   }
 
   void resetToDefault() {
-    e->settings.rq_mt = 1;
+    e->settings.markTransits = 1;
     Open();
     RankBox(k3)->click();
     RankBox(kQ)->click();
@@ -250,38 +250,38 @@ class Unit6Test : public QObject {
     Drag(k3, Centre(TForm6::TargetCellAt(6, 2)));
     Find<QPushButton>("Button2")->click();
     QCOMPARE(Unassigned(), QString("Unassigned: 0"));
-    QCOMPARE(e->settings.Valencies, qz::Text("6789XJQKA"));
+    QCOMPARE(e->settings.rankLetters, qz::Text("6789XJQKA"));
     QCOMPARE(e->deck.DeckSize, 36);
-    QVERIFY(qz::SameLineAssignment(e->settings.V2L, qz::DefaultLineAssignment()));
+    QVERIFY(qz::SameLineAssignment(e->settings.lineAssignment, qz::DefaultLineAssignment()));
     QVERIFY(!RankButton(k3)->isVisible());
     QCOMPARE(RankButton(k9)->pos(), TForm6::TargetCellAt(1, 1));
     QVERIFY(form->assignmentComplete());
-    QCOMPARE(e->settings.rq_mt, 1);
+    QCOMPARE(e->settings.markTransits, 1);
     form->accept();
-    QVERIFY(qz::SameLineAssignment(e->settings.V2L, qz::DefaultLineAssignment()));
+    QVERIFY(qz::SameLineAssignment(e->settings.lineAssignment, qz::DefaultLineAssignment()));
   }
 
   void outputOptions() {
     Open();
     Find<QCheckBox>("CheckBox1")->click();
-    QCOMPARE(e->settings.rq_mt, 1);
+    QCOMPARE(e->settings.markTransits, 1);
     Find<QCheckBox>("CheckBox4")->click();
-    QCOMPARE(e->settings.rq_ds, 1);
+    QCOMPARE(e->settings.deleteSpaces, 1);
     auto* marks = Find<QCheckBox>("CheckBox2");
     auto* bang = Find<QRadioButton>("RadioButton1");
     auto* brackets = Find<QRadioButton>("RadioButton2");
     marks->click();
     QVERIFY(bang->isEnabled() && brackets->isEnabled());
-    QCOMPARE(e->settings.rq_ms, 0);
+    QCOMPARE(e->settings.markStatic, 0);
     brackets->click();
-    QCOMPARE(e->settings.rq_ms, 2);
+    QCOMPARE(e->settings.markStatic, 2);
     bang->click();
-    QCOMPARE(e->settings.rq_ms, 1);
+    QCOMPARE(e->settings.markStatic, 1);
     marks->click();
-    QCOMPARE(e->settings.rq_ms, 0);
+    QCOMPARE(e->settings.markStatic, 0);
     QVERIFY(!bang->isEnabled() && !bang->isChecked() && !brackets->isChecked());
     // Reopening shows what the settings hold.
-    e->settings.rq_ms = 2;
+    e->settings.markStatic = 2;
     form->hide();
     Open();
     QVERIFY(marks->isChecked() && brackets->isChecked() && brackets->isEnabled());
@@ -293,16 +293,16 @@ class Unit6Test : public QObject {
     auto* combo = Find<QComboBox>("ComboBox3");
     combo->lineEdit()->selectAll();
     QTest::keyClicks(combo->lineEdit(), "7");
-    QCOMPARE(e->settings.rn_t, 7);
+    QCOMPARE(e->settings.clearThreshold, 7);
     QCOMPARE(caption.last().at(0).toString(), QString("Clear at RN > 7"));
     QTest::keyClick(combo->lineEdit(), Qt::Key_X);
     QCOMPARE(messages, QStringList{"'7x' is not a valid integer value"});
-    QCOMPARE(e->settings.rn_t, 7);
+    QCOMPARE(e->settings.clearThreshold, 7);
     QCOMPARE(caption.last().at(0).toString(), QString("Clear at RN > 7"));
     combo->lineEdit()->clear();
     QCOMPARE(messages.last(), QString("'' is not a valid integer value"));
     combo->setCurrentIndex(combo->findText("3000"));
-    QCOMPARE(e->settings.rn_t, 3000);
+    QCOMPARE(e->settings.clearThreshold, 3000);
     QCOMPARE(caption.last().at(0).toString(), QString("Clear at RN > 3000"));
   }
 
