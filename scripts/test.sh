@@ -13,6 +13,7 @@ cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$root/build-test" -j "$jobs"
 (cd "$root/build-test" && ctest --output-on-failure -j "$jobs")
 "$root/build-test/bench/qz-bench" --benchmark_min_time=0.01 --benchmark_filter='-Memory' >/dev/null
+"$root/build-test/bench/qz-window-bench" >/dev/null 2>&1
 echo "benchmarks: smoke run passed"
 
 echo "== fuzz targets"

@@ -1,7 +1,9 @@
-// How fast a Run goes in the window compared with the engine alone, and how
-// soon "Stop" takes effect. The figures are printed, never asserted: a loaded
-// machine must not fail a build. Set QZ_SCREENSHOT to a file name to also save
-// a picture of the window after a short run.
+// Benchmark of the window: how fast a Run goes in the window compared with the
+// engine alone, and how soon "Stop" takes effect. The figures are printed,
+// never asserted. Run it offscreen:
+//   QT_QPA_PLATFORM=offscreen build/bench/qz-window-bench
+// Set QZ_SCREENSHOT to a file name to also save a picture of the window after
+// a short run.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -113,7 +115,7 @@ void PostClick(QWidget* target) {
 
 }  // namespace
 
-class GuiSpeedTest : public QObject {
+class WindowRunBench : public QObject {
   Q_OBJECT
 
  private slots:
@@ -133,7 +135,7 @@ class GuiSpeedTest : public QObject {
 
 // The machine may be shared: the two are measured in turns, several times,
 // on the process's CPU time as well as on the wall clock.
-void GuiSpeedTest::runInTheWindowAgainstTheEngineAlone() {
+void WindowRunBench::runInTheWindowAgainstTheEngineAlone() {
   // The engine alone works in a folder of its own: the window's engine would
   // find the variants file locked by it.
   qz::Engine alone;
@@ -187,7 +189,7 @@ void GuiSpeedTest::runInTheWindowAgainstTheEngineAlone() {
 }
 
 // The picture of the window in the README.
-void GuiSpeedTest::screenshotAfterAShortRun() {
+void WindowRunBench::screenshotAfterAShortRun() {
   const QByteArray shot = qgetenv("QZ_SCREENSHOT");
   if (shot.isEmpty()) QSKIP("QZ_SCREENSHOT names no file");
   qz::Engine e;
@@ -206,7 +208,7 @@ void GuiSpeedTest::screenshotAfterAShortRun() {
   QVERIFY(forms.form1->grab().save(QString::fromLocal8Bit(shot)));
 }
 
-void GuiSpeedTest::stopTakesEffectPromptly() {
+void WindowRunBench::stopTakesEffectPromptly() {
   qz::Engine e;
   Forms forms = CreateForms(e);
   forms.form1->show();
@@ -234,5 +236,5 @@ void GuiSpeedTest::stopTakesEffectPromptly() {
         delays.size());
 }
 
-QTEST_MAIN(GuiSpeedTest)
-#include "gui_speed_test.moc"
+QTEST_MAIN(WindowRunBench)
+#include "window_run_bench.moc"
