@@ -14,6 +14,7 @@
 #include "result_list.h"
 #include "result_text.h"
 #include "task.h"
+#include "tries.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "generator.h"
 #include "pattern_search.h"
 #include "task.h"
+#include "tries.h"
 
 namespace {
 

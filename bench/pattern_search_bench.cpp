@@ -7,6 +7,7 @@
 #include "generator.h"
 #include "pattern_search.h"
 #include "task.h"
+#include "tries.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine.h"
 #include "generator.h"
 #include "task.h"
+#include "tries.h"
 
 namespace {
 

@@ -1,21 +1,17 @@
 #include "config.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <limits>
+#include <optional>
 
 #include "card_grid.h"
 #include "chain.h"
 #include "engine.h"
+#include "file_io.h"
 #include "notation.h"
 #include "task.h"
 
@@ -25,12 +21,34 @@ namespace {
 
 // The keys in the order of the file; the reader compares them upper-cased.
 enum Key {
-  kValencies, kDefs, kV2L, kRqMt, kRqMs, kRqDs, kRnT, kSdT, kGM, kRV, kRqLf, kLfT, kRqSm,
-  kSm1, kSm2, kSm3, kSm4, kRqAsa, kRqAsf, kRqRnc, kRqHb, kHb, kRqSms, kKeyCount
+  kValencies,
+  kDefs,
+  kV2L,
+  kRqMt,
+  kRqMs,
+  kRqDs,
+  kRnT,
+  kSdT,
+  kGM,
+  kRV,
+  kRqLf,
+  kLfT,
+  kRqSm,
+  kSm1,
+  kSm2,
+  kSm3,
+  kSm4,
+  kRqAsa,
+  kRqAsf,
+  kRqRnc,
+  kRqHb,
+  kHb,
+  kRqSms,
+  kKeyCount
 };
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "Valencies", "Defs", "V2L", "rq_mt", "rq_ms", "rq_ds", "rn_t", "sd_t", "GM", "RV", "rq_lf", "lf_t",
-    "rq_sm", "sm1", "sm2", "sm3", "sm4", "rq_asa", "rq_asf", "rq_rnc", "rq_hb", "hb", "rq_sms"};
+    "Valencies", "Defs", "V2L", "rq_mt", "rq_ms", "rq_ds",  "rn_t",   "sd_t",   "GM",    "RV", "rq_lf", "lf_t",
+    "rq_sm",     "sm1",  "sm2", "sm3",   "sm4",   "rq_asa", "rq_asf", "rq_rnc", "rq_hb", "hb", "rq_sms"};
 
 constexpr char kCtrlZ = 26;
 // The program writes lines of a few dozen bytes; a file with longer lines,
@@ -40,8 +58,6 @@ constexpr size_t kMaxFile = 1024 * 1024;
 
 constexpr std::string_view kRuFaces = "\xC2\xC4\xCA\xD2";
 constexpr std::string_view kEnFaces = "JQKA";
-
-enum class Named { kNone, kRu, kEn };
 
 Text UpperLatin(std::string_view s) {
   Text t(s);
@@ -98,7 +114,7 @@ int32_t ValencyOf(const Engine& e, char letter) {
 struct Reader {
   Engine& e;
   ConfigOutcome& out;
-  Named named = Named::kNone;
+  std::optional<Notation> named;  // the notation the file named last, if any
 
   // Acts on one line; false stops the reading.
   bool Line(std::string_view raw) {
@@ -120,46 +136,74 @@ struct Reader {
     Settings& s = e.settings;
     switch (key) {
       case kDefs:
-        if (value == "RU" || value == "EN") Name(value == "EN" ? Named::kEn : Named::kRu, false);
+        if (value == "RU" || value == "EN") Name(value == "EN" ? Notation::kEn : Notation::kRu, false);
         return true;
-      case kValencies: return Valencies(value);
-      case kV2L: V2L(value); return true;
-      case kRqMt: s.markTransits = Switch(value); return true;
+      case kValencies:
+        return Valencies(value);
+      case kV2L:
+        V2L(value);
+        return true;
+      case kRqMt:
+        s.markTransits = Switch(value);
+        return true;
       case kRqMs:
         if (value == "0" || value == "1" || value == "2") s.markStatic = value[0] - '0';
         return true;
-      case kRqDs: s.deleteSpaces = Switch(value); return true;
-      case kRnT: return Integer(value, s.clearThreshold);
-      case kSdT: return Integer(value, s.shuffleDepth);
-      case kGM: return true;
+      case kRqDs:
+        s.deleteSpaces = Switch(value);
+        return true;
+      case kRnT:
+        return Integer(value, s.clearThreshold);
+      case kSdT:
+        return Integer(value, s.shuffleDepth);
+      case kGM:
+        return true;
       case kRV:
         if (value == "ONE") s.variantMode = "One";
         if (value == "MANY") s.variantMode = "Many";
         return true;
-      case kRqLf: s.transitFilterOn = Switch(value); return true;
+      case kRqLf:
+        s.transitFilterOn = Switch(value);
+        return true;
       case kLfT: {
         int32_t v = 0;
         if (!Integer(value, v)) return false;
         s.transitLimit = uint8_t(uint32_t(v) & 0xFF);
         return true;
       }
-      case kRqSm: s.smFilterOn = Switch(value); return true;
-      case kSm1: case kSm2: case kSm3: case kSm4: {
+      case kRqSm:
+        s.smFilterOn = Switch(value);
+        return true;
+      case kSm1:
+      case kSm2:
+      case kSm3:
+      case kSm4: {
         // A cell holds 0, 1 or 2; any other character leaves it as it was.
         uint8_t* row = s.smPattern[key - kSm1];
         for (size_t c = 0; c < value.size() && c < 12; ++c)
           if (value[c] >= '0' && value[c] <= '2') row[c] = uint8_t(value[c] - '0');
         return true;
       }
-      case kRqAsa: s.autosaveAll = Switch(value); return true;
-      case kRqAsf: s.autosaveFiltered = Switch(value); return true;
-      case kRqRnc: s.clearAtThreshold = Switch(value); return true;
-      case kRqHb: s.hexBalanceFilterOn = Switch(value); return true;
+      case kRqAsa:
+        s.autosaveAll = Switch(value);
+        return true;
+      case kRqAsf:
+        s.autosaveFiltered = Switch(value);
+        return true;
+      case kRqRnc:
+        s.clearAtThreshold = Switch(value);
+        return true;
+      case kRqHb:
+        s.hexBalanceFilterOn = Switch(value);
+        return true;
       case kHb:
         for (size_t c = 0; c < value.size() && c < 6; ++c) s.hexBalanceLines[c] = value[c] == '1' ? 1 : 0;
         return true;
-      case kRqSms: s.patternSearchOn = Switch(value); return true;
-      default: return true;
+      case kRqSms:
+        s.patternSearchOn = Switch(value);
+        return true;
+      default:
+        return true;
     }
   }
 
@@ -169,17 +213,12 @@ struct Reader {
     return false;
   }
 
-  // A notation named by the DEFS line (alphabets) or by the letters of the
-  // VALENCIES line (rank alphabet and suits in use).
-  void Name(Named n, bool byLetters) {
-    const bool en = n == Named::kEn;
-    named = n;
-    e.settings.notationName = en ? "En" : "Ru";
-    e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
-    if (byLetters)
-      e.deck.SuitsInUse = en ? kEnSuitScale : kRuSuitScale;
-    else
-      e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
+  // A notation named by the DEFS line, or by the letters of the VALENCIES
+  // line, which also puts the notation's suits in use.
+  void Name(Notation notation, bool byLetters) {
+    named = notation;
+    UseNotation(e, notation);
+    if (byLetters) e.deck.SuitsInUse = e.deck.SuitScale;
   }
 
   bool Valencies(const Text& value) {
@@ -194,8 +233,8 @@ struct Reader {
     }
     if (ru > 0 && en > 0) return false;
     if (kept.empty()) return true;
-    if (ru > 0) Name(Named::kRu, true);
-    if (en > 0) Name(Named::kEn, true);
+    if (ru > 0) Name(Notation::kRu, true);
+    if (en > 0) Name(Notation::kEn, true);
     e.settings.rankLetters = kept;
     e.deck.workRanks = kept;
     e.deck.workSuits = e.deck.SuitsInUse;
@@ -220,13 +259,11 @@ struct Reader {
   // alphabets, the suits in use and the rank letters agree; then the deck and
   // the assignment's validity follow what was read.
   void Finish() {
-    if (named != Named::kNone) {
-      const bool en = named == Named::kEn;
-      e.settings.notationName = en ? "En" : "Ru";
-      e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
-      e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
+    if (named) {
+      const Notation notation = *named;
+      UseNotation(e, notation);
       e.deck.SuitsInUse = e.deck.SuitScale;
-      for (char& c : e.settings.rankLetters) c = ConvertRankLetter(c, en ? 2 : 1);
+      for (char& c : e.settings.rankLetters) c = ConvertRankLetter(c, notation);
     }
     e.deck.workRanks = e.settings.rankLetters;
     e.deck.workSuits = e.deck.SuitsInUse;
@@ -237,66 +274,12 @@ struct Reader {
   }
 };
 
-// The file a name stands for: links followed to their end, a relative target
-// taken from the link's directory. A dangling link names the file it would
-// create.
-std::string ResolveLinks(std::string path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length < 0 || size_t(length) >= target.size()) return path;
-    target.resize(size_t(length));
-    const size_t slash = path.rfind('/');
-    path = target[0] == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
-  }
-  return path;
-}
-
 // The name a regular file under `path` that was not read is kept under.
 std::string BackupName(const std::string& path) {
   const std::string target = ResolveLinks(path);
   struct stat st {};
   if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   return target + ".bak";
-}
-
-// Temporary files are named "<file>.new.<writer's process id>.<serial>".
-constexpr std::string_view kTempInfix = ".new.";
-
-// Removes the temporary files of writers that no longer run, which a crash or
-// a kill left beside `target`.
-void RemoveStaleTemps(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string dirName = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + std::string(kTempInfix);
-  DIR* dir = opendir(dirName.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.substr(0, prefix.size()) != prefix) continue;
-    const std::string_view rest = name.substr(prefix.size());
-    long long pid = 0;
-    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid, 10);
-    if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '.' || pid <= 0 ||
-        pid > std::numeric_limits<pid_t>::max())
-      continue;
-    if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) unlinkat(dirfd(dir), entry->d_name, 0);
-  }
-  closedir(dir);
-}
-
-// Creates a temporary file of this writer's own beside `target`; -1 with
-// errno set on failure.
-int CreateTemp(const std::string& target, std::string& temp) {
-  static std::atomic<unsigned> serial{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = target + std::string(kTempInfix) + Decimal(getpid()) + "." + Decimal(serial++);
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 // lineAssignment: for each rank in use, where it stands.
@@ -313,19 +296,6 @@ Text EncodeV2L(const Engine& e) {
     out += c;
   }
   return out;
-}
-
-IoStatus WriteAll(int fd, const Text& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return IoStatus::Fail({}, errno);
-    }
-    done += size_t(put);
-  }
-  return IoStatus::Ok();
 }
 
 }  // namespace
@@ -358,7 +328,7 @@ ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const s
     out.io = IoStatus::FailMessage(source, std::move(refusal));
     return out;
   }
-  Reader reader{e, out};
+  Reader reader{e, out, {}};
   size_t i = 0;
   while (i < content.size() && content[i] != kCtrlZ) {
     size_t end = i;
@@ -377,45 +347,16 @@ ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const s
 
 ConfigOutcome ReadConfiguration(Engine& e, const std::string& path) {
   ConfigOutcome out;
-  // Without O_NONBLOCK, opening a pipe waits for a writer that never comes.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return out;
-    out.io = IoStatus::Fail(path, errno);
-    out.backup = BackupName(path);
-    return out;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    out.io = IoStatus::Fail(path, errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    out.io = IoStatus::Fail(path, EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    out.io = IoStatus::FailMessage(path, "The configuration file is not a regular file; it was not read");
-  }
-  if (!out.io) {
-    close(fd);
-    return out;
-  }
   // Read it whole before anything is set, so that a failed read changes nothing.
-  std::string content;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) out.io = IoStatus::Fail(path, errno);
-      break;
-    }
-    content.append(buffer, size_t(got));
-    if (content.size() > kMaxFile) {
-      if (content.find(kCtrlZ) == std::string::npos)
-        out.io = IoStatus::FailMessage(path, "The configuration file is larger than 1 MB; it was not read");
-      break;
-    }
+  const FileContent file = ReadWholeFile(path, kMaxFile);
+  if (file.missing) return out;
+  out.io = file.io;
+  if (file.notRegular) {
+    out.io = IoStatus::FailMessage(path, "The configuration file is not a regular file; it was not read");
+  } else if (file.overLimit && file.bytes.find(kCtrlZ) == std::string::npos) {
+    out.io = IoStatus::FailMessage(path, "The configuration file is larger than 1 MB; it was not read");
   }
-  if (close(fd) != 0 && out.io) out.io = IoStatus::Fail(path, errno);
-  if (out.io) out = ReadConfigurationText(e, content, path);
+  if (out.io) out = ReadConfigurationText(e, file.bytes, path);
   // A file that was not read must not be replaced by the defaults unseen.
   if (!out.io) out.backup = BackupName(path);
   return out;
@@ -461,45 +402,7 @@ Text ConfigurationText(const Engine& e) {
 }
 
 IoStatus WriteConfiguration(const Engine& e, const std::string& path, const std::string& keepAs) {
-  const std::string target = ResolveLinks(path);
-  struct stat st {};
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return IoStatus::Fail(path, EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device or a pipe under the name (/dev/null, /dev/full) is written
-    // through: a file renamed onto it would replace the device itself. A pipe
-    // nobody reads fails at once instead of blocking the open.
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return IoStatus::Fail(path, errno);
-    const int flags = fcntl(fd, F_GETFL);
-    IoStatus status = IoStatus::Ok();
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) status = IoStatus::Fail({}, errno);
-    if (status) status = WriteAll(fd, ConfigurationText(e));
-    if (close(fd) != 0 && status) status = IoStatus::Fail({}, errno);
-    if (!status) status.error.path = path;
-    return status;
-  }
-  // The new file is made complete beside the old one and only then takes its
-  // name: a full disk or a failing write leaves the old file as it was. The
-  // temporary file is this writer's own, so that two writers at once never
-  // write into the same file.
-  RemoveStaleTemps(target);
-  std::string temp;
-  const int fd = CreateTemp(target, temp);
-  if (fd < 0) return IoStatus::Fail(path, errno);
-  IoStatus status = WriteAll(fd, ConfigurationText(e));
-  if (status && fsync(fd) != 0) status = IoStatus::Fail({}, errno);
-  if (close(fd) != 0 && status) status = IoStatus::Fail({}, errno);
-  // A file that was not read is kept, not replaced; one already gone (an
-  // earlier attempt moved it) needs nothing.
-  if (status && !keepAs.empty() && rename(target.c_str(), keepAs.c_str()) != 0 && errno != ENOENT)
-    status = IoStatus::Fail({}, errno);
-  if (status && rename(temp.c_str(), target.c_str()) != 0) status = IoStatus::Fail({}, errno);
-  if (!status) {
-    unlink(temp.c_str());
-    status.error.path = path;
-  }
-  return status;
+  return ReplaceFile(path, ConfigurationText(e), keepAs);
 }
 
 }  // namespace qz

@@ -10,10 +10,12 @@
 #include "chain.h"
 #include "filter.h"
 #include "hexagram.h"
+#include "log_file.h"
 #include "pattern_search.h"
 #include "random.h"
 #include "result_list.h"
 #include "result_text.h"
+#include "results.h"
 #include "run_state.h"
 #include "settings.h"
 #include "task.h"
@@ -33,25 +35,34 @@ struct Paths {
   static Paths In(const std::string& dir);
 };
 
-struct Engine {
+// Everything the drawing half of a tick reads or carries over to the next
+// tick, besides the engine's own random stream and scratch chains: the
+// settings and what is derived from them, the task and its placements. A
+// worker engine is made by copying this whole (MakeWorker), so a field added
+// here reaches the workers; a field a draw needs belongs here.
+struct DrawState {
+  Settings settings;
+  DeckInfo deck;
+  Chain preparedChain;
+  TaskTemplate taskTemplate;
+  Text task;  // the task text, as the task field shows it
+  VariantsState variants;
+  SmColumns smColumns;
+  Paths paths;
+};
+
+struct Engine : DrawState {
   Engine();  // defaults applied, no file touched
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  Settings settings;
-  DeckInfo deck;
-
-  Chain preparedChain;
   Chain triedChain;
   Chain foldCopy;
-  TaskTemplate taskTemplate;
   int32_t taken[kMaxCards] = {};
   Random random;
 
   RunState run;
-  Text task;        // the task text, as the task field shows it
   CardGrid grid;
-  VariantsState variants;
   VariantsLock variantsLock;  // on paths.variants, from its build on
 
   ResultText resultText;
@@ -63,10 +74,8 @@ struct Engine {
   LogFile allLog;
   LogFile filteredLog;
 
-  SmColumns smColumns;
   SearchState search;
 
-  Paths paths;
   EngineView* view;  // never null: a silent view by default
 
   void SetView(EngineView* v);

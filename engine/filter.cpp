@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine.h"
+#include "file_io.h"
 #include "text_append.h"
 
 namespace qz {
@@ -38,14 +39,8 @@ void FlushLog(Engine& e, LogFile& log) {
   if (IoStatus s = log.Flush(); !s) LogFailed(e, s);
 }
 
-void CreateIfMissing(Engine& e, const std::string& path) {
-  // Appending mode creates a missing file and leaves an existing one as it is.
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) {
-    e.view->FileError(IoStatus::Fail(path, errno).error);
-    return;
-  }
-  if (std::fclose(f) != 0) e.view->FileError(IoStatus::Fail(path, errno ? errno : EIO).error);
+void CreateLogIfMissing(Engine& e, const std::string& path) {
+  if (IoStatus s = CreateIfMissing(path); !s) e.view->FileError(s.error);
 }
 
 }  // namespace
@@ -58,8 +53,8 @@ void FilterResult(Engine& e) {
 
   // The result's lines as AllResults holds them (a result has at most ten).
   std::string_view lines[ResultText::kMaxLines];
-  const int count = int(std::clamp<int64_t>(std::min(e.LastLineIndex + 1, e.allResults.size()), 0,
-                                            ResultText::kMaxLines));
+  const int count =
+      int(std::clamp<int64_t>(std::min(e.LastLineIndex + 1, e.allResults.size()), 0, ResultText::kMaxLines));
   for (int k = 0; k < count; ++k) lines[k] = e.allResults.line(k);
 
   if (pass) {
@@ -108,7 +103,7 @@ void OpenLogs(Engine& e) {
   // files opened: every filtered result would be written to it twice.
   if (e.allLog.SameFileAs(e.filteredLog))
     LogFailed(e, IoStatus::FailMessage(e.paths.filteredLog, "The same file as " + e.paths.allLog +
-                                                                 ": every result would be written to it twice"));
+                                                                ": every result would be written to it twice"));
 }
 
 void CloseLogs(Engine& e) {
@@ -122,8 +117,8 @@ void FlushLogs(Engine& e) {
 }
 
 void CreateLogFiles(Engine& e) {
-  CreateIfMissing(e, e.paths.allLog);
-  CreateIfMissing(e, e.paths.filteredLog);
+  CreateLogIfMissing(e, e.paths.allLog);
+  CreateLogIfMissing(e, e.paths.filteredLog);
 }
 
 }  // namespace qz

@@ -1,6 +1,8 @@
 #include "filter_rules.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine.h"
 
@@ -49,6 +51,49 @@ void NormalizeFilterSettings(Engine& e) {
   if (s.smFilterOn == 0) s.patternSearchOn = 0;
   for (int n = 1; n <= 6; ++n)
     if (BalanceLineBlocked(e, n)) s.hexBalanceLines[n - 1] = 0;
+}
+
+void SetVariantMode(Engine& e, const Text& mode) { e.settings.variantMode = mode; }
+void SetTransitFilter(Engine& e, bool on) { e.settings.transitFilterOn = on ? 1 : 0; }
+
+void SetSmFilter(Engine& e, bool on) {
+  e.settings.smFilterOn = on ? 1 : 0;
+  if (!on) e.settings.patternSearchOn = 0;
+}
+
+void SetPatternSearch(Engine& e, bool on) { e.settings.patternSearchOn = on ? 1 : 0; }
+void SetHexBalanceFilter(Engine& e, bool on) { e.settings.hexBalanceFilterOn = on ? 1 : 0; }
+void SetBalanceLine(Engine& e, int line, bool on) { e.settings.hexBalanceLines[line - 1] = on ? 1 : 0; }
+
+int CyclePatternCell(Engine& e, int suit, int rank) {
+  uint8_t& cell = e.settings.smPattern[suit - 1][rank - 1];
+  cell = uint8_t((cell + 1) % 3);
+  return cell;
+}
+
+void SetTransitLimit(Engine& e, const Text& integer) {
+  size_t i = 0;
+  const bool negative = !integer.empty() && integer[0] == '-';
+  if (!integer.empty() && (integer[0] == '-' || integer[0] == '+')) i = 1;
+  int value = 0;
+  for (; i < integer.size() && value < 255; ++i) value = value * 10 + (integer[i] - '0');
+  e.settings.transitLimit = negative ? 0 : uint8_t(std::min(value, 255));
+}
+
+bool SetShuffleDepth(Engine& e, const Text& typed) {
+  constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
+  int64_t value = 0;
+  bool taken = !typed.empty();
+  for (char c : typed) {
+    if (c < '0' || c > '9' || value > kLargest) {
+      taken = false;
+      break;
+    }
+    value = value * 10 + (c - '0');
+  }
+  taken = taken && value <= kLargest;
+  e.settings.shuffleDepth = taken ? int32_t(value) : kDefaultShuffleDepth;
+  return taken;
 }
 
 }  // namespace qz

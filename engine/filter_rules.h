@@ -2,6 +2,8 @@
 // and the SM pattern, shared by the filter dialog and the batch runner.
 #pragma once
 
+#include "text.h"
+
 namespace qz {
 
 struct Engine;
@@ -16,5 +18,28 @@ void NormalizeFilterSettings(Engine& e);
 // 1..6) static in more than two suits or mobile in more than two: that line
 // can never hold two solid and two broken lines, so its box is disabled.
 bool BalanceLineBlocked(const Engine& e, int line);
+
+// The filter settings as the filter dialog sets them. Switching the SM pattern
+// test off switches the search in the pattern off with it.
+void SetVariantMode(Engine& e, const Text& mode);
+void SetTransitFilter(Engine& e, bool on);
+void SetSmFilter(Engine& e, bool on);
+void SetPatternSearch(Engine& e, bool on);
+void SetHexBalanceFilter(Engine& e, bool on);
+void SetBalanceLine(Engine& e, int line, bool on);  // line 1..6
+
+// A click on a cell of the SM pattern (suit 1..4, rank 1..12): either, then
+// static, then mobile, then either again. Returns the cell's new value.
+int CyclePatternCell(Engine& e, int suit, int rank);
+
+// The transit limit L(F) from an integer as typed, blanks trimmed ("[+-]"
+// then digits): a negative number is 0, and anything beyond 255 is 255 (the
+// limit is one byte, and a larger one passes every result anyway).
+void SetTransitLimit(Engine& e, const Text& integer);
+
+// The shuffle depth as typed: digits alone that fit in 32 bits are taken;
+// anything else (empty, a sign, a blank, too large) sets the default depth.
+// Returns whether the typed text was taken.
+bool SetShuffleDepth(Engine& e, const Text& typed);
 
 }  // namespace qz

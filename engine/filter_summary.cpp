@@ -12,28 +12,17 @@ namespace {
 
 // The hexagram part of suit row k: empty when no line is decided.
 Text HexagramPart(const Engine& e, int k, char suit) {
-  Text picture = "??????";
-  LineValues lines{};
-  for (size_t n = 0; n < 6; ++n) {
-    const int rank = RankOfValency(e, e.settings.lineAssignment[n][0]);
-    if (rank == 0 || rank > 12) continue;
-    const uint8_t cell = e.settings.smPattern[k][rank - 1];
-    if (cell == 1) picture[n] = '0';
-    if (cell == 2) {
-      picture[n] = '1';
-      lines[n] = 1;
-    }
-  }
-  if (picture == "??????") return {};
+  const PatternHexagram h = PatternRowHexagram(e, k);
+  if (h.picture == "??????") return {};
   Text t = "H(";
   t += suit;
   t += ")=#";
-  if (picture.find('?') == Text::npos)
-    AppendDecimal(t, HexagramNumber(lines));
+  if (h.number != 0)
+    AppendDecimal(t, h.number);
   else
     t += '?';
   t += "  (";
-  t += picture;
+  t += h.picture;
   t += ");   ";
   return t;
 }

@@ -86,6 +86,35 @@ int HexagramNumber(const LineValues& l) {
   return HexagramNumbers[lower * 8 + upper];
 }
 
+LineValues HexagramLines(int number) {
+  LineValues lines{};
+  for (int index = 0; index < 64; ++index)
+    if (HexagramNumbers[index] == number) {
+      const int lower = TrigramOrder[index / 8];
+      const int upper = TrigramOrder[index % 8];
+      for (size_t n = 0; n < 6; ++n) lines[n] = uint8_t(((n < 3 ? lower : upper) >> (n % 3)) & 1);
+      break;
+    }
+  return lines;
+}
+
+PatternHexagram PatternRowHexagram(const Engine& e, int suit) {
+  PatternHexagram h{"??????", 0};
+  LineValues lines{};
+  for (size_t n = 0; n < 6; ++n) {
+    const int rank = RankOfValency(e, e.settings.lineAssignment[n][0]);
+    if (rank == 0 || rank > 12) continue;
+    const uint8_t cell = e.settings.smPattern[suit][rank - 1];
+    if (cell == 1) h.picture[n] = '0';
+    if (cell == 2) {
+      h.picture[n] = '1';
+      lines[n] = 1;
+    }
+  }
+  if (h.picture.find('?') == Text::npos) h.number = HexagramNumber(lines);
+  return h;
+}
+
 Text LinePicture(const LineValues& lines) {
   Text t(6, '0');
   for (size_t n = 0; n < 6; ++n)
@@ -185,7 +214,6 @@ char* PutWeightValue(char* p, double weight) {
 }
 
 }  // namespace
-
 
 void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
   const std::string_view sfx = suffix;

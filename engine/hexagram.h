@@ -19,7 +19,7 @@ extern const uint8_t HexagramNumbers[64];
 
 // One suit per row in SuitsInUse order; index 0 = line 1 (bottom).
 struct HexagramSet {
-  uint8_t lines[4][6] = {};       // 1 solid, 0 broken
+  uint8_t lines[4][6] = {};  // 1 solid, 0 broken
   bool changeable[4][6] = {};
 };
 
@@ -28,6 +28,8 @@ using LineValues = std::array<uint8_t, 6>;  // line 1 first
 HexagramSet ComputeHexagramSet(const Engine& e, const Chain& chain);
 std::optional<HexagramSet> RebalanceHexagramSet(const HexagramSet& set);
 int HexagramNumber(const LineValues& lines);
+// The six lines of hexagram `number` (1..64); all broken for any other number.
+LineValues HexagramLines(int number);
 Text LinePicture(const LineValues& lines);
 // The six lines of one row of the set; `suit` is the 0-based row.
 LineValues SuitLines(const HexagramSet& set, int suit);
@@ -41,6 +43,16 @@ Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix);
 // their buffers.
 void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, const char* suffix);
 void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const char* suffix);
+
+// The hexagram that row `suit` (0-based) of the SM pattern marks on the first
+// targets of the six lines: its picture, line 1 first ('1' a mobile rank,
+// solid; '0' a static one, broken; '?' undecided), and its number, 0 while a
+// line is undecided.
+struct PatternHexagram {
+  Text picture;
+  int number = 0;
+};
+PatternHexagram PatternRowHexagram(const Engine& e, int suit);
 
 // P values of the four rows, multiplied from line 1 to line 6.
 std::array<double, 4> HexagramWeights(const HexagramSet& set);

@@ -7,46 +7,53 @@
 
 namespace qz {
 
-void SetNotation(Engine& e, int kind) {
-  if (kind == 1) e.settings.notationName = "Ru";
-  if (kind == 2) e.settings.notationName = "En";
-  if (e.deck.firstNotationCall) {
-    e.deck.firstNotationCall = false;
-    const bool en = e.settings.notationName == "En";
-    e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
-    e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
-    e.deck.workRanks = e.deck.ValencyScale.substr(3);
-    e.deck.workSuits = e.deck.SuitScale;
-  }
+const char* ValencyScaleOf(Notation n) { return n == Notation::kEn ? kEnValencyScale : kRuValencyScale; }
+
+const char* SuitScaleOf(Notation n) { return n == Notation::kEn ? kEnSuitScale : kRuSuitScale; }
+
+const char* DefaultRanksOf(Notation n) { return n == Notation::kEn ? kEnDefaultRanks : kRuDefaultRanks; }
+
+const char* NameOf(Notation n) { return n == Notation::kEn ? "En" : "Ru"; }
+
+Notation NotationOf(const Engine& e) { return e.settings.notationName == "En" ? Notation::kEn : Notation::kRu; }
+
+void UseNotation(Engine& e, Notation n) {
+  e.settings.notationName = NameOf(n);
+  e.deck.ValencyScale = ValencyScaleOf(n);
+  e.deck.SuitScale = SuitScaleOf(n);
+}
+
+void UseDefaultDeck(Engine& e) {
+  e.deck.workRanks = DefaultRanksOf(NotationOf(e));
+  e.deck.workSuits = e.deck.SuitScale;
   e.settings.rankLetters = e.deck.workRanks;
   e.deck.SuitsInUse = e.deck.workSuits;
   BuildDeckText(e);
   RecountDeck(e);
-  UpdateTaskCaption(e);
 }
 
-char ConvertRankLetter(char letter, int direction) {
+char ConvertRankLetter(char letter, Notation to) {
   static constexpr char kEn[] = "JQKA";
   static constexpr char kRu[] = "\xC2\xC4\xCA\xD2";
-  const char* from = direction == 1 ? kEn : direction == 2 ? kRu : nullptr;
-  const char* to = direction == 1 ? kRu : kEn;
-  if (!from) return letter;
+  const char* from = to == Notation::kRu ? kEn : kRu;
+  const char* into = to == Notation::kRu ? kRu : kEn;
   for (int k = 0; k < 4; ++k)
-    if (from[k] == letter) return to[k];
+    if (from[k] == letter) return into[k];
   return letter;
 }
 
 uint8_t RankPosition(const Engine& e, char letter) {
   const Text& v = e.settings.rankLetters;
   for (size_t p = 0; p < v.size(); ++p)
-    if (ConvertRankLetter(letter, 1) == v[p] || ConvertRankLetter(letter, 2) == v[p]) return uint8_t(p + 1);
+    if (ConvertRankLetter(letter, Notation::kRu) == v[p] || ConvertRankLetter(letter, Notation::kEn) == v[p])
+      return uint8_t(p + 1);
   return 255;
 }
 
 Text ConvertTaskText(const Engine& e, const Text& text) {
-  const bool ru = e.settings.notationName == "Ru";
-  const Text oldRanks = ru ? "6789XJQKA" : "6789X\xC2\xC4\xCA\xD2";
-  const Text oldSuits = ru ? kEnSuitScale : kRuSuitScale;
+  const Notation other = NotationOf(e) == Notation::kRu ? Notation::kEn : Notation::kRu;
+  const Text oldRanks = DefaultRanksOf(other);
+  const Text oldSuits = SuitScaleOf(other);
   const Text& newRanks = e.settings.rankLetters;
   const Text& newSuits = e.deck.SuitsInUse;
   Text out = text;
@@ -66,11 +73,11 @@ Text ConvertTaskText(const Engine& e, const Text& text) {
 TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
   TaskNotation out;
   out.text = text;
-  const bool ru = e.settings.notationName == "Ru";
+  const Notation theirs = NotationOf(e) == Notation::kRu ? Notation::kEn : Notation::kRu;
   const Text& ownRanks = e.deck.ValencyScale;
   const Text& ownSuits = e.deck.SuitScale;
-  const Text otherRanks = ru ? kEnValencyScale : kRuValencyScale;
-  const Text otherSuits = ru ? kEnSuitScale : kRuSuitScale;
+  const Text otherRanks = ValencyScaleOf(theirs);
+  const Text otherSuits = SuitScaleOf(theirs);
   auto has = [](const Text& letters, char c) { return letters.find(c) != Text::npos; };
   // A letter of the other notation, as the same rank or suit in the one in use;
   // 0 for a character that is neither.
@@ -88,7 +95,7 @@ TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
   });
   if (!other) return out;
 
-  out.from = ru ? "En" : "Ru";
+  out.from = NameOf(theirs);
   Text converted;
   for (size_t at = 0; at < body.size();) {
     const size_t end = std::min(body.find_first_of(" \t", at), body.size());

@@ -7,11 +7,25 @@
 
 namespace qz {
 
-// kind 1 = Ru, 2 = En. The first call installs the alphabets; later calls
-// relabel only.
-void SetNotation(Engine& e, int kind);
-// direction 1: En face letter to Ru, 2: Ru to En; other letters unchanged.
-char ConvertRankLetter(char letter, int direction);
+// The letters and the name ("Ru", "En": the configuration file's DEFS value)
+// of a notation.
+const char* ValencyScaleOf(Notation n);
+const char* SuitScaleOf(Notation n);
+const char* DefaultRanksOf(Notation n);
+const char* NameOf(Notation n);
+// The notation in use, as settings.notationName names it.
+Notation NotationOf(const Engine& e);
+
+// Makes `n` the notation in use: its name and both alphabets. The ranks and
+// suits in use keep their letters; the caller converts or replaces them.
+void UseNotation(Engine& e, Notation n);
+// The default deck of the notation in use (ranks 6 to ace, every suit) in use
+// and in the Options working copies; the deck recounted and its text rebuilt.
+void UseDefaultDeck(Engine& e);
+
+// A face letter (J Q K A, or its Cyrillic counterpart) as the notation `to`
+// writes it; other letters unchanged.
+char ConvertRankLetter(char letter, Notation to);
 // 1-based position in the ranks in use of a rank letter of either notation; 255 if none.
 uint8_t RankPosition(const Engine& e, char letter);
 Text ConvertTaskText(const Engine& e, const Text& text);

@@ -1,136 +1,167 @@
+// Storage of a result list: an index of (chunk, offset, length) entries in
+// blocks, appended to, and the text of the lines in 2 MiB chunks of a text
+// store. The newest line is the last appended, so "insert at the top" is an
+// append and index i counts from the end.
+//
+// A list takes a few hundred bytes per result and grows for every converged
+// chain, so first touches of fresh memory are a large part of its cost:
+// - chunks are asked for as huge pages where the system has them;
+// - emptying the lists keeps a few chunks for the next results (the threshold
+//   clearing empties them every few thousand results);
+// - the filtered list copies its lines from the list of all results, so an
+//   empty list that copies from another joins that list's text store and from
+//   then on copies index entries only. A store is emptied when the last list
+//   holding lines in it is emptied (the two lists are always cleared together).
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "result_list.h"
-
-#include <cerrno>
-#include <cstdio>
-
-#include "engine.h"
-#include "text_append.h"
 
 namespace qz {
 
 namespace {
 
-bool IsHeadLine(std::string_view line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
+constexpr size_t kChunkBytes = size_t(1) << 21;
+constexpr size_t kBlockEntries = size_t(1) << 16;
+constexpr size_t kMaxLine = 0xFFFF;  // longer lines are cut (a result line is ~120 bytes)
+constexpr size_t kSpareChunks = 4;
 
-const ResultList* MarkedList(const Engine& e) {
-  if (e.resultMark.list == 1) return &e.allResults;
-  if (e.resultMark.list == 2) return &e.filteredResults;
-  return nullptr;
+// Entry bits: chunk number << 37 | offset in chunk << 16 | length.
+constexpr int kOffsetShift = 16;
+constexpr int kChunkShift = 37;
+constexpr uint64_t kOffsetMask = (uint64_t(1) << (kChunkShift - kOffsetShift)) - 1;
+static_assert(kChunkBytes - 1 <= kOffsetMask);
+
+struct FreeDeleter {
+  void operator()(char* p) const { std::free(p); }
+};
+using ChunkPtr = std::unique_ptr<char[], FreeDeleter>;
+
+ChunkPtr NewChunk() {
+  void* p = std::aligned_alloc(kChunkBytes, kChunkBytes);
+  if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  (void)madvise(p, kChunkBytes, MADV_HUGEPAGE);  // a hint: the list works without it
+#endif
+  return ChunkPtr(static_cast<char*>(p));
 }
 
-// A text file written line by line with CR LF; every write and the close are checked.
-class LineWriter {
- public:
-  explicit LineWriter(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) status_ = IoStatus::Fail(path, errno);
-  }
-  ~LineWriter() {
-    if (file_) std::fclose(file_);
-  }
-  LineWriter(const LineWriter&) = delete;
-  LineWriter& operator=(const LineWriter&) = delete;
+struct TextStore {
+  std::vector<ChunkPtr> chunks;
+  std::vector<ChunkPtr> spare;  // emptied chunks kept for reuse
+  size_t used = kChunkBytes;    // bytes used in the last chunk
+  int users = 0;                // lists holding lines here
 
-  void Write(std::string_view line) {
-    if (!file_ || !status_) return;
-    errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fwrite("\r\n", 1, 2, file_) != 2)
-      status_ = IoStatus::Fail(path_, errno ? errno : EIO);
-  }
-
-  IoStatus Close() {
-    if (!file_) return status_;
-    errno = 0;
-    const int rc = std::fclose(file_);
-    file_ = nullptr;
-    if (rc != 0 && status_) status_ = IoStatus::Fail(path_, errno ? errno : EIO);
-    return status_;
+  uint64_t Add(std::string_view s) {
+    const size_t len = std::min(s.size(), kMaxLine);
+    if (used + len > kChunkBytes) {
+      if (spare.empty()) {
+        chunks.push_back(NewChunk());
+      } else {
+        chunks.push_back(std::move(spare.back()));
+        spare.pop_back();
+      }
+      used = 0;
+    }
+    std::memcpy(chunks.back().get() + used, s.data(), len);
+    const uint64_t entry = (uint64_t(chunks.size() - 1) << kChunkShift) | (uint64_t(used) << kOffsetShift) | len;
+    used += len;
+    return entry;
   }
 
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
-  IoStatus status_;
+  std::string_view Text(uint64_t entry) const {
+    const char* base = chunks[size_t(entry >> kChunkShift)].get();
+    return {base + ((entry >> kOffsetShift) & kOffsetMask), size_t(entry & 0xFFFF)};
+  }
+
+  void Reset() {
+    for (auto& c : chunks) {
+      if (spare.size() >= kSpareChunks) break;
+      spare.push_back(std::move(c));
+    }
+    chunks.clear();
+    used = kChunkBytes;
+  }
+
+  size_t Bytes() const { return (chunks.size() + spare.size()) * kChunkBytes; }
 };
 
 }  // namespace
 
-void InsertResultLines(Engine& e) {
-  ClearResultsAtThreshold(e);
-  const int inserted = e.allResults.InsertTop(e.resultText.lines.data(), e.resultText.count);
-  if (inserted > 0) e.LastLineIndex = inserted - 1;
-  e.view->ResultListsChanged();
-}
+struct ResultList::Impl {
+  std::shared_ptr<TextStore> store = std::make_shared<TextStore>();
+  std::vector<std::unique_ptr<uint64_t[]>> blocks;
+  int64_t count = 0;
 
-void ClearResultsAtThreshold(Engine& e) {
-  if (e.settings.clearAtThreshold == 0) return;
-  if (e.run.RN > e.settings.clearThreshold || e.run.filteredCount > e.settings.clearThreshold) ClearResults(e);
-}
-
-void ClearResults(Engine& e) {
-  e.allResults.Clear();
-  e.filteredResults.Clear();
-  e.run.RN = 0;
-  e.run.CN = 0;
-  e.run.filteredCount = 0;
-  e.run.searchCount = 0;
-  e.view->ResultListsChanged();
-  e.view->ResultsCaptionChanged(ResultsCaption(e));
-  e.view->FilteredCaptionChanged(FilteredCaption(e));
-}
-
-int64_t HeadLineOf(const ResultList& list, int64_t item) {
-  if (item < 0 || item >= list.size()) return -1;
-  for (int64_t k = item; k >= 0; --k)
-    if (IsHeadLine(list.line(k))) return k;
-  return -1;
-}
-
-bool PickResult(Engine& e, int list, int64_t item) {
-  if (e.run.IsBusy()) return false;
-  const ResultList* l = list == 1 ? &e.allResults : list == 2 ? &e.filteredResults : nullptr;
-  if (!l || item < 0 || item >= l->size()) return false;
-  e.resultMark.list = list;
-  e.resultMark.item = item;
-  const int64_t head = HeadLineOf(*l, item);
-  const std::string_view line = head >= 0 ? l->line(head) : std::string_view();
-  e.resultMark.number = Text(line.substr(0, line.find('.')));
-  return true;
-}
-
-IoStatus SaveResult(const Engine& e, const std::string& path) {
-  const ResultList* list = MarkedList(e);
-  if (!list) return IoStatus::Ok();
-  LineWriter out(path);
-  const int64_t head = HeadLineOf(*list, e.resultMark.item);
-  if (head >= 0) {
-    out.Write(list->line(head));
-    for (int64_t k = head + 1; k < list->size() && !IsHeadLine(list->line(k)); ++k) out.Write(list->line(k));
+  void Push(uint64_t entry) {
+    if (count == 0) ++store->users;
+    const size_t block = size_t(count) / kBlockEntries;
+    if (block == blocks.size()) blocks.push_back(std::make_unique_for_overwrite<uint64_t[]>(kBlockEntries));
+    blocks[block][size_t(count) % kBlockEntries] = entry;
+    ++count;
   }
-  return out.Close();
+
+  uint64_t Entry(int64_t k) const { return blocks[size_t(k) / kBlockEntries][size_t(k) % kBlockEntries]; }
+
+  // Empties the list, keeping the first index block.
+  void Reset() {
+    if (count > 0 && --store->users == 0) store->Reset();
+    if (blocks.size() > 1) blocks.resize(1);
+    count = 0;
+  }
+};
+
+ResultList::ResultList() : impl_(std::make_unique<Impl>()) {}
+ResultList::~ResultList() {
+  if (impl_) impl_->Reset();
+}
+ResultList::ResultList(ResultList&&) noexcept = default;
+ResultList& ResultList::operator=(ResultList&& other) noexcept {
+  if (impl_) impl_->Reset();
+  impl_ = std::move(other.impl_);
+  return *this;
 }
 
-IoStatus SaveAllResults(const Engine& e, const std::string& path) {
-  const ResultList* list = MarkedList(e);
-  if (!list) return IoStatus::Ok();
-  LineWriter out(path);
-  for (int64_t k = 0; k < list->size(); ++k) out.Write(list->line(k));
-  return out.Close();
+int64_t ResultList::size() const { return impl_->count; }
+
+std::string_view ResultList::line(int64_t index) const {
+  if (index < 0 || index >= impl_->count) return {};
+  return impl_->store->Text(impl_->Entry(impl_->count - 1 - index));
 }
 
-Text ResultsCaption(const Engine& e) {
-  Text t = "Results: ( RN / CN = ";
-  AppendDecimal(t, e.run.RN);
-  t += " / ";
-  AppendDecimal(t, e.run.CN);
-  t += " )";
-  return t;
+int ResultList::InsertTop(const Text* lines, int count) {
+  int inserted = 0;
+  for (int k = count - 1; k >= 0; --k) {
+    if (lines[k].empty()) continue;
+    impl_->Push(impl_->store->Add(lines[k]));
+    ++inserted;
+  }
+  return inserted;
 }
 
-Text FilteredCaption(const Engine& e) {
-  Text t = "Filtered: ";
-  AppendDecimal(t, e.run.filteredCount);
-  return t;
+void ResultList::InsertTopFrom(const ResultList& from, int64_t count) {
+  count = std::min(count, from.size());
+  Impl& to = *impl_;
+  const Impl& src = *from.impl_;
+  if (to.count == 0 && to.store != src.store) to.store = src.store;
+  const int64_t end = src.count;  // `from` may be this list
+  for (int64_t k = end - count; k < end; ++k) {
+    const uint64_t entry = src.Entry(k);
+    to.Push(to.store == src.store ? entry : to.store->Add(src.store->Text(entry)));
+  }
+}
+
+void ResultList::Clear() { impl_->Reset(); }
+
+size_t ResultList::MemoryBytes() const {
+  return impl_->store->Bytes() + impl_->blocks.size() * kBlockEntries * sizeof(uint64_t);
 }
 
 }  // namespace qz

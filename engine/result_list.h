@@ -1,17 +1,13 @@
-// The two result lists, picking a result and saving.
+// A result list: the lines of results, newest on top.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
-#include "io.h"
 #include "text.h"
 
 namespace qz {
-
-struct Engine;
 
 // A list of text lines, index 0 at the top (newest). Lines are stored once,
 // compactly, in chunks; inserting a result on top costs O(its lines), whatever
@@ -40,30 +36,5 @@ class ResultList {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-struct ResultMark {
-  int list = 0;         // 0 none, 1 AllResults, 2 FilteredResults
-  int64_t item = 0;
-  Text number;          // head line before its first "."
-};
-
-void InsertResultLines(Engine& e);
-void ClearResultsAtThreshold(Engine& e);
-void ClearResults(Engine& e);
-
-// Index of the head line of the result holding line `item`; -1 if none.
-int64_t HeadLineOf(const ResultList& list, int64_t item);
-// Sets ResultMark from a line of list 1 or 2; false when there is no line
-// there or the program is busy (the mark is then unchanged).
-bool PickResult(Engine& e, int list, int64_t item);
-// Writes the picked result / the whole marked list to a file (CR LF). The file
-// is created or replaced; a failure leaves the lists and the mark as they
-// were. With no list marked nothing is written.
-IoStatus SaveResult(const Engine& e, const std::string& path);
-IoStatus SaveAllResults(const Engine& e, const std::string& path);
-
-// Captions shown over the lists.
-Text ResultsCaption(const Engine& e);   // "Results: ( RN / CN = a / b )"
-Text FilteredCaption(const Engine& e);  // "Filtered: n"
 
 }  // namespace qz

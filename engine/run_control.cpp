@@ -2,52 +2,9 @@
 
 #include "engine.h"
 #include "filter.h"
-#include "generator.h"
-#include "pattern_search.h"
-#include "result_list.h"
-#include "result_text.h"
-#include "variants.h"
+#include "results.h"
 
 namespace qz {
-
-namespace {
-
-constexpr int kTriesPerTick = 1000;
-
-// The variants of the task and the placement for this tick.
-// False when nothing can be drawn: an empty task, or a variants file that
-// failed (already reported by the build or the pick).
-bool PlaceSegments(Engine& e) {
-  if (!e.run.variantsReady && !BuildVariants(e)) return false;
-  if (!e.run.variantsReady) return false;
-  if (e.settings.variantMode == "Many" && !PickVariant(e)) return false;
-  return true;
-}
-
-}  // namespace
-
-bool SearchesPattern(const Engine& e) { return e.settings.patternSearchOn != 0 && e.smColumns.count > 0; }
-
-void FileConvergedChain(Engine& e, TickOutcome& outcome) {
-  ++e.run.RN;
-  TracedFold(e);
-  if (e.settings.patternSearchOn == 0) {
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
-    InsertResultLines(e);
-    const int64_t filteredBefore = e.run.filteredCount;
-    FilterResult(e);
-    outcome.results = 1;
-    outcome.filtered = e.run.filteredCount > filteredBefore ? 1 : 0;
-  } else if (SearchesPattern(e)) {
-    PrepareSearch(e);
-    e.preparedChain = e.triedChain;
-    RunPatternSearch(e);
-    outcome.results = e.search.results;
-    outcome.filtered = e.search.filtered;
-  }
-  // patternSearchOn with an empty pattern: the chain is counted in RN and written nowhere.
-}
 
 TickOutcome RunGeneratorTick(Engine& e) {
   TickOutcome outcome;
@@ -56,13 +13,11 @@ TickOutcome RunGeneratorTick(Engine& e) {
   e.run.endTick = false;
   const bool underRun = e.run.running;
 
-  if (PlaceSegments(e)) {
-    outcome.ran = true;
-    e.triedChain = e.preparedChain;
-    outcome.tries = RunTries(e, kTriesPerTick);
-    // A tick ended in its first deep shuffle made no try at all.
-    outcome.converged = outcome.tries > 0 && Converged(e);
-    if (outcome.converged) FileConvergedChain(e, outcome);
+  // A failed build or pick has been reported through the view.
+  const bool ready = ReadyToDraw(e);
+  const DrawnTick drawn = ready ? DrawTick(e) : DrawnTick{};
+  if (ready && !drawn.failed) {
+    outcome = FileTick(e, drawn);
   } else {
     // Drawing with a template that does not belong to the task would fill
     // stale positions: the Run ends here.

@@ -28,6 +28,12 @@ struct RunState {
   bool logFailed = false;
 
   bool IsBusy() const { return running || busy || searching; }
+  // The user's answer to the break confirmation during a pattern search: a
+  // yes ends the search with the result in hand.
+  void AnswerSearchBreak(bool yes) { abortSearch = yes; }
+  // The answer during an operation the progress window shows (false when the
+  // window opens): a yes breaks the operation.
+  void AnswerBreak(bool yes) { breakRequested = yes; }
 };
 
 }  // namespace qz

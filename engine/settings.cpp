@@ -38,20 +38,26 @@ void BuildDeckText(Engine& e) {
   e.deck.DeckText = std::move(t);
 }
 
-void CheckLineAssignment(Engine& e) {
+bool LineAssignmentComplete(const LineAssignment& a, int ranks) {
   int filled = 0;
   bool firstTargets = true;
-  for (const auto& line : e.settings.lineAssignment) {
+  for (const auto& line : a) {
     if (line[0] == 0) firstTargets = false;
     filled += (line[0] != 0) + (line[1] != 0);
   }
-  e.deck.LineAssignmentValid = firstTargets && filled == e.deck.RankCount ? 1 : 0;
+  return firstTargets && filled == ranks;
+}
+
+void CheckLineAssignment(Engine& e) {
+  e.deck.LineAssignmentValid = LineAssignmentComplete(e.settings.lineAssignment, e.deck.RankCount) ? 1 : 0;
 }
 
 void ApplyDefaults(Engine& e) {
   e.deck = DeckInfo{};
   e.settings = Settings{};
-  SetNotation(e, 1);
+  UseNotation(e, Notation::kRu);
+  UseDefaultDeck(e);
+  UpdateTaskCaption(e);
   e.settings.lineAssignment = DefaultLineAssignment();
   e.deck.LineAssignmentValid = 1;
   e.run = RunState{};

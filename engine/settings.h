@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "text.h"
 
@@ -16,17 +17,34 @@ using LineAssignment = std::array<std::array<int32_t, 2>, 6>;
 
 LineAssignment DefaultLineAssignment();
 
+// The two notations: Cyrillic or Latin rank and suit letters.
+enum class Notation { kRu, kEn };
+
+// Alphabets of the two notations (windows-1251).
+inline constexpr char kRuValencyScale[] = "3456789X\xC2\xC4\xCA\xD2";
+inline constexpr char kEnValencyScale[] = "3456789XJQKA";
+inline constexpr char kRuSuitScale[] = "\xEF\xE1\xEA\xF7";
+inline constexpr char kEnSuitScale[] = "sdch";
+// The ranks of the default deck: the scale from 6 up.
+inline constexpr char kRuDefaultRanks[] = "6789X\xC2\xC4\xCA\xD2";
+inline constexpr char kEnDefaultRanks[] = "6789XJQKA";
+static_assert(std::string_view(kRuValencyScale).substr(3) == kRuDefaultRanks);
+static_assert(std::string_view(kEnValencyScale).substr(3) == kEnDefaultRanks);
+
+// Shuffles per drawn chain unless the settings say otherwise.
+inline constexpr int32_t kDefaultShuffleDepth = 1000;
+
 // The settings that qzc.cfg keeps; the configuration module maps each to its
 // key in the file.
 struct Settings {
-  Text rankLetters = "6789X\xC2\xC4\xCA\xD2";  // the ranks in use, in order
-  Text notationName = "Ru";                    // "Ru" or "En"
+  Text rankLetters = kRuDefaultRanks;  // the ranks in use, in order
+  Text notationName = "Ru";           // "Ru" or "En", as the file names it
   LineAssignment lineAssignment = DefaultLineAssignment();
   int32_t markTransits = 0;       // 1: transits marked by < and >
   int32_t markStatic = 0;         // static elements: 0 unmarked, 1 by !, 2 by [ ]
   int32_t deleteSpaces = 0;       // 1: the chain line without its blanks
   int32_t clearThreshold = 5000;  // "Clear at RN >"
-  int32_t shuffleDepth = 1000;
+  int32_t shuffleDepth = kDefaultShuffleDepth;
   Text generatorMethod = "Random";
   Text variantMode = "One";  // "One" or "Many"
   uint8_t transitFilterOn = 0;
@@ -43,12 +61,6 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// Alphabets of the two notations (windows-1251).
-inline constexpr char kRuValencyScale[] = "3456789X\xC2\xC4\xCA\xD2";
-inline constexpr char kEnValencyScale[] = "3456789XJQKA";
-inline constexpr char kRuSuitScale[] = "\xEF\xE1\xEA\xF7";
-inline constexpr char kEnSuitScale[] = "sdch";
-
 // Values derived from the settings, and the notation's letters.
 struct DeckInfo {
   Text ValencyScale = kRuValencyScale;
@@ -60,9 +72,8 @@ struct DeckInfo {
   Text DeckText;
   uint8_t LineAssignmentValid = 1;
   // The Options dialog's working copies of the ranks and suits in use.
-  Text workRanks = "6789X\xC2\xC4\xCA\xD2";
+  Text workRanks = kRuDefaultRanks;
   Text workSuits = kRuSuitScale;
-  bool firstNotationCall = true;
 };
 
 // 1-based position of the first occurrence of the letter, 0 when absent.
@@ -71,10 +82,13 @@ int LetterPosition(char letter, const Text& text);
 int RankOfValency(const Engine& e, int v);
 void RecountDeck(Engine& e);
 void BuildDeckText(Engine& e);
+// Every line's first target filled, and as many targets filled as there are
+// ranks in use.
+bool LineAssignmentComplete(const LineAssignment& a, int ranks);
 void CheckLineAssignment(Engine& e);
 
 // Every setting and derived value to its default, the notation installed
-// (SetNotation(1)); touches no file.
+// (the Ru notation and its default deck); touches no file.
 void ApplyDefaults(Engine& e);
 
 }  // namespace qz

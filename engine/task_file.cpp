@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "file_io.h"
+
 namespace qz {
 
 namespace {
@@ -133,17 +135,10 @@ IoStatus WriteTaskFile(const std::string& path, const Text& task) {
   // holding the program; the line is far smaller than a pipe's buffer.
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return errno == ENXIO ? IoStatus::FailMessage(path, kNoPipeReader) : IoStatus::Fail(path, errno);
-  const Text bytes = task + "\r\n";
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      close(fd);
-      return IoStatus::Fail(path, code);
-    }
-    done += size_t(put);
+  if (IoStatus written = WriteAll(fd, task + "\r\n"); !written) {
+    close(fd);
+    written.error.path = path;
+    return written;
   }
   if (close(fd) != 0) return IoStatus::Fail(path, errno);
   return IoStatus::Ok();

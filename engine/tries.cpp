@@ -2,6 +2,8 @@
 // the fold works on those bytes. It draws the same random numbers and makes
 // the same chains as Shuffle, FillTask and FoldTest on the full record, which
 // it falls back to for a chain whose indices do not describe the deck.
+#include "tries.h"
+
 #include <algorithm>
 #include <cstring>
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "file_io.h"
 #include "task.h"
 
 namespace qz {
@@ -35,31 +36,6 @@ void PutTwoDigits(char* out, int32_t value) {
   out[0] = char('0' + value / 10);
   out[1] = char('0' + value % 10);
 }
-
-// Collects lines in a large buffer so the file gets few big writes.
-class LineWriter {
- public:
-  explicit LineWriter(std::FILE* file) : file_(file) { buffer_.reserve(kCapacity); }
-
-  bool Put(const char* line, size_t length) {
-    if (buffer_.size() + length > kCapacity && !Drain()) return false;
-    buffer_.insert(buffer_.end(), line, line + length);
-    return true;
-  }
-
-  bool Drain() {
-    if (buffer_.empty()) return true;
-    errno = 0;
-    const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
-    buffer_.clear();
-    return ok;
-  }
-
- private:
-  static constexpr size_t kCapacity = size_t(1) << 20;
-  std::FILE* file_;
-  std::vector<char> buffer_;
-};
 
 // The current placement as one line of the file, CR LF included.
 class PlacementLine {
@@ -127,8 +103,8 @@ IoStatus OpenRegular(const std::string& path, int flags, int& fd) {
 
 // The file for a new build: regular, locked by this engine, then emptied (never
 // before the lock, so a refused build leaves another run's file whole). The
-// lock stays on `lock`'s descriptor; the stream returned writes through a copy.
-IoStatus CreateLocked(const std::string& path, VariantsLock& lock, std::FILE*& file) {
+// lock stays on `lock`'s descriptor; `writer` is a copy to write through.
+IoStatus CreateLocked(const std::string& path, VariantsLock& lock, int& writer) {
   int fd = -1;
   if (IoStatus opened = OpenRegular(path, O_WRONLY | O_CREAT, fd); !opened) return opened;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -136,11 +112,9 @@ IoStatus CreateLocked(const std::string& path, VariantsLock& lock, std::FILE*& f
     close(fd);
     return code == EWOULDBLOCK ? IoStatus::FailMessage(path, kInUse) : IoStatus::Fail(path, code);
   }
-  const int writer = ftruncate(fd, 0) == 0 ? dup(fd) : -1;
-  file = writer >= 0 ? fdopen(writer, "wb") : nullptr;
-  if (!file) {
+  writer = ftruncate(fd, 0) == 0 ? dup(fd) : -1;
+  if (writer < 0) {
     const int code = errno;
-    if (writer >= 0) close(writer);
     close(fd);
     return IoStatus::Fail(path, code);
   }
@@ -239,13 +213,13 @@ IoStatus BuildVariants(Engine& e) {
   // This engine's lock on the file it built before goes first: the same file
   // is usually built again.
   e.variantsLock.Release();
-  std::FILE* file = nullptr;
+  int file = -1;
   if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created)
     return Fail(e, std::move(created));
   e.run.breakRequested = false;
   e.view->ProgressStarted(0, n - records[m].start);
 
-  LineWriter writer(file);
+  BufferedFileWriter writer(file, e.paths.variants);
   PlacementLine line(records, m + 1);
   int64_t v = 1;
   int64_t progress = 0;
@@ -266,7 +240,7 @@ IoStatus BuildVariants(Engine& e) {
     if (j == 1) e.view->ProgressMoved(++progress);
     ++v;
     const std::string& text = line.Format(records);
-    if (!writer.Put(text.data(), text.size())) {
+    if (!writer.Put(text)) {
       ok = false;
       break;
     }
@@ -281,16 +255,13 @@ IoStatus BuildVariants(Engine& e) {
   // The current placement is the last line.
   if (ok) {
     const std::string& text = line.Format(records);
-    ok = writer.Put(text.data(), text.size()) && writer.Drain();
+    writer.Put(text);
   }
-  const int writeError = errno ? errno : EIO;
-  errno = 0;
-  const bool closed = std::fclose(file) == 0;
-  const int closeError = errno ? errno : EIO;
+  IoStatus closed = writer.Close();
   e.view->ProgressFinished();
-  if (!ok || !closed) {
+  if (!closed) {
     e.variantsLock.Release();
-    return Fail(e, IoStatus::Fail(e.paths.variants, !ok ? writeError : closeError));
+    return Fail(e, std::move(closed));
   }
 
   // The file is ready: its count and line length, for the picks.

@@ -15,11 +15,14 @@
 
 #include "card_grid.h"
 #include "chain.h"
+#include "deck_checks.h"
 #include "config.h"
 #include "engine.h"
 #include "generator.h"
+#include "notation.h"
 #include "task.h"
 #include "task_file.h"
+#include "tries.h"
 #include "variants.h"
 
 namespace qz::fuzz {
@@ -131,9 +134,7 @@ inline void UseDeck(Engine& e, std::string_view head) {
   const bool en = !head.empty() && (head[0] & 1);
   unsigned mask = head.size() >= 3 ? (unsigned(uint8_t(head[1])) | unsigned(uint8_t(head[2])) << 8) & 0xFFF : 0;
   if (mask == 0) mask = 0xFF8;  // 6 to ace
-  e.settings.notationName = en ? "En" : "Ru";
-  e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
-  e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
+  UseNotation(e, en ? Notation::kEn : Notation::kRu);
   e.deck.SuitsInUse = e.deck.SuitScale;
   Text ranks;
   for (int k = 0; k < 12; ++k)
@@ -442,11 +443,7 @@ inline std::string CheckTryOnPlacement(Engine& e) {
   const TaskTemplate& tt = e.taskTemplate;
   e.triedChain = e.preparedChain;
   RunTries(e, 2);
-  Text cards = ChainCards(e.triedChain), deck = e.deck.DeckText;
-  std::vector<Text> a = TaskTokens(cards), b = TaskTokens(deck);
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  QZ_FUZZ_EXPECT(a == b);
+  QZ_FUZZ_EXPECT(test::DeckPermutationFault(e, e.triedChain).empty());
   std::vector<Text> placed;
   for (int k = 1; k <= tt.tokenCount; ++k) {
     const Text card{tt.tokens[k][0], tt.tokens[k][1]};

@@ -42,6 +42,7 @@
 #include "result_list.h"
 #include "result_list_model.h"
 #include "run_control.h"
+#include "start_up.h"
 #include "task_file.h"
 #include "version.h"
 
@@ -90,7 +91,7 @@ QListView* MakeResultView(const char* name, QAbstractItemModel* model, QWidget* 
 }  // namespace
 
 TForm1::TForm1(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
-    : QMainWindow(parent), e_(engine), hooks_(std::move(hooks)), view_(engine, *this, hooks_) {
+    : QMainWindow(parent), e_(engine), hooks_(std::move(hooks)), view_(engine, *this, *this, hooks_) {
   hooks_.Complete();
   setObjectName("Form1");
   CreateControls();
@@ -113,174 +114,174 @@ void TForm1::SetDialogs(TForm2* filter, TForm4* progress, TForm5* about, TForm6*
 // Controls
 
 void TForm1::CreateControls() {
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  setCentralWidget(Panel1);
-  auto* layout = new QVBoxLayout(Panel1);
+  mainPanel = new QFrame(this);
+  mainPanel->setObjectName("Panel1");
+  mainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setCentralWidget(mainPanel);
+  auto* layout = new QVBoxLayout(mainPanel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   layout->addWidget(CreateTopPanel());
   layout->addWidget(CreateResultsGroup(), 1);
 
   // The keys are the window's own children, placed in its client area over "Cards".
-  keys_ = new CardGridKeys(e_.grid, Panel1);
+  keys_ = new CardGridKeys(e_.grid, mainPanel);
   connect(keys_, &CardGridKeys::keyClicked, this, &TForm1::CardKeyClick);
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
+  runTimer = new QTimer(this);
+  runTimer->setObjectName("Timer1");
   // A tick ends at its first converged chain, often well within a millisecond:
   // the timer fires whenever the event loop has nothing else to do.
-  Timer1->setInterval(0);
-  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  runTimer->setInterval(0);
+  connect(runTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName("PopupMenu1");
-  Save2 = PopupMenu1->addAction("Save result...", this, &TForm1::Save2Click);
-  Save2->setObjectName("Save2");
-  Saveallresults1 = PopupMenu1->addAction("Save all results...", this, &TForm1::Saveallresults1Click);
-  Saveallresults1->setObjectName("Saveallresults1");
+  listMenu = new QMenu(this);
+  listMenu->setObjectName("PopupMenu1");
+  saveResultAction = listMenu->addAction("Save result...", this, &TForm1::Save2Click);
+  saveResultAction->setObjectName("Save2");
+  saveAllResultsAction = listMenu->addAction("Save all results...", this, &TForm1::Saveallresults1Click);
+  saveAllResultsAction->setObjectName("Saveallresults1");
 }
 
 QWidget* TForm1::CreateTopPanel() {
-  Panel3 = new QWidget(Panel1);
-  Panel3->setObjectName("Panel3");
-  Panel3->setFixedHeight(kTopPanelHeight);
-  auto* column = new QVBoxLayout(Panel3);
+  topPanel = new QWidget(mainPanel);
+  topPanel->setObjectName("Panel3");
+  topPanel->setFixedHeight(kTopPanelHeight);
+  auto* column = new QVBoxLayout(topPanel);
   column->setContentsMargins(1, 1, 1, 0);
   column->setSpacing(2);
   auto* row = new QHBoxLayout;
   row->setSpacing(2);
   column->addLayout(row, 1);
 
-  GroupBox1 = new QGroupBox("Cards", Panel3);
-  GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->setFixedWidth(e_.grid.groupWidth);
-  row->addWidget(GroupBox1);
+  cardsGroup = new QGroupBox("Cards", topPanel);
+  cardsGroup->setObjectName("GroupBox1");
+  cardsGroup->setFixedWidth(e_.grid.groupWidth);
+  row->addWidget(cardsGroup);
 
-  GroupBox3 = new QGroupBox("Filtering Settings", Panel3);
-  GroupBox3->setObjectName("GroupBox3");
-  row->addWidget(GroupBox3, 1);
-  auto* filterColumn = new QVBoxLayout(GroupBox3);
+  filterGroup = new QGroupBox("Filtering Settings", topPanel);
+  filterGroup->setObjectName("GroupBox3");
+  row->addWidget(filterGroup, 1);
+  auto* filterColumn = new QVBoxLayout(filterGroup);
   filterColumn->setContentsMargins(4, 2, 4, 4);
   filterColumn->setSpacing(2);
-  ListBox3 = new QListWidget(GroupBox3);
-  ListBox3->setObjectName("ListBox3");
-  ListBox3->setFocusPolicy(Qt::NoFocus);
-  filterColumn->addWidget(ListBox3, 1);
+  filterSummaryList = new QListWidget(filterGroup);
+  filterSummaryList->setObjectName("ListBox3");
+  filterSummaryList->setFocusPolicy(Qt::NoFocus);
+  filterColumn->addWidget(filterSummaryList, 1);
   auto* variantsRow = new QHBoxLayout;
   filterColumn->addLayout(variantsRow);
-  Panel2 = new QFrame(GroupBox3);
-  Panel2->setObjectName("Panel2");
-  Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  auto* panel2Layout = new QHBoxLayout(Panel2);
+  variantsPanel = new QFrame(filterGroup);
+  variantsPanel->setObjectName("Panel2");
+  variantsPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  auto* panel2Layout = new QHBoxLayout(variantsPanel);
   panel2Layout->setContentsMargins(4, 1, 4, 1);
-  Label2 = new QLabel(Panel2);
-  Label2->setObjectName("Label2");
-  panel2Layout->addWidget(Label2);
-  variantsRow->addWidget(Panel2, 1);
-  BtChange = MakeButton("Change", "BtChange", GroupBox3);
-  variantsRow->addWidget(BtChange);
+  variantsLabel = new QLabel(variantsPanel);
+  variantsLabel->setObjectName("Label2");
+  panel2Layout->addWidget(variantsLabel);
+  variantsRow->addWidget(variantsPanel, 1);
+  changeFilterButton = MakeButton("Change", "BtChange", filterGroup);
+  variantsRow->addWidget(changeFilterButton);
 
-  GroupBox2 = new QGroupBox(ToQ(e_.grid.taskCaption), Panel3);
-  GroupBox2->setObjectName("GroupBox2");
-  GroupBox2->setFixedHeight(kTaskGroupHeight);
-  column->addWidget(GroupBox2);
-  auto* taskRow = new QHBoxLayout(GroupBox2);
+  taskGroup = new QGroupBox(ToQ(e_.grid.taskCaption), topPanel);
+  taskGroup->setObjectName("GroupBox2");
+  taskGroup->setFixedHeight(kTaskGroupHeight);
+  column->addWidget(taskGroup);
+  auto* taskRow = new QHBoxLayout(taskGroup);
   taskRow->setContentsMargins(6, 2, 6, 6);
-  Edit1 = new QLineEdit(GroupBox2);
-  Edit1->setObjectName("Edit1");
-  Edit1->setReadOnly(true);
-  Edit1->installEventFilter(this);
-  taskRow->addWidget(Edit1, 1);
-  BtDelSel = MakeButton("delete selected", "BtDelSel", GroupBox2);
-  BtDelSel->setEnabled(false);
-  BtDelSel->setFocusPolicy(Qt::NoFocus);  // pressing it must not clear the selection it acts on
-  BtStep = MakeButton("step", "BtStep", GroupBox2);
-  BtStep->setEnabled(false);
-  BtRun = MakeButton("Run", "BtRun", GroupBox2);
-  BtRun->setEnabled(false);
-  BtClearTask = MakeButton("Clear Task", "BtClearTask", GroupBox2);
-  for (QPushButton* button : {BtDelSel, BtStep, BtRun, BtClearTask}) taskRow->addWidget(button);
+  taskEdit = new QLineEdit(taskGroup);
+  taskEdit->setObjectName("Edit1");
+  taskEdit->setReadOnly(true);
+  taskEdit->installEventFilter(this);
+  taskRow->addWidget(taskEdit, 1);
+  deleteSelectedButton = MakeButton("delete selected", "BtDelSel", taskGroup);
+  deleteSelectedButton->setEnabled(false);
+  deleteSelectedButton->setFocusPolicy(Qt::NoFocus);  // pressing it must not clear the selection it acts on
+  stepButton = MakeButton("step", "BtStep", taskGroup);
+  stepButton->setEnabled(false);
+  runButton = MakeButton("Run", "BtRun", taskGroup);
+  runButton->setEnabled(false);
+  clearTaskButton = MakeButton("Clear Task", "BtClearTask", taskGroup);
+  for (QPushButton* button : {deleteSelectedButton, stepButton, runButton, clearTaskButton}) taskRow->addWidget(button);
 
-  connect(BtChange, &QPushButton::clicked, this, &TForm1::BtChangeClick);
-  connect(BtDelSel, &QPushButton::clicked, this, &TForm1::BtDelSelClick);
-  connect(BtStep, &QPushButton::clicked, this, &TForm1::BtStepClick);
-  connect(BtRun, &QPushButton::clicked, this, &TForm1::BtRunClick);
-  connect(BtClearTask, &QPushButton::clicked, this, &TForm1::BtClearTaskClick);
-  return Panel3;
+  connect(changeFilterButton, &QPushButton::clicked, this, &TForm1::BtChangeClick);
+  connect(deleteSelectedButton, &QPushButton::clicked, this, &TForm1::BtDelSelClick);
+  connect(stepButton, &QPushButton::clicked, this, &TForm1::BtStepClick);
+  connect(runButton, &QPushButton::clicked, this, &TForm1::BtRunClick);
+  connect(clearTaskButton, &QPushButton::clicked, this, &TForm1::BtClearTaskClick);
+  return topPanel;
 }
 
 QWidget* TForm1::CreateResultsGroup() {
-  GroupBox6 = new QGroupBox(Panel1);
-  GroupBox6->setObjectName("GroupBox6");
-  auto* layout = new QVBoxLayout(GroupBox6);
+  resultsGroup = new QGroupBox(mainPanel);
+  resultsGroup->setObjectName("GroupBox6");
+  auto* layout = new QVBoxLayout(resultsGroup);
   layout->setContentsMargins(4, 2, 4, 4);
-  Splitter1 = new QSplitter(Qt::Vertical, GroupBox6);
-  Splitter1->setObjectName("Splitter1");
-  Splitter1->setChildrenCollapsible(false);
-  layout->addWidget(Splitter1);
+  resultsSplitter = new QSplitter(Qt::Vertical, resultsGroup);
+  resultsSplitter->setObjectName("Splitter1");
+  resultsSplitter->setChildrenCollapsible(false);
+  layout->addWidget(resultsSplitter);
 
-  GroupBox4 = new QGroupBox("All", Splitter1);
-  GroupBox4->setObjectName("GroupBox4");
-  auto* allColumn = new QVBoxLayout(GroupBox4);
+  allGroup = new QGroupBox("All", resultsSplitter);
+  allGroup->setObjectName("GroupBox4");
+  auto* allColumn = new QVBoxLayout(allGroup);
   allColumn->setContentsMargins(4, 2, 4, 4);
   allColumn->setSpacing(2);
   allModel_ = new ResultListModel(e_.allResults, this);
-  ListBox1 = MakeResultView("ListBox1", allModel_, GroupBox4);
-  allColumn->addWidget(ListBox1, 1);
+  allList = MakeResultView("ListBox1", allModel_, allGroup);
+  allColumn->addWidget(allList, 1);
   auto* switches = new QHBoxLayout;
   allColumn->addLayout(switches);
-  CheckBox4 = MakeCheckBox("Clear at RN >", "CheckBox4", true, GroupBox4);
-  Label1 = new QLabel("Autosave:", GroupBox4);
-  Label1->setObjectName("Label1");
-  CheckBox2 = MakeCheckBox("all", "CheckBox2", false, GroupBox4);
-  CheckBox3 = MakeCheckBox("filtered", "CheckBox3", true, GroupBox4);
-  BtClearResults = MakeButton("Clear Results", "BtClearResults", GroupBox4);
-  switches->addWidget(CheckBox4);
+  clearAtThresholdBox = MakeCheckBox("Clear at RN >", "CheckBox4", true, allGroup);
+  autosaveLabel = new QLabel("Autosave:", allGroup);
+  autosaveLabel->setObjectName("Label1");
+  autosaveAllBox = MakeCheckBox("all", "CheckBox2", false, allGroup);
+  autosaveFilteredBox = MakeCheckBox("filtered", "CheckBox3", true, allGroup);
+  clearResultsButton = MakeButton("Clear Results", "BtClearResults", allGroup);
+  switches->addWidget(clearAtThresholdBox);
   switches->addSpacing(16);
-  switches->addWidget(Label1);
-  switches->addWidget(CheckBox2);
-  switches->addWidget(CheckBox3);
+  switches->addWidget(autosaveLabel);
+  switches->addWidget(autosaveAllBox);
+  switches->addWidget(autosaveFilteredBox);
   switches->addStretch(1);
-  switches->addWidget(BtClearResults);
+  switches->addWidget(clearResultsButton);
 
-  GroupBox5 = new QGroupBox(Splitter1);
-  GroupBox5->setObjectName("GroupBox5");
-  auto* filteredColumn = new QVBoxLayout(GroupBox5);
+  filteredGroup = new QGroupBox(resultsSplitter);
+  filteredGroup->setObjectName("GroupBox5");
+  auto* filteredColumn = new QVBoxLayout(filteredGroup);
   filteredColumn->setContentsMargins(4, 2, 4, 4);
   filteredModel_ = new ResultListModel(e_.filteredResults, this);
-  ListBox2 = MakeResultView("ListBox2", filteredModel_, GroupBox5);
-  filteredColumn->addWidget(ListBox2);
-  Splitter1->setStretchFactor(0, 1);
-  Splitter1->setStretchFactor(1, 1);
+  filteredList = MakeResultView("ListBox2", filteredModel_, filteredGroup);
+  filteredColumn->addWidget(filteredList);
+  resultsSplitter->setStretchFactor(0, 1);
+  resultsSplitter->setStretchFactor(1, 1);
 
-  for (QListView* list : {ListBox1, ListBox2}) list->viewport()->installEventFilter(this);
-  connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { e_.settings.autosaveAll = on; });
-  connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) { e_.settings.autosaveFiltered = on; });
-  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.clearAtThreshold = on; });
-  connect(BtClearResults, &QPushButton::clicked, this, &TForm1::BtClearResultsClick);
-  return GroupBox6;
+  for (QListView* list : {allList, filteredList}) list->viewport()->installEventFilter(this);
+  connect(autosaveAllBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveAll(e_, on); });
+  connect(autosaveFilteredBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveFiltered(e_, on); });
+  connect(clearAtThresholdBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetClearAtThreshold(e_, on); });
+  connect(clearResultsButton, &QPushButton::clicked, this, &TForm1::BtClearResultsClick);
+  return resultsGroup;
 }
 
 void TForm1::CreateMenus() {
   QMenu* file = menuBar()->addMenu("File");
   file->setObjectName("File1");
-  Open1 = file->addAction("Open", this, &TForm1::Open1Click);
-  Open1->setObjectName("Open1");
+  openAction = file->addAction("Open", this, &TForm1::Open1Click);
+  openAction->setObjectName("Open1");
   file->addSeparator();
-  Save1 = file->addAction("Save", this, &TForm1::Save1Click);
-  Save1->setObjectName("Save1");
+  saveAction = file->addAction("Save", this, &TForm1::Save1Click);
+  saveAction->setObjectName("Save1");
   file->addSeparator();
-  Quit1 = file->addAction("Quit", this, &TForm1::Quit1Click);
-  Quit1->setObjectName("Quit1");
+  quitAction = file->addAction("Quit", this, &TForm1::Quit1Click);
+  quitAction->setObjectName("Quit1");
   // The menu title itself is the command.
-  Options1 = menuBar()->addAction("Options", this, &TForm1::Options1Click);
-  Options1->setObjectName("Options1");
+  optionsAction = menuBar()->addAction("Options", this, &TForm1::Options1Click);
+  optionsAction->setObjectName("Options1");
   QMenu* help = menuBar()->addMenu("Help");
   help->setObjectName("Help1");
-  About1 = help->addAction("About", this, &TForm1::About1Click);
-  About1->setObjectName("About1");
+  aboutAction = help->addAction("About", this, &TForm1::About1Click);
+  aboutAction->setObjectName("About1");
 }
 
 // Start-up. The engine's constructor has applied every default; the files of
@@ -292,19 +293,16 @@ void TForm1::FormCreate() {
     move(screen->availableGeometry().center() - rect().center());
 
   e_.SetView(&view_);
-  qz::CreateLogFiles(e_);
   // A number that stopped the reading is reported by the reader itself. A
   // file that was not read is kept under another name at close, never
   // overwritten unseen.
-  const qz::ConfigOutcome config = qz::ReadConfiguration(e_, e_.paths.config);
+  const qz::ConfigOutcome config = qz::StartUp(e_);
   configBackup_ = config.backup;
   if (!config.io && configBackup_.empty()) ShowFileError(config.io.error);
   if (!config.io && !configBackup_.empty())
     hooks_.showMessage(this, FileErrorText(config.io.error) +
                                  QString("\nThe settings start from the defaults; at Quit the file is kept as %1")
                                      .arg(QString::fromLocal8Bit(configBackup_.c_str())));
-  qz::CompactSmPattern(e_);
-  qz::BuildCardGrid(e_, true);
   e_.random.Seed(qz::ClockSeed());
 
   SyncSettings();
@@ -318,11 +316,11 @@ void TForm1::FormCreate() {
 // ---------------------------------------------------------------------------
 // What the engine shows
 
-void TForm1::ShowResultsCaption(const QString& caption) { GroupBox6->setTitle(caption); }
-void TForm1::ShowFilteredCaption(const QString& caption) { GroupBox5->setTitle(caption); }
-void TForm1::ShowTaskCaption(const QString& caption) { GroupBox2->setTitle(caption); }
-void TForm1::ShowVariantsLabel(const QString& label) { Label2->setText(label); }
-void TForm1::ShowClearCaption(const QString& caption) { CheckBox4->setText(caption); }
+void TForm1::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(caption); }
+void TForm1::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(caption); }
+void TForm1::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(caption); }
+void TForm1::ShowVariantsLabel(const QString& label) { variantsLabel->setText(label); }
+void TForm1::ShowClearCaption(const QString& caption) { clearAtThresholdBox->setText(caption); }
 
 // New lines come on top: a view showing the top keeps showing the newest.
 // While a Run, a step or a search works, the lists show their newest lines only.
@@ -333,29 +331,29 @@ void TForm1::RefreshLists(bool emptied) {
 }
 
 void TForm1::RefreshSummary() {
-  ListBox3->clear();
-  for (const qz::Text& line : qz::FormatFilterSummary(e_)) ListBox3->addItem(ToQ(line));
+  filterSummaryList->clear();
+  for (const qz::Text& line : qz::FormatFilterSummary(e_)) filterSummaryList->addItem(ToQ(line));
 }
 
 void TForm1::SyncTask() {
   const QString text = ToQ(e_.task);
-  if (Edit1->text() != text) Edit1->setText(text);
+  if (taskEdit->text() != text) taskEdit->setText(text);
   ShowTaskCaption(ToQ(e_.grid.taskCaption));
 }
 
 void TForm1::SyncGrid() {
   keys_->Sync();
-  GroupBox1->setFixedWidth(e_.grid.groupWidth);
+  cardsGroup->setFixedWidth(e_.grid.groupWidth);
   if (!keys_->frozen()) {
-    BtStep->setEnabled(e_.grid.TaskComplete);
-    BtRun->setEnabled(e_.grid.TaskComplete);
+    stepButton->setEnabled(e_.grid.TaskComplete);
+    runButton->setEnabled(e_.grid.TaskComplete);
   }
 }
 
 void TForm1::SyncSettings() {
-  CheckBox2->setChecked(e_.settings.autosaveAll != 0);
-  CheckBox3->setChecked(e_.settings.autosaveFiltered != 0);
-  CheckBox4->setChecked(e_.settings.clearAtThreshold != 0);
+  autosaveAllBox->setChecked(e_.settings.autosaveAll != 0);
+  autosaveFilteredBox->setChecked(e_.settings.autosaveFiltered != 0);
+  clearAtThresholdBox->setChecked(e_.settings.clearAtThreshold != 0);
 }
 
 // The standard dialogs are made for each use, starting in the working
@@ -384,7 +382,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   // A failed write asks: write again, close without the settings, or stay.
   for (;;) {
-    const qz::IoStatus written = qz::WriteConfiguration(e_, e_.paths.config, configBackup_);
+    const qz::IoStatus written = qz::SaveSettings(e_, configBackup_);
     if (written) {
       configBackup_.clear();
       break;
@@ -398,26 +396,22 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
   }
   // A Run that is on does not hold the window, but its logs are closed properly.
-  if (e_.run.running) {
-    Timer1->stop();
-    qz::StopRun(e_);
-  }
-  std::remove(e_.paths.variants.c_str());
-  qz::FreeCardGrid(e_);
+  runTimer->stop();
+  qz::ShutDown(e_);
   keys_->Free();
   event->accept();
 }
 
 bool TForm1::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) Edit1->setFocus();  // FormActivate
+  if (event->type() == QEvent::WindowActivate) taskEdit->setFocus();  // FormActivate
   return QMainWindow::event(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == taskEdit && event->type() == QEvent::MouseButtonRelease) {
     Edit1MouseUp();
-  } else if (watched == ListBox1->viewport() || watched == ListBox2->viewport()) {
-    const int list = watched == ListBox1->viewport() ? 1 : 2;
+  } else if (watched == allList->viewport() || watched == filteredList->viewport()) {
+    const qz::ListMark list = watched == allList->viewport() ? qz::ListMark::kAll : qz::ListMark::kFiltered;
     if (event->type() == QEvent::MouseMove)
       ListMouseMove(list, static_cast<QMouseEvent*>(event)->position().toPoint());
     else if (event->type() == QEvent::MouseButtonRelease)
@@ -509,14 +503,14 @@ void TForm1::CardKeyClick(int index) {
 
 void TForm1::Edit1MouseUp() {
   if (e_.run.running || e_.run.busy) return;
-  BtDelSel->setEnabled(Edit1->hasSelectedText());
+  deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
 }
 
 // With nothing selected the caret stands for an empty selection.
 void TForm1::BtDelSelClick() {
-  const bool selected = Edit1->hasSelectedText();
-  const int start = selected ? Edit1->selectionStart() : Edit1->cursorPosition();
-  const int length = selected ? int(Edit1->selectedText().size()) : 0;
+  const bool selected = taskEdit->hasSelectedText();
+  const int start = selected ? taskEdit->selectionStart() : taskEdit->cursorPosition();
+  const int length = selected ? int(taskEdit->selectedText().size()) : 0;
   qz::DeleteSelection(e_, start, length);
   SyncTask();
   SyncGrid();
@@ -542,7 +536,7 @@ void TForm1::Timer1Timer() {
 void TForm1::BtRunClick() {
   if (e_.run.searching) {
     const bool yes = form7_ && form7_->Ask();
-    e_.run.abortSearch = yes;
+    e_.run.AnswerSearchBreak(yes);
     if (yes && e_.run.running) stopPending_ = true;  // the search ends with the result in hand
     return;
   }
@@ -552,7 +546,7 @@ void TForm1::BtRunClick() {
     // Inside a variants build: the tick finishes with its logs open, then the
     // Run stops. Inside a deep shuffle the tick ends at its next slice.
     stopPending_ = true;
-    BtRun->setEnabled(false);
+    runButton->setEnabled(false);
     qz::EndTickEarly(e_);
   } else {
     StopRunning();
@@ -569,24 +563,24 @@ void TForm1::StartRunning() {
     SetListMenus(true);
     return;
   }
-  BtRun->setText("Stop");
-  Timer1->start();
+  runButton->setText("Stop");
+  runTimer->start();
 }
 
 void TForm1::StopRunning() {
   stopPending_ = false;
-  Timer1->stop();
-  BtRun->setText("Run");
+  runTimer->stop();
+  runButton->setText("Run");
   qz::StopRun(e_);
   RestoreControls();
   SetListMenus(true);
-  BtRun->setEnabled(true);
+  runButton->setEnabled(true);
   view_.Flush();
 }
 
 void TForm1::BtStepClick() {
   if (e_.run.searching) {
-    e_.run.abortSearch = form7_ && form7_->Ask();
+    e_.run.AnswerSearchBreak(form7_ && form7_->Ask());
     return;
   }
   // "stop" pressed inside the step's own tick: a variants build runs on to its
@@ -597,21 +591,22 @@ void TForm1::BtStepClick() {
   }
   DisableControls();
   SetListMenus(false);
-  BtStep->setEnabled(true);
-  BtStep->setText("stop");
-  BtRun->setEnabled(false);
+  stepButton->setEnabled(true);
+  stepButton->setText("stop");
+  runButton->setEnabled(false);
   qz::Step(e_);
-  BtStep->setText("step");
+  stepButton->setText("step");
   RestoreControls();
   SetListMenus(true);
-  BtRun->setEnabled(true);
+  runButton->setEnabled(true);
   view_.Flush();
 }
 
 void TForm1::DisableControls() {
   frozen_.clear();
-  for (QWidget* control : std::initializer_list<QWidget*>{BtChange, BtDelSel, BtStep, BtClearTask, BtClearResults,
-                                                          CheckBox2, CheckBox3, CheckBox4}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{changeFilterButton, deleteSelectedButton, stepButton, clearTaskButton,
+                                       clearResultsButton, autosaveAllBox, autosaveFilteredBox, clearAtThresholdBox}) {
     frozen_.emplace_back(control, control->isEnabled());
     control->setEnabled(false);
   }
@@ -629,7 +624,7 @@ void TForm1::SetListMenus(bool on) { listMenus_ = on; }
 // ---------------------------------------------------------------------------
 // Result lists
 
-QListView* TForm1::ListOf(int list) const { return list == 1 ? ListBox1 : ListBox2; }
+QListView* TForm1::ListOf(qz::ListMark list) const { return list == qz::ListMark::kAll ? allList : filteredList; }
 
 void TForm1::BtClearResultsClick() {
   qz::ClearResults(e_);
@@ -639,25 +634,25 @@ void TForm1::BtClearResultsClick() {
   RefreshLists(true);
 }
 
-void TForm1::ListMouseMove(int list, QPoint pos) {
+void TForm1::ListMouseMove(qz::ListMark list, QPoint pos) {
   if (e_.run.IsBusy()) return;
   const QListView* view = ListOf(list);
   if (view->model()->rowCount() == 0) {
-    Save2->setEnabled(false);
-    Saveallresults1->setEnabled(false);
+    saveResultAction->setEnabled(false);
+    saveAllResultsAction->setEnabled(false);
     return;
   }
-  Saveallresults1->setEnabled(true);
-  Save2->setEnabled(view->indexAt(pos).isValid());
+  saveAllResultsAction->setEnabled(true);
+  saveResultAction->setEnabled(view->indexAt(pos).isValid());
 }
 
-bool TForm1::ListMouseUp(int list, QMouseEvent* event) {
+bool TForm1::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
   if (e_.run.IsBusy() || event->button() != Qt::RightButton) return false;
   const QPoint pos = event->position().toPoint();
   ListMouseMove(list, pos);  // the pointer got here, whether or not a move was seen
   const QModelIndex index = ListOf(list)->indexAt(pos);
   if (!index.isValid() || !qz::PickResult(e_, list, index.row())) return false;
-  if (listMenus_) PopupMenu1->popup(event->globalPosition().toPoint());
+  if (listMenus_) listMenu->popup(event->globalPosition().toPoint());
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "results.h"
 #include "window_hooks.h"
 #include "window_view.h"
 
@@ -34,7 +35,7 @@ namespace qz {
 struct Engine;
 }
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public MainWindowDisplay {
   Q_OBJECT
 
  public:
@@ -45,16 +46,16 @@ class TForm1 : public QMainWindow {
   void SetDialogs(TForm2* filter, TForm4* progress, TForm5* about, TForm6* options, TForm7* confirmation);
 
   // Shown by the engine's view.
-  void ShowResultsCaption(const QString& caption);
-  void ShowFilteredCaption(const QString& caption);
-  void ShowTaskCaption(const QString& caption);
-  void ShowVariantsLabel(const QString& label);
+  void ShowResultsCaption(const QString& caption) override;
+  void ShowFilteredCaption(const QString& caption) override;
+  void ShowTaskCaption(const QString& caption) override;
+  void ShowVariantsLabel(const QString& label) override;
   void ShowClearCaption(const QString& caption);
-  void RefreshLists(bool emptied);
+  void RefreshLists(bool emptied) override;
   void RefreshSummary();
-  void SyncTask();
-  void SyncGrid();
-  void SyncSettings();
+  void SyncTask() override;
+  void SyncGrid() override;
+  void SyncSettings() override;
   // Shows at once what the display clock would show later.
   void FlushDisplay() { view_.Flush(); }
 
@@ -84,8 +85,8 @@ class TForm1 : public QMainWindow {
   void CardKeyClick(int index);
   void Timer1Timer();
   void Edit1MouseUp();
-  void ListMouseMove(int list, QPoint pos);
-  bool ListMouseUp(int list, QMouseEvent* event);
+  void ListMouseMove(qz::ListMark list, QPoint pos);
+  bool ListMouseUp(qz::ListMark list, QMouseEvent* event);
   void Save2Click();
   void Saveallresults1Click();
 
@@ -94,7 +95,7 @@ class TForm1 : public QMainWindow {
   void DisableControls();
   void RestoreControls();
   void SetListMenus(bool on);
-  QListView* ListOf(int list) const;
+  QListView* ListOf(qz::ListMark list) const;
   void ShowFileError(const qz::IoError& error);
   QString AskPath(int mode, const QString& title, const QString& suffix);  // mode: QFileDialog::AcceptMode
 
@@ -107,40 +108,40 @@ class TForm1 : public QMainWindow {
   TForm6* form6_ = nullptr;
   TForm7* form7_ = nullptr;
 
-  QFrame* Panel1;
-  QWidget* Panel3;
-  QGroupBox* GroupBox1;
-  QGroupBox* GroupBox3;
-  QListWidget* ListBox3;
-  QFrame* Panel2;
-  QLabel* Label2;
-  QPushButton* BtChange;
-  QGroupBox* GroupBox2;
-  QLineEdit* Edit1;
-  QPushButton* BtDelSel;
-  QPushButton* BtStep;
-  QPushButton* BtRun;
-  QPushButton* BtClearTask;
-  QGroupBox* GroupBox6;
-  QSplitter* Splitter1;
-  QGroupBox* GroupBox4;
-  QListView* ListBox1;
-  QCheckBox* CheckBox4;
-  QLabel* Label1;
-  QCheckBox* CheckBox2;
-  QCheckBox* CheckBox3;
-  QPushButton* BtClearResults;
-  QGroupBox* GroupBox5;
-  QListView* ListBox2;
-  QTimer* Timer1;
-  QMenu* PopupMenu1;
-  QAction* Save2;
-  QAction* Saveallresults1;
-  QAction* Open1;
-  QAction* Save1;
-  QAction* Quit1;
-  QAction* Options1;
-  QAction* About1;
+  QFrame* mainPanel;
+  QWidget* topPanel;
+  QGroupBox* cardsGroup;
+  QGroupBox* filterGroup;
+  QListWidget* filterSummaryList;
+  QFrame* variantsPanel;
+  QLabel* variantsLabel;
+  QPushButton* changeFilterButton;
+  QGroupBox* taskGroup;
+  QLineEdit* taskEdit;
+  QPushButton* deleteSelectedButton;
+  QPushButton* stepButton;
+  QPushButton* runButton;
+  QPushButton* clearTaskButton;
+  QGroupBox* resultsGroup;
+  QSplitter* resultsSplitter;
+  QGroupBox* allGroup;
+  QListView* allList;
+  QCheckBox* clearAtThresholdBox;
+  QLabel* autosaveLabel;
+  QCheckBox* autosaveAllBox;
+  QCheckBox* autosaveFilteredBox;
+  QPushButton* clearResultsButton;
+  QGroupBox* filteredGroup;
+  QListView* filteredList;
+  QTimer* runTimer;
+  QMenu* listMenu;
+  QAction* saveResultAction;
+  QAction* saveAllResultsAction;
+  QAction* openAction;
+  QAction* saveAction;
+  QAction* quitAction;
+  QAction* optionsAction;
+  QAction* aboutAction;
 
   CardGridKeys* keys_ = nullptr;
   ResultListModel* allModel_ = nullptr;

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kClientWidth = 570;
 constexpr int kClientHeight = 322;
-constexpr int kDefaultDepth = 1000;
 
 template <class W>
 W* Make(QWidget* parent, const char* name, QRect place) {
@@ -67,95 +66,96 @@ TForm2::TForm2(qz::Engine& engine, TForm3* hexTable, QWidget* parent)
   setWindowTitle("Filtering Settings");
   message_ = [](QWidget* p, const QString& text) { QMessageBox::warning(p, QApplication::applicationName(), text); };
   CreateControls();
-  qz::NormalizeFilterSettings(e_);
+  // The settings were brought in line with the dialog's rules at start-up.
   editor_->RebuildPatternEditor(true);
   for (int k = 1; k <= 6; ++k) {
-    auto* box = new QCheckBox("line" + QString::number(k), GroupBox2);
+    auto* box = new QCheckBox("line" + QString::number(k), balanceGroup);
     box->setObjectName("HbLineBox" + QString::number(k));
     box->setGeometry(94 + 56 * k, 17, 52, 18);
     box->setProperty("line", k);
-    connect(box, &QCheckBox::toggled, this, [this, k](bool on) { HbLineBoxClick(k, on); });
-    HbLineBox[k - 1] = box;
+    connect(box, &QCheckBox::toggled, this, [this, k](bool on) { BalanceLineClick(k, on); });
+    balanceLineBoxes[k - 1] = box;
   }
   RebuildPatternEditor();
   RefreshFilterDialog();
 }
 
 void TForm2::CreateControls() {
-  Bevel1 = Make<QFrame>(this, "Bevel1", {4, 2, 562, 287});
-  Bevel1->setFrameStyle(QFrame::Box | QFrame::Raised);
+  outerFrame = Make<QFrame>(this, "Bevel1", {4, 2, 562, 287});
+  outerFrame->setFrameStyle(QFrame::Box | QFrame::Raised);
 
-  GroupBox1 = Make<QGroupBox>(this, "GroupBox1", {12, 6, 300, 72});
-  GroupBox1->setTitle("Generation mode");
-  Label1 = MakeLabel(GroupBox1, "Label1", "GM:", {10, 23});
-  ComboBox1 = MakeCombo(GroupBox1, "ComboBox1", {38, 19, 100, 22}, true, {});
-  ComboBox1->setEditText("Random");
-  ComboBox1->setEnabled(false);
-  Label2 = MakeLabel(GroupBox1, "Label2", "RV:", {156, 23});
-  ComboBox2 = MakeCombo(GroupBox1, "ComboBox2", {184, 19, 100, 22}, false, {"One", "Many"});
-  Label4 = MakeLabel(GroupBox1, "Label4", "Shuffling depth:", {10, 47});
-  ComboBox3 =
-      MakeCombo(GroupBox1, "ComboBox3", {184, 43, 100, 22}, true, {"10", "25", "50", "100", "250", "500", "1000"});
-  ComboBox3->setEditText("1000");
+  generationGroup = Make<QGroupBox>(this, "GroupBox1", {12, 6, 300, 72});
+  generationGroup->setTitle("Generation mode");
+  generationLabel = MakeLabel(generationGroup, "Label1", "GM:", {10, 23});
+  generatorBox = MakeCombo(generationGroup, "ComboBox1", {38, 19, 100, 22}, true, {});
+  generatorBox->setEditText("Random");
+  generatorBox->setEnabled(false);
+  variantModeLabel = MakeLabel(generationGroup, "Label2", "RV:", {156, 23});
+  variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false, {"One", "Many"});
+  depthLabel = MakeLabel(generationGroup, "Label4", "Shuffling depth:", {10, 47});
+  depthBox = MakeCombo(generationGroup, "ComboBox3", {184, 43, 100, 22}, true,
+                       {"10", "25", "50", "100", "250", "500", "1000"});
+  depthBox->setEditText("1000");
 
-  GroupBox4 = Make<QGroupBox>(this, "GroupBox4", {322, 16, 236, 62});
-  CheckBox1 = MakeTitleBox(this, "CheckBox1", "L(F) filtering threshold", GroupBox4);
-  Label5 = MakeLabel(GroupBox4, "Label5", "L(F) <=", {16, 25});
+  transitGroup = Make<QGroupBox>(this, "GroupBox4", {322, 16, 236, 62});
+  transitFilterBox = MakeTitleBox(this, "CheckBox1", "L(F) filtering threshold", transitGroup);
+  transitLabel = MakeLabel(transitGroup, "Label5", "L(F) <=", {16, 25});
   QStringList limits;
   for (int n = 2; n <= 36; ++n) limits << QString::number(n);
-  ComboBox4 = MakeCombo(GroupBox4, "ComboBox4", {70, 21, 70, 22}, true, limits);
-  ComboBox4->setEditText("8");
+  transitLimitBox = MakeCombo(transitGroup, "ComboBox4", {70, 21, 70, 22}, true, limits);
+  transitLimitBox->setEditText("8");
 
-  GroupBox3 = Make<QGroupBox>(this, "GroupBox3", {12, 90, 546, 150});
+  patternGroup = Make<QGroupBox>(this, "GroupBox3", {12, 90, 546, 150});
   // "&&" shows as one ampersand.
-  CheckBox2 = MakeTitleBox(this, "CheckBox2", "Static / Mobile elements && Hexagramms", GroupBox3);
-  CheckBox2->setChecked(true);
+  smFilterBox = MakeTitleBox(this, "CheckBox2", "Static / Mobile elements && Hexagramms", patternGroup);
+  smFilterBox->setChecked(true);
 
-  GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {12, 249, 546, 38});
-  CheckBox3 = MakeTitleBox(this, "CheckBox3", "Hex Balance", GroupBox2);
-  Label3 = MakeLabel(GroupBox2, "Label3", "HB:(?/?/?/?/?/?)", {6, 19});
-  Button2 = Make<QPushButton>(GroupBox2, "Button2", {114, 16, 34, 20});
-  Button2->setText("clear");
+  balanceGroup = Make<QGroupBox>(this, "GroupBox2", {12, 249, 546, 38});
+  balanceFilterBox = MakeTitleBox(this, "CheckBox3", "Hex Balance", balanceGroup);
+  balanceLabel = MakeLabel(balanceGroup, "Label3", "HB:(?/?/?/?/?/?)", {6, 19});
+  clearBalanceButton = Make<QPushButton>(balanceGroup, "Button2", {114, 16, 34, 20});
+  clearBalanceButton->setText("clear");
 
-  Button1 = Make<QPushButton>(this, "Button1", {247, 294, 75, 24});
-  Button1->setText("Ok");
-  Button1->setDefault(true);
+  okButton = Make<QPushButton>(this, "Button1", {247, 294, 75, 24});
+  okButton->setText("Ok");
+  okButton->setDefault(true);
 
   PatternEditor::Hooks hooks;
   hooks.updateBalanceBoxes = [this] { UpdateBalanceBoxes(); };
-  hooks.buttonsEnabled = [this] { return CheckBox2->isChecked(); };
+  hooks.buttonsEnabled = [this] { return smFilterBox->isChecked(); };
   hooks.pickHexagram = [this] {
     if (!hexTable_) return -1;
     hexTable_->exec();
     return hexTable_->ChosenHexagram();
   };
-  editor_ = new PatternEditor(e_, GroupBox3, std::move(hooks));
-  Bevel2 = Make<QFrame>(GroupBox3, "Bevel2", {8, 129, 530, 2});
-  Bevel2->setFrameStyle(QFrame::HLine | QFrame::Raised);
-  CheckBox4 = Make<QCheckBox>(GroupBox3, "CheckBox4", {16, 131, 200, 18});
-  CheckBox4->setText("search in SM-pattern");
-  CheckBox2->raise();
-  CheckBox1->raise();
-  CheckBox3->raise();
+  editor_ = new PatternEditor(e_, patternGroup, std::move(hooks));
+  searchRule = Make<QFrame>(patternGroup, "Bevel2", {8, 129, 530, 2});
+  searchRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
+  patternSearchBox = Make<QCheckBox>(patternGroup, "CheckBox4", {16, 131, 200, 18});
+  patternSearchBox->setText("search in SM-pattern");
+  smFilterBox->raise();
+  transitFilterBox->raise();
+  balanceFilterBox->raise();
 
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(ComboBox2, &QComboBox::currentTextChanged, this, [this](const QString& t) { e_.settings.variantMode = FromQ(t); });
-  connect(ComboBox4, &QComboBox::editTextChanged, this, &TForm2::ComboBox4Change);
-  connect(CheckBox1, &QCheckBox::toggled, this, &TForm2::CheckBox1Click);
-  connect(CheckBox2, &QCheckBox::toggled, this, &TForm2::CheckBox2Click);
-  connect(CheckBox3, &QCheckBox::toggled, this, &TForm2::CheckBox3Click);
-  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.patternSearchOn = on ? 1 : 0; });
-  connect(Button2, &QPushButton::clicked, this, [this] {
-    for (QCheckBox* box : HbLineBox) box->setChecked(false);
+  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(variantModeBox, &QComboBox::currentTextChanged, this,
+          [this](const QString& t) { qz::SetVariantMode(e_, FromQ(t)); });
+  connect(transitLimitBox, &QComboBox::editTextChanged, this, &TForm2::TransitLimitChange);
+  connect(transitFilterBox, &QCheckBox::toggled, this, &TForm2::TransitFilterClick);
+  connect(smFilterBox, &QCheckBox::toggled, this, &TForm2::SmFilterClick);
+  connect(balanceFilterBox, &QCheckBox::toggled, this, &TForm2::BalanceFilterClick);
+  connect(patternSearchBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetPatternSearch(e_, on); });
+  connect(clearBalanceButton, &QPushButton::clicked, this, [this] {
+    for (QCheckBox* box : balanceLineBoxes) box->setChecked(false);
   });
 }
 
 void TForm2::RebuildPatternEditor() {
   editor_->RebuildPatternEditor(false);
   // Rebuild step 3: the search in the pattern needs a complete line assignment.
-  CheckBox4->setChecked(e_.settings.patternSearchOn != 0 && e_.deck.LineAssignmentValid == 1);
-  CheckBox4->setEnabled(CheckBox2->isChecked());
-  e_.settings.patternSearchOn = CheckBox4->isChecked() ? 1 : 0;
+  patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && e_.deck.LineAssignmentValid == 1);
+  patternSearchBox->setEnabled(smFilterBox->isChecked());
+  qz::SetPatternSearch(e_, patternSearchBox->isChecked());
 }
 
 void TForm2::ResetHexagramLabels() { editor_->ResetHexagramLabels(); }
@@ -182,83 +182,74 @@ void TForm2::SetTextColour(QLabel* label, bool normal) {
 
 void TForm2::RefreshFilterDialog() {
   const bool valid = e_.deck.LineAssignmentValid == 1;
-  ComboBox2->setCurrentText(ToQ(e_.settings.variantMode));
-  CheckBox1->setChecked(e_.settings.transitFilterOn != 0);
-  ComboBox4->setEditText(QString::number(e_.settings.transitLimit));
-  CheckBox1Click(CheckBox1->isChecked());
+  variantModeBox->setCurrentText(ToQ(e_.settings.variantMode));
+  transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
+  transitLimitBox->setEditText(QString::number(e_.settings.transitLimit));
+  TransitFilterClick(transitFilterBox->isChecked());
   // Unchecking runs the click handlers, which switch the tests off as well.
-  CheckBox2->setChecked(e_.settings.smFilterOn != 0 && valid);
-  CheckBox2->setEnabled(valid);
-  CheckBox2Click(CheckBox2->isChecked());
-  CheckBox3->setChecked(e_.settings.hexBalanceFilterOn != 0 && valid);
-  CheckBox3->setEnabled(valid);
-  CheckBox3Click(CheckBox3->isChecked());
-  for (int k = 1; k <= 6; ++k) HbLineBox[k - 1]->setChecked(e_.settings.hexBalanceLines[k - 1] != 0);
+  smFilterBox->setChecked(e_.settings.smFilterOn != 0 && valid);
+  smFilterBox->setEnabled(valid);
+  SmFilterClick(smFilterBox->isChecked());
+  balanceFilterBox->setChecked(e_.settings.hexBalanceFilterOn != 0 && valid);
+  balanceFilterBox->setEnabled(valid);
+  BalanceFilterClick(balanceFilterBox->isChecked());
+  for (int k = 1; k <= 6; ++k) balanceLineBoxes[k - 1]->setChecked(e_.settings.hexBalanceLines[k - 1] != 0);
   EnableBalanceGroup(e_.settings.hexBalanceFilterOn != 0);
-  ComboBox3->setEditText(QString::number(e_.settings.shuffleDepth));
+  depthBox->setEditText(QString::number(e_.settings.shuffleDepth));
   emit summaryChanged();
 }
 
-void TForm2::ComboBox4Change(const QString& text) {
+void TForm2::TransitLimitChange(const QString& text) {
   static const QRegularExpression integer("^\\s*[+-]?\\d+\\s*$");
   if (!integer.match(text).hasMatch()) {
     message_(this, "'" + text + "' is not a valid integer value");
     return;
   }
-  // The limit is one byte: anything beyond 255 passes every result anyway.
-  const QString digits = text.trimmed();
-  const bool negative = digits.startsWith('-');
-  bool fits = false;
-  const qlonglong value = digits.toLongLong(&fits);
-  if (negative)
-    e_.settings.transitLimit = 0;
-  else
-    e_.settings.transitLimit = uint8_t(fits && value < 255 ? value : 255);
+  qz::SetTransitLimit(e_, FromQ(text.trimmed()));
 }
 
-void TForm2::CheckBox1Click(bool checked) {
-  e_.settings.transitFilterOn = checked ? 1 : 0;
-  SetTextColour(Label5, checked);
-  ComboBox4->setEnabled(checked);
+void TForm2::TransitFilterClick(bool checked) {
+  qz::SetTransitFilter(e_, checked);
+  SetTextColour(transitLabel, checked);
+  transitLimitBox->setEnabled(checked);
 }
 
-void TForm2::CheckBox2Click(bool checked) {
-  e_.settings.smFilterOn = checked ? 1 : 0;
+void TForm2::SmFilterClick(bool checked) {
+  qz::SetSmFilter(e_, checked);
   editor_->SetActive(checked);
-  CheckBox4->setEnabled(checked && e_.deck.LineAssignmentValid == 1);
+  patternSearchBox->setEnabled(checked && e_.deck.LineAssignmentValid == 1);
   if (!checked) {
-    CheckBox4->setChecked(false);
-    e_.settings.patternSearchOn = 0;
+    patternSearchBox->setChecked(false);
   }
 }
 
-void TForm2::CheckBox3Click(bool checked) {
-  e_.settings.hexBalanceFilterOn = checked ? 1 : 0;
+void TForm2::BalanceFilterClick(bool checked) {
+  qz::SetHexBalanceFilter(e_, checked);
   EnableBalanceGroup(checked);
 }
 
-void TForm2::HbLineBoxClick(int line, bool checked) {
-  e_.settings.hexBalanceLines[line - 1] = checked ? 1 : 0;
-  SetLabel3();
+void TForm2::BalanceLineClick(int line, bool checked) {
+  qz::SetBalanceLine(e_, line, checked);
+  ShowBalanceLabel();
 }
 
-void TForm2::SetLabel3() {
+void TForm2::ShowBalanceLabel() {
   QString text = "HB:(";
-  for (int k = 0; k < 6; ++k) text += QString(k ? "/" : "") + (HbLineBox[k]->isChecked() ? "=" : "?");
-  Label3->setText(text + ")");
-  Label3->adjustSize();
+  for (int k = 0; k < 6; ++k) text += QString(k ? "/" : "") + (balanceLineBoxes[k]->isChecked() ? "=" : "?");
+  balanceLabel->setText(text + ")");
+  balanceLabel->adjustSize();
 }
 
 void TForm2::EnableBalanceGroup(bool on) {
-  SetTextColour(Label3, on);
-  Button2->setEnabled(on);
-  for (QCheckBox* box : HbLineBox) box->setEnabled(on);
+  SetTextColour(balanceLabel, on);
+  clearBalanceButton->setEnabled(on);
+  for (QCheckBox* box : balanceLineBoxes) box->setEnabled(on);
   UpdateBalanceBoxes();
 }
 
 void TForm2::UpdateBalanceBoxes() {
   for (int n = 1; n <= 6; ++n) {
-    QCheckBox* box = HbLineBox[n - 1];
+    QCheckBox* box = balanceLineBoxes[n - 1];
     if (qz::BalanceLineBlocked(e_, n)) {
       box->setChecked(false);
       box->setEnabled(false);
@@ -269,13 +260,8 @@ void TForm2::UpdateBalanceBoxes() {
 }
 
 void TForm2::TakeShufflingDepth() {
-  // Empty, not all digits, or too large for the 32-bit setting: the default.
-  static const QRegularExpression digits("^[0-9]+$");
-  QString text = ComboBox3->currentText();
-  bool fits = false;
-  const int value = text.toInt(&fits);
-  const bool valid = digits.match(text).hasMatch() && fits;
-  if (!valid) text = QString::number(kDefaultDepth);
-  ComboBox3->setEditText(text);
-  e_.settings.shuffleDepth = valid ? value : kDefaultDepth;
+  // A text the engine does not take shows the depth it set instead.
+  const QString text = depthBox->currentText();
+  const bool taken = qz::SetShuffleDepth(e_, FromQ(text));
+  depthBox->setEditText(taken ? text : QString::number(e_.settings.shuffleDepth));
 }

@@ -47,12 +47,12 @@ class TForm2 : public QDialog {
 
  private:
   void CreateControls();
-  void ComboBox4Change(const QString& text);
-  void CheckBox1Click(bool checked);
-  void CheckBox2Click(bool checked);
-  void CheckBox3Click(bool checked);
-  void HbLineBoxClick(int line, bool checked);
-  void SetLabel3();
+  void TransitLimitChange(const QString& text);
+  void TransitFilterClick(bool checked);
+  void SmFilterClick(bool checked);
+  void BalanceFilterClick(bool checked);
+  void BalanceLineClick(int line, bool checked);
+  void ShowBalanceLabel();
   void TakeShufflingDepth();
   void SetTextColour(QLabel* label, bool normal);
 
@@ -61,26 +61,26 @@ class TForm2 : public QDialog {
   MessageHook message_;
   PatternEditor* editor_ = nullptr;
 
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QGroupBox* GroupBox1;
-  QGroupBox* GroupBox2;
-  QGroupBox* GroupBox3;
-  QGroupBox* GroupBox4;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLabel* Label4;
-  QLabel* Label5;
-  QComboBox* ComboBox1;
-  QComboBox* ComboBox2;
-  QComboBox* ComboBox3;
-  QComboBox* ComboBox4;
-  QCheckBox* CheckBox1;
-  QCheckBox* CheckBox2;
-  QCheckBox* CheckBox3;
-  QCheckBox* CheckBox4;
-  QFrame* Bevel1;
-  QFrame* Bevel2;
-  QCheckBox* HbLineBox[6] = {};
+  QPushButton* okButton;
+  QPushButton* clearBalanceButton;
+  QGroupBox* generationGroup;
+  QGroupBox* balanceGroup;
+  QGroupBox* patternGroup;
+  QGroupBox* transitGroup;
+  QLabel* generationLabel;
+  QLabel* variantModeLabel;
+  QLabel* balanceLabel;
+  QLabel* depthLabel;
+  QLabel* transitLabel;
+  QComboBox* generatorBox;
+  QComboBox* variantModeBox;
+  QComboBox* depthBox;
+  QComboBox* transitLimitBox;
+  QCheckBox* transitFilterBox;
+  QCheckBox* smFilterBox;
+  QCheckBox* balanceFilterBox;
+  QCheckBox* patternSearchBox;
+  QFrame* outerFrame;
+  QFrame* searchRule;
+  QCheckBox* balanceLineBoxes[6] = {};
 };

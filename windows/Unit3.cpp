@@ -68,11 +68,11 @@ void HexTablePaintBox::paintEvent(QPaintEvent*) {
   }
 }
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent), PaintBox1(new HexTablePaintBox(this)) {
+TForm3::TForm3(QWidget* parent) : QDialog(parent), hexTable(new HexTablePaintBox(this)) {
   setObjectName("Form3");
   setWindowTitle("Hex Table");
   setFixedSize(kClientWidth, kClientHeight);
-  PaintBox1->setGeometry(0, 0, kClientWidth, kClientHeight);
+  hexTable->setGeometry(0, 0, kClientWidth, kClientHeight);
 }
 
 int TForm3::CellHexagram(int column, int row) { return qz::HexagramNumbers[(row - 1) * 8 + (column - 1)]; }
@@ -88,8 +88,8 @@ static bool InTable(int c, int w) { return c >= 0 && c <= 7 && w >= 0 && w <= 7;
 
 void TForm3::PaintBox1MouseMove(int x, int y) {
   // C++ division truncates towards zero, as the cell rule wants.
-  column_ = x / (PaintBox1->width() / 8);
-  row_ = y / (PaintBox1->height() / 8);
+  column_ = x / (hexTable->width() / 8);
+  row_ = y / (hexTable->height() / 8);
   if (InTable(column_, row_))
     setWindowTitle("Hex Table  (Hex #" + QString::number(CellHexagram(column_ + 1, row_ + 1)) + ")");
 }

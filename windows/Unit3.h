@@ -24,7 +24,7 @@ class TForm3 : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  HexTablePaintBox* PaintBox1;
+  HexTablePaintBox* hexTable;
   int chosenHexagram_ = -1;
   int column_ = -1;  // cell under the pointer, -1 before the first move
   int row_ = -1;

@@ -31,14 +31,14 @@ class TForm4 : public QDialog {
   void reject() override;  // Escape does not close it; Break is the way out
 
  private:
-  void Button1Click();
+  void BreakClick();
   int Scaled(int64_t value) const;
 
   qz::Engine& e_;
   TForm7* confirmation_ = nullptr;
-  QFrame* Panel1;
-  QProgressBar* ProgressBar1;
-  QPushButton* Button1;
+  QFrame* framePanel;
+  QProgressBar* buildBar;
+  QPushButton* breakButton;
   int64_t minimum_ = 0;
   int shift_ = 0;  // the bar holds int: large builds are shown scaled down
 };

@@ -14,10 +14,10 @@ class TForm5 : public QDialog {
   explicit TForm5(QWidget* parent = nullptr);
 
  private:
-  QFrame* Panel1;
-  QLabel* Image1;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label4;
-  QPushButton* Button1;
+  QFrame* emblemPanel;
+  QLabel* emblemImage;
+  QLabel* titleLabel;
+  QLabel* versionLabel;
+  QLabel* makersLabel;
+  QPushButton* okButton;
 };

@@ -13,8 +13,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "engine.h"
+#include "notation.h"
+#include "options.h"
 #include "options_drawing.h"
 #include "qt_text.h"
 
@@ -91,100 +94,110 @@ TForm6::TForm6(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine
   setFixedSize(kClientWidth, kClientHeight);
   message_ = [](QWidget* p, const QString& text) { QMessageBox::warning(p, QApplication::applicationName(), text); };
   CreateControls();
-  ComboBox3->setEditText(QString::number(e_.settings.clearThreshold));
+  clearThresholdBox->setEditText(QString::number(e_.settings.clearThreshold));
   CreateRunTimeControls();
   // The picture of an incomplete assignment until the first opening; the
   // engine's flag stays the configuration's.
   complete_ = false;
-  Image1->update();
-  e_.deck.workSuits = e_.deck.SuitScale;
+  linesImage->SetComplete(complete_);
+  linesImage->update();
+  work_ = qz::StartOptions(e_);
 }
 
 void TForm6::CreateControls() {
-  Label1 = MakeLabel(this, "Label1", "1. Defs:", {10, 13});
-  ComboBox1 = Make<QComboBox>(this, "ComboBox1", {62, 9, 64, 22});
-  ComboBox1->addItems({"Ru", "En"});
-  ComboBox1->setEnabled(false);
-  Button2 = Make<QPushButton>(this, "Button2", {178, 8, 118, 24});
-  Button2->setText("Reset to default");
-  Bevel1 = Make<QFrame>(this, "Bevel1", {4, 38, 297, 2});
-  Bevel1->setFrameStyle(QFrame::HLine | QFrame::Raised);
+  notationLabel = MakeLabel(this, "Label1", "1. Defs:", {10, 13});
+  notationBox = Make<QComboBox>(this, "ComboBox1", {62, 9, 64, 22});
+  notationBox->addItems({"Ru", "En"});
+  notationBox->setEnabled(false);
+  resetButton = Make<QPushButton>(this, "Button2", {178, 8, 118, 24});
+  resetButton->setText("Reset to default");
+  topRule = Make<QFrame>(this, "Bevel1", {4, 38, 297, 2});
+  topRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
 
-  PageControl1 = Make<QTabWidget>(this, "PageControl1", {8, 46, 289, 180});
-  TabSheet1 = new QWidget;
-  TabSheet1->setObjectName("TabSheet1");
-  TabSheet2 = new QWidget;
-  TabSheet2->setObjectName("TabSheet2");
+  pages = Make<QTabWidget>(this, "PageControl1", {8, 46, 289, 180});
+  ranksPage = new QWidget;
+  ranksPage->setObjectName("TabSheet1");
+  linesPage = new QWidget;
+  linesPage->setObjectName("TabSheet2");
   // Both page titles must show in the dialog's width.
-  QFont tabs = PageControl1->tabBar()->font();
+  QFont tabs = pages->tabBar()->font();
   tabs.setPixelSize(11);
-  PageControl1->tabBar()->setFont(tabs);
-  PageControl1->setUsesScrollButtons(false);
-  PageControl1->addTab(TabSheet1, "2. Sympathies \\ Valencies");
-  PageControl1->addTab(TabSheet2, "Valencies to lines");
-  PaintBox1 = new TickGridBox(this, TabSheet1);
-  PaintBox1->setGeometry(0, 0, 285, kPageHeight + 4);
-  Label4 = MakeLabel(TabSheet2, "Label4", "Unassigned:", {10, 12});
+  pages->tabBar()->setFont(tabs);
+  pages->setUsesScrollButtons(false);
+  pages->addTab(ranksPage, "2. Sympathies \\ Valencies");
+  pages->addTab(linesPage, "Valencies to lines");
+  tickGrid = new TickGridBox(work_, ranksPage);
+  tickGrid->setGeometry(0, 0, 285, kPageHeight + 4);
+  unassignedLabel = MakeLabel(linesPage, "Label4", "Unassigned:", {10, 12});
   // A click on the box of home cells sends the rank clicked before home.
-  Bevel2 = new TargetCell([this] { SendSelectedHome(); }, TabSheet2);
-  Bevel2->setObjectName("Bevel2");
-  Bevel2->setGeometry(9, 34, 68, 82);
-  Bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  homeBox = new TargetCell([this] { SendSelectedHome(); }, linesPage);
+  homeBox->setObjectName("Bevel2");
+  homeBox->setGeometry(9, 34, 68, 82);
+  homeBox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-  Bevel4 = Make<QFrame>(this, "Bevel4", {4, 232, 297, 2});
-  Bevel4->setFrameStyle(QFrame::HLine | QFrame::Raised);
-  Label2 = MakeLabel(this, "Label2", "3. Results output:", {10, 238});
-  CheckBox1 = Make<QCheckBox>(this, "CheckBox1", {20, 255, 270, 18});
-  CheckBox1->setText("mark transits by \"<\", \">\"");
-  CheckBox2 = Make<QCheckBox>(this, "CheckBox2", {20, 274, 270, 18});
-  CheckBox2->setText("mark static elements by:");
-  RadioButton1 = Make<QRadioButton>(this, "RadioButton1", {40, 292, 50, 18});
-  RadioButton1->setText("\"!\"");
-  RadioButton1->setEnabled(false);
-  RadioButton2 = Make<QRadioButton>(this, "RadioButton2", {100, 292, 90, 18});
-  RadioButton2->setText("\"[\", \"]\"");
-  RadioButton2->setEnabled(false);
-  CheckBox4 = Make<QCheckBox>(this, "CheckBox4", {20, 311, 200, 18});
-  CheckBox4->setText("delete spaces");
-  Label6 = MakeLabel(this, "Label6", "Clear at RN > ", {20, 334});
-  ComboBox3 = Make<QComboBox>(this, "ComboBox3", {110, 330, 90, 22});
-  ComboBox3->setEditable(true);
-  for (int n = 1; n <= 10; ++n) ComboBox3->addItem(QString::number(1000 * n));
-  ComboBox3->setEditText("5000");
-  Button1 = Make<QPushButton>(this, "Button1", {115, 358, 75, 25});
-  Button1->setText("Ok");
-  Button1->setDefault(true);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(1);
+  outputRule = Make<QFrame>(this, "Bevel4", {4, 232, 297, 2});
+  outputRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
+  outputLabel = MakeLabel(this, "Label2", "3. Results output:", {10, 238});
+  markTransitsBox = Make<QCheckBox>(this, "CheckBox1", {20, 255, 270, 18});
+  markTransitsBox->setText("mark transits by \"<\", \">\"");
+  markStaticBox = Make<QCheckBox>(this, "CheckBox2", {20, 274, 270, 18});
+  markStaticBox->setText("mark static elements by:");
+  bangButton = Make<QRadioButton>(this, "RadioButton1", {40, 292, 50, 18});
+  bangButton->setText("\"!\"");
+  bangButton->setEnabled(false);
+  bracketsButton = Make<QRadioButton>(this, "RadioButton2", {100, 292, 90, 18});
+  bracketsButton->setText("\"[\", \"]\"");
+  bracketsButton->setEnabled(false);
+  deleteSpacesBox = Make<QCheckBox>(this, "CheckBox4", {20, 311, 200, 18});
+  deleteSpacesBox->setText("delete spaces");
+  clearLabel = MakeLabel(this, "Label6", "Clear at RN > ", {20, 334});
+  clearThresholdBox = Make<QComboBox>(this, "ComboBox3", {110, 330, 90, 22});
+  clearThresholdBox->setEditable(true);
+  for (int n = 1; n <= 10; ++n) clearThresholdBox->addItem(QString::number(1000 * n));
+  clearThresholdBox->setEditText("5000");
+  okButton = Make<QPushButton>(this, "Button1", {115, 358, 75, 25});
+  okButton->setText("Ok");
+  okButton->setDefault(true);
+  cancelTimer = new QTimer(this);
+  cancelTimer->setObjectName("Timer1");
+  cancelTimer->setInterval(1);
 
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
-  connect(PageControl1, &QTabWidget::currentChanged, PaintBox1, qOverload<>(&QWidget::update));
-  connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { e_.settings.markTransits = on ? 1 : 0; });
-  connect(CheckBox2, &QCheckBox::toggled, this, &TForm6::CheckBox2Click);
-  connect(RadioButton1, &QRadioButton::clicked, this, [this] { e_.settings.markStatic = 1; });
-  connect(RadioButton2, &QRadioButton::clicked, this, [this] { e_.settings.markStatic = 2; });
-  connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) { e_.settings.deleteSpaces = on ? 1 : 0; });
-  connect(ComboBox3, &QComboBox::editTextChanged, this, &TForm6::ComboBox3Change);
-  connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
+  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(resetButton, &QPushButton::clicked, this, &TForm6::ResetClick);
+  connect(pages, &QTabWidget::currentChanged, tickGrid, qOverload<>(&QWidget::update));
+  connect(markTransitsBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetMarkTransits(e_, on); });
+  connect(markStaticBox, &QCheckBox::toggled, this, &TForm6::MarkStaticClick);
+  connect(bangButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_, 1); });
+  connect(bracketsButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_, 2); });
+  connect(deleteSpacesBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetDeleteSpaces(e_, on); });
+  connect(clearThresholdBox, &QComboBox::editTextChanged, this, &TForm6::ClearThresholdChange);
+  connect(cancelTimer, &QTimer::timeout, this, &TForm6::CancelTimerTick);
 }
 
 QPoint TForm6::HomeCell(int valency) { return {((12 - valency) % 3) * 22 + 10, ((12 - valency) / 3) * 20 + 35}; }
 
 QPoint TForm6::TargetCellAt(int line, int target) { return {target == 1 ? 120 : 240, kPageHeight - 20 * line - 15}; }
 
+qz::Notation TForm6::ShownNotation() const {
+  return notationBox->currentText() == "En" ? qz::Notation::kEn : qz::Notation::kRu;
+}
+
+QPoint TForm6::CellOf(int valency) const {
+  const qz::RankPlace place = work_.place[size_t(valency - 1)];
+  return place.home() ? HomeCell(valency) : TargetCellAt(place.line, place.target);
+}
+
 void TForm6::CreateRunTimeControls() {
   const qz::Text& scale = e_.deck.ValencyScale;
   for (int k = 1; k <= 12; ++k) {
-    auto* box = Make<QCheckBox>(TabSheet1, QString("RankCheckBox%1").arg(k), {20 * k + 20, 10, 16, 16});
+    auto* box = Make<QCheckBox>(ranksPage, QString("RankCheckBox%1").arg(k), {20 * k + 20, 10, 16, 16});
     box->setProperty("Tag", k);
-    connect(box, &QCheckBox::toggled, this, [this, k] { RankToggle(k); });
+    connect(box, &QCheckBox::toggled, this, [this, k](bool on) { RankToggle(k, on); });
     rankBoxes_[k - 1] = box;
     rankLabels_[k - 1] =
-        MakeLabel(TabSheet1, QString("RankLabel%1").arg(k), Letter(scale[size_t(k - 1)]), {20 * k + 23, 26});
+        MakeLabel(ranksPage, QString("RankLabel%1").arg(k), Letter(scale[size_t(k - 1)]), {20 * k + 23, 26});
     auto* button = new RankButton(
-        k, [this](int v, QPoint pos) { RankPickUp(v, pos); }, TabSheet2);
+        k, [this](int v, QPoint pos) { RankPickUp(v, pos); }, linesPage);
     button->setObjectName(QString("RankButton%1").arg(k));
     button->setGeometry(QRect(HomeCell(k), kCellSize));
     button->setText(Letter(scale[size_t(k - 1)]));
@@ -193,77 +206,51 @@ void TForm6::CreateRunTimeControls() {
     button->hide();
     rankButtons_[k - 1] = button;
   }
-  DragButton = Make<TModifiedButton>(TabSheet2, "DragButton", QRect({0, 0}, kCellSize));
-  DragButton->setFocusPolicy(Qt::NoFocus);
-  DragButton->hide();
-  connect(DragButton, &TModifiedButton::mouseMoved, this, &TForm6::DragMove);
-  connect(DragButton, &TModifiedButton::mouseReleased, this, &TForm6::Drop);
-  connect(DragButton, &TModifiedButton::mouseLeft, this, &TForm6::Cancel);
+  dragButton = Make<TModifiedButton>(linesPage, "DragButton", QRect({0, 0}, kCellSize));
+  dragButton->setFocusPolicy(Qt::NoFocus);
+  dragButton->hide();
+  connect(dragButton, &TModifiedButton::mouseMoved, this, &TForm6::DragMove);
+  connect(dragButton, &TModifiedButton::mouseReleased, this, &TForm6::Drop);
+  connect(dragButton, &TModifiedButton::mouseLeft, this, &TForm6::Cancel);
   for (int s = 1; s <= 4; ++s) {
-    auto* box = Make<QCheckBox>(TabSheet1, QString("SuitCheckBox%1").arg(s), {6, 20 * s + 25, 16, 16});
+    auto* box = Make<QCheckBox>(ranksPage, QString("SuitCheckBox%1").arg(s), {6, 20 * s + 25, 16, 16});
     box->setChecked(true);
     box->setEnabled(false);
     suitBoxes_[s - 1] = box;
-    suitLabels_[s - 1] = MakeLabel(TabSheet1, QString("SuitLabel%1").arg(s), Letter(e_.deck.SuitScale[size_t(s - 1)]),
+    suitLabels_[s - 1] = MakeLabel(ranksPage, QString("SuitLabel%1").arg(s), Letter(e_.deck.SuitScale[size_t(s - 1)]),
                                    {24, 20 * s + 25});
   }
   for (int i = 1; i <= 6; ++i)
     for (int t = 1; t <= 2; ++t) {
-      auto* cell = new TargetCell([this, i, t] { TargetClick(i, t); }, TabSheet2);
+      auto* cell = new TargetCell([this, i, t] { TargetClick(i, t); }, linesPage);
       cell->setObjectName(QString("TargetCell%1_%2").arg(i).arg(t));
       cell->setGeometry(QRect(TargetCellAt(i, t), kCellSize));
       cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       cell->lower();
       targetCells_[i - 1][t - 1] = cell;
     }
-  Image1 = new AssignmentImage(this, TabSheet2);
-  Image1->setGeometry(142, kPageHeight - 135, 98, 120);
-  Bevel2->lower();
-}
-
-bool TForm6::RankChecked(int valency) const { return rankBoxes_[valency - 1]->isChecked(); }
-bool TForm6::SuitChecked(int suit) const { return suitBoxes_[suit - 1]->isChecked(); }
-
-bool TForm6::TargetHeld(int line, int target) const {
-  const QPoint at = TargetCellAt(line, target);
-  for (int k = 1; k <= 12; ++k)
-    if (RankChecked(k) && rankButtons_[k - 1]->pos() == at) return true;
-  return false;
-}
-
-qz::Text TForm6::CheckedRanks() const {
-  qz::Text ranks;
-  for (int k = 1; k <= 12; ++k)
-    if (RankChecked(k)) ranks += e_.deck.ValencyScale[size_t(k - 1)];
-  return ranks;
+  linesImage = new AssignmentImage(work_, linesPage);
+  linesImage->setGeometry(142, kPageHeight - 135, 98, 120);
+  homeBox->lower();
 }
 
 void TForm6::showEvent(QShowEvent* event) {
-  Timer1->start();
-  ComboBox1->setCurrentText(ToQ(e_.settings.notationName));
-  ComboBox1Change();
-  const qz::Text valencies = e_.settings.rankLetters;
-  e_.deck.workSuits = e_.deck.SuitScale;
-  // Unchecking sends every button home and empties the assignment; the saved
-  // copy then comes back for PlaceButtons.
-  const qz::LineAssignment saved = e_.settings.lineAssignment;
-  for (QCheckBox* box : rankBoxes_) box->setChecked(false);
-  e_.settings.lineAssignment = saved;
-  for (char letter : valencies) {
-    const int k = qz::LetterPosition(letter, e_.deck.ValencyScale);
-    if (k != 0) rankBoxes_[k - 1]->setChecked(true);
-  }
-  PlaceButtons();
-  UpdateAssignmentStatus();
-  CheckBox1->setChecked(e_.settings.markTransits == 1);
+  cancelTimer->start();
+  notationBox->setCurrentText(ToQ(e_.settings.notationName));
+  ShowNotation();
+  qz::OpenOptions(e_, work_);
+  ShowRanks();
+  ShowPlaces();
+  ShowAssignmentStatus();
+  markTransitsBox->setChecked(e_.settings.markTransits == 1);
   const int marks = e_.settings.markStatic;
-  CheckBox2->setChecked(marks > 0);
-  RadioButton1->setEnabled(marks > 0);
-  RadioButton2->setEnabled(marks > 0);
-  if (marks == 1) RadioButton1->setChecked(true);
-  if (marks == 2) RadioButton2->setChecked(true);
-  CheckBox4->setChecked(e_.settings.deleteSpaces == 1);
-  ComboBox3->setEditText(QString::number(e_.settings.clearThreshold));
+  markStaticBox->setChecked(marks > 0);
+  bangButton->setEnabled(marks > 0);
+  bracketsButton->setEnabled(marks > 0);
+  if (marks == 1) bangButton->setChecked(true);
+  if (marks == 2) bracketsButton->setChecked(true);
+  deleteSpacesBox->setChecked(e_.settings.deleteSpaces == 1);
+  clearThresholdBox->setEditText(QString::number(e_.settings.clearThreshold));
   SetSelected(0);
   QDialog::showEvent(event);
 }
@@ -271,25 +258,13 @@ void TForm6::showEvent(QShowEvent* event) {
 void TForm6::done(int result) {
   if (dragRank_ != 0) Cancel();
   SetSelected(0);
-  e_.deck.workRanks = CheckedRanks();
-  qz::Text suits;
-  for (int s = 1; s <= 4; ++s)
-    if (SuitChecked(s)) suits += e_.deck.SuitScale[size_t(s - 1)];
-  e_.deck.workSuits = suits;
-  e_.settings.rankLetters = e_.deck.workRanks;
-  e_.deck.SuitsInUse = e_.deck.workSuits;
-  qz::RecountDeck(e_);
-  qz::BuildDeckText(e_);
-  AssignmentFromButtons();
-  Timer1->stop();
+  qz::CloseOptions(e_, work_);
+  cancelTimer->stop();
   QDialog::done(result);
 }
 
-void TForm6::ComboBox1Change() {
-  const bool en = ComboBox1->currentText() == "En";
-  e_.settings.notationName = en ? "En" : "Ru";
-  e_.deck.ValencyScale = en ? qz::kEnValencyScale : qz::kRuValencyScale;
-  e_.deck.SuitScale = en ? qz::kEnSuitScale : qz::kRuSuitScale;
+void TForm6::ShowNotation() {
+  qz::UseNotation(e_, ShownNotation());
   for (int k = 1; k <= 12; ++k) {
     const QString letter = Letter(e_.deck.ValencyScale[size_t(k - 1)]);
     rankLabels_[k - 1]->setText(letter);
@@ -298,70 +273,60 @@ void TForm6::ComboBox1Change() {
   for (int s = 1; s <= 4; ++s) suitLabels_[s - 1]->setText(Letter(e_.deck.SuitScale[size_t(s - 1)]));
 }
 
-void TForm6::RankToggle(int k) {
-  QPushButton* button = rankButtons_[k - 1];
-  const bool on = RankChecked(k);
-  button->setVisible(on);
-  if (!on) {
-    if (selected_ == k) SetSelected(0);
-    button->move(HomeCell(k));
-    AssignmentFromButtons();
+// The rank boxes, the buttons shown and the tick grid from the working copy.
+void TForm6::ShowRanks() {
+  if (selected_ != 0 && !work_.rankInUse[size_t(selected_ - 1)]) SetSelected(0);
+  showing_ = true;
+  for (int k = 1; k <= 12; ++k) {
+    const bool on = work_.rankInUse[size_t(k - 1)];
+    rankBoxes_[k - 1]->setChecked(on);
+    rankButtons_[k - 1]->setVisible(on);
   }
-  PaintBox1->update();
-  e_.deck.workRanks = CheckedRanks();
+  showing_ = false;
   // The last rank in use cannot be removed.
-  const bool one = e_.deck.workRanks.size() == 1;
+  const bool one = std::count(work_.rankInUse.begin(), work_.rankInUse.end(), true) == 1;
   for (QCheckBox* box : rankBoxes_) box->setEnabled(!(one && box->isChecked()));
-  UpdateAssignmentStatus();
-  e_.run.variantsReady = false;
+  for (int s = 1; s <= 4; ++s) suitBoxes_[s - 1]->setChecked(work_.suitInUse[size_t(s - 1)]);
+  tickGrid->update();
 }
 
-void TForm6::AssignmentFromButtons() {
-  for (int i = 1; i <= 6; ++i)
-    for (int t = 1; t <= 2; ++t) {
-      int32_t& cell = e_.settings.lineAssignment[size_t(i - 1)][size_t(t - 1)];
-      cell = 0;
-      for (int k = 1; k <= 12 && cell == 0; ++k)
-        if (rankButtons_[k - 1]->pos() == TargetCellAt(i, t)) cell = k;
-    }
-}
-
-void TForm6::PlaceButtons() {
-  for (int i = 1; i <= 6; ++i)
-    for (int t = 1; t <= 2; ++t) {
-      const int32_t v = e_.settings.lineAssignment[size_t(i - 1)][size_t(t - 1)];
-      if (v >= 1 && v <= 12 && RankChecked(v)) rankButtons_[v - 1]->move(TargetCellAt(i, t));
-    }
-}
-
-void TForm6::UpdateAssignmentStatus() {
-  int lines = 0;
-  for (int i = 1; i <= 6; ++i) lines += TargetHeld(i, 1) ? 1 : 0;
-  int unassigned = 0;
+// Every rank's button on its place; a rank being dragged is the drag button's.
+void TForm6::ShowPlaces() {
   for (int k = 1; k <= 12; ++k)
-    if (RankChecked(k) && rankButtons_[k - 1]->pos() == HomeCell(k)) ++unassigned;
-  Label4->setText("Unassigned: " + QString::number(unassigned));
-  Label4->adjustSize();
-  complete_ = unassigned == 0 && lines == 6;
-  Image1->update();
-  e_.deck.LineAssignmentValid = complete_ ? 1 : 0;
+    if (k != dragRank_) rankButtons_[k - 1]->move(CellOf(k));
 }
 
-void TForm6::CheckBox2Click(bool checked) {
-  RadioButton1->setEnabled(checked);
-  RadioButton2->setEnabled(checked);
+void TForm6::ShowAssignmentStatus() {
+  unassignedLabel->setText("Unassigned: " + QString::number(qz::UnassignedRanks(work_)));
+  unassignedLabel->adjustSize();
+  complete_ = qz::AssignmentComplete(work_);
+  linesImage->SetComplete(complete_);
+  linesImage->update();
+}
+
+void TForm6::RankToggle(int k, bool on) {
+  if (showing_) return;
+  qz::SetOptionsRankInUse(e_, work_, k, on);
+  ShowRanks();
+  ShowPlaces();
+  ShowAssignmentStatus();
+}
+
+void TForm6::MarkStaticClick(bool checked) {
+  bangButton->setEnabled(checked);
+  bracketsButton->setEnabled(checked);
   if (checked) return;
   // Both off: the exclusive group would keep one of them checked.
-  RadioButton1->setAutoExclusive(false);
-  RadioButton2->setAutoExclusive(false);
-  RadioButton1->setChecked(false);
-  RadioButton2->setChecked(false);
-  RadioButton1->setAutoExclusive(true);
-  RadioButton2->setAutoExclusive(true);
-  e_.settings.markStatic = 0;
+  bangButton->setAutoExclusive(false);
+  bracketsButton->setAutoExclusive(false);
+  bangButton->setChecked(false);
+  bracketsButton->setChecked(false);
+  bangButton->setAutoExclusive(true);
+  bracketsButton->setAutoExclusive(true);
+  qz::SetMarkStatic(e_, 0);
 }
 
-void TForm6::ComboBox3Change(const QString& text) {
+void TForm6::ClearThresholdChange(const QString& text) {
   static const QRegularExpression integer("^\\s*[+-]?\\d+\\s*$");
   bool fits = false;
   const int value = text.trimmed().toInt(&fits);
@@ -369,29 +334,18 @@ void TForm6::ComboBox3Change(const QString& text) {
     message_(this, "'" + text + "' is not a valid integer value");
     return;
   }
-  e_.settings.clearThreshold = value;
+  qz::SetClearThreshold(e_, value);
   emit clearCaptionChanged("Clear at RN > " + text);
 }
 
-void TForm6::Button2Click() {
-  e_.run.variantsReady = false;
-  for (int k = 1; k <= 12; ++k) rankBoxes_[k - 1]->setChecked(k >= 4);
-  const bool en = ComboBox1->currentText() == "En";
-  e_.settings.notationName = en ? "En" : "Ru";
-  e_.deck.ValencyScale = en ? qz::kEnValencyScale : qz::kRuValencyScale;
-  e_.deck.SuitScale = en ? qz::kEnSuitScale : qz::kRuSuitScale;
-  e_.deck.workRanks = e_.deck.ValencyScale.substr(3);
-  e_.deck.workSuits = e_.deck.SuitScale;
-  e_.settings.rankLetters = e_.deck.workRanks;
-  e_.deck.SuitsInUse = e_.deck.workSuits;
-  qz::BuildDeckText(e_);
-  qz::RecountDeck(e_);
-  e_.settings.lineAssignment = qz::DefaultLineAssignment();
-  PlaceButtons();
-  UpdateAssignmentStatus();
+void TForm6::ResetClick() {
+  qz::ResetOptions(e_, work_, ShownNotation());
+  ShowRanks();
+  ShowPlaces();
+  ShowAssignmentStatus();
 }
 
-// Dragging: the rank's button gives way to DragButton, which follows the
+// Dragging: the rank's button gives way to dragButton, which follows the
 // pointer (it holds the mouse until the drop) and lands on a target cell.
 void TForm6::RankPickUp(int valency, QPoint pos) {
   if (inDrag_ || dragRank_ != 0) return;
@@ -401,12 +355,12 @@ void TForm6::RankPickUp(int valency, QPoint pos) {
   pickUp_ = pos;
   dragMoved_ = false;
   button->hide();
-  DragButton->setGeometry(button->geometry());
-  DragButton->setText(button->text());
-  DragButton->show();
-  DragButton->raise();
+  dragButton->setGeometry(button->geometry());
+  dragButton->setText(button->text());
+  dragButton->show();
+  dragButton->raise();
   // The offscreen platform has no pointer to hold.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) DragButton->grabMouse();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) dragButton->grabMouse();
   inDrag_ = false;
 }
 
@@ -414,14 +368,14 @@ void TForm6::DragMove(QPoint pos) {
   if (inDrag_ || dragRank_ == 0) return;
   // The button cannot follow the pointer off the page: there the pointer
   // leaves it, and the drag is cancelled.
-  if (!TabSheet2->rect().contains(DragButton->mapToParent(pos))) {
+  if (!linesPage->rect().contains(dragButton->mapToParent(pos))) {
     Cancel();
     return;
   }
   inDrag_ = true;
   const QPoint step = pos - pickUp_;
   if (!step.isNull()) dragMoved_ = true;
-  DragButton->move(DragButton->pos() + step);
+  dragButton->move(dragButton->pos() + step);
   inDrag_ = false;
 }
 
@@ -430,25 +384,22 @@ void TForm6::Drop() {
   inDrag_ = true;
   const int k = dragRank_;
   QPushButton* button = rankButtons_[k - 1];
-  DragButton->releaseMouse();
-  DragButton->hide();
-  button->move(DragButton->pos());
+  dragButton->releaseMouse();
+  dragButton->hide();
+  button->move(dragButton->pos());
   button->show();
   const QPoint centre(button->x() + HalfOf(button->width()), button->y() + HalfOf(button->height()));
-  QPoint place = HomeCell(k);
-  bool found = false;
-  for (int i = 1; i <= 6 && !found; ++i)
-    for (int t = 1; t <= 2 && !found; ++t) {
+  qz::RankPlace place;  // home unless the centre is inside a target
+  for (int i = 1; i <= 6 && place.home(); ++i)
+    for (int t = 1; t <= 2 && place.home(); ++t) {
       const QRect cell(TargetCellAt(i, t), kCellSize);
       if (cell.left() < centre.x() && centre.x() < cell.left() + cell.width() && cell.top() < centre.y() &&
-          centre.y() < cell.top() + cell.height()) {
-        place = cell.topLeft();
-        found = true;
-      }
+          centre.y() < cell.top() + cell.height())
+        place = {i, t};
     }
   const bool click = !dragMoved_;
   dragRank_ = 0;
-  MoveRankTo(k, place);
+  MoveRank(k, place);
   inDrag_ = false;
   // A press and release in place selects the rank for a click on a target.
   if (click) SetSelected(selected_ == k ? 0 : k);
@@ -458,8 +409,10 @@ void TForm6::Cancel() {
   if (inDrag_ || dragRank_ == 0) return;
   inDrag_ = true;
   const int k = dragRank_;
-  DragButton->releaseMouse();
-  DragButton->hide();
+  dragButton->releaseMouse();
+  dragButton->hide();
+  // The assignment is written back on the next tick of the cancel timer.
+  qz::PlaceRank(work_, k, {});
   rankButtons_[k - 1]->move(HomeCell(k));
   rankButtons_[k - 1]->show();
   dragRank_ = 0;
@@ -467,38 +420,35 @@ void TForm6::Cancel() {
   inDrag_ = false;
 }
 
-void TForm6::Timer1Timer() {
+void TForm6::CancelTimerTick() {
   if (inTimer_ || !cancelled_) return;
   inTimer_ = true;
-  AssignmentFromButtons();
-  UpdateAssignmentStatus();
+  qz::StoreOptionsAssignment(e_, work_);
+  ShowAssignmentStatus();
   cancelled_ = false;
   inTimer_ = false;
 }
 
 // Puts rank k on a place (a target or its home), sending home whatever
 // stood on that target before.
-void TForm6::MoveRankTo(int k, QPoint place) {
-  rankButtons_[k - 1]->move(place);
-  if (place != HomeCell(k))
-    for (int other = 1; other <= 12; ++other)
-      if (other != k && rankButtons_[other - 1]->pos() == place) rankButtons_[other - 1]->move(HomeCell(other));
-  AssignmentFromButtons();
-  UpdateAssignmentStatus();
+void TForm6::MoveRank(int k, qz::RankPlace place) {
+  qz::MoveOptionsRank(e_, work_, k, place);
+  ShowPlaces();
+  ShowAssignmentStatus();
 }
 
 void TForm6::TargetClick(int line, int target) {
   if (selected_ == 0 || dragRank_ != 0) return;
   const int k = selected_;
   SetSelected(0);
-  MoveRankTo(k, TargetCellAt(line, target));
+  MoveRank(k, {line, target});
 }
 
 void TForm6::SendSelectedHome() {
   if (selected_ == 0 || dragRank_ != 0) return;
   const int k = selected_;
   SetSelected(0);
-  MoveRankTo(k, HomeCell(k));
+  MoveRank(k, {});
 }
 
 void TForm6::SetSelected(int valency) {

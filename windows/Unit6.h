@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "options.h"
 #include "text.h"
 
 class QCheckBox;
@@ -49,16 +50,6 @@ class TForm6 : public QDialog {
   using MessageHook = std::function<void(QWidget* parent, const QString& text)>;
   void SetMessageHook(MessageHook hook) { message_ = std::move(hook); }
 
-  void AssignmentFromButtons();
-  void PlaceButtons();
-  void UpdateAssignmentStatus();
-  void Button2Click();
-
-  // What the drawings read.
-  bool RankChecked(int valency) const;
-  bool SuitChecked(int suit) const;
-  // Whether a checked rank's button stands on target t of line n.
-  bool TargetHeld(int line, int target) const;
   bool assignmentComplete() const { return complete_; }
 
   // Places, in the page coordinates of "Valencies to lines".
@@ -66,7 +57,7 @@ class TForm6 : public QDialog {
   static QPoint TargetCellAt(int line, int target);
 
  signals:
-  // "Clear at RN > 5000": the caption of the main window's CheckBox4.
+  // "Clear at RN > 5000": the caption of the main window's clear-at-threshold box.
   void clearCaptionChanged(const QString& caption);
 
  protected:
@@ -76,46 +67,52 @@ class TForm6 : public QDialog {
  private:
   void CreateControls();
   void CreateRunTimeControls();
-  void ComboBox1Change();
-  void RankToggle(int valency);
-  void ComboBox3Change(const QString& text);
-  void CheckBox2Click(bool checked);
+  void ShowNotation();
+  void ShowRanks();
+  void ShowPlaces();
+  void ShowAssignmentStatus();
+  void RankToggle(int valency, bool on);
+  void ResetClick();
+  void ClearThresholdChange(const QString& text);
+  void MarkStaticClick(bool checked);
   void RankPickUp(int valency, QPoint pos);
   void DragMove(QPoint pos);
   void Drop();
   void Cancel();
-  void Timer1Timer();
+  void CancelTimerTick();
   void TargetClick(int line, int target);
   void SendSelectedHome();
   void SetSelected(int valency);
-  void MoveRankTo(int valency, QPoint place);
-  qz::Text CheckedRanks() const;
+  void MoveRank(int valency, qz::RankPlace place);
+  QPoint CellOf(int valency) const;
+  qz::Notation ShownNotation() const;
 
   qz::Engine& e_;
   MessageHook message_;
+  qz::OptionsWork work_;  // the ranks in use and their places, as the dialog shows them
 
-  QLabel* Label1;
-  QComboBox* ComboBox1;
-  QPushButton* Button2;
-  QFrame* Bevel1;
-  QFrame* Bevel4;
-  QTabWidget* PageControl1;
-  QWidget* TabSheet1;
-  QWidget* TabSheet2;
-  TickGridBox* PaintBox1;
-  QLabel* Label4;
-  QFrame* Bevel2;
-  AssignmentImage* Image1;
-  QLabel* Label2;
-  QCheckBox* CheckBox1;
-  QCheckBox* CheckBox2;
-  QRadioButton* RadioButton1;
-  QRadioButton* RadioButton2;
-  QCheckBox* CheckBox4;
-  QLabel* Label6;
-  QComboBox* ComboBox3;
-  QPushButton* Button1;
-  QTimer* Timer1;
+  QLabel* notationLabel;
+  QComboBox* notationBox;
+  QPushButton* resetButton;
+  QFrame* topRule;
+  QFrame* outputRule;
+  QTabWidget* pages;
+  QWidget* ranksPage;
+  QWidget* linesPage;
+  TickGridBox* tickGrid;
+  QLabel* unassignedLabel;
+  QFrame* homeBox;
+  AssignmentImage* linesImage;
+  QLabel* outputLabel;
+  QCheckBox* markTransitsBox;
+  QCheckBox* markStaticBox;
+  QRadioButton* bangButton;
+  QRadioButton* bracketsButton;
+  QCheckBox* deleteSpacesBox;
+  QLabel* clearLabel;
+  QComboBox* clearThresholdBox;
+  QPushButton* okButton;
+  QTimer* cancelTimer;
 
   QCheckBox* rankBoxes_[12] = {};
   QLabel* rankLabels_[12] = {};
@@ -123,7 +120,7 @@ class TForm6 : public QDialog {
   QCheckBox* suitBoxes_[4] = {};
   QLabel* suitLabels_[4] = {};
   QFrame* targetCells_[6][2] = {};
-  TModifiedButton* DragButton = nullptr;
+  TModifiedButton* dragButton = nullptr;
 
   int dragRank_ = 0;        // valency being dragged, 0 when none
   QPoint pickUp_;           // where in the button it was picked up
@@ -132,5 +129,6 @@ class TForm6 : public QDialog {
   bool cancelled_ = false;
   bool inDrag_ = false;  // re-entry guards
   bool inTimer_ = false;
+  bool showing_ = false;  // the rank boxes are being set from the working copy
   bool complete_ = false;
 };

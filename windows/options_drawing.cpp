@@ -2,10 +2,9 @@
 
 #include <QPainter>
 
-#include "Unit6.h"
 #include "line_figures.h"
 
-TickGridBox::TickGridBox(const TForm6* form, QWidget* parent) : QWidget(parent), form_(form) {
+TickGridBox::TickGridBox(const qz::OptionsWork& work, QWidget* parent) : QWidget(parent), work_(work) {
   setObjectName("PaintBox1");
 }
 
@@ -17,7 +16,7 @@ void TickGridBox::paintEvent(QPaintEvent*) {
   for (int j = 1; j <= 13; ++j) p.drawLine(20 * j + 17, 42, 20 * j + 17, 122);
   for (int s = 1; s <= 4; ++s)
     for (int k = 1; k <= 12; ++k) {
-      if (!form_->RankChecked(k) || !form_->SuitChecked(s)) continue;
+      if (!work_.rankInUse[size_t(k - 1)] || !work_.suitInUse[size_t(s - 1)]) continue;
       const int x = 20 * k + 27;
       const int y = 20 * s + 35;
       const QPoint tick[3] = {{x - 3, y - 5}, {x, y}, {x + 5, y - 10}};
@@ -25,17 +24,17 @@ void TickGridBox::paintEvent(QPaintEvent*) {
     }
 }
 
-AssignmentImage::AssignmentImage(const TForm6* form, QWidget* parent) : QWidget(parent), form_(form) {
+AssignmentImage::AssignmentImage(const qz::OptionsWork& work, QWidget* parent) : QWidget(parent), work_(work) {
   setObjectName("Image1");
 }
 
 void AssignmentImage::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const figures::Look look = figures::LineLook(form_->assignmentComplete(), Qt::transparent);
+  const figures::Look look = figures::LineLook(complete_, Qt::transparent);
   for (int i = 1; i <= 6; ++i) {
     const int y = 12 * (6 - i) + 25;
-    figures::DrawBar(p, 18, y, form_->TargetHeld(i, 1) ? figures::kSolid : figures::kOpen, look);
-    figures::DrawCircle(p, 78, y, form_->TargetHeld(i, 2) ? figures::kSolid : figures::kOpen, look);
+    figures::DrawBar(p, 18, y, qz::TargetHeld(work_, i, 1) ? figures::kSolid : figures::kOpen, look);
+    figures::DrawCircle(p, 78, y, qz::TargetHeld(work_, i, 2) ? figures::kSolid : figures::kOpen, look);
   }
   // Connector i joins the target cells at the page edges to line 7 - i.
   const int w = width();

@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "engine.h"
+#include "filter_rules.h"
+#include "hexagram.h"
 #include "line_figures.h"
 #include "notation.h"
 #include "qt_text.h"
@@ -157,10 +159,8 @@ void PatternEditor::CycleCell(CardLabel* card) {
   if (e_.settings.smFilterOn == 0) return;
   const int k = card->suit();
   const int r = card->rank();
-  uint8_t& cell = e_.settings.smPattern[k - 1][r - 1];
-  const int state = (cell + 1) % 3;
+  const int state = qz::CyclePatternCell(e_, k, r);  // the marks read the pattern itself
   card->SetLook(state);
-  cell = uint8_t(state);  // the marks read the pattern itself
   SetHexagramLabel(k, HexagramLabelText(k));
   Redraw();
 }
@@ -172,17 +172,8 @@ void PatternEditor::SetCellState(CardLabel* card, int state) {
 }
 
 QString PatternEditor::HexagramLabelText(int suit) const {
-  qz::LineValues lines{};
-  QString picture;
-  bool open = false;
-  for (int n = 1; n <= 6; ++n) {
-    const int state = MarkState(suit, n, 1);
-    open = open || state == figures::kOpen;
-    picture += state == figures::kOpen ? '?' : state == figures::kBroken ? '0' : '1';
-    lines[size_t(n - 1)] = state == figures::kSolid ? 1 : 0;
-  }
-  if (open) return "#?  (" + picture + ")";
-  return "#" + QString::number(qz::HexagramNumber(lines)) + "  (" + ToQ(qz::LinePicture(lines)) + ")";
+  const qz::PatternHexagram h = qz::PatternRowHexagram(e_, suit - 1);
+  return "#" + (h.number != 0 ? QString::number(h.number) : QString("?")) + "  (" + ToQ(h.picture) + ")";
 }
 
 void PatternEditor::SetHexagramLabel(int suit, const QString& text) {
@@ -279,22 +270,12 @@ void PatternEditor::ClearClick(int k) {
 void PatternEditor::SetClick(int k) {
   const int chosen = hooks_.pickHexagram ? hooks_.pickHexagram() : -1;
   if (chosen >= 1 && chosen <= 64) {
-    int lower = 0, upper = 0;
-    for (int index = 0; index < 64; ++index)
-      if (qz::HexagramNumbers[index] == chosen) {
-        lower = index / 8;
-        upper = index % 8;
-        break;
-      }
-    const int lowerCode = qz::TrigramOrder[lower];
-    const int upperCode = qz::TrigramOrder[upper];
-    QString digits;
-    for (int n = 1; n <= 6; ++n) digits += ((n <= 3 ? lowerCode : upperCode) >> ((n - 1) % 3)) & 1 ? '1' : '0';
+    const qz::LineValues lines = qz::HexagramLines(chosen);
     for (int n = 6; n >= 1; --n) {
       CardLabel* card = CardOfValency(k, Target(e_, n, 1));
-      if (card) SetCellState(card, digits[n - 1] == '1' ? figures::kSolid : figures::kBroken);
+      if (card) SetCellState(card, lines[size_t(n - 1)] == 1 ? figures::kSolid : figures::kBroken);
     }
-    SetHexagramLabel(k, "#" + QString::number(chosen) + "  (" + digits + ")");
+    SetHexagramLabel(k, "#" + QString::number(chosen) + "  (" + ToQ(qz::LinePicture(lines)) + ")");
   }
   Redraw();
 }

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "Unit1.h"
 #include "Unit4.h"
 #include "engine.h"
 #include "qt_text.h"
@@ -14,8 +13,8 @@ QString FileErrorText(const qz::IoError& error) {
   return text;
 }
 
-WindowView::WindowView(qz::Engine& engine, TForm1& form, const WindowHooks& hooks)
-    : e_(engine), form_(form), hooks_(hooks) {
+WindowView::WindowView(qz::Engine& engine, MainWindowDisplay& display, QWidget& messageParent, const WindowHooks& hooks)
+    : e_(engine), display_(display), messageParent_(messageParent), hooks_(hooks) {
   displayTimer_.setSingleShot(true);
   connect(&displayTimer_, &QTimer::timeout, this, [this] { Show(false); });
 }
@@ -44,18 +43,18 @@ void WindowView::Show(bool captionsNow) {
     lastCaptions_ = now;
     if (resultsCaptionDirty_) {
       resultsCaptionDirty_ = false;
-      form_.ShowResultsCaption(ToQ(resultsCaption_));
+      display_.ShowResultsCaption(ToQ(resultsCaption_));
     }
     if (filteredCaptionDirty_) {
       filteredCaptionDirty_ = false;
-      form_.ShowFilteredCaption(ToQ(filteredCaption_));
+      display_.ShowFilteredCaption(ToQ(filteredCaption_));
     }
   } else if (resultsCaptionDirty_ || filteredCaptionDirty_) {
     MarkDirty();  // shown on a later expiry, even if nothing else changes
   }
   const bool emptied = emptied_;
   emptied_ = false;
-  form_.RefreshLists(emptied);
+  display_.RefreshLists(emptied);
 }
 
 void WindowView::ResultsCaptionChanged(const qz::Text& caption) {
@@ -72,9 +71,9 @@ void WindowView::FilteredCaptionChanged(const qz::Text& caption) {
   MarkDirty();
 }
 
-void WindowView::TaskCaptionChanged(const qz::Text& caption) { form_.ShowTaskCaption(ToQ(caption)); }
+void WindowView::TaskCaptionChanged(const qz::Text& caption) { display_.ShowTaskCaption(ToQ(caption)); }
 
-void WindowView::VariantsLabelChanged(const qz::Text& label) { form_.ShowVariantsLabel(ToQ(label)); }
+void WindowView::VariantsLabelChanged(const qz::Text& label) { display_.ShowVariantsLabel(ToQ(label)); }
 
 void WindowView::ResultListsChanged() {
   const int64_t all = e_.allResults.size(), filtered = e_.filteredResults.size();
@@ -85,11 +84,11 @@ void WindowView::ResultListsChanged() {
   MarkDirty();
 }
 
-void WindowView::TaskChanged() { form_.SyncTask(); }
+void WindowView::TaskChanged() { display_.SyncTask(); }
 
-void WindowView::GridChanged() { form_.SyncGrid(); }
+void WindowView::GridChanged() { display_.SyncGrid(); }
 
-void WindowView::SettingsChanged() { form_.SyncSettings(); }
+void WindowView::SettingsChanged() { display_.SyncSettings(); }
 
 void WindowView::ProgressStarted(int64_t minimum, int64_t maximum) {
   if (progress_) progress_->Start(minimum, maximum);
@@ -112,6 +111,6 @@ void WindowView::DeliverPendingEvents() {
   lastDelivery_ = std::chrono::steady_clock::now();
 }
 
-void WindowView::FileError(const qz::IoError& error) { hooks_.showMessage(&form_, FileErrorText(error)); }
+void WindowView::FileError(const qz::IoError& error) { hooks_.showMessage(&messageParent_, FileErrorText(error)); }
 
-void WindowView::Message(const qz::Text& text) { hooks_.showMessage(&form_, ToQ(text)); }
+void WindowView::Message(const qz::Text& text) { hooks_.showMessage(&messageParent_, ToQ(text)); }

@@ -12,7 +12,7 @@
 #include "view.h"
 #include "window_hooks.h"
 
-class TForm1;
+class QWidget;
 class TForm4;
 
 namespace qz {
@@ -21,11 +21,28 @@ struct Engine;
 
 QString FileErrorText(const qz::IoError& error);
 
+// What the view shows in the main window; the main window implements it.
+class MainWindowDisplay {
+ public:
+  virtual void ShowResultsCaption(const QString& caption) = 0;
+  virtual void ShowFilteredCaption(const QString& caption) = 0;
+  virtual void ShowTaskCaption(const QString& caption) = 0;
+  virtual void ShowVariantsLabel(const QString& label) = 0;
+  virtual void RefreshLists(bool emptied) = 0;
+  virtual void SyncTask() = 0;
+  virtual void SyncGrid() = 0;
+  virtual void SyncSettings() = 0;
+
+ protected:
+  ~MainWindowDisplay() = default;
+};
+
 class WindowView : public QObject, public qz::EngineView {
   Q_OBJECT
 
  public:
-  WindowView(qz::Engine& engine, TForm1& form, const WindowHooks& hooks);
+  // Messages are shown over `messageParent`.
+  WindowView(qz::Engine& engine, MainWindowDisplay& display, QWidget& messageParent, const WindowHooks& hooks);
 
   void SetProgressWindow(TForm4* progress) { progress_ = progress; }
   // Shows what was noted since the last flush.
@@ -58,7 +75,8 @@ class WindowView : public QObject, public qz::EngineView {
   void NoteEmptied();
 
   qz::Engine& e_;
-  TForm1& form_;
+  MainWindowDisplay& display_;
+  QWidget& messageParent_;
   const WindowHooks& hooks_;
   TForm4* progress_ = nullptr;
   QTimer displayTimer_;

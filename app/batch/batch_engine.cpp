@@ -5,11 +5,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "card_grid.h"
 #include "config.h"
-#include "filter_rules.h"
 #include "notation.h"
-#include "pattern_search.h"
+#include "start_up.h"
 #include "task.h"
 #include "task_file.h"
 #include "variants.h"
@@ -19,7 +17,6 @@ namespace qz::batch {
 namespace {
 
 constexpr auto kProgressEvery = std::chrono::seconds(1);
-constexpr char kDefaultConfig[] = "qzc.cfg";
 
 // Fixed tokens of the task as the variants build will count them.
 int FixedTokens(const Text& task) {
@@ -29,14 +26,17 @@ int FixedTokens(const Text& task) {
   return n;
 }
 
-bool ReadSettings(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
-  const std::string path = options.config.value_or(kDefaultConfig);
+// The program's start-up with the configuration named by --config, if any;
+// the logs are the run's own (created when it opens them).
+bool StartEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
+  if (options.config) e.paths.config = *options.config;
+  const std::string& path = e.paths.config;
   std::error_code ec;
   if (options.config && !std::filesystem::exists(path, ec)) {
     error = "cannot read the configuration file " + path + ": No such file or directory";
     return false;
   }
-  const ConfigOutcome read = ReadConfiguration(e, path);
+  const ConfigOutcome read = StartUp(e, StartLogs::kLeave);
   if (!read.io) {
     error = "cannot read the configuration file: " + Describe(read.io.error);
     return false;
@@ -101,11 +101,11 @@ std::string TaskShown(const Engine& e) {
 void RemoveStalePlacements() {
   namespace fs = std::filesystem;
   std::error_code ec;
+  const std::string prefix = Paths{}.variants + ".";
   for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    constexpr std::string_view kPrefix = "variants.";
-    if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0 || name.size() > 18) continue;
-    const std::string digits = name.substr(kPrefix.size());
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 || name.size() > 18) continue;
+    const std::string digits = name.substr(prefix.size());
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
     const long long pid = std::stoll(digits);
     std::error_code removed;
@@ -187,12 +187,7 @@ void DropResultLists(Engine& e) {
 }
 
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
-  if (!ReadSettings(e, options, hooks, error)) return Prepared::kFailed;
-  CompactSmPattern(e);
-  BuildCardGrid(e, true);
-  // The filter dialog, created at start-up, writes its rules back.
-  NormalizeFilterSettings(e);
-  CompactSmPattern(e);
+  if (!StartEngine(e, options, hooks, error)) return Prepared::kFailed;
   if (options.writeConfig) {
     const IoStatus written = WriteConfiguration(e, *options.writeConfig);
     if (!written) {

@@ -66,9 +66,9 @@ class BatchView : public EngineView {
 void DropResultLists(Engine& e);
 std::string Describe(const IoError& error);
 
-// Start-up as the program does it: defaults, the configuration file, the SM
-// pattern, the card grid, the filter dialog's rules; then --write-config, or
-// the task loaded and checked. False with `error` set on failure.
+// The program's start-up (StartUp, without creating the logs) with the
+// configuration --config names; then --write-config, or the task loaded and
+// checked. kFailed with `error` set on failure.
 enum class Prepared { kRun, kDone, kFailed };
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
 

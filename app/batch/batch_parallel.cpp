@@ -7,15 +7,13 @@
 
 #include "batch_engine.h"
 #include "filter.h"
-#include "generator.h"
+#include "tick.h"
 #include "tick_queue.h"
-#include "variants.h"
 
 namespace qz::batch {
 
 namespace {
 
-constexpr int kTriesPerTick = 1000;
 constexpr size_t kQueuedPerWorker = 4;
 constexpr auto kPollEvery = std::chrono::milliseconds(50);
 
@@ -41,61 +39,23 @@ class WorkerView : public EngineView {
   const Shared& shared_;
 };
 
-// A worker's engine: the filing engine's settings, task and placements (the
-// variants file is read, never written, by the workers).
-std::unique_ptr<Engine> WorkerEngine(const Engine& from, uint64_t seed) {
-  auto w = std::make_unique<Engine>();
-  w->settings = from.settings;
-  w->deck = from.deck;
-  w->task = from.task;
-  w->taskTemplate = from.taskTemplate;
-  w->preparedChain = from.preparedChain;
-  w->variants = from.variants;
-  w->paths = from.paths;
-  w->smColumns = from.smColumns;
-  w->run.variantsReady = true;
-  w->random.Seed(seed);
-  return w;
-}
-
-// The drawing half of a tick (a placement picked, tries until one converges),
-// and the prepared chain that the pattern search
-// leaves behind; the rest of the tick is the filing engine's.
-void Draw(Engine& w, Shared& shared, bool searches) {
-  const bool many = w.settings.variantMode == "Many";
+// The drawing half of ticks on a worker engine until the run is over; the
+// rest of each tick is the filing engine's.
+void Draw(Engine& w, Shared& shared) {
   while (!shared.stop.load(std::memory_order_relaxed)) {
     if (shared.tickLimit > 0 && shared.issued.fetch_add(1) >= shared.tickLimit) return;
-    DrawnTick tick;
-    if (many) {
-      if (const IoStatus picked = PickVariant(w); !picked) {
-        tick.failed = true;
-        tick.error = picked.error;
-        shared.queue.Push(std::move(tick));
-        return;
-      }
+    DrawnTick tick = DrawTickOnWorker(w);
+    if (tick.failed) {
+      shared.queue.Push(std::move(tick));
+      return;
     }
-    w.triedChain = w.preparedChain;
-    tick.tries = RunTries(w, kTriesPerTick);
     if (w.run.endTick) return;  // the run is over: the tick in hand is dropped
-    tick.converged = Converged(w);
-    if (tick.converged) {
-      tick.chain = w.triedChain;
-      if (searches) w.preparedChain = w.triedChain;
-    }
     if (!shared.queue.Push(std::move(tick))) return;
   }
 }
 
-void File(Engine& e, DrawnTick& tick, StopRules& rules) {
-  TickOutcome outcome;
-  outcome.ran = true;
-  outcome.tries = tick.tries;
-  outcome.converged = tick.converged;
-  e.run.CN += tick.tries;
-  if (tick.converged) {
-    e.triedChain = tick.chain;
-    FileConvergedChain(e, outcome);
-  }
+void File(Engine& e, const DrawnTick& tick, StopRules& rules) {
+  const TickOutcome outcome = FileTick(e, tick);
   FlushLogs(e);
   rules.Count(outcome);
   DropResultLists(e);
@@ -105,21 +65,20 @@ void File(Engine& e, DrawnTick& tick, StopRules& rules) {
 
 void RunParallel(Engine& e, StopRules& rules, int threads, uint64_t seed) {
   // The placements once, as the first tick would build them.
-  if (!e.run.variantsReady && (!BuildVariants(e) || !e.run.variantsReady)) {
+  if (!ReadyToDraw(e)) {
     rules.Fail("the task's placements could not be built");
     return;
   }
   Shared shared(kQueuedPerWorker * size_t(threads), rules.tickLimit());
-  const bool searches = SearchesPattern(e);
   std::vector<std::unique_ptr<WorkerView>> views;  // outlive the engines that call them
   std::vector<std::unique_ptr<Engine>> workers;
   for (int k = 1; k <= threads; ++k) {
-    workers.push_back(WorkerEngine(e, seed + uint64_t(k)));
+    workers.push_back(MakeWorker(e, seed + uint64_t(k)));
     views.push_back(std::make_unique<WorkerView>(*workers.back(), shared));
     workers.back()->SetView(views.back().get());
   }
   std::vector<std::thread> pool;
-  for (auto& w : workers) pool.emplace_back(Draw, std::ref(*w), std::ref(shared), searches);
+  for (auto& w : workers) pool.emplace_back(Draw, std::ref(*w), std::ref(shared));
 
   DrawnTick tick;
   while (!rules.Done()) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "batch_engine.h"
+#include "start_up.h"
 #include "variants.h"
 
 namespace qz::batch {
@@ -14,8 +15,6 @@ namespace qz::batch {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kVariantsFile[] = "variants";
 
 void RemoveIfEmpty(const std::string& path) {
   std::error_code ec;
@@ -46,7 +45,6 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
   rules.SetTask(TaskShown(e));
   BatchView view(e, rules);
   e.SetView(&view);
-  e.paths.variants = kVariantsFile;
   const IoStatus built = BuildVariants(e);
   e.SetView(nullptr);
   Outcome out;
@@ -55,8 +53,8 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
     std::error_code ec;
     fs::remove(e.paths.variants, ec);
     e.variantsLock.Release();
-    return Failed(kExitInterrupted, "interrupted: the placements were not all listed, and the file " +
-                                        e.paths.variants + " is removed");
+    return Failed(kExitInterrupted,
+                  "interrupted: the placements were not all listed, and the file " + e.paths.variants + " is removed");
   }
   if (hooks.output) hooks.output(Cp1251ToUtf8(e.variants.label));
   return out;
@@ -98,7 +96,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
 
   // The run's own placements file, so that runs sharing a directory (or the
   // program) do not overwrite each other's; removed at the end.
-  e.paths.variants = std::string(kVariantsFile) + "." + std::to_string(getpid());
+  e.paths.variants += "." + std::to_string(getpid());
   if (options.allLog) {
     e.paths.allLog = *options.allLog;
     e.settings.autosaveAll = 1;
@@ -133,9 +131,8 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     RunSingle(e, rules);
   else
     RunParallel(e, rules, threads, seed);
-  StopRun(e);
+  ShutDown(e);
   e.SetView(nullptr);
-  fs::remove(e.paths.variants, ec);
 
   Outcome out;
   out.totals = rules.totals();

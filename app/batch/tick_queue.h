@@ -5,18 +5,9 @@
 #include <deque>
 #include <mutex>
 
-#include "chain.h"
-#include "io.h"
+#include "tick.h"
 
 namespace qz::batch {
-
-struct DrawnTick {
-  int tries = 0;
-  bool converged = false;
-  bool failed = false;  // the worker could not pick a placement
-  IoError error;
-  Chain chain;  // the converged chain, with the task's marks
-};
 
 // A bounded queue: a worker waits while it is full, so a slow filing (a long
 // pattern search) holds the drawing back instead of filling memory.

@@ -26,14 +26,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-// The number of result blocks in a log, after checking that each is whole:
-// a head line, lines of three blanks, the P/F line last, all ended by CR LF.
-int64_t WholeBlocks(const std::string& log) {
-  const test::LogBlocks blocks = test::CountBlocks(log);
-  EXPECT_EQ(blocks.torn, 0) << blocks.firstTorn;
-  return blocks.whole;
-}
-
 // Waits until `ready` holds (or 20 s have gone); false when it never did.
 bool WaitFor(const std::function<bool()>& ready) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -61,7 +53,7 @@ TEST(BatchFaults, FullDiskUnderALogEndsTheRun) {
                                                   "/dev/full", "--filtered", "f.log"});
     EXPECT_EQ(done.exitCode, 1);
     EXPECT_NE(done.err.find("/dev/full: No space left on device"), std::string::npos) << done.err;
-    WholeBlocks(ReadFile(dir.file("f.log")));
+    test::WholeBlocks(ReadFile(dir.file("f.log")));
     EXPECT_TRUE(PlacementsFile(dir.path()).empty());
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
   }
@@ -94,7 +86,7 @@ TEST(BatchFaults, PlacementsLostDuringTheRun) {
       ASSERT_TRUE(started);
       EXPECT_EQ(done.exitCode, 1);
       EXPECT_NE(done.err.find(fs::path(placements).filename().string() + ": "), std::string::npos) << done.err;
-      EXPECT_GT(WholeBlocks(ReadFile(log)), 0);
+      EXPECT_GT(test::WholeBlocks(ReadFile(log)), 0);
       EXPECT_TRUE(PlacementsFile(dir.path()).empty());
     }
 }
@@ -219,7 +211,7 @@ TEST(BatchFaults, FullDiskLeavesLogsEndingInAWholeBlock) {
         SCOPED_TRACE(log);
         const std::string text = ReadFile(dir.file(log));
         EXPECT_LE(text.size(), kLimit);
-        WholeBlocks(text);
+        test::WholeBlocks(text);
       }
       EXPECT_GT(fs::file_size(dir.file("results.log")), kLimit / 2);
     }
@@ -323,7 +315,7 @@ TEST(BatchFaults, ClosedPipeOnTheOutputEndsTheRunCleanly) {
     EXPECT_EQ(done.exitCode, 1);
     EXPECT_TRUE(PlacementsFile(dir.path()).empty());
     if (c.closed == test::ClosedPipe::kErr) {
-      WholeBlocks(ReadFile(dir.file("all.log")));
+      test::WholeBlocks(ReadFile(dir.file("all.log")));
     }
   }
 }

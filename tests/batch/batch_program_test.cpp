@@ -8,10 +8,9 @@
 #include "card_grid.h"
 #include "config.h"
 #include "engine.h"
-#include "filter_rules.h"
 #include "generator.h"
-#include "pattern_search.h"
 #include "run_control.h"
+#include "start_up.h"
 #include "task_file.h"
 #include "variants.h"
 
@@ -27,21 +26,19 @@ using test::RunBatch;
 using test::TempDir;
 using test::WriteFile;
 
-// What the program does in `dir`: start-up, the task loaded, a Run of
-// `ticks` timer ticks. The reference the batch runner must match.
+// What the program does in `dir`: the window's start-up, the task loaded, a
+// Run of `ticks` timer ticks, the window's shut-down. The reference the batch
+// runner must match.
 void ProgramRun(const fs::path& dir, const Text& task, uint64_t seed, int ticks) {
   Engine e;
   e.paths = Paths::In(dir.string());
-  (void)ReadConfiguration(e, e.paths.config);
-  CompactSmPattern(e);
-  BuildCardGrid(e, true);
-  NormalizeFilterSettings(e);
+  ASSERT_TRUE(StartUp(e).io);
   LoadTaskText(e, task);
   e.random.Seed(seed);
   StartRun(e);
   for (int k = 0; k < ticks; ++k) TimerTick(e);
-  StopRun(e);
-  fs::remove(e.paths.variants);
+  ASSERT_TRUE(SaveSettings(e, {}));
+  ShutDown(e);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -61,24 +58,6 @@ std::vector<std::string> HeadNumbers(const std::string& log) {
   for (const auto& line : Lines(log))
     if (!line.empty() && std::isdigit(uint8_t(line[0]))) heads.push_back(line.substr(0, line.find('.')));
   return heads;
-}
-
-// Every line ends with CR LF, every block starts with a head line and ends
-// with the P/F line: no block is cut or mixed with another.
-void ExpectWholeBlocks(const std::string& log) {
-  ASSERT_FALSE(log.empty());
-  ASSERT_EQ(log.substr(log.size() - 2), "\r\n");
-  const auto lines = Lines(log);
-  ASSERT_TRUE(std::isdigit(uint8_t(lines.front()[0])));
-  for (size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_FALSE(lines[i].empty()) << "line " << i;
-    if (i + 1 == lines.size() || std::isdigit(uint8_t(lines[i + 1][0]))) {
-      ASSERT_EQ(lines[i].rfind("   P", 0), 0u) << "block ending at line " << i << ": " << lines[i];
-    }
-    if (!std::isdigit(uint8_t(lines[i][0]))) {
-      ASSERT_EQ(lines[i].rfind("   ", 0), 0u) << lines[i];
-    }
-  }
 }
 
 int64_t SummaryNumber(const std::string& err, const char* what) {
@@ -148,7 +127,7 @@ TEST(BatchProgramTest, ThreadsNumberAsOneEngine) {
     const auto done = RunBatch(dir.path(), {"--task", "** ", "--threads", threads, "--ticks", "400", "--seed", "9"});
     ASSERT_EQ(done.exitCode, 0) << done.err;
     const std::string log = ReadFile(dir.file("results.log"));
-    ExpectWholeBlocks(log);
+    EXPECT_GT(test::WholeBlocks(log), 0);
     const auto heads = HeadNumbers(log);
     ASSERT_GT(heads.size(), 100u);
     for (size_t i = 0; i < heads.size(); ++i) ASSERT_EQ(heads[i], std::to_string(i % 6 + 1)) << "result " << i;
@@ -218,7 +197,7 @@ TEST(BatchProgramTest, LogsFollowTheSwitchesOrTheOptions) {
     ASSERT_EQ(done.exitCode, 0) << done.err;
     EXPECT_EQ(done.err, "") << "--quiet";
     EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"every.log", "qzc.cfg"}));
-    ExpectWholeBlocks(ReadFile(dir.file("every.log")));
+    EXPECT_GT(test::WholeBlocks(ReadFile(dir.file("every.log"))), 0);
   }
   {
     TempDir dir;  // the logs are appended to, as the program does
@@ -327,7 +306,7 @@ TEST(BatchProgramTest, InterruptStopsCleanly) {
     const auto done = run.Wait();
     EXPECT_EQ(done.exitCode, 0) << done.err;
     const std::string log = ReadFile(dir.file("all.log"));
-    ExpectWholeBlocks(log);
+    EXPECT_GT(test::WholeBlocks(log), 0);
     EXPECT_EQ(SummaryNumber(done.err, "results"), int64_t(HeadNumbers(log).size()));
     EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"all.log", "resultsf.log"}));
   }

@@ -45,12 +45,8 @@ Reference ReferenceFold(const Chain& chain) {
 }
 
 Engine& EnEngine(Engine& e) {
-  SetNotation(e, 2);
-  e.deck.ValencyScale = kEnValencyScale;
-  e.deck.SuitScale = e.deck.SuitsInUse = kEnSuitScale;
-  e.settings.rankLetters = "6789XJQKA";
-  BuildDeckText(e);
-  RecountDeck(e);
+  UseNotation(e, Notation::kEn);
+  UseDefaultDeck(e);
   return e;
 }
 
@@ -78,11 +74,11 @@ TEST(Fold, ShortChains) {
     const char* cards;
     bool converges;
   } cases[] = {
-      {"6s7h", true},      // two cards: converged at once
-      {"6s7h8s", true},    // first and third share the suit
-      {"6s7h6d", true},    // ... or the rank
-      {"6s7h8d", false},   // neither
-      {"6s", false},       // one card stops at one
+      {"6s7h", true},     // two cards: converged at once
+      {"6s7h8s", true},   // first and third share the suit
+      {"6s7h6d", true},   // ... or the rank
+      {"6s7h8d", false},  // neither
+      {"6s", false},      // one card stops at one
   };
   for (const auto& c : cases) {
     ParseCards(e, e.triedChain, c.cards);

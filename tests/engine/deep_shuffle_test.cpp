@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "deck_checks.h"
 #include "engine.h"
 #include "filter.h"
 #include "generator.h"
@@ -15,6 +16,7 @@
 #include "result_list.h"
 #include "run_control.h"
 #include "test_util.h"
+#include "tries.h"
 #include "variants.h"
 
 namespace qz {
@@ -54,16 +56,6 @@ int PlainTries(Engine& e, int maxTries) {
     if (Converged(e)) break;
   }
   return tries;
-}
-
-void ExpectPermutationOfDeck(const Engine& e) {
-  std::vector<Text> cards, deck;
-  for (int i = 0; i <= e.triedChain.last; ++i)
-    cards.push_back({char(e.triedChain.cards[i].rank), char(e.triedChain.cards[i].suit)});
-  for (size_t i = 0; i + 1 < e.deck.DeckText.size(); i += 3) deck.push_back(e.deck.DeckText.substr(i, 2));
-  std::sort(cards.begin(), cards.end());
-  std::sort(deck.begin(), deck.end());
-  EXPECT_EQ(cards, deck);
 }
 
 struct TryEngine {
@@ -110,7 +102,7 @@ TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
     EXPECT_EQ(ChainCards(fast.e.triedChain), ChainCards(plain.e.triedChain));
     EXPECT_EQ(fast.e.foldCopy.last, plain.e.foldCopy.last);
     EXPECT_EQ(fast.e.random(1u << 30), plain.e.random(1u << 30));
-    ExpectPermutationOfDeck(fast.e);
+    EXPECT_EQ(test::DeckPermutationFault(fast.e, fast.e.triedChain), "");
   }
 }
 
@@ -169,7 +161,7 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
   EXPECT_TRUE(f.e.allResults.empty());
   EXPECT_FALSE(f.e.run.running || f.e.run.inTick || f.e.run.endTick);
   EXPECT_FALSE(f.e.allLog.isOpen());
-  ExpectPermutationOfDeck(f.e);
+  EXPECT_EQ(test::DeckPermutationFault(f.e, f.e.triedChain), "");
 }
 
 // "stop" of a step (the window calls EndTickEarly) ends that tick only.

@@ -5,9 +5,11 @@
 #include <random>
 #include <vector>
 
+#include "deck_checks.h"
 #include "engine.h"
 #include "generator.h"
 #include "test_util.h"
+#include "tries.h"
 
 namespace qz {
 namespace {
@@ -19,20 +21,6 @@ void PlaceTask(Engine& e, const Text& task, const std::vector<int>& starts) {
   ASSERT_FALSE(ParseTask(e, task));
   TaskTemplate& t = e.taskTemplate;
   for (int k = 1; k <= t.tokenCount; ++k) t.tokenPosition[k] = starts[size_t(t.tokenSegment[k])] + t.tokenOffset[k];
-}
-
-void ExpectPermutationOfDeck(const Engine& e, const Chain& c) {
-  std::vector<Text> cards, deck;
-  for (int i = 0; i <= c.last; ++i) {
-    cards.push_back({char(c.cards[i].rank), char(c.cards[i].suit)});
-    ASSERT_EQ(c.cards[i].rank, uint8_t(e.settings.rankLetters[size_t(c.rankIndex[i] - 1)])) << i;
-    ASSERT_EQ(c.cards[i].suit, uint8_t(e.deck.SuitsInUse[size_t(c.suitIndex[i] - 1)])) << i;
-    ASSERT_EQ(c.cards[i].slot, i);
-  }
-  for (size_t i = 0; i + 1 < e.deck.DeckText.size(); i += 3) deck.push_back(e.deck.DeckText.substr(i, 2));
-  std::sort(cards.begin(), cards.end());
-  std::sort(deck.begin(), deck.end());
-  ASSERT_EQ(cards, deck);
 }
 
 // Every placed token sits where the template says with the right mark.
@@ -105,7 +93,7 @@ TEST(Generator, EveryTryIsAPermutationWithTheTaskInPlace) {
     for (int tryNo = 0; tryNo < 5; ++tryNo) {
       Shuffle(e, e.triedChain);
       FillTask(e);
-      ExpectPermutationOfDeck(e, e.triedChain);
+      ASSERT_EQ(test::DeckPermutationFault(e, e.triedChain), "");
       ExpectTokensPlaced(e);
       if (HasFatalFailure()) return;
     }
@@ -189,7 +177,7 @@ TEST(Generator, RankTokenTakesTheLastFreeCardAndAnEmptyRankChangesNothing) {
   Shuffle(e, e.triedChain);
   FillTask(e);
   EXPECT_EQ(e.triedChain.cards[4].fixedMask, 0);
-  ExpectPermutationOfDeck(e, e.triedChain);
+  ASSERT_EQ(test::DeckPermutationFault(e, e.triedChain), "");
 }
 
 TEST(Generator, TriesOfATickStartFromThePreviousTry) {

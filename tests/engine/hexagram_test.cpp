@@ -71,11 +71,44 @@ TEST(HexagramNumber, Examples) {
   const struct {
     const char* picture;
     int number;
-  } cases[] = {{"111111", 1},  {"000000", 2},  {"100000", 24}, {"000001", 23}, {"111011", 9},
-               {"011001", 18}, {"000010", 8},  {"011100", 32}, {"111101", 14}, {"001100", 62}};
+  } cases[] = {{"111111", 1},  {"000000", 2}, {"100000", 24}, {"000001", 23}, {"111011", 9},
+               {"011001", 18}, {"000010", 8}, {"011100", 32}, {"111101", 14}, {"001100", 62}};
   for (const auto& c : cases) {
     EXPECT_EQ(HexagramNumber(Lines(c.picture)), c.number) << c.picture;
     EXPECT_EQ(LinePicture(Lines(c.picture)), c.picture);
+  }
+}
+
+// The lines of a hexagram by its number: the reverse of HexagramNumber.
+TEST(HexagramLines, ByNumber) {
+  const struct {
+    int number;
+    const char* picture;  // line 1 first
+  } cases[] = {{1, "111111"},  {2, "000000"},  {11, "111000"}, {12, "000111"},
+               {63, "101010"}, {64, "010101"}, {0, "000000"},  {65, "000000"}};
+  for (const auto& c : cases) EXPECT_EQ(LinePicture(HexagramLines(c.number)), c.picture) << c.number;
+  for (int n = 1; n <= 64; ++n) EXPECT_EQ(HexagramNumber(HexagramLines(n)), n);
+}
+
+// The hexagram a row of the SM pattern marks on the six first targets.
+TEST(PatternRowHexagram, DecidedAndUndecidedLines) {
+  Engine e;
+  const auto mark = [&e](int suit, const char* picture) {
+    for (size_t n = 0; n < 6; ++n) {
+      const int rank = RankOfValency(e, e.settings.lineAssignment[n][0]);
+      e.settings.smPattern[suit][rank - 1] = picture[n] == '1' ? 2 : picture[n] == '0' ? 1 : 0;
+    }
+  };
+  const struct {
+    const char* picture;
+    int number;
+  } cases[] = {{"111000", 11}, {"010101", 64}, {"11?000", 0}, {"??????", 0}};
+  for (const auto& c : cases) {
+    mark(2, c.picture);
+    const PatternHexagram h = PatternRowHexagram(e, 2);
+    EXPECT_EQ(h.picture, c.picture);
+    EXPECT_EQ(h.number, c.number) << c.picture;
+    EXPECT_EQ(PatternRowHexagram(e, 1).picture, "??????");
   }
 }
 
@@ -124,15 +157,23 @@ TEST(RebalanceHexagramSet, Cases) {
       // Line 1 has three solid lines, two of them changeable: two flips where one is needed.
       {"overshoot", {"111111", "111111", "111111", "000000"}, {"100000", "100000", "000000", "000000"}, nullptr},
       // No solid line at position 1, two changeable broken lines: both flip.
-      {"two from none", {"011111", "011111", "000000", "000000"}, {"000000", "000000", "100000", "100000"},
+      {"two from none",
+       {"011111", "011111", "000000", "000000"},
+       {"000000", "000000", "100000", "100000"},
        "011111 011111 100000 100000"},
       // Four solid at position 1, one changeable: it flips, the position stays unbalanced.
-      {"too few", {"111111", "111111", "000000", "000000"}, {"000000", "000000", "000000", "000000"},
+      {"too few",
+       {"111111", "111111", "000000", "000000"},
+       {"000000", "000000", "000000", "000000"},
        "111111 111111 000000 000000"},
-      {"stays unbalanced", {"100000", "100000", "100000", "100000"}, {"100000", "000000", "000000", "000000"},
+      {"stays unbalanced",
+       {"100000", "100000", "100000", "100000"},
+       {"100000", "000000", "000000", "000000"},
        "000000 100000 100000 100000"},
       // A balanced position is never touched, changeable or not.
-      {"balanced", {"101010", "010101", "101010", "010101"}, {"111111", "111111", "111111", "111111"},
+      {"balanced",
+       {"101010", "010101", "101010", "010101"},
+       {"111111", "111111", "111111", "111111"},
        "101010 010101 101010 010101"},
   };
   for (const auto& c : cases) {

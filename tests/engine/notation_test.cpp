@@ -1,9 +1,10 @@
+#include "notation.h"
+
 #include <gtest/gtest.h>
 
 #include "card_grid.h"
 #include "config.h"
 #include "engine.h"
-#include "notation.h"
 #include "test_util.h"
 
 namespace qz {
@@ -33,7 +34,9 @@ TEST(Settings, DefaultsAtStartUp) {
   EXPECT_EQ(e.settings.smFilterOn, 1);
   EXPECT_EQ(e.settings.autosaveFiltered, 1);
   EXPECT_EQ(e.settings.clearAtThreshold, 1);
-  EXPECT_EQ(e.settings.autosaveAll + e.settings.transitFilterOn + e.settings.hexBalanceFilterOn + e.settings.patternSearchOn, 0);
+  EXPECT_EQ(
+      e.settings.autosaveAll + e.settings.transitFilterOn + e.settings.hexBalanceFilterOn + e.settings.patternSearchOn,
+      0);
   EXPECT_EQ(e.settings.markTransits + e.settings.markStatic + e.settings.deleteSpaces, 0);
   for (auto& row : e.settings.smPattern)
     for (uint8_t cell : row) EXPECT_EQ(cell, 0);
@@ -78,28 +81,67 @@ TEST(Settings, LineAssignmentValidity) {
   EXPECT_EQ(e.deck.LineAssignmentValid, 0);
 }
 
-TEST(Notation, LaterCallsRelabelOnly) {
+// Switching installs the alphabets every time, back and forth, with no state
+// left from an earlier switch; the ranks in use keep their letters until the
+// default deck is put in use.
+TEST(Notation, UseNotationSwitchesBackAndForth) {
   Engine e;
-  SetNotation(e, 2);
-  EXPECT_EQ(e.settings.notationName, "En");
-  EXPECT_EQ(U(e.deck.ValencyScale), "3456789XВДКТ");
+  const Engine fresh;
+  for (int round = 0; round < 2; ++round) {
+    UseNotation(e, Notation::kEn);
+    EXPECT_EQ(e.settings.notationName, "En");
+    EXPECT_EQ(e.deck.ValencyScale, "3456789XJQKA");
+    EXPECT_EQ(e.deck.SuitScale, "sdch");
+    EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");  // not converted by the switch
+    UseDefaultDeck(e);
+    EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");
+    EXPECT_EQ(e.deck.workRanks, "6789XJQKA");
+    EXPECT_EQ(e.deck.SuitsInUse, "sdch");
+    EXPECT_EQ(e.deck.workSuits, "sdch");
+    EXPECT_EQ(e.deck.DeckText.substr(0, 27), "6s 7s 8s 9s Xs Js Qs Ks As ");
+    EXPECT_EQ(e.deck.DeckSize, 36);
+
+    UseNotation(e, Notation::kRu);
+    EXPECT_EQ(e.settings.notationName, "Ru");
+    EXPECT_EQ(e.deck.ValencyScale, fresh.deck.ValencyScale);
+    EXPECT_EQ(e.deck.SuitScale, fresh.deck.SuitScale);
+    EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");  // not converted by the switch
+    UseDefaultDeck(e);
+    EXPECT_EQ(e.settings, fresh.settings);
+    EXPECT_EQ(e.deck.DeckText, fresh.deck.DeckText);
+    EXPECT_EQ(e.deck.workRanks, fresh.deck.workRanks);
+    EXPECT_EQ(e.deck.SuitsInUse, fresh.deck.SuitsInUse);
+  }
+}
+
+// A smaller deck of the notation in use gives way to the default one.
+TEST(Notation, UseDefaultDeckRestoresEveryRankAndSuit) {
+  Engine e;
+  e.settings.rankLetters = e.deck.workRanks = "6X";
+  e.deck.SuitsInUse = e.deck.workSuits = R("п");
+  RecountDeck(e);
+  ASSERT_EQ(e.deck.DeckSize, 2);
+  UseDefaultDeck(e);
   EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");
-  SetNotation(e, 7);  // any other kind leaves the label
-  EXPECT_EQ(e.settings.notationName, "En");
+  EXPECT_EQ(U(e.deck.SuitsInUse), "пбкч");
+  EXPECT_EQ(e.deck.RankCount, 9);
+  EXPECT_EQ(e.deck.SuitCount, 4);
+  EXPECT_EQ(e.deck.DeckSize, 36);
+  EXPECT_EQ(e.deck.DeckText.size(), 108u);
 }
 
 TEST(Notation, ConvertRankLetter) {
   const struct {
     const char* letter;
-    int direction;
+    Notation to;
     const char* expected;
   } cases[] = {
-      {"Q", 1, "Д"}, {"Q", 2, "Q"}, {"X", 1, "X"}, {"Т", 2, "A"}, {"A", 1, "Т"},
-      {"В", 1, "В"}, {"J", 3, "J"}, {"7", 2, "7"}, {"п", 2, "п"},
+      {"Q", Notation::kRu, "Д"}, {"Q", Notation::kEn, "Q"}, {"X", Notation::kRu, "X"},
+      {"Т", Notation::kEn, "A"}, {"A", Notation::kRu, "Т"}, {"В", Notation::kRu, "В"},
+      {"J", Notation::kEn, "J"}, {"7", Notation::kEn, "7"}, {"п", Notation::kEn, "п"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(U(Text(1, ConvertRankLetter(R(c.letter)[0], c.direction))), c.expected)
-        << c.letter << " " << c.direction;
+    EXPECT_EQ(U(Text(1, ConvertRankLetter(R(c.letter)[0], c.to))), c.expected) << c.letter << " " << NameOf(c.to);
 }
 
 TEST(Notation, RankPositionAcceptsEitherNotation) {

@@ -40,7 +40,8 @@ struct OptionsFixture : ::testing::Test {
   bool SmFilterCleared() const {
     const auto& s = e.settings;
     const auto zero = [](uint8_t v) { return v == 0; };
-    return s.smFilterOn == 0 && s.hexBalanceFilterOn == 0 && s.patternSearchOn == 0 && std::all_of(&s.smPattern[0][0], &s.smPattern[0][0] + 48, zero) &&
+    return s.smFilterOn == 0 && s.hexBalanceFilterOn == 0 && s.patternSearchOn == 0 &&
+           std::all_of(&s.smPattern[0][0], &s.smPattern[0][0] + 48, zero) &&
            std::all_of(s.hexBalanceLines, s.hexBalanceLines + 6, zero);
   }
   // The cards of preparedChain, in order.
@@ -145,6 +146,139 @@ TEST_F(OptionsFixture, RunOnTheNewDeck) {
   EXPECT_TRUE(chain);
   // Every filtered result passes (the filter was cleared).
   EXPECT_EQ(e.run.filteredCount, e.run.RN);
+}
+
+// The dialog's working copy, opened on the default settings: ranks 6 to ace
+// (valencies 4..12) on the default targets, ranks 3, 4, 5 out of use.
+struct WorkFixture : ::testing::Test {
+  Engine e;
+  OptionsWork w;
+  WorkFixture() {
+    w = StartOptions(e);
+    OpenOptions(e, w);
+  }
+  // Each target as the engine's settings hold it.
+  int32_t Target(int line, int t) const { return e.settings.lineAssignment[size_t(line - 1)][size_t(t - 1)]; }
+};
+
+TEST_F(WorkFixture, OpeningReadsTheRanksAndTheirPlaces) {
+  const struct {
+    int valency;
+    RankPlace place;
+  } places[] = {{1, {}},     {2, {}},     {3, {}},     {4, {2, 1}},  {5, {1, 2}},  {6, {2, 2}},
+                {7, {1, 1}}, {8, {3, 1}}, {9, {4, 2}}, {10, {4, 1}}, {11, {5, 1}}, {12, {6, 1}}};
+  for (const auto& p : places) {
+    EXPECT_EQ(w.rankInUse[size_t(p.valency - 1)], p.valency >= 4) << p.valency;
+    EXPECT_EQ(w.place[size_t(p.valency - 1)], p.place) << p.valency;
+  }
+  EXPECT_EQ(AssignmentOf(w), DefaultLineAssignment());
+  EXPECT_EQ(UnassignedRanks(w), 0);
+  EXPECT_TRUE(AssignmentComplete(w));
+  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.deck.workRanks, e.settings.rankLetters);
+  EXPECT_TRUE(TargetHeld(w, 3, 1));
+  EXPECT_FALSE(TargetHeld(w, 3, 2));
+}
+
+// One action on the default working copy, then what the dialog shows and
+// what the engine holds. The validity agrees with the settings' own check
+// once the dialog is closed.
+TEST(OptionsWork, PlacingSendingHomeAndTogglingRanks) {
+  enum Action { kMove, kOff, kOn };
+  const struct {
+    const char* what;
+    Action action;
+    int valency;
+    RankPlace place;
+    int unassigned;
+    bool complete;
+    std::vector<std::array<int32_t, 3>> targets;  // line, target, valency expected
+  } cases[] = {
+      {"9 onto the 6: the 6 goes home", kMove, 7, {2, 1}, 1, false, {{1, 1, 0}, {2, 1, 7}, {2, 2, 6}}},
+      {"7 to an empty target", kMove, 5, {3, 2}, 0, true, {{1, 2, 0}, {3, 2, 5}}},
+      {"ace sent home", kMove, 12, {}, 1, false, {{6, 1, 0}}},
+      {"queen taken out of use", kOff, 10, {}, 0, false, {{4, 1, 0}, {4, 2, 9}}},
+      {"7 taken out of use", kOff, 5, {}, 0, true, {{1, 2, 0}}},
+      {"3 taken into use waits at home", kOn, 1, {}, 1, false, {{1, 1, 7}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine e;
+    OptionsWork w = StartOptions(e);
+    OpenOptions(e, w);
+    const auto Target = [&e](int line, int t) { return e.settings.lineAssignment[size_t(line - 1)][size_t(t - 1)]; };
+    e.run.variantsReady = true;
+    if (c.action == kMove) MoveOptionsRank(e, w, c.valency, c.place);
+    if (c.action != kMove) SetOptionsRankInUse(e, w, c.valency, c.action == kOn);
+    EXPECT_EQ(UnassignedRanks(w), c.unassigned);
+    EXPECT_EQ(AssignmentComplete(w), c.complete);
+    EXPECT_EQ(e.deck.LineAssignmentValid, c.complete ? 1 : 0);
+    for (const auto& t : c.targets) EXPECT_EQ(Target(t[0], t[1]), t[2]) << t[0] << "/" << t[1];
+    EXPECT_EQ(e.settings.lineAssignment, AssignmentOf(w));
+    EXPECT_EQ(e.deck.workRanks, RanksInUse(w, e.deck.ValencyScale));
+    // Only a change of the ranks in use makes the variants stale.
+    EXPECT_EQ(e.run.variantsReady, c.action == kMove);
+    CloseOptions(e, w);
+    CheckLineAssignment(e);
+    EXPECT_EQ(e.deck.LineAssignmentValid, c.complete ? 1 : 0);
+  }
+}
+
+// A rank picked up and dropped off the targets goes home at once in the
+// working copy; the settings learn it when the assignment is stored.
+TEST_F(WorkFixture, PlacingAloneLeavesTheSettings) {
+  PlaceRank(w, 10, {});
+  EXPECT_EQ(Target(4, 1), 10);
+  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  StoreOptionsAssignment(e, w);
+  EXPECT_EQ(Target(4, 1), 0);
+  EXPECT_EQ(e.deck.LineAssignmentValid, 0);
+}
+
+// An assignment from a hand-edited file: a valency named twice stands on the
+// later target; one not in use stays home. Opening does not rewrite it.
+TEST_F(WorkFixture, OpeningAnOddAssignment) {
+  const LineAssignment odd = {{{7, 7}, {1, 6}, {8, 0}, {10, 9}, {11, 0}, {12, 4}}};
+  e.settings.lineAssignment = odd;
+  OpenOptions(e, w);
+  EXPECT_EQ(w.place[6], (RankPlace{1, 2}));
+  EXPECT_TRUE(w.place[0].home());
+  EXPECT_EQ(w.place[3], (RankPlace{6, 2}));
+  EXPECT_EQ(e.settings.lineAssignment, odd);
+  EXPECT_EQ(UnassignedRanks(w), 1);  // the 7 (valency 5) stands on no target
+  EXPECT_FALSE(AssignmentComplete(w));
+  EXPECT_EQ(e.deck.LineAssignmentValid, 0);
+}
+
+TEST_F(WorkFixture, ResetAndClose) {
+  SetOptionsRankInUse(e, w, 1, true);
+  MoveOptionsRank(e, w, 1, {5, 2});
+  SetOptionsRankInUse(e, w, 10, false);
+  MoveOptionsRank(e, w, 7, {6, 2});
+  e.settings.markTransits = 1;
+  ResetOptions(e, w, Notation::kRu);
+  EXPECT_EQ(AssignmentOf(w), DefaultLineAssignment());
+  EXPECT_EQ(e.settings.lineAssignment, DefaultLineAssignment());
+  EXPECT_FALSE(w.rankInUse[0]);
+  EXPECT_TRUE(w.place[0].home());
+  EXPECT_TRUE(w.rankInUse[9]);
+  EXPECT_TRUE(AssignmentComplete(w));
+  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.settings.rankLetters, R("6789XВДКТ"));
+  EXPECT_EQ(e.deck.DeckSize, 36);
+  EXPECT_EQ(e.settings.markTransits, 1);
+
+  // Closing takes the ranks in use and the assignment; the deck is recounted.
+  const OptionsSnapshot before = TakeOptionsSnapshot(e);
+  SetOptionsRankInUse(e, w, 3, true);
+  MoveOptionsRank(e, w, 3, {3, 2});
+  CloseOptions(e, w);
+  EXPECT_EQ(e.settings.rankLetters, R("56789XВДКТ"));
+  EXPECT_EQ(e.deck.SuitsInUse, e.deck.SuitScale);
+  EXPECT_EQ(e.deck.DeckSize, 40);
+  EXPECT_EQ(Target(3, 2), 3);
+  EXPECT_TRUE(ApplyOptionsChange(e, before));
+  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
 }
 
 }  // namespace

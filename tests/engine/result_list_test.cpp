@@ -104,8 +104,7 @@ TEST(ClearResultsAtThreshold, Triggers) {
     int64_t rn, filtered;
     bool clears;
   } cases[] = {
-      {1, 5000, 0, false}, {1, 5001, 0, true}, {1, 3, 5001, true},
-      {1, 3, 5000, false}, {0, 9999, 9999, false},
+      {1, 5000, 0, false}, {1, 5001, 0, true}, {1, 3, 5001, true}, {1, 3, 5000, false}, {0, 9999, 9999, false},
   };
   for (const auto& c : cases) {
     Engine e;
@@ -167,8 +166,8 @@ TEST_F(PickAndSave, HeadLineFromEveryLine) {
   ASSERT_EQ(e.allResults.size(), 9);
   for (int64_t item = 0; item < 9; ++item) {
     EXPECT_EQ(HeadLineOf(e.allResults, item), heads[item]) << item;
-    ASSERT_TRUE(PickResult(e, 1, item));
-    EXPECT_EQ(e.resultMark.list, 1);
+    ASSERT_TRUE(PickResult(e, ListMark::kAll, item));
+    EXPECT_EQ(e.resultMark.list, ListMark::kAll);
     EXPECT_EQ(e.resultMark.item, item);
     EXPECT_EQ(e.resultMark.number, numbers[item]) << item;
   }
@@ -177,23 +176,23 @@ TEST_F(PickAndSave, HeadLineFromEveryLine) {
 }
 
 TEST_F(PickAndSave, NoPickBelowTheListOrWhileBusy) {
-  ASSERT_TRUE(PickResult(e, 1, 5));
-  EXPECT_FALSE(PickResult(e, 1, 9));
-  EXPECT_FALSE(PickResult(e, 2, 0));  // the filtered list is empty
-  EXPECT_FALSE(PickResult(e, 0, 0));
+  ASSERT_TRUE(PickResult(e, ListMark::kAll, 5));
+  EXPECT_FALSE(PickResult(e, ListMark::kAll, 9));
+  EXPECT_FALSE(PickResult(e, ListMark::kFiltered, 0));  // the filtered list is empty
+  EXPECT_FALSE(PickResult(e, ListMark::kNone, 0));
   e.run.running = true;
-  EXPECT_FALSE(PickResult(e, 1, 0));
+  EXPECT_FALSE(PickResult(e, ListMark::kAll, 0));
   EXPECT_EQ(e.resultMark.item, 5);
   EXPECT_EQ(e.resultMark.number, "2");
 }
 
 TEST_F(PickAndSave, SaveOneResult) {
   const std::string path = dir.file("one.txt");
-  ASSERT_TRUE(PickResult(e, 1, 2));  // third line of the four-line result
+  ASSERT_TRUE(PickResult(e, ListMark::kAll, 2));  // third line of the four-line result
   ASSERT_TRUE(SaveResult(e, path));
   EXPECT_EQ(test::ReadFile(path), "3 (1-2-3).\r\n   c1\r\n   c2\r\n   c3\r\n");
   // The bottom result runs to the end of the list; its bytes are written as stored.
-  ASSERT_TRUE(PickResult(e, 1, 8));
+  ASSERT_TRUE(PickResult(e, ListMark::kAll, 8));
   ASSERT_TRUE(SaveResult(e, path));
   EXPECT_EQ(test::ReadFile(path), "1.\r\n" + R("   6п 7п ") + "\r\n   P(x)\r\n");
 }
@@ -201,17 +200,17 @@ TEST_F(PickAndSave, SaveOneResult) {
 TEST_F(PickAndSave, SaveAllOfTheMarkedList) {
   e.filteredResults.InsertTopFrom(e.allResults, 2);
   const std::string path = dir.file("all.txt");
-  ASSERT_TRUE(PickResult(e, 2, 1));
+  ASSERT_TRUE(PickResult(e, ListMark::kFiltered, 1));
   ASSERT_TRUE(SaveAllResults(e, path));
   EXPECT_EQ(test::ReadFile(path), "3 (1-2-3).\r\n   c1\r\n");
-  ASSERT_TRUE(PickResult(e, 1, 0));
+  ASSERT_TRUE(PickResult(e, ListMark::kAll, 0));
   ASSERT_TRUE(SaveAllResults(e, path));
   EXPECT_EQ(test::ReadFile(path),
             "3 (1-2-3).\r\n   c1\r\n   c2\r\n   c3\r\n2.\r\n   b1\r\n1.\r\n" + R("   6п 7п ") + "\r\n   P(x)\r\n");
 }
 
 TEST_F(PickAndSave, FailingSaveChangesNothing) {
-  ASSERT_TRUE(PickResult(e, 1, 4));
+  ASSERT_TRUE(PickResult(e, ListMark::kAll, 4));
   const std::vector<Text> before = Content(e.allResults);
   const struct {
     std::string path;
@@ -229,7 +228,7 @@ TEST_F(PickAndSave, FailingSaveChangesNothing) {
       EXPECT_FALSE(s.error.message.empty());
     }
     EXPECT_EQ(Content(e.allResults), before);
-    EXPECT_EQ(e.resultMark.list, 1);
+    EXPECT_EQ(e.resultMark.list, ListMark::kAll);
     EXPECT_EQ(e.resultMark.item, 4);
     EXPECT_EQ(e.resultMark.number, "2");
   }

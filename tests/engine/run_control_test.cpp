@@ -13,6 +13,7 @@
 #include "generator.h"
 #include "result_list.h"
 #include "test_util.h"
+#include "tries.h"
 #include "variants.h"
 
 namespace qz {

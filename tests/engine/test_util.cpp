@@ -1,5 +1,7 @@
 #include "test_util.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -33,6 +35,12 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
+}
+
+int64_t WholeBlocks(const std::string& log) {
+  const LogBlocks blocks = CountBlocks(log);
+  EXPECT_EQ(blocks.torn, 0) << blocks.firstTorn;
+  return blocks.whole;
 }
 
 LogBlocks CountBlocks(const std::string& log) {

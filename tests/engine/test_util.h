@@ -45,6 +45,8 @@ struct LogBlocks {
   std::string firstTorn;
 };
 LogBlocks CountBlocks(const std::string& log);
+// The number of result blocks in a log, after expecting that each is whole.
+int64_t WholeBlocks(const std::string& log);
 
 // A disk that fills up: writes past `bytes` in any file fail with EFBIG as
 // they would with ENOSPC, for root too, in this process and in the processes

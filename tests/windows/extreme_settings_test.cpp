@@ -16,6 +16,7 @@
 #include "pattern_search.h"
 #include "qt_text.h"
 #include "result_list.h"
+#include "results.h"
 #include "settings.h"
 #include "window_session.h"
 
@@ -64,12 +65,6 @@ void PressKey(WindowSession& s, const char* caption) {
   const int index = qz::FindKeyByCaption(s.e(), caption);
   QVERIFY(index >= 0);
   QTest::mouseClick(s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
-}
-
-int64_t HeadLines(const qz::ResultList& list) {
-  int64_t heads = 0;
-  for (int64_t k = 0; k < list.size(); ++k) heads += list.line(k)[0] >= '0' && list.line(k)[0] <= '9';
-  return heads;
 }
 
 // Measures, from the moment it is armed, how long until `done` holds; it polls
@@ -230,7 +225,7 @@ void ExtremeSettingsTest::thresholdAtOrBelowZeroClearsAtEveryResult() {
   Heartbeat beat;
   QTimer watch;
   watch.setInterval(3);
-  connect(&watch, &QTimer::timeout, this, [&] { worstHeads = std::max(worstHeads, int(HeadLines(s.e().allResults))); });
+  connect(&watch, &QTimer::timeout, this, [&] { worstHeads = std::max(worstHeads, int(qz::ResultCount(s.e().allResults))); });
   watch.start();
   s.button("BtRun")->click();
   QTRY_VERIFY_WITH_TIMEOUT(resets >= 20, 30000);
@@ -243,7 +238,7 @@ void ExtremeSettingsTest::thresholdAtOrBelowZeroClearsAtEveryResult() {
   QVERIFY(beat.longestMs() < kHangMs);
   QVERIFY(stop.ms() < kHangMs);
   QCOMPARE(worstHeads, 1);
-  QCOMPARE(HeadLines(s.e().allResults), int64_t(1));
+  QCOMPARE(qz::ResultCount(s.e().allResults), int64_t(1));
   QVERIFY(s.e().run.RN <= 1);
   for (int64_t k = 0; k < s.e().filteredResults.size(); ++k)
     QVERIFY(ToQ(s.e().filteredResults.line(k)).contains("F(0)="));
@@ -306,7 +301,7 @@ void ExtremeSettingsTest::patternSearchOfFortyEightCardsStops() {
   QTRY_VERIFY_WITH_TIMEOUT(stop.ms() >= 0, 120000);
   qInfo(
       "48 cards, pattern %d: %lld searches, %lld results, longest wait between heartbeats %lld ms, Stop%s took %lld ms",
-      pattern, qlonglong(s.e().run.searchCount), qlonglong(HeadLines(s.e().allResults)), beat.longestMs(),
+      pattern, qlonglong(s.e().run.searchCount), qlonglong(qz::ResultCount(s.e().allResults)), beat.longestMs(),
       askedDuringSearch ? " and Yes" : "", stop.ms());
   QVERIFY(s.e().run.searchCount > 0);
   if (searchFor > 0) QVERIFY(askedDuringSearch);

@@ -36,6 +36,7 @@
 #include "pattern_editor.h"
 #include "qt_text.h"
 #include "result_list.h"
+#include "results.h"
 #include "run_control.h"
 #include "window_session.h"
 
@@ -75,12 +76,6 @@ QList<QByteArray> CardsOf(const qz::Text& deckText) {
 }
 
 bool IsHead(std::string_view line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
-
-int64_t HeadLines(const qz::ResultList& list) {
-  int64_t heads = 0;
-  for (int64_t k = 0; k < list.size(); ++k) heads += IsHead(list.line(k));
-  return heads;
-}
 
 class Monkey;
 
@@ -798,7 +793,7 @@ void Monkey::Check(bool inside) {
       if (list->line(k).empty()) return fail(QString("an empty line at %1").arg(k));
   }
   if (topActions % 50 == 0) {
-    const int64_t heads = HeadLines(e.allResults), filteredHeads = HeadLines(e.filteredResults);
+    const int64_t heads = qz::ResultCount(e.allResults), filteredHeads = qz::ResultCount(e.filteredResults);
     // The clearing at the threshold zeroes RN after the result that passed it
     // was counted, then lists that result: one more than RN.
     if (heads > run.RN + 1) return fail(QString("%1 results listed, RN %2").arg(heads).arg(run.RN));

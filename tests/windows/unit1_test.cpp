@@ -39,6 +39,7 @@
 #include "pattern_search.h"
 #include "qt_text.h"
 #include "result_list.h"
+#include "results.h"
 
 namespace {
 
@@ -168,12 +169,6 @@ void AnswerConfirmation(Session& s, bool yes) {
   QTimer::singleShot(0, s.forms.form7, [&s, yes] {
     QTest::mouseClick(s.forms.form7->findChild<QPushButton*>(yes ? "btYes" : "btNo"), Qt::LeftButton);
   });
-}
-
-int64_t HeadLines(const qz::ResultList& list) {
-  int64_t heads = 0;
-  for (int64_t k = 0; k < list.size(); ++k) heads += list.line(k)[0] >= '0' && list.line(k)[0] <= '9';
-  return heads;
 }
 
 QStringList ShownKeys(Session& s) {
@@ -459,7 +454,7 @@ void Unit1Test::rightClickPicksAResultAndSavesExactlyItsLines() {
   view->scrollTo(view->model()->index(row, 0));
   const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
   QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
-  QCOMPARE(s.e().resultMark.list, 1);
+  QCOMPARE(s.e().resultMark.list, qz::ListMark::kAll);
   QCOMPARE(s.e().resultMark.item, int64_t(row));
   auto* menu = s.find<QMenu>("PopupMenu1");
   QVERIFY(menu->isVisible());
@@ -491,7 +486,7 @@ void Unit1Test::saveAllResultsWritesTheListTheMenuWasOpenedOn() {
   auto* view = s.find<QListView>("ListBox2");
   QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(view->model()->index(0, 0)).center());
   s.find<QMenu>("PopupMenu1")->hide();
-  QCOMPARE(s.e().resultMark.list, 2);
+  QCOMPARE(s.e().resultMark.list, qz::ListMark::kFiltered);
   s.dialogAnswer = s.path("filtered.txt");
   s.action("Saveallresults1")->trigger();
   QCOMPARE(s.dialogTitles.value(0), QString("Save all results"));
@@ -698,7 +693,7 @@ void Unit1Test::menuCommandsDoNothingDuringARun() {
   s.window().FlushDisplay();
   auto* view = s.find<QListView>("ListBox1");
   QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(view->model()->index(0, 0)).center());
-  QCOMPARE(s.e().resultMark.list, 0);
+  QCOMPARE(s.e().resultMark.list, qz::ListMark::kNone);
   QVERIFY(!s.find<QMenu>("PopupMenu1")->isVisible());
 
   // The window's close box ends the program even during a run.
@@ -807,7 +802,7 @@ void Unit1Test::stopDuringAPatternSearchAsksAndEndsTheRun() {
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!s.e().run.running, 20000);
   QVERIFY(inside.done());
-  QCOMPARE(HeadLines(s.e().allResults), int64_t(3));
+  QCOMPARE(qz::ResultCount(s.e().allResults), int64_t(3));
   QCOMPARE(s.e().run.RN, int64_t(4));  // the converged chain is counted, not written
   QCOMPARE(s.button("BtRun")->text(), QString("Run"));
   QVERIFY(s.button("BtStep")->isEnabled());
@@ -823,8 +818,8 @@ void Unit1Test::stopDuringAPatternSearchAsksAndEndsTheRun() {
       });
   while (s.e().run.RN == 0) QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
   QVERIFY(again.done());
-  QVERIFY(HeadLines(s.e().allResults) > 3);
-  QCOMPARE(s.e().run.RN, HeadLines(s.e().allResults) + 1);
+  QVERIFY(qz::ResultCount(s.e().allResults) > 3);
+  QCOMPARE(s.e().run.RN, qz::ResultCount(s.e().allResults) + 1);
 }
 
 // A log that fails during a Run (a full disk) stops it after the tick that

@@ -23,8 +23,8 @@ namespace {
 // A fresh engine in the En notation, so cards read "Qs".
 std::unique_ptr<qz::Engine> EnEngine() {
   auto e = std::make_unique<qz::Engine>();
-  e->deck.firstNotationCall = true;
-  qz::SetNotation(*e, 2);
+  qz::UseNotation(*e, qz::Notation::kEn);
+  qz::UseDefaultDeck(*e);
   return e;
 }
 

@@ -75,8 +75,8 @@ class Unit6Test : public QObject {
  private slots:
   void init() {
     e = std::make_unique<qz::Engine>();
-    e->deck.firstNotationCall = true;
-    qz::SetNotation(*e, 2);
+    qz::UseNotation(*e, qz::Notation::kEn);
+    qz::UseDefaultDeck(*e);
     qz::BuildCardGrid(*e, true);
     form = std::make_unique<TForm6>(*e);
     messages.clear();

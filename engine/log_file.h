@@ -1,0 +1,51 @@
+// An appending log file that only ever holds whole result blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io.h"
+#include "text.h"
+
+namespace qz {
+
+// An appending log file. Lines are kept in a buffer that only ever holds whole
+// result blocks, handed to the system in one write() on a descriptor opened
+// with O_APPEND when it grows large and on Flush, so that writers sharing the
+// file (another qzc-batch, the program) never tear each other's blocks and a
+// crash leaves whole blocks only. A write that fails cuts the file back to its
+// size before that write, closes it and reports once.
+class LogFile {
+ public:
+  LogFile() = default;
+  ~LogFile();
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
+  IoStatus Open(const std::string& path);
+  // One result block: its lines, each ended by CR LF here.
+  IoStatus Append(const Text* lines, int count);
+  IoStatus Append(const std::string_view* lines, int count);
+  IoStatus Flush();
+  IoStatus Close();
+  bool isOpen() const { return fd_ >= 0; }
+  // Whether both are open on one file (device and inode), whatever its names.
+  bool SameFileAs(const LogFile& other) const;
+
+ private:
+  template <typename Line>
+  IoStatus AppendBlock(const Line* lines, int count);
+  IoStatus WritePending();
+  void Drop();
+
+  int fd_ = -1;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
+  std::string path_;
+  std::string pending_;            // whole blocks not yet written
+  std::vector<size_t> blockEnds_;  // where each of them ends in pending_
+};
+
+}  // namespace qz

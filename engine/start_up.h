@@ -1,0 +1,37 @@
+// Start-up and shut-down of an engine in its working directory, as the
+// program does them; the window, qzc-batch and the tests share them. The
+// engine returns what went wrong; the caller reports it.
+#pragma once
+
+#include <string>
+
+#include "config.h"
+#include "io.h"
+
+namespace qz {
+
+struct Engine;
+
+// Whether start-up creates the logs: the window creates both at once, so that
+// they are there to be opened; qzc-batch writes only the logs a run names.
+enum class StartLogs { kCreate, kLeave };
+
+// Start-up on an engine that has its defaults: the logs of `paths` created
+// when missing (a failure reported through the view), the configuration
+// paths.config read (a number that stopped the reading goes to the view from
+// the reader), the SM pattern compacted, the card grid built, and the filter
+// settings brought in line as creating the filter dialog does. Settings a file
+// that was not read would hold keep their defaults. Returns the reading's
+// outcome: its `backup` is the name SaveSettings keeps an unread file under.
+ConfigOutcome StartUp(Engine& e, StartLogs logs = StartLogs::kCreate);
+
+// The settings written to paths.config at close, an unread file first kept as
+// `keepAs` (ConfigOutcome::backup). On a failure the caller may try again or
+// close without saving.
+IoStatus SaveSettings(const Engine& e, const std::string& keepAs);
+
+// Closing: a Run still on stopped with its logs closed, the variants file
+// removed, the card grid freed.
+void ShutDown(Engine& e);
+
+}  // namespace qz

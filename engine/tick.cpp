@@ -1,0 +1,92 @@
+#include "tick.h"
+
+#include "chain.h"
+#include "engine.h"
+#include "filter.h"
+#include "pattern_search.h"
+#include "result_text.h"
+#include "results.h"
+#include "tries.h"
+#include "variants.h"
+
+namespace qz {
+
+namespace {
+
+// patternSearchOn with an empty pattern: the chain is counted in RN and
+// written nowhere.
+void FileConvergedChain(Engine& e, TickOutcome& outcome) {
+  ++e.run.RN;
+  TracedFold(e);
+  if (e.settings.patternSearchOn == 0) {
+    WriteChainLines(e, e.triedChain, 0, 0);
+    WriteAnalysisLines(e, e.triedChain);
+    InsertResultLines(e);
+    const int64_t filteredBefore = e.run.filteredCount;
+    FilterResult(e);
+    outcome.results = 1;
+    outcome.filtered = e.run.filteredCount > filteredBefore ? 1 : 0;
+  } else if (SearchesPattern(e)) {
+    PrepareSearch(e);
+    e.preparedChain = e.triedChain;
+    RunPatternSearch(e);
+    outcome.results = e.search.results;
+    outcome.filtered = e.search.filtered;
+  }
+}
+
+}  // namespace
+
+bool SearchesPattern(const Engine& e) { return e.settings.patternSearchOn != 0 && e.smColumns.count > 0; }
+
+bool ReadyToDraw(Engine& e) {
+  if (!e.run.variantsReady && !BuildVariants(e)) return false;
+  return e.run.variantsReady;
+}
+
+DrawnTick DrawTick(Engine& w) {
+  DrawnTick tick;
+  if (w.settings.variantMode == "Many") {
+    if (const IoStatus picked = PickVariant(w); !picked) {
+      tick.failed = true;
+      tick.error = picked.error;
+      return tick;
+    }
+  }
+  w.triedChain = w.preparedChain;
+  tick.tries = RunTries(w, kTriesPerTick);
+  // A tick ended in its first deep shuffle made no try at all.
+  tick.converged = tick.tries > 0 && Converged(w);
+  if (tick.converged && SearchesPattern(w)) w.preparedChain = w.triedChain;
+  return tick;
+}
+
+DrawnTick DrawTickOnWorker(Engine& w) {
+  DrawnTick tick = DrawTick(w);
+  tick.onWorker = true;
+  if (tick.converged) tick.chain = w.triedChain;
+  return tick;
+}
+
+TickOutcome FileTick(Engine& e, const DrawnTick& tick) {
+  TickOutcome outcome;
+  outcome.ran = true;
+  outcome.tries = tick.tries;
+  outcome.converged = tick.converged;
+  if (tick.onWorker) {
+    e.run.CN += tick.tries;
+    if (tick.converged) e.triedChain = tick.chain;
+  }
+  if (tick.converged) FileConvergedChain(e, outcome);
+  return outcome;
+}
+
+std::unique_ptr<Engine> MakeWorker(const Engine& from, uint64_t seed) {
+  auto w = std::make_unique<Engine>();
+  static_cast<DrawState&>(*w) = static_cast<const DrawState&>(from);
+  w->run.variantsReady = from.run.variantsReady;
+  w->random.Seed(seed);
+  return w;
+}
+
+}  // namespace qz

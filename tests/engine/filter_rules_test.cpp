@@ -1,0 +1,86 @@
+// The filter dialog's rules for typed values and its switches.
+#include "filter_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "engine.h"
+
+namespace qz {
+namespace {
+
+TEST(FilterRules, TransitLimitIsOneByte) {
+  const struct {
+    const char* typed;
+    int limit;
+  } cases[] = {{"0", 0},
+               {"8", 8},
+               {"+7", 7},
+               {"007", 7},
+               {"-3", 0},
+               {"-0", 0},
+               {"-99999999999999999999", 0},
+               {"254", 254},
+               {"255", 255},
+               {"256", 255},
+               {"99999999999999999999", 255}};
+  for (const auto& c : cases) {
+    Engine e;
+    SetTransitLimit(e, c.typed);
+    EXPECT_EQ(e.settings.transitLimit, c.limit) << c.typed;
+  }
+}
+
+TEST(FilterRules, ShuffleDepthTakesDigitsThatFit) {
+  const struct {
+    const char* typed;
+    bool taken;
+    int32_t depth;
+  } cases[] = {{"250", true, 250},
+               {"0", true, 0},
+               {"0005", true, 5},
+               {"2147483647", true, 2147483647},
+               {"2147483648", false, kDefaultShuffleDepth},
+               {"99999999999999999999", false, kDefaultShuffleDepth},
+               {"", false, kDefaultShuffleDepth},
+               {"-5", false, kDefaultShuffleDepth},
+               {"+5", false, kDefaultShuffleDepth},
+               {" 5", false, kDefaultShuffleDepth},
+               {"12a", false, kDefaultShuffleDepth}};
+  for (const auto& c : cases) {
+    Engine e;
+    e.settings.shuffleDepth = 77;
+    EXPECT_EQ(SetShuffleDepth(e, c.typed), c.taken) << c.typed;
+    EXPECT_EQ(e.settings.shuffleDepth, c.depth) << c.typed;
+  }
+}
+
+// The search in the pattern goes off with the pattern test, and never comes
+// on with it.
+TEST(FilterRules, SmFilterOffStopsTheSearch) {
+  Engine e;
+  SetPatternSearch(e, true);
+  SetSmFilter(e, true);
+  EXPECT_EQ(e.settings.patternSearchOn, 1);
+  SetSmFilter(e, false);
+  EXPECT_EQ(e.settings.smFilterOn, 0);
+  EXPECT_EQ(e.settings.patternSearchOn, 0);
+  SetSmFilter(e, true);
+  EXPECT_EQ(e.settings.patternSearchOn, 0);
+  SetBalanceLine(e, 6, true);
+  EXPECT_EQ(e.settings.hexBalanceLines[5], 1);
+  SetBalanceLine(e, 6, false);
+  EXPECT_EQ(e.settings.hexBalanceLines[5], 0);
+}
+
+TEST(FilterRules, PatternCellCycles) {
+  Engine e;
+  const int expected[] = {1, 2, 0, 1};
+  for (int value : expected) {
+    EXPECT_EQ(CyclePatternCell(e, 4, 12), value);
+    EXPECT_EQ(e.settings.smPattern[3][11], value);
+  }
+  EXPECT_EQ(e.settings.smPattern[3][10], 0);
+}
+
+}  // namespace
+}  // namespace qz
