@@ -121,16 +121,16 @@ void BuildCardGrid(Engine& e, bool creating) {
     const char x = ranks[size_t(r - 1)];
     const bool shown = scale.find(x) != Text::npos;
     for (int s = 1; s <= S; ++s) {
-      GridKey& k = g.keys[size_t((r - 1) * S + s)];
+      GridKey& k = g.keys[size_t(r - 1) * size_t(S) + size_t(s)];
       Place(k, Text{x, suits[size_t(s - 1)]}, 8 + 24 * (r - 1), 16 + 20 * (s - 1), true);
       k.shown = shown;
     }
-    GridKey& k = g.keys[size_t(R * S + r)];
+    GridKey& k = g.keys[size_t(R) * size_t(S) + size_t(r)];
     Place(k, Text{x, '?'}, 8 + 24 * (r - 1), 108, false);
     k.shown = shown;
   }
   for (int s = 1; s <= S; ++s) {
-    GridKey& k = g.keys[size_t(R * S + R + s)];
+    GridKey& k = g.keys[size_t(R) * size_t(S) + size_t(R) + size_t(s)];
     Place(k, Text{'?', suits[size_t(s - 1)]}, 24 * R + 32, 16 + 20 * (s - 1), false);
     k.shown = true;
   }
@@ -214,8 +214,7 @@ void LoadTaskText(Engine& e, const Text& text) {
   Text kept;
   for (size_t i = from; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '*' || c == '?' || e.settings.rankLetters.find(c) != Text::npos ||
-        e.deck.SuitsInUse.find(c) != Text::npos)
+    if (c == '*' || c == '?' || e.settings.rankLetters.find(c) != Text::npos || e.deck.SuitsInUse.find(c) != Text::npos)
       kept += c;
   }
   // Every token that is a key's caption is pressed, enabled or not.

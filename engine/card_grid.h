@@ -21,8 +21,8 @@ inline constexpr int kGridKeys = 66;  // 12 x 4 cards, 12 ranks, 4 suits, "??", 
 
 struct CardGrid {
   std::array<GridKey, kGridKeys> keys;
-  int lastKey = -1;        // index of the last key in use ("??")
-  int groupWidth = 288;    // width of the "Cards" group box
+  int lastKey = -1;      // index of the last key in use ("??")
+  int groupWidth = 288;  // width of the "Cards" group box
   Text taskCaption = "Task ( L = 0 / 36 )";
   bool TaskComplete = false;
   bool created = false;

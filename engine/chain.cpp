@@ -13,7 +13,7 @@ void ParseCards(const Engine& e, Chain& chain, const Text& text) {
   for (int j = 0; j + 1 < n && k < kMaxEntries; j += 2, ++k) {
     Entry& entry = chain.cards[k];
     entry.rank = uint8_t(text[size_t(j)]);
-    entry.suit = uint8_t(text[size_t(j + 1)]);
+    entry.suit = uint8_t(text[size_t(j) + 1]);
     entry.slot = uint8_t(k);
     if (k < kMaxCards) {
       chain.foldCount[k] = 0;
@@ -65,7 +65,8 @@ bool FoldChain(Chain& work) {
 void TraceFold(Chain& chain, Chain& work) {
   // Only the cards take part in the fold; the rest of the record is not read.
   work.last = chain.last;
-  if (chain.last >= 0) std::memcpy(work.cards, chain.cards, sizeof(Entry) * size_t(std::min(chain.last + 1, kMaxEntries)));
+  if (chain.last >= 0)
+    std::memcpy(work.cards, chain.cards, sizeof(Entry) * size_t(std::min(chain.last + 1, kMaxEntries)));
   chain.transitCount = 0;
   int m = 0;
   Fold(work, [&](Chain& c, int i) {

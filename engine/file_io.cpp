@@ -81,7 +81,12 @@ std::string ResolveLinks(std::string path) {
     if (length < 0 || size_t(length) >= target.size()) return path;
     target.resize(size_t(length));
     const size_t slash = path.rfind('/');
-    path = target[0] == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+    if (target[0] == '/' || slash == std::string::npos) {
+      path = target;
+    } else {
+      path.resize(slash + 1);
+      path += target;
+    }
   }
   return path;
 }

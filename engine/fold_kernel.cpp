@@ -38,7 +38,7 @@ QZ_AVX512 inline bool Step(Lane& l, __m512i shift1, __m512i shift2, __m512i lowN
   const __mmask64 same = _mm512_testn_epi8_mask(x, lowNibble) | _mm512_testn_epi8_mask(x, highNibble);
   const uint64_t match = _bzhi_u64(uint64_t(same), unsigned(l.n - 2));
   if (match == 0) return false;
-  const __mmask64 from = __mmask64(~uint64_t(0) << _tzcnt_u64(match));
+  const __mmask64 from = ~__mmask64(0) << _tzcnt_u64(match);
   l.a = _mm512_mask_mov_epi8(l.a, from, _mm512_maskz_permutexvar_epi8(~__mmask64(0), shift1, l.a));
   --l.n;
   return true;

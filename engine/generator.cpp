@@ -90,7 +90,8 @@ void FillTask(Engine& e) {
     if ((kind != TokenKind::kRank && kind != TokenKind::kSuit) || !InDeck(e, t)) continue;
     int n = 0;
     for (int p = 0; p < deck; ++p) {
-      const bool fits = kind == TokenKind::kRank ? c.cards[p].rank == uint8_t(tok[0]) : c.cards[p].suit == uint8_t(tok[1]);
+      const bool fits =
+          kind == TokenKind::kRank ? c.cards[p].rank == uint8_t(tok[0]) : c.cards[p].suit == uint8_t(tok[1]);
       if (fits && e.taken[p] == 0) candidates[n++] = p;
     }
     // No free card left for the token: its position keeps its card.

@@ -131,8 +131,8 @@ LineValues SuitLines(const HexagramSet& set, int suit) {
 
 std::array<int, 6> LineSums(const HexagramSet& set) {
   std::array<int, 6> sums{};
-  for (int s = 0; s < 4; ++s)
-    for (size_t n = 0; n < 6; ++n) sums[n] += set.lines[s][n] ? 1 : 0;
+  for (const auto& row : set.lines)
+    for (size_t n = 0; n < 6; ++n) sums[n] += row[n] ? 1 : 0;
   return sums;
 }
 
@@ -187,9 +187,7 @@ std::array<double, 4> HexagramWeights(const HexagramSet& set) {
       double factor = 1.0;
       if (solid == 0 || solid == 4) {
         factor = 1.0 / 2.0;
-      } else if (solid == 1 && set.lines[s][n] == 0) {
-        factor = 2.0 / 3.0;
-      } else if (solid == 3 && set.lines[s][n] != 0) {
+      } else if ((solid == 1 && set.lines[s][n] == 0) || (solid == 3 && set.lines[s][n] != 0)) {
         factor = 2.0 / 3.0;
       }
       p[size_t(s)] *= factor;

@@ -7,8 +7,8 @@ namespace qz {
 
 struct IoError {
   std::string path;
-  int code = 0;           // errno, or -1 for a failure with no system code
-  std::string message;    // the system's text for the code, in UTF-8
+  int code = 0;         // errno, or -1 for a failure with no system code
+  std::string message;  // the system's text for the code, in UTF-8
 };
 
 // An operation that can fail returns IoStatus: `if (!status) Report(status.error)`.

@@ -12,11 +12,11 @@ struct Engine;
 inline constexpr int kMaxTokens = 100;
 
 struct TaskTemplate {
-  int32_t tokenCount = 0;                 // K fixed tokens
-  char tokens[kMaxTokens + 1][2] = {};    // 1-based
+  int32_t tokenCount = 0;               // K fixed tokens
+  char tokens[kMaxTokens + 1][2] = {};  // 1-based
   int32_t tokenSegment[kMaxTokens + 1] = {};
   int32_t tokenOffset[kMaxTokens + 1] = {};
-  int32_t gapCount = 0;                   // M gap tokens
+  int32_t gapCount = 0;                        // M gap tokens
   int32_t segmentLength[kMaxTokens + 1] = {};  // 0..M
   int32_t tokenPosition[kMaxTokens + 1] = {};  // set by the variant picked
 };

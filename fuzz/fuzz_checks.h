@@ -15,8 +15,8 @@
 
 #include "card_grid.h"
 #include "chain.h"
-#include "deck_checks.h"
 #include "config.h"
+#include "deck_checks.h"
 #include "engine.h"
 #include "generator.h"
 #include "notation.h"
@@ -27,13 +27,13 @@
 
 namespace qz::fuzz {
 
-#define QZ_FUZZ_EXPECT(cond)                                              \
-  do {                                                                    \
+#define QZ_FUZZ_EXPECT(cond)                                                                 \
+  do {                                                                                       \
     if (!(cond)) return std::string(__func__) + ":" + std::to_string(__LINE__) + ": " #cond; \
   } while (false)
-#define QZ_FUZZ_RETURN_IF_FAILED(call) \
-  do {                                 \
-    std::string failed_ = (call);      \
+#define QZ_FUZZ_RETURN_IF_FAILED(call)    \
+  do {                                    \
+    std::string failed_ = (call);         \
     if (!failed_.empty()) return failed_; \
   } while (false)
 
@@ -78,8 +78,8 @@ inline std::string CheckSettingsConsistent(const Engine& e) {
     firsts = firsts && line[0] != 0;
   }
   QZ_FUZZ_EXPECT(d.LineAssignmentValid == (firsts && filled == d.RankCount ? 1 : 0));
-  for (int v : {s.markTransits, s.deleteSpaces, int(s.transitFilterOn), int(s.smFilterOn), int(s.autosaveAll), int(s.autosaveFiltered), int(s.clearAtThreshold),
-                int(s.hexBalanceFilterOn), int(s.patternSearchOn)})
+  for (int v : {s.markTransits, s.deleteSpaces, int(s.transitFilterOn), int(s.smFilterOn), int(s.autosaveAll),
+                int(s.autosaveFiltered), int(s.clearAtThreshold), int(s.hexBalanceFilterOn), int(s.patternSearchOn)})
     QZ_FUZZ_EXPECT(v == 0 || v == 1);
   QZ_FUZZ_EXPECT(s.markStatic >= 0 && s.markStatic <= 2);
   for (uint8_t h : s.hexBalanceLines) QZ_FUZZ_EXPECT(h <= 1);
@@ -166,7 +166,8 @@ inline std::string CheckGrid(Engine& e) {
       QZ_FUZZ_EXPECT(g.keys[size_t((r - 1) * S + s)].caption == (Text{ranks[size_t(r - 1)], suits[size_t(s - 1)]}));
     QZ_FUZZ_EXPECT(g.keys[size_t(R * S + r)].caption == (Text{ranks[size_t(r - 1)], '?'}));
   }
-  for (int s = 1; s <= S; ++s) QZ_FUZZ_EXPECT(g.keys[size_t(R * S + R + s)].caption == (Text{'?', suits[size_t(s - 1)]}));
+  for (int s = 1; s <= S; ++s)
+    QZ_FUZZ_EXPECT(g.keys[size_t(R * S + R + s)].caption == (Text{'?', suits[size_t(s - 1)]}));
   QZ_FUZZ_EXPECT(g.keys[0].caption == "**" && g.keys[size_t(g.lastKey)].caption == "??");
   for (int i = 0; i < kGridKeys; ++i) QZ_FUZZ_EXPECT(g.keys[size_t(i)].shown == (i <= g.lastKey));
   // The task: tokens each followed by one blank, each a caption of a key in use.
@@ -304,8 +305,7 @@ struct ReferenceFold {
     int m = 0;
     for (;;) {
       size_t i = 1;
-      while (i + 1 < cards.size() &&
-             cards[i - 1].suit != cards[i + 1].suit && cards[i - 1].rank != cards[i + 1].rank)
+      while (i + 1 < cards.size() && cards[i - 1].suit != cards[i + 1].suit && cards[i - 1].rank != cards[i + 1].rank)
         ++i;
       if (cards.size() < 3 || i + 1 >= cards.size()) break;
       if (cards[i + 1].slot > m) {

@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpcg-cpp-dev
-          clang-14 libclang-rt-14-dev xvfb xauth fonts-dejavu-core
+          clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
+          xvfb xauth fonts-dejavu-core
           desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do

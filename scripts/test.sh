@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the main
-# build (warnings as errors) with a smoke run of the benchmarks, then the
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build (warnings as errors), formatting and clang-tidy checks, the tests and
+# a smoke run of the benchmarks; the fuzz targets replaying their corpora;
+# then the tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -11,6 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 echo "== main build"
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON >/dev/null
 cmake --build "$root/build-test" -j "$jobs"
+bash "$root/scripts/lint.sh" "$root/build-test"
 (cd "$root/build-test" && ctest --output-on-failure -j "$jobs")
 "$root/build-test/bench/qz-bench" --benchmark_min_time=0.01 --benchmark_filter='-Memory' >/dev/null
 "$root/build-test/bench/qz-window-bench" >/dev/null 2>&1

@@ -78,6 +78,7 @@ void RunParallel(Engine& e, StopRules& rules, int threads, uint64_t seed) {
     workers.back()->SetView(views.back().get());
   }
   std::vector<std::thread> pool;
+  pool.reserve(workers.size());
   for (auto& w : workers) pool.emplace_back(Draw, std::ref(*w), std::ref(shared));
 
   DrawnTick tick;

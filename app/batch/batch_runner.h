@@ -31,7 +31,7 @@ struct Hooks {
 
 // Exit statuses of the program.
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;       // a file or task error, or the output lost
+inline constexpr int kExitFailed = 1;  // a file or task error, or the output lost
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitInterrupted = 3;  // --variants-only stopped before the count was complete
 

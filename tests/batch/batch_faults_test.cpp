@@ -1,7 +1,6 @@
 // qzc-batch meeting file faults in the middle of a run: the run ends with a
 // message and a failure status, and the logs keep whole result blocks.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cctype>
@@ -201,8 +200,8 @@ TEST(BatchFaults, FullDiskLeavesLogsEndingInAWholeBlock) {
       std::unique_ptr<BatchProcess> run;
       {
         const test::DiskFullAfter limit(kLimit);
-        run = std::make_unique<BatchProcess>(dir.path(),
-                                             std::vector<std::string>{"--task", "** ", "--threads", threads});
+        run =
+            std::make_unique<BatchProcess>(dir.path(), std::vector<std::string>{"--task", "** ", "--threads", threads});
       }
       const auto done = run->Wait();
       EXPECT_EQ(done.exitCode, 1);
@@ -228,11 +227,23 @@ TEST(BatchFaults, OneLogUnderTwoNamesIsRefused) {
     int exitCode;
     const char* message;
   } cases[] = {
-      {"x.log and ./x.log before it exists", false, "", {"--all", "x.log", "--filtered", "./x.log"}, 2,
+      {"x.log and ./x.log before it exists",
+       false,
+       "",
+       {"--all", "x.log", "--filtered", "./x.log"},
+       2,
        "--all and --filtered name the same file"},
-      {"two hard links", true, "", {"--all", "x.log", "--filtered", "y.log"}, 1,
+      {"two hard links",
+       true,
+       "",
+       {"--all", "x.log", "--filtered", "y.log"},
+       1,
        "y.log: The same file as x.log: every result would be written to it twice"},
-      {"the default logs as hard links", true, kPlainConfig, {}, 1,
+      {"the default logs as hard links",
+       true,
+       kPlainConfig,
+       {},
+       1,
        "resultsf.log: The same file as results.log: every result would be written to it twice"},
   };
   for (const auto& c : cases) {

@@ -1,3 +1,5 @@
+#include "card_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <pcg_random.hpp>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "card_grid.h"
 #include "engine.h"
 #include "test_util.h"
 
@@ -73,14 +74,14 @@ TEST_F(CardGrid, LayoutForNineRanks) {
     bool bold;
   };
   for (const Place& p : std::vector<Place>{
-           {0, "**", 256, 100, false},   // gap key
-           {1, "6п", 8, 16, true},       // card keys: a column per rank, a row per suit
+           {0, "**", 256, 100, false},  // gap key
+           {1, "6п", 8, 16, true},      // card keys: a column per rank, a row per suit
            {4, "6ч", 8, 76, true},
            {5, "7п", 32, 16, true},
            {36, "Тч", 200, 76, true},
-           {37, "6?", 8, 108, false},    // rank keys under them
+           {37, "6?", 8, 108, false},  // rank keys under them
            {45, "Т?", 200, 108, false},
-           {46, "?п", 248, 16, false},   // suit keys to the right
+           {46, "?п", 248, 16, false},  // suit keys to the right
            {49, "?ч", 248, 76, false},
            {50, "??", 232, 100, false},  // any-card key
        }) {
@@ -136,7 +137,7 @@ TEST_F(CardGrid, KeysOfARankNotInTheScaleAreHidden) {
   // Ru letters in use while the alphabet is En: the grid shows no such rank.
   e.deck.ValencyScale = kEnValencyScale;
   BuildCardGrid(e, false);
-  EXPECT_TRUE(e.grid.keys[1].shown);   // "6п"
+  EXPECT_TRUE(e.grid.keys[1].shown);    // "6п"
   EXPECT_FALSE(e.grid.keys[21].shown);  // "Вп"
   EXPECT_FALSE(e.grid.keys[42].shown);  // "В?"
   EXPECT_TRUE(e.grid.keys[46].shown);   // "?п"
@@ -261,7 +262,7 @@ TEST_F(CardGrid, FindKeyByCaption) {
   EXPECT_EQ(FindKeyByCaption(e, "??"), 50);
   EXPECT_EQ(FindKeyByCaption(e, R("3п")), -1);  // rank not in use
   EXPECT_EQ(FindKeyByCaption(e, R("п6")), -1);
-  EXPECT_EQ(FindKeyByCaption(e, "6s"), -1);     // the other notation
+  EXPECT_EQ(FindKeyByCaption(e, "6s"), -1);  // the other notation
 }
 
 TEST_F(CardGrid, DeleteSelectionRemovesEveryTouchedToken) {
@@ -272,17 +273,17 @@ TEST_F(CardGrid, DeleteSelectionRemovesEveryTouchedToken) {
   };
   // Tokens stand at offsets 0-1, 3-4, 6-7, with blanks at 2, 5, 8.
   for (const Case& c : std::vector<Case>{
-           {"6п 7п 8п ", 4, 1, "6п 8п "},      // the second character of a token
-           {"6п 7п 8п ", 4, 0, "6п 8п "},      // the caret inside a token
-           {"6п 7п 8п ", 3, 0, "6п 7п 8п "},   // the caret after a blank touches no token
-           {"6п 7п 8п ", 1, 3, "8п "},         // across the blank between two tokens
-           {"6п 7п 8п ", 2, 1, "6п 7п 8п "},   // only the blank after a token
-           {"6п 7п 8п ", 2, 2, "6п 8п "},      // from that blank into the next token
-           {"6п 7п 8п ", 9, 0, "6п 7п 8п "},   // the caret at the end
-           {"6п 7п 8п ", 0, 9, ""},            // everything
-           {"** 6п ** ", 3, 2, "** "},         // the gaps around a deleted token merge
+           {"6п 7п 8п ", 4, 1, "6п 8п "},     // the second character of a token
+           {"6п 7п 8п ", 4, 0, "6п 8п "},     // the caret inside a token
+           {"6п 7п 8п ", 3, 0, "6п 7п 8п "},  // the caret after a blank touches no token
+           {"6п 7п 8п ", 1, 3, "8п "},        // across the blank between two tokens
+           {"6п 7п 8п ", 2, 1, "6п 7п 8п "},  // only the blank after a token
+           {"6п 7п 8п ", 2, 2, "6п 8п "},     // from that blank into the next token
+           {"6п 7п 8п ", 9, 0, "6п 7п 8п "},  // the caret at the end
+           {"6п 7п 8п ", 0, 9, ""},           // everything
+           {"** 6п ** ", 3, 2, "** "},        // the gaps around a deleted token merge
            {"** 6п ** 7п ** ", 3, 7, "** "},
-           {"6п 7п ", -5, 100, ""},            // a selection beyond the text is clamped
+           {"6п 7п ", -5, 100, ""},  // a selection beyond the text is clamped
        }) {
     LoadTaskText(e, R(c.task));
     ASSERT_EQ(e.task, R(c.task));
@@ -303,15 +304,15 @@ TEST_F(CardGrid, LoadTaskTextKeepsOnlyCaptions) {
   };
   for (const Case& c : std::vector<Case>{
            {"6п 7п ", "6п 7п "},
-           {"6п7п8", "6п 7п "},                          // blanks optional, odd tail ignored
-           {"п6 7п", "7п "},                            // reversed token: its two letters pair up anew
-           {"12. [6п] 7п< !8п ", "6п 7п 8п "},           // result number and marks dropped
-           {"1.2. 6п", "6п "},                          // only the first "." counts
-           {"6s 7h Js ?h ** ", ""},                      // the other notation: "67?**" pairs into no caption
-           {"Xs ?? ", "X? "},                            // "X??" pairs up anew
-           {"6п 6п ", "6п 6п "},                        // a disabled key is still pressed
-           {"3п 4п 6п", "6п "},                         // ranks not in use are no keys' letters
-           {"*** 6п", "** "},                           // "*6" is no key: dropped with "п"
+           {"6п7п8", "6п 7п "},                 // blanks optional, odd tail ignored
+           {"п6 7п", "7п "},                    // reversed token: its two letters pair up anew
+           {"12. [6п] 7п< !8п ", "6п 7п 8п "},  // result number and marks dropped
+           {"1.2. 6п", "6п "},                  // only the first "." counts
+           {"6s 7h Js ?h ** ", ""},             // the other notation: "67?**" pairs into no caption
+           {"Xs ?? ", "X? "},                   // "X??" pairs up anew
+           {"6п 6п ", "6п 6п "},                // a disabled key is still pressed
+           {"3п 4п 6п", "6п "},                 // ranks not in use are no keys' letters
+           {"*** 6п", "** "},                   // "*6" is no key: dropped with "п"
            {"", ""},
        }) {
     LoadTaskText(e, R(c.text));

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "config.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
 #include "engine.h"
 #include "test_util.h"
 
@@ -113,26 +113,27 @@ TEST(ConfigRead, LinesAreSplitIntoKeyAndValueLeniently) {
   EXPECT_EQ(Read({"rq_mt=1"}).e.settings.markTransits, 0);  // no blank: the key is empty
   for (const char* line : {"rq_mt 1", "RQ_MT   =   1", "  rq_mt = 1  ", "rq_mt junk = 1"})
     EXPECT_EQ(Read({line}).e.settings.markTransits, 1) << line;
-  EXPECT_EQ(Read({"rq_mt\t= 1"}).e.settings.markTransits, 0);  // a tab is no blank
+  EXPECT_EQ(Read({"rq_mt\t= 1"}).e.settings.markTransits, 0);   // a tab is no blank
   EXPECT_EQ(Read({"rq_mt = = 1"}).e.settings.markTransits, 0);  // only the first "=" goes: the value is "= 1"
   EXPECT_EQ(Read({"rq_mt = 1", "rq_mt = 2"}).e.settings.markTransits, 0);  // the later line wins; not "1" is 0
-  EXPECT_EQ(Read({"rq_ms = 2", "rq_ms = 3"}).e.settings.markStatic, 2);  // 3 leaves it
+  EXPECT_EQ(Read({"rq_ms = 2", "rq_ms = 3"}).e.settings.markStatic, 2);    // 3 leaves it
   EXPECT_EQ(Read({"rq_ms = 1"}).e.settings.markStatic, 1);
-  EXPECT_EQ(Read({"rn_t = 7", "rn_t ="}).e.settings.clearThreshold, 7);       // an empty value is skipped
+  EXPECT_EQ(Read({"rn_t = 7", "rn_t ="}).e.settings.clearThreshold, 7);  // an empty value is skipped
   EXPECT_EQ(Read({"rv = many"}).e.settings.variantMode, "Many");
   EXPECT_EQ(Read({"RV = Many", "RV = some"}).e.settings.variantMode, "Many");
   EXPECT_EQ(Read({"RV = Many", "RV = one"}).e.settings.variantMode, "One");
   EXPECT_EQ(Read({"GM = Other"}).e.settings.generatorMethod, "Random");
   EXPECT_EQ(Read({"unknown = 1", "= 1", "rq_mtx = 1"}).e.settings, Engine().settings);
-  EXPECT_EQ(Read({"lf_t = 300"}).e.settings.transitLimit, 44);   // the low 8 bits
+  EXPECT_EQ(Read({"lf_t = 300"}).e.settings.transitLimit, 44);  // the low 8 bits
   EXPECT_EQ(Read({"lf_t = -1"}).e.settings.transitLimit, 255);
   EXPECT_EQ(Read({"sd_t = -2147483648"}).e.settings.shuffleDepth, INT32_MIN);
   EXPECT_EQ(Read({"rn_t = +12"}).e.settings.clearThreshold, 12);
   EXPECT_EQ(Read({"rn_t = 0042"}).e.settings.clearThreshold, 42);
-  const Read switches({"rq_ds = 1", "rq_lf = 1", "rq_sm = 0", "rq_asa = 1", "rq_asf = 0", "rq_rnc = 0", "rq_hb = 1",
-                       "rq_sms = 1"});
+  const Read switches(
+      {"rq_ds = 1", "rq_lf = 1", "rq_sm = 0", "rq_asa = 1", "rq_asf = 0", "rq_rnc = 0", "rq_hb = 1", "rq_sms = 1"});
   const Settings& s = switches.e.settings;
-  EXPECT_EQ((std::vector<int>{s.deleteSpaces, s.transitFilterOn, s.smFilterOn, s.autosaveAll, s.autosaveFiltered, s.clearAtThreshold, s.hexBalanceFilterOn, s.patternSearchOn}),
+  EXPECT_EQ((std::vector<int>{s.deleteSpaces, s.transitFilterOn, s.smFilterOn, s.autosaveAll, s.autosaveFiltered,
+                              s.clearAtThreshold, s.hexBalanceFilterOn, s.patternSearchOn}),
             (std::vector<int>{1, 1, 0, 1, 0, 0, 1, 1}));
   EXPECT_EQ(switches.view.settingsChanged, 1);
 }
@@ -140,7 +141,8 @@ TEST(ConfigRead, LinesAreSplitIntoKeyAndValueLeniently) {
 TEST(ConfigRead, LineEnds) {
   Engine e;
   ReadConfigurationText(e, "rq_mt = 1\nrq_ds = 1\rrq_lf = 1\r\n\r\nrq_hb = 1");
-  EXPECT_EQ((std::vector<int>{e.settings.markTransits, e.settings.deleteSpaces, e.settings.transitFilterOn, e.settings.hexBalanceFilterOn}),
+  EXPECT_EQ((std::vector<int>{e.settings.markTransits, e.settings.deleteSpaces, e.settings.transitFilterOn,
+                              e.settings.hexBalanceFilterOn}),
             (std::vector<int>{1, 1, 1, 1}));
   Engine z;
   ReadConfigurationText(z, "rq_mt = 1\r\n\x1Arq_ds = 1\r\n");  // Ctrl+Z ends the file
@@ -161,7 +163,10 @@ TEST(ConfigRead, ANumberThatIsNoIntegerStopsTheReading) {
         EXPECT_TRUE(r.outcome.message.empty());
         continue;
       }
-      const Text expected = "'" + Text(bad == std::string("12a") ? "12A" : bad == std::string("0x10") ? "0X10" : bad) +
+      const Text expected = "'" +
+                            Text(bad == std::string("12a")    ? "12A"
+                                 : bad == std::string("0x10") ? "0X10"
+                                                              : bad) +
                             "' is not a valid integer value";
       EXPECT_EQ(r.outcome.message, expected) << line;
       EXPECT_EQ(r.view.messages, std::vector<Text>{expected}) << line;
@@ -585,8 +590,7 @@ TEST_F(ConfigFile, APipeIsRefusedWithoutBlocking) {
   ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
   Engine e;
   ConfigOutcome out;
-  WithinSeconds([&] { out = ReadConfiguration(e, path); },
-                [&] { close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); });
+  WithinSeconds([&] { out = ReadConfiguration(e, path); }, [&] { close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); });
   EXPECT_FALSE(out.io);
   EXPECT_EQ(out.io.error.message, "The configuration file is not a regular file; it was not read");
   EXPECT_EQ(out.io.error.path, path);

@@ -89,7 +89,7 @@ TEST_F(FilterExample, TransitLimit) {
 TEST_F(FilterExample, SmPattern) {
   const int queen = 6, spades = 0, hearts = 3, ace = 8;  // 0-based rank and suit rows
   ASSERT_EQ(e.settings.smFilterOn, 1);
-  EXPECT_TRUE(Passes());  // empty pattern
+  EXPECT_TRUE(Passes());                    // empty pattern
   e.settings.smPattern[spades][queen] = 1;  // Qs is a static element
   EXPECT_TRUE(Passes());
   e.settings.smPattern[hearts][ace] = 1;  // Ah too
@@ -123,8 +123,8 @@ TEST_F(FilterExample, LogsTakeTheirResults) {
   e.settings.transitFilterOn = 1;
   e.settings.transitLimit = 12;
   OpenLogs(e);
-  File();                 // 1 passes
-  e.settings.transitLimit = 11;   // 2 fails: results.log only
+  File();                        // 1 passes
+  e.settings.transitLimit = 11;  // 2 fails: results.log only
   File();
   e.settings.transitLimit = 12;
   e.settings.autosaveFiltered = 0;  // 3 passes, in no filtered log
@@ -239,10 +239,8 @@ TEST(NormalizeFilterSettings, LinesThatCanNeverBalance) {
     uint8_t cells[4];
     int line;  // the line blocked, 0 for none
   } cases[] = {
-      {"queen static thrice", queen, {1, 1, 0, 1}, 4},
-      {"queen mobile thrice", queen, {2, 2, 2, 0}, 4},
-      {"nine static everywhere", nine, {1, 1, 1, 1}, 1},
-      {"queen two and two", queen, {1, 1, 2, 2}, 0},
+      {"queen static thrice", queen, {1, 1, 0, 1}, 4},    {"queen mobile thrice", queen, {2, 2, 2, 0}, 4},
+      {"nine static everywhere", nine, {1, 1, 1, 1}, 1},  {"queen two and two", queen, {1, 1, 2, 2}, 0},
       {"jack is a second target", jack, {1, 1, 1, 1}, 0},
   };
   for (const auto& c : cases) {

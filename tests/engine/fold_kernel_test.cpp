@@ -1,9 +1,10 @@
+#include "fold_kernel.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "engine.h"
-#include "fold_kernel.h"
 
 namespace qz {
 namespace {
@@ -30,7 +31,8 @@ TEST(FoldKernel, KernelsAgreeWithTheChainFold) {
       RandomChain(gen, batch[c], n);
       Chain chain;
       chain.last = n - 1;
-      for (int i = 0; i < n; ++i) chain.cards[i] = {uint8_t(batch[c][i] & 15), uint8_t(batch[c][i] >> 4), uint8_t(i), 0};
+      for (int i = 0; i < n; ++i)
+        chain.cards[i] = {uint8_t(batch[c][i] & 15), uint8_t(batch[c][i] >> 4), uint8_t(i), 0};
       if (FoldChain(chain) && expected < 0) expected = c;
     }
     ASSERT_EQ(FoldBatchScalar(batch, count, n), expected) << round;

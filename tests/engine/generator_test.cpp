@@ -1,3 +1,5 @@
+#include "generator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "deck_checks.h"
 #include "engine.h"
-#include "generator.h"
 #include "test_util.h"
 #include "tries.h"
 
@@ -67,10 +68,18 @@ void RandomTask(Engine& e, std::mt19937& gen) {
   for (int k = 0; k < count; ++k) {
     const Text& card = cards[size_t(k)];
     switch (gen() % 4) {
-      case 0: task += card; break;
-      case 1: task += Text{card[0], '?'}; break;
-      case 2: task += Text{'?', card[1]}; break;
-      default: task += "??"; break;
+      case 0:
+        task += card;
+        break;
+      case 1:
+        task += Text{card[0], '?'};
+        break;
+      case 2:
+        task += Text{'?', card[1]};
+        break;
+      default:
+        task += "??";
+        break;
     }
     task += ' ';
   }
@@ -191,8 +200,8 @@ TEST(Generator, TriesOfATickStartFromThePreviousTry) {
   Shuffle(e, e.triedChain);
   // One transposition away from the first try, not from the deck.
   int differ = 0;
-  for (int i = 0; i <= first.last; ++i) differ += first.cards[i].rank != e.triedChain.cards[i].rank ||
-                                                   first.cards[i].suit != e.triedChain.cards[i].suit;
+  for (int i = 0; i <= first.last; ++i)
+    differ += first.cards[i].rank != e.triedChain.cards[i].rank || first.cards[i].suit != e.triedChain.cards[i].suit;
   EXPECT_TRUE(differ == 0 || differ == 2);
 }
 

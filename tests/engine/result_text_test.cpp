@@ -54,8 +54,7 @@ class ResultTextExample : public ::testing::Test {
 };
 
 TEST_F(ResultTextExample, TraceOfTheExampleChain) {
-  EXPECT_EQ(Marked(e.triedChain, e.triedChain.foldCount, false),
-            "7d Ah Kd Kh Jd 6c Jh Qd Qc 8h Qs Ac 7s 9h 9d Xc 9c ");
+  EXPECT_EQ(Marked(e.triedChain, e.triedChain.foldCount, false), "7d Ah Kd Kh Jd 6c Jh Qd Qc 8h Qs Ac 7s 9h 9d Xc 9c ");
   EXPECT_EQ(Marked(e.triedChain, e.triedChain.transit, true), "7h 6d 8c Qs 8s 6h 8d 6s 9h 9c Kc Ad ");
   EXPECT_EQ(e.triedChain.transitCount, 12);
 }

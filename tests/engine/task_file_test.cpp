@@ -1,19 +1,19 @@
-#include <gtest/gtest.h>
+#include "task_file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <future>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "card_grid.h"
 #include "engine.h"
-#include "task_file.h"
 #include "test_util.h"
 
 namespace qz {
@@ -29,21 +29,23 @@ TEST(TaskLine, ChoosesLineOneOrTwo) {
   };
   for (const Case& c : std::vector<Case>{
            {R("6п 7п \r\n"), R("6п 7п ")},
-           {R("6п 7п \n"), R("6п 7п ")},                 // LF alone
-           {R("6п 7п "), R("6п 7п ")},                   // no line end
-           {"", ""},                                    // empty file
+           {R("6п 7п \n"), R("6п 7п ")},  // LF alone
+           {R("6п 7п "), R("6п 7п ")},    // no line end
+           {"", ""},                      // empty file
            {"\r\n", ""},
-           {"   \r\n6s 7s \r\n", "6s 7s "},             // blanks only: line 2
-           {"   \n", ""},                               // ... which is missing
+           {"   \r\n6s 7s \r\n", "6s 7s "},                   // blanks only: line 2
+           {"   \n", ""},                                     // ... which is missing
            {"12.\r\n   6s [7s] \r\n 8s\r\n", "   6s [7s] "},  // a saved result: its chain line, as read
-           {"  5 (2-7-3).  \nX\n", "X"},                // the head line ends at its first "."
-           {"12. 6s 7s\r\nX\r\n", "12. 6s 7s"},         // a number and a chain on line 1
-           {"1.2.\r\nX\r\n", "1.2."},                   // the first "." is not the last character
-           {"\t\r\nX\r\n", "\t"},                       // only code 32 is trimmed
-           {"6s\r\r\nX", "6s\r"},                       // one CR before LF belongs to the line end
+           {"  5 (2-7-3).  \nX\n", "X"},                      // the head line ends at its first "."
+           {"12. 6s 7s\r\nX\r\n", "12. 6s 7s"},               // a number and a chain on line 1
+           {"1.2.\r\nX\r\n", "1.2."},                         // the first "." is not the last character
+           {"\t\r\nX\r\n", "\t"},                             // only code 32 is trimmed
+           {"6s\r\r\nX", "6s\r"},                             // one CR before LF belongs to the line end
            // UTF-8 from another editor, with and without a byte order mark.
            {"6п 7п \r\n", R("6п 7п ")},
-           {"\xEF\xBB\xBF" "6п ?ч \r\n", R("6п ?ч ")},
+           {"\xEF\xBB\xBF"
+            "6п ?ч \r\n",
+            R("6п ?ч ")},
            {"\xEF\xBB\xBF   \r\n6s\r\n", "6s"},
            {"1.\r\n   Дп Тч\r\n", R("   Дп Тч")},
        }) {
@@ -154,8 +156,8 @@ TEST_F(TaskFile, ErrorsLeaveTheTaskAlone) {
 }
 
 TEST_F(TaskFile, EmptyOrUselessFilesGiveAnEmptyTask) {
-  for (const std::string& content : {std::string(), std::string("\r\n\r\n"), std::string("\0\1\2\xFF\xFE", 5),
-                                     std::string("hello, world\r\n")}) {
+  for (const std::string& content :
+       {std::string(), std::string("\r\n\r\n"), std::string("\0\1\2\xFF\xFE", 5), std::string("hello, world\r\n")}) {
     LoadTaskText(e, R("6п "));
     test::WriteFile(Path("x"), content);
     Text line;

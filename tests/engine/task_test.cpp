@@ -47,9 +47,7 @@ TEST(Task, EdgeCases) {
   EXPECT_EQ(Lengths(e.taskTemplate), (std::vector<int>{36}));
 }
 
-TEST(Task, StripBlanksRemovesOnlyCode32) {
-  EXPECT_EQ(StripBlanks(" a b\tc "), "ab\tc");
-}
+TEST(Task, StripBlanksRemovesOnlyCode32) { EXPECT_EQ(StripBlanks(" a b\tc "), "ab\tc"); }
 
 TEST(Task, TokensBeyondTheTablesAreDropped) {
   Engine e;

@@ -225,7 +225,8 @@ void ExtremeSettingsTest::thresholdAtOrBelowZeroClearsAtEveryResult() {
   Heartbeat beat;
   QTimer watch;
   watch.setInterval(3);
-  connect(&watch, &QTimer::timeout, this, [&] { worstHeads = std::max(worstHeads, int(qz::ResultCount(s.e().allResults))); });
+  connect(&watch, &QTimer::timeout, this,
+          [&] { worstHeads = std::max(worstHeads, int(qz::ResultCount(s.e().allResults))); });
   watch.start();
   s.button("BtRun")->click();
   QTRY_VERIFY_WITH_TIMEOUT(resets >= 20, 30000);

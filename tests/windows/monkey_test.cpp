@@ -196,7 +196,8 @@ void Monkey::StartSession() {
     other.settings.variantMode = Chance(30) ? "Many" : "One";
     if (sessions % 2 == 1) {
       other.settings.patternSearchOn = 1;
-      for (int cells = 1 + Pick(4); cells > 0; --cells) other.settings.smPattern[Pick(4)][Pick(9)] = uint8_t(1 + Pick(2));
+      for (int cells = 1 + Pick(4); cells > 0; --cells)
+        other.settings.smPattern[Pick(4)][Pick(9)] = uint8_t(1 + Pick(2));
     }
     QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
     QFile junk(QDir(dir).filePath("junk.qzt"));

@@ -171,7 +171,8 @@ class Unit2Test : public QObject {
     QVERIFY(std::equal(expected, expected + 6, e->settings.hexBalanceLines));
     Find<QPushButton>("Button2")->click();
     QCOMPARE(Find<QLabel>("Label3")->text(), QString("HB:(?/?/?/?/?/?)"));
-    QVERIFY(std::all_of(e->settings.hexBalanceLines, e->settings.hexBalanceLines + 6, [](uint8_t v) { return v == 0; }));
+    QVERIFY(
+        std::all_of(e->settings.hexBalanceLines, e->settings.hexBalanceLines + 6, [](uint8_t v) { return v == 0; }));
   }
 
   void shufflingDepthTakenAtClose_data() {
