@@ -26,6 +26,17 @@ modes=('One' 'Many')
 # Writes the configuration lines, CR LF ended, with the logs switched on.
 config() { printf '%b' "$1\nrq_asa = 1\n" | sed '/^$/d; s/$/\r/' >"$2/qzc.cfg"; }
 
+# A fresh directory $work/NAME-SIDE holding the configuration $cfg, in $dir,
+# and the program of that side ("old" or "new") in $exe.
+fresh() {
+  dir="$work/$1-$2"
+  mkdir -p "$dir"
+  config "$cfg" "$dir"
+  exe=$old
+  [ "$2" = new ] && exe=$new
+  return 0
+}
+
 runs=0 failed=0 seed=0
 for deck in "${decks[@]}"; do
   IFS='|' read -r name lines oneTask manyTask <<<"$deck"
@@ -39,11 +50,7 @@ for deck in "${decks[@]}"; do
         seed=$((seed + 1))
         label="$name search=$searchName RV=$mode seed=$seed"
         for side in old new; do
-          dir="$work/$seed-$side"
-          mkdir -p "$dir"
-          config "$cfg" "$dir"
-          exe=$old
-          [ $side = new ] && exe=$new
+          fresh "$seed" "$side"
           (cd "$dir" && "$exe" --threads 1 --seed "$seed" --ticks "$ticks" --task "$task" -q >out.txt 2>err.txt;
            echo $? >status.txt)
         done
@@ -63,11 +70,7 @@ for deck in "${decks[@]}"; do
       done
       # The settings as the run would use them, written by both, and read back.
       for side in old new; do
-        dir="$work/cfg-$seed-$side"
-        mkdir -p "$dir"
-        config "$cfg" "$dir"
-        exe=$old
-        [ $side = new ] && exe=$new
+        fresh "cfg-$seed" "$side"
         (cd "$dir" && "$exe" --write-config out.cfg && "$exe" --config out.cfg --write-config again.cfg)
       done
       runs=$((runs + 1))

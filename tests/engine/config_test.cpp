@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -379,15 +377,11 @@ TEST_F(ConfigFile, WriteReplacesTheFileWhole) {
 TEST_F(ConfigFile, AFailedWriteKeepsThePreviousFile) {
   test::WriteFile(path, "rq_mt = 1\r\n");
   Engine e;
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const IoStatus written = WriteConfiguration(e, path);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  IoStatus written;
+  {
+    test::DiskFullAfter full(64);
+    written = WriteConfiguration(e, path);
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(written.error.code, EFBIG);
   EXPECT_EQ(written.error.path, path);
@@ -469,15 +463,11 @@ TEST_F(ConfigFile, AFileThatWasNotReadIsKeptAsBak) {
     ExpectSameState(e, fresh, c.what);
     // A write that fails (the file size limit stands in for a full disk)
     // moves nothing; the Retry that follows keeps the file.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const IoStatus failed = WriteConfiguration(e, path, out.backup);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    IoStatus failed;
+    {
+      test::DiskFullAfter full(64);
+      failed = WriteConfiguration(e, path, out.backup);
+    }
     EXPECT_FALSE(failed);
     EXPECT_TRUE(test::ReadFile(path) == c.content);
     EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
