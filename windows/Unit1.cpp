@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyleFactory>
 #include <QTimer>
@@ -208,6 +209,16 @@ QWidget* TForm1::CreateTopPanel() {
   connect(deleteSelectedButton, &QPushButton::clicked, this, &TForm1::BtDelSelClick);
   connect(stepButton, &QPushButton::clicked, this, &TForm1::BtStepClick);
   connect(runButton, &QPushButton::clicked, this, &TForm1::BtRunClick);
+  // Run / Stop on F5 and a step on F6, wherever the focus is in the window;
+  // a key does what a click on the button would, and nothing while it is off.
+  runButton->setToolTip("Start drawing chains, or stop the Run (F5)");
+  stepButton->setToolTip("Draw until one chain converges, once (F6)");
+  for (auto [key, button] : {std::pair{Qt::Key_F5, runButton}, std::pair{Qt::Key_F6, stepButton}}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, button, [button] {
+      if (button->isEnabled()) button->click();
+    });
+  }
   connect(clearTaskButton, &QPushButton::clicked, this, &TForm1::BtClearTaskClick);
   return topPanel;
 }
@@ -265,22 +276,27 @@ QWidget* TForm1::CreateResultsGroup() {
 }
 
 void TForm1::CreateMenus() {
-  QMenu* file = menuBar()->addMenu("File");
+  // Mnemonics for the menus and their items, the standard keys for Open,
+  // Save and Quit.
+  QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("File1");
-  openAction = file->addAction("Open", this, &TForm1::Open1Click);
+  openAction = file->addAction("&Open", this, &TForm1::Open1Click);
+  openAction->setShortcut(QKeySequence::Open);
   openAction->setObjectName("Open1");
   file->addSeparator();
-  saveAction = file->addAction("Save", this, &TForm1::Save1Click);
+  saveAction = file->addAction("&Save", this, &TForm1::Save1Click);
+  saveAction->setShortcut(QKeySequence::Save);
   saveAction->setObjectName("Save1");
   file->addSeparator();
-  quitAction = file->addAction("Quit", this, &TForm1::Quit1Click);
+  quitAction = file->addAction("&Quit", this, &TForm1::Quit1Click);
+  quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quitAction->setObjectName("Quit1");
   // The menu title itself is the command.
-  optionsAction = menuBar()->addAction("Options", this, &TForm1::Options1Click);
+  optionsAction = menuBar()->addAction("O&ptions", this, &TForm1::Options1Click);
   optionsAction->setObjectName("Options1");
-  QMenu* help = menuBar()->addMenu("Help");
+  QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("Help1");
-  aboutAction = help->addAction("About", this, &TForm1::About1Click);
+  aboutAction = help->addAction("&About", this, &TForm1::About1Click);
   aboutAction->setObjectName("About1");
 }
 
@@ -431,6 +447,11 @@ void TForm1::Open1Click() {
   if (e_.run.IsBusy()) return;
   const QString path = AskPath(QFileDialog::AcceptOpen, QString(), "qzt");
   if (path.isEmpty()) return;
+  OpenTaskFile(path);
+}
+
+void TForm1::OpenTaskFile(const QString& path) {
+  if (e_.run.IsBusy()) return;
   qz::Text line;
   const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line);
   if (!read) {

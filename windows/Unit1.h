@@ -58,6 +58,9 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   void SyncSettings() override;
   // Shows at once what the display clock would show later.
   void FlushDisplay() { view_.Flush(); }
+  // Loads the task of a task file, a saved result or a log, as File > Open
+  // does once a file is chosen (also for a file named on the command line).
+  void OpenTaskFile(const QString& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

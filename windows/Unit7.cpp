@@ -21,6 +21,10 @@ TForm7::TForm7(QWidget* parent)
   btNo = new QPushButton("No", this);
   btNo->setObjectName("btNo");
   btNo->setGeometry(145, 48, 75, 25);
+  // "No" is the default at every showing, whichever button was used last, so
+  // that Enter never breaks a build or a search.
+  btYes->setAutoDefault(false);
+  btNo->setAutoDefault(false);
   btNo->setDefault(true);
 
   connect(btYes, &QPushButton::clicked, this, [this] {
@@ -39,4 +43,6 @@ bool TForm7::Ask() {
 void TForm7::showEvent(QShowEvent* event) {
   breakConfirmed_ = false;
   QDialog::showEvent(event);
+  btNo->setDefault(true);
+  btNo->setFocus();
 }

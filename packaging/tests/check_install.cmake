@@ -24,7 +24,7 @@ endif()
 
 set(expected bin/qzc-batch share/man/man1/qzc-batch.1 share/doc/qzc/user-guide.md)
 if(GUI)
-  list(APPEND expected bin/qzc bin/qzc-desktop share/applications/qzc.desktop
+  list(APPEND expected bin/qzc bin/qzc-desktop share/applications/qzc.desktop share/mime/packages/qzc.xml
        share/icons/hicolor/scalable/apps/qzc.svg share/man/man1/qzc.1 share/man/man1/qzc-desktop.1)
   foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/qzc.png)

@@ -212,6 +212,10 @@ class Unit1Test : public QObject {
   void stopDuringAPatternSearchAsksAndEndsTheRun();
   void failedLogStopsTheRunWithOneMessage();
   void logsThatAreOneFileAreRefused();
+  void menusHaveMnemonicsAndKeys();
+  void runAndStepHaveTheirKeys();
+  void aFileNamedOnTheCommandLineIsOpened();
+  void breakConfirmationDefaultsToNoAfterAYes();
   void optionsDialogRebuildsTheGrid();
   void aboutShowsTheBoxWhenIdle();
 };
@@ -582,6 +586,89 @@ void Unit1Test::openReadsATaskOfTheOtherNotation() {
     QVERIFY2(s.messages[0].startsWith(QString::fromUtf8(c.message)), qPrintable(s.messages[0]));
   }
   QVERIFY(!s.key("6п")->isEnabled() && s.button("BtRun")->isEnabled());
+}
+
+void Unit1Test::menusHaveMnemonicsAndKeys() {
+  Session s;
+  QCOMPARE(s.find<QMenu>("File1")->title(), QString("&File"));
+  const struct {
+    const char* action;
+    const char* text;
+    QKeySequence keys;
+  } cases[] = {
+      {"Open1", "&Open", QKeySequence(QKeySequence::Open)},
+      {"Save1", "&Save", QKeySequence(QKeySequence::Save)},
+      {"Quit1", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {"Options1", "O&ptions", QKeySequence()},
+      {"About1", "&About", QKeySequence()},
+  };
+  for (const auto& c : cases) {
+    QCOMPARE(s.action(c.action)->text(), QString(c.text));
+    QCOMPARE(s.action(c.action)->shortcut(), c.keys);
+  }
+  // The standard key opens the file dialog as the menu item does.
+  s.dialogAnswer = QString();
+  s.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+  QTest::keyClick(&s.window(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(s.dialogNames, QStringList{"OpenDialog1"});
+}
+
+// F5 starts and stops the Run, F6 makes a step, each only while its button
+// is enabled; the tooltips name the keys.
+void Unit1Test::runAndStepHaveTheirKeys() {
+  Session s;
+  s.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+  QVERIFY(s.button("BtRun")->toolTip().contains("(F5)"));
+  QVERIFY(s.button("BtStep")->toolTip().contains("(F6)"));
+  QTest::keyClick(&s.window(), Qt::Key_F5);  // no task yet: Run is off
+  QVERIFY(!s.e().run.running);
+  s.press("**");
+  QTest::keyClick(&s.window(), Qt::Key_F6);
+  QVERIFY(s.e().run.CN > 0);
+  // The step's variants build showed the progress window, which took the
+  // activation; the window system gives it back, the offscreen one does not.
+  QApplication::setActiveWindow(&s.window());
+  QCOMPARE(QApplication::activeWindow(), &s.window());
+  QTest::keyClick(&s.window(), Qt::Key_F5);
+  QVERIFY(s.e().run.running);
+  QCOMPARE(s.button("BtRun")->text(), QString("Stop"));
+  QTest::keyClick(&s.window(), Qt::Key_F5);
+  QTRY_VERIFY(!s.e().run.running);
+  QCOMPARE(s.button("BtRun")->text(), QString("Run"));
+}
+
+// `qzc FILE` opens the file as File > Open would.
+void Unit1Test::aFileNamedOnTheCommandLineIsOpened() {
+  Session s;
+  QFile file(s.path("task.qzt"));
+  QVERIFY(file.open(QIODevice::WriteOnly) && file.write(qz::Utf8ToCp1251("6п ?ч ** 7? \r\n").c_str()) > 0);
+  file.close();
+  s.window().OpenTaskFile(s.path("task.qzt"));
+  QCOMPARE(s.task(), QString::fromUtf8("6п ?ч ** 7? "));
+  QVERIFY(s.messages.isEmpty());
+  s.window().OpenTaskFile(s.path("missing.qzt"));
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY2(s.messages[0].contains("missing.qzt"), qPrintable(s.messages[0]));
+  QCOMPARE(s.task(), QString::fromUtf8("6п ?ч ** 7? "));
+}
+
+// "No" is the default however the last question was answered: Enter never breaks.
+void Unit1Test::breakConfirmationDefaultsToNoAfterAYes() {
+  Session s;
+  auto* confirmation = s.forms.form7;
+  for (int round = 0; round < 2; ++round) {
+    QTimer::singleShot(0, confirmation, [&] {
+      QPushButton* yes = confirmation->findChild<QPushButton*>("btYes");
+      yes->setFocus();
+      QTest::keyClick(yes, Qt::Key_Space);
+    });
+    QVERIFY(confirmation->Ask());
+    QTimer::singleShot(0, confirmation, [&] { QTest::keyClick(confirmation, Qt::Key_Return); });
+    QVERIFY(!confirmation->Ask());
+    QVERIFY(confirmation->findChild<QPushButton*>("btNo")->isDefault());
+  }
 }
 
 void Unit1Test::closeWritesTheConfigurationAndRemovesTheVariants() {
