@@ -207,6 +207,9 @@ QWidget* TForm1::CreateTopPanel() {
 
   connect(changeFilterButton, &QPushButton::clicked, this, &TForm1::BtChangeClick);
   connect(deleteSelectedButton, &QPushButton::clicked, this, &TForm1::BtDelSelClick);
+  // "delete selected" follows the selection however it is made: the mouse,
+  // the keyboard, or the task text replaced after a deletion.
+  connect(taskEdit, &QLineEdit::selectionChanged, this, &TForm1::Edit1MouseUp);
   connect(stepButton, &QPushButton::clicked, this, &TForm1::BtStepClick);
   connect(runButton, &QPushButton::clicked, this, &TForm1::BtRunClick);
   // Run / Stop on F5 and a step on F6, wherever the focus is in the window;
@@ -637,6 +640,8 @@ void TForm1::DisableControls() {
 void TForm1::RestoreControls() {
   for (auto& [control, enabled] : frozen_) control->setEnabled(enabled);
   frozen_.clear();
+  // The selection may have changed while the controls were frozen.
+  deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
   keys_->SetFrozen(false);
 }
 

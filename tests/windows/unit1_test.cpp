@@ -337,6 +337,17 @@ void Unit1Test::deleteSelectedRemovesTheTouchedTokens() {
   QCOMPARE(s.task(), QString::fromUtf8("6п 8п "));
   QVERIFY(s.key("7п")->isEnabled());  // its key opens again
   QVERIFY(!s.key("8п")->isEnabled());
+  QVERIFY(!del->isEnabled());  // nothing is selected after the deletion
+
+  // A selection made with the keyboard enables it; one taken back disables it.
+  edit->setFocus();
+  edit->setCursorPosition(0);
+  QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+  QVERIFY(edit->hasSelectedText());
+  QVERIFY(del->isEnabled());
+  QTest::keyClick(edit, Qt::Key_Left);
+  QVERIFY(!edit->hasSelectedText());
+  QVERIFY(!del->isEnabled());
 }
 
 void Unit1Test::runFreezesTheControlsAndStopRestoresThem() {
