@@ -152,7 +152,7 @@ void TForm2::CreateControls() {
 
 void TForm2::RebuildPatternEditor() {
   editor_->RebuildPatternEditor(false);
-  // Rebuild step 3: the search in the pattern needs a complete line assignment.
+  // The search in the pattern needs a complete line assignment.
   patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && e_.deck.LineAssignmentValid == 1);
   patternSearchBox->setEnabled(smFilterBox->isChecked());
   qz::SetPatternSearch(e_, patternSearchBox->isChecked());

@@ -17,6 +17,7 @@
 #include "config.h"
 #include "engine.h"
 #include "filter.h"
+#include "results.h"
 #include "run_control.h"
 #include "test_util.h"
 #include "variants.h"
@@ -47,12 +48,6 @@ int64_t HeadLines(const std::string& text) {
     n += IsHeadLine(std::string_view(text).substr(at, end - at));
     at = end + 2;
   }
-  return n;
-}
-
-int64_t HeadLines(const ResultList& list) {
-  int64_t n = 0;
-  for (int64_t k = 0; k < list.size(); ++k) n += IsHeadLine(list.line(k));
   return n;
 }
 
@@ -114,7 +109,7 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     rig.RunUntil(3);
     StopRun(e);
     const std::vector<Text> all = Content(e.allResults), filtered = Content(e.filteredResults);
-    ASSERT_EQ(HeadLines(e.allResults), 3);
+    ASSERT_EQ(ResultCount(e.allResults), 3);
     ASSERT_TRUE(rig.view.errors.empty());
 
     const Settings before = e.settings;
@@ -187,7 +182,7 @@ TEST(FileFaults, FullDiskUnderTheAllLogStopsTheRun) {
     }
     const std::string log = ReadFile(e.paths.filteredLog);
     EXPECT_EQ(log.rfind("earlier\r\n", 0), 0u);
-    EXPECT_EQ(HeadLines(log), HeadLines(e.filteredResults));
+    EXPECT_EQ(HeadLines(log), ResultCount(e.filteredResults));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     // A step meets it the same way, once.
     rig.view.errors.clear();
@@ -285,7 +280,7 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
     EXPECT_EQ(rig.view.errors.size(), 1u);
     // Every result filed is in the list and the log, once.
     EXPECT_EQ(e.run.RN, rn + 3);
-    EXPECT_EQ(HeadLines(e.allResults), e.run.RN);
+    EXPECT_EQ(ResultCount(e.allResults), e.run.RN);
     EXPECT_EQ(HeadLines(ReadFile(e.paths.allLog)), e.run.RN);
   }
 }
