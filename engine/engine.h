@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "card_grid.h"
 #include "chain.h"
@@ -14,6 +15,7 @@
 #include "pattern_search.h"
 #include "random.h"
 #include "result_list.h"
+#include "result_sink.h"
 #include "result_text.h"
 #include "results.h"
 #include "run_state.h"
@@ -75,6 +77,8 @@ struct Engine : DrawState {
   LogFile filteredLog;
 
   SearchState search;
+  // Told of every filed result (statistics, database); owned by the caller.
+  std::vector<ResultSink*> resultSinks;
 
   EngineView* view;  // never null: a silent view by default
 

@@ -65,6 +65,19 @@ void FilterResult(Engine& e) {
     if (e.settings.autosaveFiltered != 0) AppendToLog(e, e.filteredLog, lines, count);
   }
   if (e.settings.autosaveAll != 0) AppendToLog(e, e.allLog, lines, count);
+  if (!e.resultSinks.empty()) {
+    const FiledResult filed{e.triedChain, std::span<const std::string_view>(lines, size_t(count)), e.balancedLines,
+                            pass, RejectingConditions(e)};
+    for (ResultSink* sink : e.resultSinks) sink->ResultFiled(e, filed);
+  }
+}
+
+uint8_t RejectingConditions(const Engine& e) {
+  uint8_t rejected = 0;
+  if (e.settings.transitFilterOn != 0 && !TestTransitLimit(e, e.triedChain)) rejected |= kRejectedByTransits;
+  if (e.settings.smFilterOn != 0 && !TestSmPattern(e, e.triedChain)) rejected |= kRejectedBySmPattern;
+  if (e.settings.hexBalanceFilterOn != 0 && !TestHexBalance(e, e.balancedLines)) rejected |= kRejectedByHexBalance;
+  return rejected;
 }
 
 bool TestTransitLimit(const Engine& e, const Chain& chain) { return chain.transitCount <= e.settings.transitLimit; }

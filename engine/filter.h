@@ -10,7 +10,13 @@ namespace qz {
 
 struct Engine;
 
+// The filter test on the result just formatted: to the filtered list and its
+// log when it passes, to the all-results log in any case, then to each of
+// e.resultSinks.
 void FilterResult(Engine& e);
+// Each switched-on condition that the result just formatted fails, as
+// FilterCondition bits.
+uint8_t RejectingConditions(const Engine& e);
 bool TestTransitLimit(const Engine& e, const Chain& chain);
 bool TestSmPattern(const Engine& e, const Chain& chain);
 bool TestHexBalance(const Engine& e, const std::array<uint8_t, 6>& balanced);

@@ -116,6 +116,42 @@ TEST_F(FilterExample, HexBalanceReadsTheSecondSet) {
   EXPECT_TRUE(TestHexBalance(e, {1, 1, 1, 1, 1, 1}));
 }
 
+// A sink sees each result once, with its block, whether it passed, and every
+// switched-on condition that fails it, not only the first the filter met.
+TEST_F(FilterExample, SinksSeeEachResultWithEveryFailingCondition) {
+  struct Seen {
+    Text head;
+    bool passed;
+    uint8_t rejectedBy;
+  };
+  struct Recorder : ResultSink {
+    void ResultFiled(const Engine&, const FiledResult& r) override {
+      seen.push_back({Text(r.lines.front()), r.passed, r.rejectedBy});
+    }
+    std::vector<Seen> seen;
+  } sink;
+  e.resultSinks.push_back(&sink);
+  const int queen = 6, spades = 0;
+  e.settings.transitFilterOn = 1;
+  e.settings.transitLimit = 12;
+  File();                        // passes
+  e.settings.transitLimit = 11;  // transits fail
+  File();
+  e.settings.smPattern[spades][queen] = 2;  // and the pattern too
+  File();
+  e.settings.transitFilterOn = 0;  // only the pattern
+  File();
+  ASSERT_EQ(sink.seen.size(), 4u);
+  EXPECT_EQ(sink.seen[0].head, e.allResults.line(15));
+  EXPECT_TRUE(sink.seen[0].passed);
+  EXPECT_EQ(sink.seen[0].rejectedBy, 0);
+  EXPECT_FALSE(sink.seen[1].passed);
+  EXPECT_EQ(sink.seen[1].rejectedBy, kRejectedByTransits);
+  EXPECT_EQ(sink.seen[2].rejectedBy, kRejectedByTransits | kRejectedBySmPattern);
+  EXPECT_EQ(sink.seen[3].rejectedBy, kRejectedBySmPattern);
+  EXPECT_EQ(sink.seen[3].head, "4.");
+}
+
 TEST_F(FilterExample, LogsTakeTheirResults) {
   test::WriteFile(e.paths.allLog, "old\r\n");
   e.settings.autosaveAll = 1;
