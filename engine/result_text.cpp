@@ -12,24 +12,31 @@ namespace {
 constexpr std::string_view kIndent = "   ";
 }  // namespace
 
-void WriteChainLines(Engine& e, const Chain& chain, int permutation, int64_t number) {
+void AppendHeadLine(Text& out, const BlockHead& head) {
+  AppendDecimal(out, head.number);
+  if (head.searched) {
+    out += " (";
+    AppendDecimal(out, head.searchCount);
+    out += '-';
+    AppendDecimal(out, head.permutation);
+    out += '-';
+    AppendDecimal(out, head.searchNumber);
+    out += ')';
+  }
+  out += '.';
+}
+
+void WriteBlockHead(Engine& e, const BlockHead& head, const Chain& chain) {
   ResultText& rt = e.resultText;
   rt.Clear();
-  Text& head = rt.Next();
-  AppendDecimal(head, e.run.RN);
-  if (permutation != 0) {
-    head += " (";
-    AppendDecimal(head, e.run.searchCount);
-    head += '-';
-    AppendDecimal(head, permutation);
-    head += '-';
-    AppendDecimal(head, number);
-    head += ')';
-  }
-  head += '.';
+  AppendHeadLine(rt.Next(), head);
   Text& line = rt.Next();
   line += kIndent;
   AppendChainText(line, e, chain);
+}
+
+void WriteChainLines(Engine& e, const Chain& chain, int permutation, int64_t number) {
+  WriteBlockHead(e, BlockHead{e.run.RN, permutation != 0, e.run.searchCount, permutation, number}, chain);
 }
 
 void AppendChainText(Text& out, const Engine& e, const Chain& chain) {

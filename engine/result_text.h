@@ -35,6 +35,21 @@ struct ResultText {
   Text dropped;
 };
 
+// The head line: "12." or, for a result of the pattern search,
+// "12 (3-5-7)." (search count, permutation, number within the search).
+struct BlockHead {
+  int64_t number = 0;
+  bool searched = false;
+  int64_t searchCount = 0;
+  int permutation = 0;
+  int64_t searchNumber = 0;
+};
+void AppendHeadLine(Text& out, const BlockHead& head);
+
+// The head line and the chain line of a result, as the first two lines of
+// e.resultText.
+void WriteBlockHead(Engine& e, const BlockHead& head, const Chain& chain);
+// Numbered RN; a permutation other than 0 marks a result of the pattern search.
 void WriteChainLines(Engine& e, const Chain& chain, int permutation, int64_t number);
 Text FormatChainText(const Engine& e, const Chain& chain);
 // Adds the hexagram lines and the P/F line, and leaves the result's

@@ -1,0 +1,33 @@
+// A result block read back from its text (a log, a saved result, a list), and
+// the block the analysis gives for it: what the results database imports and
+// what the result view draws.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "chain.h"
+#include "result_text.h"
+
+namespace qz {
+
+struct Engine;
+
+struct ReadBlock {
+  BlockHead head;
+  Chain chain;  // the cards of the chain line, traced by the fold rule
+};
+
+// Reads the head line and the chain line (its marks and blanks dropped) of a
+// block under e's deck; false when they are no result block: a head line of
+// another shape, a card whose rank or suit is not in use, a card twice, fewer
+// than two cards.
+bool ReadResultBlock(const Engine& e, std::span<const std::string_view> lines, ReadBlock& block);
+
+// Leaves in e.resultText the lines the engine files for `block` under e's
+// settings (e.balancedLines set as for a filed result). A block read back is
+// what was filed when these lines equal it.
+void WriteResultBlock(Engine& e, const ReadBlock& block);
+
+}  // namespace qz
