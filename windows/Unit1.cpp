@@ -281,7 +281,7 @@ QWidget* TForm1::CreateResultsGroup() {
 void TForm1::CreateMenus() {
   // Mnemonics for the menus and their items, the standard keys for Open,
   // Save and Quit.
-  QMenu* file = menuBar()->addMenu("&File");
+  QMenu* file = fileMenu = menuBar()->addMenu("&File");
   file->setObjectName("File1");
   openAction = file->addAction("&Open", this, &TForm1::Open1Click);
   openAction->setShortcut(QKeySequence::Open);
@@ -297,6 +297,8 @@ void TForm1::CreateMenus() {
   // The menu title itself is the command.
   optionsAction = menuBar()->addAction("O&ptions", this, &TForm1::Options1Click);
   optionsAction->setObjectName("Options1");
+  viewMenu = menuBar()->addMenu("&View");
+  viewMenu->setObjectName("View1");
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("Help1");
   aboutAction = help->addAction("&About", this, &TForm1::About1Click);

@@ -62,6 +62,14 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   // does once a file is chosen (also for a file named on the command line).
   void OpenTaskFile(const QString& path);
 
+  // Where the views and the database add their commands: the File menu, and
+  // the View menu of the docked views (each shown or hidden by its action).
+  QMenu* FileMenu() const { return fileMenu; }
+  QMenu* ViewMenu() const { return viewMenu; }
+  // The two result lists (selection and models, for the result view).
+  QListView* AllResultsList() const { return allList; }
+  QListView* FilteredResultsList() const { return filteredList; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -145,6 +153,8 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   QAction* quitAction;
   QAction* optionsAction;
   QAction* aboutAction;
+  QMenu* fileMenu;
+  QMenu* viewMenu;
 
   CardGridKeys* keys_ = nullptr;
   ResultListModel* allModel_ = nullptr;
