@@ -1,19 +1,39 @@
 // The program block: the application, the engine, the windows, the event loop.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdio>
 
 #include "Unit1.h"
 #include "engine.h"
 #include "forms.h"
+#include "run_control.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Where QSettings keeps what the window remembers (not the qzc.cfg settings).
+  QCoreApplication::setOrganizationName("qzc");
+  QCoreApplication::setApplicationName("qzc");
   QCommandLineParser parser;
   parser.setApplicationDescription("QZ calculator: card chains that fold down to two cards");
   parser.addHelpOption();
+  QCommandLineOption threads("threads", "Threads that draw chains during a Run (default: one per core; 1: one engine)",
+                             "N");
+  parser.addOption(threads);
   parser.addPositionalArgument("file", "A task file, saved result or log to open, as File > Open would");
   parser.process(app);
   qz::Engine engine;
+  if (parser.isSet(threads)) {
+    bool number = false;
+    const int n = parser.value(threads).toInt(&number);
+    if (!number || n < 1 || n > 256) {
+      std::fprintf(stderr, "qzc: --threads must be a whole number from 1 to 256, not %s\n",
+                   qPrintable(parser.value(threads)));
+      return 2;
+    }
+    qz::UseDrawThreads(engine, n);
+  } else {
+    qz::UseDrawThreads(engine, 0);
+  }
   Forms forms = CreateForms(engine);
   forms.form1->show();
   if (const QStringList files = parser.positionalArguments(); !files.isEmpty())

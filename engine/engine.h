@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "card_grid.h"
 #include "chain.h"
+#include "drawing_pool.h"
 #include "filter.h"
 #include "hexagram.h"
 #include "log_file.h"
@@ -77,6 +79,11 @@ struct Engine : DrawState {
   LogFile filteredLog;
 
   SearchState search;
+  // A Run's drawing threads: 1, the engine draws its ticks itself; more, worker
+  // engines draw them (drawingPool, while the Run is on) and this one files.
+  // Chosen on the command line, never kept in qzc.cfg.
+  int drawThreads = 1;
+  std::unique_ptr<DrawingPool> drawingPool;
   // Told of every filed result (statistics, database); owned by the caller.
   std::vector<ResultSink*> resultSinks;
 

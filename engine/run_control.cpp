@@ -1,10 +1,80 @@
 #include "run_control.h"
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "drawing_pool.h"
 #include "engine.h"
 #include "filter.h"
 #include "results.h"
 
 namespace qz {
+
+namespace {
+
+// A threaded Run's timer event files drawn ticks for at most this long, so
+// that the window's events flow in between.
+constexpr auto kFilingStretch = std::chrono::milliseconds(20);
+// How long it waits for the workers' first tick when none is queued.
+constexpr auto kWaitForTick = std::chrono::milliseconds(5);
+
+// The end of every tick: the caption, the logs handed to the system, a failed
+// log ending the Run, the logs closed when a stop came in during the tick.
+void EndTick(Engine& e, bool underRun) {
+  e.view->ResultsCaptionChanged(ResultsCaption(e));
+  FlushLogs(e);
+  // A log that failed ends the Run: it would go on saving nothing.
+  if (e.run.logFailed) e.run.running = false;
+  if (underRun && !e.run.running) {
+    // A stop that came in during the tick: the workers end, and the logs are
+    // closed now that the tick is over.
+    e.drawingPool.reset();
+    CloseLogs(e);
+  }
+  e.run.endTick = false;
+  e.run.inTick = false;
+}
+
+// The filing half of a threaded Run's tick: the workers started at the first
+// one (the variants built first, on this engine, as a tick would build them),
+// then what they have drawn filed in the order it arrives.
+TickOutcome FileDrawnTicks(Engine& e) {
+  TickOutcome total;
+  if (!e.drawingPool) {
+    if (!ReadyToDraw(e)) {
+      e.run.running = false;  // reported by the build
+      return total;
+    }
+    if (!e.run.running || e.run.endTick) return total;
+    const uint64_t seed = uint64_t(e.random.Next()) << 32 | e.random.Next();
+    e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads, seed);
+  }
+  const auto end = std::chrono::steady_clock::now() + kFilingStretch;
+  DrawnTick drawn;
+  auto wait = kWaitForTick;
+  while (e.run.running && !e.run.logFailed && e.drawingPool->Next(drawn, wait)) {
+    wait = std::chrono::milliseconds(0);
+    if (drawn.failed) {
+      // A worker could not pick a placement: its view is silent, so the
+      // failure is reported here, and the Run ends as a single engine's would.
+      e.view->FileError(drawn.error);
+      e.run.running = false;
+      break;
+    }
+    const TickOutcome outcome = FileTick(e, drawn);
+    total.ran = true;
+    total.tries += outcome.tries;
+    total.converged |= outcome.converged;
+    total.results += outcome.results;
+    total.filtered += outcome.filtered;
+    if (std::chrono::steady_clock::now() >= end) break;
+  }
+  return total;
+}
+
+}  // namespace
 
 TickOutcome RunGeneratorTick(Engine& e) {
   TickOutcome outcome;
@@ -13,26 +83,27 @@ TickOutcome RunGeneratorTick(Engine& e) {
   e.run.endTick = false;
   const bool underRun = e.run.running;
 
-  // A failed build or pick has been reported through the view.
-  const bool ready = ReadyToDraw(e);
-  const DrawnTick drawn = ready ? DrawTick(e) : DrawnTick{};
-  if (ready && !drawn.failed) {
-    outcome = FileTick(e, drawn);
+  if (underRun && e.drawThreads > 1) {
+    outcome = FileDrawnTicks(e);
   } else {
-    // Drawing with a template that does not belong to the task would fill
-    // stale positions: the Run ends here.
-    e.run.running = false;
+    // A failed build or pick has been reported through the view.
+    const bool ready = ReadyToDraw(e);
+    const DrawnTick drawn = ready ? DrawTick(e) : DrawnTick{};
+    if (ready && !drawn.failed) {
+      outcome = FileTick(e, drawn);
+    } else {
+      // Drawing with a template that does not belong to the task would fill
+      // stale positions: the Run ends here.
+      e.run.running = false;
+    }
   }
-
-  e.view->ResultsCaptionChanged(ResultsCaption(e));
-  FlushLogs(e);
-  // A log that failed ends the Run: it would go on saving nothing.
-  if (e.run.logFailed) e.run.running = false;
-  // A stop that came in during the tick closes the logs now that it is over.
-  if (underRun && !e.run.running) CloseLogs(e);
-  e.run.endTick = false;
-  e.run.inTick = false;
+  EndTick(e, underRun);
   return outcome;
+}
+
+void UseDrawThreads(Engine& e, int threads) {
+  if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  e.drawThreads = std::min(threads, 256);
 }
 
 void GeneratorTick(Engine& e) { (void)RunGeneratorTick(e); }
@@ -55,10 +126,12 @@ void StartRun(Engine& e) {
 void StopRun(Engine& e) {
   if (!e.run.running) return;
   e.run.running = false;
-  if (e.run.inTick)
+  if (e.run.inTick) {
     EndTickEarly(e);
-  else
+  } else {
+    e.drawingPool.reset();
     CloseLogs(e);
+  }
 }
 
 void EndTickEarly(Engine& e) {

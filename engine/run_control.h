@@ -10,9 +10,15 @@ struct Engine;
 // One tick on one engine, both halves in turn: the variants built when stale
 // (a failed build stops the Run), a variant picked for "Many", up to
 // kTriesPerTick tries, a converged chain filed, the results caption shown and
-// the logs flushed.
+// the logs flushed. Under a Run with drawThreads > 1 the drawing is the
+// workers' (started at the first tick, ended with the Run), and a tick files
+// what they have drawn, in order, for a few milliseconds at most.
 TickOutcome RunGeneratorTick(Engine& e);
 void GeneratorTick(Engine& e);
+
+// The drawing threads of the next Runs: 0, one per core; 1, the engine draws
+// alone; at most 256.
+void UseDrawThreads(Engine& e, int threads);
 
 // The timer's expiry: one tick while a Run is on.
 void TimerTick(Engine& e);

@@ -24,6 +24,7 @@
 #include "engine.h"
 #include "forms.h"
 #include "forwarding_view.h"
+#include "batch_runner.h"
 #include "run_control.h"
 
 namespace {
@@ -125,6 +126,7 @@ class WindowRunBench : public QObject {
     QDir::setCurrent(dir_.path());
   }
   void runInTheWindowAgainstTheEngineAlone();
+  void workersAgainstOneEngineAndTheBatchRunner();
   void stopTakesEffectPromptly();
   void screenshotAfterAShortRun();
   void cleanupTestCase() { QDir::setCurrent(QDir::tempPath()); }
@@ -185,6 +187,58 @@ void WindowRunBench::runInTheWindowAgainstTheEngineAlone() {
   QVERIFY(window.tries > 0);
   QVERIFY(!e.run.running);
 
+  e.SetView(counter.inner());
+}
+
+// A Run in the window with 2 drawing threads against one engine, and each
+// against the batch runner with as many threads, in tries per wall-clock
+// second (the workers' CPU time is the point), measured in turns.
+void WindowRunBench::workersAgainstOneEngineAndTheBatchRunner() {
+  qz::Engine e;
+  Forms forms = CreateForms(e);
+  forms.form1->show();
+  PressGap(e);
+  e.random.Seed(kSeed);
+  CountingView counter(e, e.view);
+  e.SetView(&counter);
+  auto* run = forms.form1->findChild<QPushButton*>("BtRun");
+
+  struct Rate {
+    int64_t tries = 0;
+    double wall = 0;
+    double perSecond() const { return wall > 0 ? double(tries) / wall : 0; }
+  };
+  Rate window[2], batch[2];
+  for (int turn = 0; turn < kTurns; ++turn) {
+    for (int threads = 1; threads <= 2; ++threads) {
+      qz::UseDrawThreads(e, threads);
+      const int64_t tries = counter.tries;
+      QElapsedTimer clock;
+      clock.start();
+      QTest::mouseClick(run, Qt::LeftButton);
+      Spin(kTurnMs);
+      QTest::mouseClick(run, Qt::LeftButton);
+      window[threads - 1].wall += double(clock.nsecsElapsed()) / 1e9;
+      window[threads - 1].tries += counter.tries - tries;
+
+      qz::batch::Options options;
+      options.task = "** ";
+      options.seconds = kTurnMs / 1000.0;
+      options.threads = threads;
+      options.seed = kSeed + uint64_t(turn);
+      options.quiet = true;
+      const qz::batch::Outcome outcome = qz::batch::Run(options, {});
+      QCOMPARE(outcome.exitCode, 0);
+      batch[threads - 1].tries += outcome.totals.tries;
+      batch[threads - 1].wall += outcome.totals.seconds;
+    }
+  }
+  for (int k = 0; k < 2; ++k)
+    qInfo("%d drawing thread(s): window %9.0f tries per wall second, batch runner %9.0f (window at %.1f %%)", k + 1,
+          window[k].perSecond(), batch[k].perSecond(), 100.0 * window[k].perSecond() / batch[k].perSecond());
+  qInfo("window, 2 threads against 1: %.2f times", window[1].perSecond() / window[0].perSecond());
+  QVERIFY(window[1].tries > 0);
+  QVERIFY(!e.run.running);
   e.SetView(counter.inner());
 }
 

@@ -11,6 +11,7 @@
 #include "engine.h"
 #include "filter.h"
 #include "generator.h"
+#include "result_block.h"
 #include "result_list.h"
 #include "test_util.h"
 #include "tries.h"
@@ -314,6 +315,88 @@ TEST(RunTest, TickInsideATickReturnsAtOnce) {
   EXPECT_TRUE(outer.ran);
   EXPECT_FALSE(inner.ran);
   EXPECT_EQ(f.e.run.CN, outer.tries);
+}
+
+// A Run whose chains two worker threads draw: every result is numbered once,
+// in order, in the lists and the log, and each block is what the analysis
+// of its chain gives; a Stop leaves nothing half-filed.
+TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
+  RunFixture f(R("** "));
+  f.e.settings.autosaveAll = 1;
+  f.e.settings.clearAtThreshold = 0;
+  UseDrawThreads(f.e, 2);
+  StartRun(f.e);
+  ASSERT_TRUE(f.e.run.running);
+  for (int k = 0; k < 100000 && f.e.run.RN < 300; ++k) TimerTick(f.e);
+  ASSERT_NE(f.e.drawingPool, nullptr);
+  EXPECT_EQ(f.e.drawingPool->threads(), 2);
+  StopRun(f.e);
+  EXPECT_EQ(f.e.drawingPool, nullptr) << "the workers end with the Run";
+  EXPECT_FALSE(f.e.allLog.isOpen());
+  const int64_t rn = f.e.run.RN;
+  ASSERT_GE(rn, 300);
+  TimerTick(f.e);
+  EXPECT_EQ(f.e.run.RN, rn) << "nothing filed once stopped";
+  EXPECT_EQ(HeadCount(f.e.allResults), rn);
+  EXPECT_GE(f.e.run.CN, rn);
+  EXPECT_TRUE(f.view.fileErrors.empty());
+
+  // The log: blocks 1, 2, ..., RN, each re-analysed to itself.
+  const std::string log = ReadFile(f.e.paths.allLog);
+  ASSERT_EQ(test::WholeBlocks(log), rn);
+  Engine check;
+  check.settings = f.e.settings;
+  check.deck = f.e.deck;
+  std::vector<std::string_view> block;
+  int64_t expected = 1;
+  auto checkBlock = [&] {
+    ReadBlock read;
+    ASSERT_TRUE(ReadResultBlock(check, block, read));
+    EXPECT_EQ(read.head.number, expected++);
+    WriteResultBlock(check, read);
+    ASSERT_EQ(size_t(check.resultText.count), block.size());
+    for (size_t k = 0; k < block.size(); ++k) EXPECT_EQ(check.resultText.lines[k], block[k]);
+  };
+  std::string_view rest = log;
+  while (!rest.empty()) {
+    const size_t end = rest.find("\r\n");
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 2);
+    if (!line.empty() && std::isdigit(uint8_t(line[0])) && !block.empty()) {
+      checkBlock();
+      block.clear();
+    }
+    block.push_back(line);
+  }
+  checkBlock();
+  EXPECT_EQ(expected, rn + 1);
+}
+
+// Workers deep inside a shuffle of two thousand million transpositions give it
+// up at their next slice when the Run stops: StopRun returns, not minutes
+// later, and the cut tries are not counted.
+TEST(ThreadedRunTest, StopEndsTheWorkersDeepShuffles) {
+  RunFixture f(R("** "));
+  f.e.settings.shuffleDepth = 2000000000;
+  UseDrawThreads(f.e, 2);
+  StartRun(f.e);
+  TimerTick(f.e);
+  ASSERT_NE(f.e.drawingPool, nullptr);
+  StopRun(f.e);
+  EXPECT_EQ(f.e.drawingPool, nullptr);
+  EXPECT_EQ(f.e.run.CN, 0);
+  EXPECT_EQ(f.e.run.RN, 0);
+}
+
+// One drawing thread is the engine drawing its own ticks, as before.
+TEST(ThreadedRunTest, OneThreadStartsNoWorkers) {
+  RunFixture f(R("** "));
+  UseDrawThreads(f.e, 1);
+  StartRun(f.e);
+  TimerTick(f.e);
+  EXPECT_EQ(f.e.drawingPool, nullptr);
+  EXPECT_GT(f.e.run.CN, 0);
+  StopRun(f.e);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "tick.h"
 
-namespace qz::batch {
+namespace qz {
 
 // A bounded queue: a worker waits while it is full, so a slow filing (a long
 // pattern search) holds the drawing back instead of filling memory.
@@ -50,4 +50,4 @@ class TickQueue {
   bool closed_ = false;
 };
 
-}  // namespace qz::batch
+}  // namespace qz

@@ -1,0 +1,65 @@
+#include "drawing_pool.h"
+
+#include <algorithm>
+
+#include "engine.h"
+
+namespace qz {
+
+namespace {
+
+// Each worker may have this many drawn ticks waiting: enough to keep the
+// filing busy, few enough that a slow filing (a long pattern search) holds
+// the drawing back instead of filling memory.
+constexpr size_t kQueuedPerWorker = 4;
+
+// A worker's window interface: a deep shuffle asks it between slices whether
+// the drawing is over, and gives its try up when it is.
+class WorkerView : public EngineView {
+ public:
+  WorkerView(Engine& w, const std::atomic<bool>& stop) : w_(w), stop_(stop) {}
+  void DeliverPendingEvents() override {
+    if (stop_.load(std::memory_order_relaxed)) w_.run.endTick = true;
+  }
+
+ private:
+  Engine& w_;
+  const std::atomic<bool>& stop_;
+};
+
+}  // namespace
+
+DrawingPool::DrawingPool(const Engine& from, int threads, uint64_t seed, int64_t tickLimit)
+    : queue_(kQueuedPerWorker * size_t(std::max(threads, 1))), tickLimit_(tickLimit) {
+  for (int k = 1; k <= threads; ++k) {
+    workers_.push_back(MakeWorker(from, seed + uint64_t(k)));
+    views_.push_back(std::make_unique<WorkerView>(*workers_.back(), stop_));
+    workers_.back()->SetView(views_.back().get());
+  }
+  pool_.reserve(workers_.size());
+  for (auto& w : workers_) pool_.emplace_back([this, worker = w.get()] { Draw(*worker); });
+}
+
+DrawingPool::~DrawingPool() { Stop(); }
+
+void DrawingPool::Stop() {
+  stop_ = true;
+  queue_.Close();
+  for (auto& t : pool_)
+    if (t.joinable()) t.join();
+}
+
+void DrawingPool::Draw(Engine& w) {
+  while (!stop_.load(std::memory_order_relaxed)) {
+    if (tickLimit_ > 0 && issued_.fetch_add(1) >= tickLimit_) return;
+    DrawnTick tick = DrawTickOnWorker(w);
+    if (tick.failed) {
+      queue_.Push(std::move(tick));
+      return;
+    }
+    if (w.run.endTick) return;  // the drawing is over: the tick in hand is dropped
+    if (!queue_.Push(std::move(tick))) return;
+  }
+}
+
+}  // namespace qz
