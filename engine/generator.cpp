@@ -37,8 +37,8 @@ void Shuffle(Engine& e, Chain& chain) {
     for (int32_t done = 0; done < depth;) {
       const int32_t slice = std::min(kShuffleSlice, depth - done);
       for (int32_t k = 0; k < slice; ++k) {
-        uint32_t p, q;
-        e.random.Pair(n, p, q);
+        const uint32_t p = e.random.Position(n);
+        const uint32_t q = e.random.Position(n);
         SwapCards(chain, int(p), int(q));
       }
       done += slice;

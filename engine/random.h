@@ -1,52 +1,109 @@
-// The random source: a PCG generator with unbiased bounded draws.
+// The random source: a counter-based generator with unbiased bounded draws.
 #pragma once
 
 #include <cstdint>
-#include <pcg_random.hpp>
 
 namespace qz {
 
+// SplitMix64: the i-th word of a stream is a fixed mix of seed + i * gamma, so
+// words far ahead cost no more than the next one and many are made at once.
+// Bounded draws use Lemire's multiply-and-reject, never a biased shortcut.
 class Random {
  public:
-  Random() : gen_(0x853c49e6748fea9bULL) {}
-  explicit Random(uint64_t seed) : gen_(seed) {}
+  Random() : Random(0x853c49e6748fea9bULL) {}
+  explicit Random(uint64_t seed) { Seed(seed); }
 
-  void Seed(uint64_t seed) { gen_.seed(seed); }
+  void Seed(uint64_t seed) {
+    state_ = seed;
+    units_ = 0;
+    unitsLeft_ = 0;
+  }
 
-  // Uniform integer in [0, n), n >= 1 (Lemire's multiply-and-reject).
+  // The next 64-bit word of the stream.
+  uint64_t Word() {
+    state_ += kGamma;
+    return Mix(state_);
+  }
+
+  uint32_t Next() { return uint32_t(Word() >> 32); }
+
+  // Uniform integer in [0, n), n >= 1, from one 32-bit output (rejection is
+  // drawn again).
   uint32_t operator()(uint32_t n) {
-    uint64_t m = uint64_t(gen_()) * n;
+    uint64_t m = uint64_t(Next()) * n;
     auto low = uint32_t(m);
     if (low < n) {
       const uint32_t threshold = (0u - n) % n;
       while (low < threshold) {
-        m = uint64_t(gen_()) * n;
+        m = uint64_t(Next()) * n;
         low = uint32_t(m);
       }
     }
     return uint32_t(m >> 32);
   }
 
-  // Two uniform integers in [0, n), n <= 65536, from one 32-bit output: the
-  // shuffle's transposition costs one step of the generator, not two. A half
-  // that falls in the rejected zone is drawn again from a fresh output.
-  void Pair(uint32_t n, uint32_t& p, uint32_t& q) {
-    const uint32_t x = gen_();
-    uint32_t a = (x & 0xFFFFu) * n;
-    uint32_t b = (x >> 16) * n;
-    if ((a & 0xFFFFu) < n || (b & 0xFFFFu) < n) {
-      const uint32_t threshold = (0x10000u - n) % n;
-      while ((a & 0xFFFFu) < threshold) a = (gen_() & 0xFFFFu) * n;
-      while ((b & 0xFFFFu) < threshold) b = (gen_() & 0xFFFFu) * n;
+  // The next 16-bit unit: each word gives four, low bits first. Units are
+  // taken from a word already begun before a new one is made; Word() and
+  // Next() never take units.
+  uint32_t Unit() {
+    if (unitsLeft_ == 0) {
+      units_ = Word();
+      unitsLeft_ = 4;
     }
-    p = a >> 16;
-    q = b >> 16;
+    const auto u = uint32_t(units_ & 0xFFFFu);
+    units_ >>= 16;
+    --unitsLeft_;
+    return u;
   }
 
-  uint32_t Next() { return gen_(); }
+  // Lemire's rule on a 16-bit unit u: the draw is the high half of u * n, and
+  // the unit is rejected when the low half is below 65536 % n, which leaves
+  // exactly floor(65536 / n) units to each draw in [0, n).
+  static constexpr uint32_t UnitThreshold(uint32_t n) { return 0x10000u % n; }
+  static constexpr bool UnitKept(uint32_t product, uint32_t threshold) { return (product & 0xFFFFu) >= threshold; }
+
+  // Uniform position in [0, n), 1 <= n <= 65536, from 16-bit units: the
+  // shuffle's draws. A rejected unit (for a deck of 36, 16 units in 65536) is
+  // skipped and the next one taken.
+  uint32_t Position(uint32_t n) {
+    uint32_t m = Unit() * n;
+    if ((m & 0xFFFFu) < n) {  // the threshold is below n
+      const uint32_t threshold = UnitThreshold(n);
+      while (!UnitKept(m, threshold)) m = Unit() * n;
+    }
+    return m >> 16;
+  }
+
+  // `count` positions in [0, n), 1 <= n <= 256, exactly as `count` calls of
+  // Position(n) give them and leaving the stream where they leave it; the
+  // units of whole words are made and bounded in bulk.
+  void Positions(uint32_t n, uint8_t* out, int count);
+
+  static uint64_t Mix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+
+  static constexpr uint64_t kGamma = 0x9e3779b97f4a7c15ULL;
 
  private:
-  pcg32 gen_;
+  // The accepted draws of the next word's four units, in order, to out[0..4);
+  // returns how many.
+  int BoundWord(uint32_t n, uint32_t threshold, uint8_t* out) {
+    uint64_t word = Word();
+    int kept = 0;
+    for (int l = 0; l < 4; ++l, word >>= 16) {
+      const uint32_t m = uint32_t(word & 0xFFFFu) * n;
+      out[kept] = uint8_t(m >> 16);
+      kept += int(UnitKept(m, threshold));
+    }
+    return kept;
+  }
+
+  uint64_t state_ = 0;
+  uint64_t units_ = 0;  // the units of the word begun, next one lowest
+  int unitsLeft_ = 0;
 };
 
 // Seed taken from the clock, as the program does at start-up.

@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "fold_kernel.h"
 #include "generator.h"
+#include "random_bulk.h"
 
 namespace qz {
 
@@ -25,6 +26,7 @@ struct FillToken {
 
 constexpr int kCardBytes = 0x50;  // suit index <= 4 in the high nibble
 constexpr int kBatch = 8;
+constexpr int32_t kDrawBlock = 1024;  // transpositions drawn at a time
 
 // Cards are bytes, suit index << 4 | rank index, as the fold kernels take them.
 struct TryFrame {
@@ -164,16 +166,39 @@ int RunTriesPlain(Engine& e, int maxTries) {
   return tries;
 }
 
+// Transpositions in blocks, their positions drawn ahead in bulk.
+__attribute__((noinline)) void ShuffleBytesInBlocks(Random& random, uint8_t* card, uint32_t n, int32_t count) {
+  alignas(64) uint8_t positions[2 * kDrawBlock];
+  for (int32_t done = 0; done < count;) {
+    const int32_t block = std::min(kDrawBlock, count - done);
+    random.Positions(n, positions, 2 * block);
+    for (int32_t k = 0; k < block; ++k) std::swap(card[positions[2 * k]], card[positions[2 * k + 1]]);
+    done += block;
+  }
+}
+
+// `count` transpositions of card bytes, as Shuffle makes them. Deep enough,
+// the positions are drawn ahead a block at a time, and only the swaps, each
+// depending on the one before, go one by one. Too few for a chunk of draws,
+// they are drawn one by one, from a copy of the stream (a store of a
+// byte could alias the original and force it to be reloaded after each).
+void ShuffleBytes(Random& random, uint8_t* card, uint32_t n, int32_t count) {
+  if (2 * count >= kChunkDraws) return ShuffleBytesInBlocks(random, card, n, count);
+  Random draws = random;
+  for (int32_t k = 0; k < count; ++k) {
+    const uint32_t p = draws.Position(n);
+    const uint32_t q = draws.Position(n);
+    std::swap(card[p], card[q]);
+  }
+  random = draws;
+}
+
 // A shuffle of many slices, with the window's events let through between them
 // (see kShuffleSlice); false when the tick was ended meanwhile.
 bool DeepShuffle(Engine& e, uint8_t* card, uint32_t n, int32_t depth) {
   for (int32_t done = 0; done < depth;) {
     const int32_t slice = std::min(kShuffleSlice, depth - done);
-    for (int32_t k = 0; k < slice; ++k) {
-      uint32_t p, q;
-      e.random.Pair(n, p, q);
-      std::swap(card[p], card[q]);
-    }
+    ShuffleBytes(e.random, card, n, slice);
     done += slice;
     if (done == depth) break;
     e.view->DeliverPendingEvents();
@@ -217,11 +242,7 @@ int RunTries(Engine& e, int maxTries) {
           break;
         }
       } else {
-        for (int32_t k = 0; k < depth; ++k) {
-          uint32_t p, q;
-          e.random.Pair(n, p, q);
-          std::swap(f.card[p], f.card[q]);
-        }
+        ShuffleBytes(e.random, f.card, n, depth);
       }
       Fill(f, e.random);
       std::memcpy(batch[b], f.card, 64);

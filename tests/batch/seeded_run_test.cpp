@@ -40,18 +40,18 @@ struct Pinned {
 
 // Seed 1234, one thread, the default shuffling depth of 1000 unless set.
 const Pinned kPinned[] = {
-    {"Ru, 36 cards, One", "rq_asa = 1\r\nrq_asf = 1\r\nrq_lf = 1\r\nlf_t = 7\r\n", "** ", 40, 14108, "4a6bddab3f5a9953",
-     408, "a8a96868f9218e78"},
+    {"Ru, 36 cards, One", "rq_asa = 1\r\nrq_asf = 1\r\nrq_lf = 1\r\nlf_t = 7\r\n", "** ", 40, 14562, "ec4cb2f016a85b6b",
+     702, "7e87081c77a83790"},
     {"Ru, 36 cards, pattern search", "rq_asa = 1\r\nrq_asf = 1\r\nrq_sms = 1\r\nsm1 = 1\r\nsm3 = 0020\r\n", "** ", 6,
-     980560, "b43932f8408db8e1", 980560, "b43932f8408db8e1"},
+     1009232, "bcff2110068b5c4e", 1009232, "bcff2110068b5c4e"},
     {"Ru, 36 cards, Many, marks", "rq_asa = 1\r\nrq_asf = 1\r\nRV = Many\r\nrq_mt = 1\r\nrq_ms = 2\r\nrq_ds = 1\r\n",
-     "6п ** ?ч 7? ** Тк ", 40, 14593, "6694990d7e10b6f1", 14593, "6694990d7e10b6f1"},
+     "6п ** ?ч 7? ** Тк ", 40, 15229, "73f94f7a2d4909f7", 15229, "73f94f7a2d4909f7"},
     {"En, 48 cards, Many, pattern search",
      "Valencies = 3456789XJQKA\r\nDefs = En\r\nV2L = 123456ABCDEF\r\nrq_asa = 1\r\nrq_asf = 1\r\nRV = Many\r\n"
      "rq_sms = 1\r\nsm2 = 000000000001\r\nrq_hb = 1\r\nhb = 100000\r\n",
-     "As ** 7? ?h ** ", 30, 8986, "896a1bf8ac2b3794", 2876, "3922ff6556a1a0a8"},
+     "As ** 7? ?h ** ", 30, 9008, "96225205c2b016fa", 3939, "c705a113d4bdc78a"},
     {"En, 20 cards, One, depth 10", "Valencies = XJQKA\r\nDefs = En\r\nrq_asa = 1\r\nrq_asf = 1\r\nsd_t = 10\r\n",
-     "** Kh ", 40, 5667, "b1efc025bf102233", 5667, "b1efc025bf102233"},
+     "** Kh ", 40, 5655, "46a648e46d5dda24", 5655, "46a648e46d5dda24"},
 };
 
 TEST(SeededRunTest, LogsOfPinnedRuns) {

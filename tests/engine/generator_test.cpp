@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "deck_checks.h"
 #include "engine.h"
+#include "settings.h"
+#include "task.h"
 #include "test_util.h"
 #include "tries.h"
 
@@ -63,7 +66,7 @@ void RandomTask(Engine& e, std::mt19937& gen) {
   std::vector<Text> cards;
   for (size_t i = 0; i + 1 < deck.size(); i += 3) cards.push_back(deck.substr(i, 2));
   std::shuffle(cards.begin(), cards.end(), gen);
-  const int count = int(gen() % 30);
+  const int count = std::min(int(gen() % 30), int(cards.size()));  // a deck of 20 has fewer
   Text task;
   for (int k = 0; k < count; ++k) {
     const Text& card = cards[size_t(k)];
@@ -139,6 +142,77 @@ TEST(Generator, FastTriesEqualThePlainLoop) {
     EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain))) << round;
     EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken)) << round;
     EXPECT_EQ(fast.random.Next(), plain.random.Next());
+  }
+}
+
+// Shuffle swaps the cards, with their indices, at the positions drawn two by
+// two: the same draws applied to a plain list give the same order.
+TEST(Generator, ShuffleSwapsTheDrawnPositions) {
+  for (const int depth : {1, 7, 1000}) {
+    Engine e;
+    e.settings.shuffleDepth = depth;
+    PlaceTask(e, "** ", {0, 0});
+    e.random.Seed(uint64_t(depth));
+    e.triedChain = e.preparedChain;
+    Random draws = e.random;
+    std::vector<Text> cards;
+    for (int i = 0; i <= e.triedChain.last; ++i)
+      cards.push_back({char(e.triedChain.cards[i].rank), char(e.triedChain.cards[i].suit)});
+    const auto n = uint32_t(cards.size());
+    for (int k = 0; k < depth; ++k) {
+      const uint32_t p = draws.Position(n);
+      const uint32_t q = draws.Position(n);
+      std::swap(cards[p], cards[q]);
+    }
+    Shuffle(e, e.triedChain);
+    Text expected;
+    for (const Text& card : cards) expected += card + ' ';
+    EXPECT_EQ(ChainCards(e.triedChain), expected) << depth;
+    EXPECT_EQ(e.random.Word(), draws.Word());
+    for (int i = 0; i <= e.triedChain.last; ++i) e.triedChain.cards[i].slot = uint8_t(i);
+    EXPECT_EQ(test::DeckPermutationFault(e, e.triedChain), "") << depth;
+  }
+}
+
+// At depths where the fast loop draws its positions in bulk (over whole and
+// partial chunks and blocks), on decks of 20, 36 and 48 cards, with tokens
+// that draw between the shuffles: still the plain loop's tries and draws.
+TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
+  std::mt19937 gen(23);
+  for (const char* ranks : {"XJQKA", "6789XJQKA", "3456789XJQKA"}) {
+    for (const int depth : {31, 32, 33, 64, 1000, 1023, 1024, 1025, 4000}) {
+      SCOPED_TRACE(testing::Message() << ranks << ", depth " << depth);
+      Engine fast, plain;
+      fast.settings.rankLetters = ranks;
+      fast.deck.workRanks = ranks;
+      RecountDeck(fast);
+      BuildDeckText(fast);
+      ParseCards(fast, fast.preparedChain, StripBlanks(fast.deck.DeckText));
+      RandomTask(fast, gen);
+      ASSERT_EQ(test::DeckPermutationFault(fast, fast.preparedChain), "");
+      static_cast<DrawState&>(plain) = static_cast<const DrawState&>(fast);
+      fast.settings.shuffleDepth = plain.settings.shuffleDepth = depth;
+      const uint64_t seed = gen();
+      fast.random.Seed(seed);
+      plain.random.Seed(seed);
+      fast.triedChain = plain.triedChain = fast.preparedChain;
+      const int maxTries = 1 + int(gen() % 40);
+      const int tries = RunTries(fast, maxTries);
+      int plainTries = 0;
+      while (plainTries < maxTries) {
+        ++plainTries;
+        Shuffle(plain, plain.triedChain);
+        FillTask(plain);
+        FoldTest(plain);
+        if (Converged(plain)) break;
+      }
+      ASSERT_EQ(tries, plainTries);
+      EXPECT_EQ(Converged(fast), Converged(plain));
+      EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain)));
+      EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken));
+      EXPECT_EQ(fast.random.Word(), plain.random.Word());
+      EXPECT_EQ(test::DeckPermutationFault(fast, fast.triedChain), "");
+    }
   }
 }
 
@@ -221,16 +295,16 @@ TEST(Generator, TakenOf) {
 namespace qz {
 namespace {
 
-// Both halves of a pair are uniform and independent: chi-square of the joint
-// counts over a deck's positions stays near its degrees of freedom.
+// Both positions of a transposition are uniform and independent: chi-square
+// of the joint counts over a deck's positions stays near its degrees of freedom.
 TEST(Random, PairsAreUniformAndIndependent) {
   for (uint32_t n : {1u, 2u, 20u, 36u, 48u}) {
     Random random(99);
     std::vector<double> joint(size_t(n * n), 0);
     const int draws = 400 * int(n * n);
     for (int k = 0; k < draws; ++k) {
-      uint32_t p, q;
-      random.Pair(n, p, q);
+      const uint32_t p = random.Position(n);
+      const uint32_t q = random.Position(n);
       ASSERT_LT(p, n);
       ASSERT_LT(q, n);
       ++joint[size_t(p * n + q)];

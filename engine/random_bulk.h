@@ -1,0 +1,35 @@
+// The random source's positions in bulk: chunks of whole words made and
+// bounded at once. A plain loop the compiler vectorises serves everywhere (also
+// compiled for AVX2); with AVX-512 a kernel written with its intrinsics is
+// faster. The kernel is chosen once, at start-up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qz {
+
+inline constexpr int kChunkWords = 16;
+inline constexpr int kChunkDraws = 4 * kChunkWords;  // 16-bit units, four to a word
+
+// Bounds the units of `chunks` chunks of words to [0, n), 1 <= n <= 256, with
+// `threshold` = 65536 % n: chunk c holds the words at stream states state +
+// (16c + j + 1) * gamma, j < 16, and its draws go to out[64c .. 64c + 64), in
+// stream order. Stops after the first chunk holding a rejected unit; returns
+// the number of chunks before it, whose draws are then all valid.
+using BoundChunksFn = int (*)(uint64_t state, uint32_t n, uint32_t threshold, uint8_t* out, int chunks);
+
+int BoundChunksPortable(uint64_t state, uint32_t n, uint32_t threshold, uint8_t* out, int chunks);
+
+// The fastest kernel this processor runs.
+BoundChunksFn SelectBoundChunks();
+
+struct BoundChunksKernel {
+  const char* name;
+  BoundChunksFn fn;
+};
+
+// Every kernel this processor runs, the portable one first.
+std::vector<BoundChunksKernel> RunnableBoundChunks();
+
+}  // namespace qz
