@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   const qz::batch::Outcome outcome = qz::batch::Run(options, hooks);
   if (progressShown) std::fputc('\n', stderr);
   if (!outcome.error.empty()) std::fprintf(stderr, "qzc-batch: %s\n", outcome.error.c_str());
-  const bool ran = !options.writeConfig && !options.variantsOnly;
+  const bool ran = !options.writeConfig && !options.variantsOnly && !options.importLog && options.merge.empty();
   if (!options.quiet && ran && outcome.exitCode == 0)
     std::fprintf(stderr, "%s\n", qz::batch::SummaryLine(outcome.totals).c_str());
   if (outputLost || std::fflush(stdout) != 0) return qz::batch::kExitFailed;

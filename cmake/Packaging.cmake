@@ -28,10 +28,14 @@ find_program(QZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QZ_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsqlite3-0 (>= 3.37)")
   if(QZ_GUI)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2)")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6svg6 (>= 6.2)")
   endif()
 endif()
+
+# The shell to query the results database, and GNU parallel to spread a run
+# over several machines (user guide, "Many machines").
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sqlite3, parallel")
 
 include(CPack)

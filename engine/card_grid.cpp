@@ -7,6 +7,7 @@
 #include "chain.h"
 #include "engine.h"
 #include "task.h"
+#include "variants.h"
 
 namespace qz {
 
@@ -183,9 +184,7 @@ void RefreshCardGrid(Engine& e) {
 }
 
 void TaskChanged(Engine& e) {
-  e.run.variantsReady = false;
-  e.variants.label.clear();
-  e.view->VariantsLabelChanged(e.variants.label);
+  MarkVariantsStale(e);
   ParseCards(e, e.preparedChain, StripBlanks(e.deck.DeckText));
   e.view->TaskChanged();
 }

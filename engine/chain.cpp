@@ -83,6 +83,24 @@ void TraceFold(Chain& chain, Chain& work) {
   if (chain.last >= 0 && chain.last < kMaxCards) chain.foldCount[chain.last] = 1;
 }
 
+int RecordFold(const Chain& chain, FoldStep (&steps)[kMaxEntries]) {
+  Chain work;
+  work.last = chain.last;
+  if (chain.last >= 0)
+    std::memcpy(work.cards, chain.cards, sizeof(Entry) * size_t(std::min(chain.last + 1, kMaxEntries)));
+  int count = 0, m = 0;
+  Fold(work, [&](Chain& c, int i) {
+    FoldStep& step = steps[count++];
+    step.left = c.cards[i - 1].slot;
+    step.middle = c.cards[i].slot;
+    step.right = c.cards[i + 1].slot;
+    // The same rule as TraceFold: a right card further right than every earlier one.
+    step.transit = step.right > m;
+    if (step.transit) m = step.right;
+  });
+  return count;
+}
+
 void FoldTest(Engine& e) {
   e.foldCopy = e.triedChain;
   FoldChain(e.foldCopy);

@@ -46,6 +46,19 @@ bool FoldChain(Chain& work);
 // Folds a copy of `chain` into `work` and records the trace in `chain`.
 void TraceFold(Chain& chain, Chain& work);
 
+// One step of the fold: the triple (left, middle, right) whose outer cards
+// matched, the left one being removed; positions are the cards' slots in the
+// chain as it was before the fold. `transit` when the right card became a
+// transit at this step.
+struct FoldStep {
+  uint8_t left = 0;
+  uint8_t middle = 0;
+  uint8_t right = 0;
+  bool transit = false;
+};
+// The steps of the fold of `chain`, in order; at most `last` - 1 of them.
+int RecordFold(const Chain& chain, FoldStep (&steps)[kMaxEntries]);
+
 // On the engine's instances: foldCopy := triedChain, then fold.
 void FoldTest(Engine& e);
 void TracedFold(Engine& e);

@@ -11,7 +11,7 @@ namespace {
 // Each worker may have this many drawn ticks waiting: enough to keep the
 // filing busy, few enough that a slow filing (a long pattern search) holds
 // the drawing back instead of filling memory.
-constexpr size_t kQueuedPerWorker = 4;
+constexpr size_t kQueuedPerWorker = 32;
 
 // A worker's window interface: a deep shuffle asks it between slices whether
 // the drawing is over, and gives its try up when it is.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct Engine : DrawState {
 
   ResultText resultText;
   std::array<uint8_t, 6> balancedLines = {};  // of the result formatted last
+  // The hexagram sets of the result formatted last (its H and H2 lines), for
+  // the result sinks.
+  HexagramSet hexagrams;
+  std::optional<HexagramSet> secondHexagrams;
   ResultList allResults;
   ResultList filteredResults;
   int64_t LastLineIndex = 0;

@@ -72,11 +72,13 @@ void FilterResult(Engine& e) {
   }
 }
 
-uint8_t RejectingConditions(const Engine& e) {
+uint8_t RejectingConditions(const Engine& e) { return RejectingConditions(e, e.triedChain, e.balancedLines); }
+
+uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::array<uint8_t, 6>& balanced) {
   uint8_t rejected = 0;
-  if (e.settings.transitFilterOn != 0 && !TestTransitLimit(e, e.triedChain)) rejected |= kRejectedByTransits;
-  if (e.settings.smFilterOn != 0 && !TestSmPattern(e, e.triedChain)) rejected |= kRejectedBySmPattern;
-  if (e.settings.hexBalanceFilterOn != 0 && !TestHexBalance(e, e.balancedLines)) rejected |= kRejectedByHexBalance;
+  if (e.settings.transitFilterOn != 0 && !TestTransitLimit(e, chain)) rejected |= kRejectedByTransits;
+  if (e.settings.smFilterOn != 0 && !TestSmPattern(e, chain)) rejected |= kRejectedBySmPattern;
+  if (e.settings.hexBalanceFilterOn != 0 && !TestHexBalance(e, balanced)) rejected |= kRejectedByHexBalance;
   return rejected;
 }
 

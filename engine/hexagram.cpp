@@ -143,6 +143,16 @@ std::array<uint8_t, 6> BalancedLines(const HexagramSet& set) {
   return b;
 }
 
+Text HexBalanceMarks(const HexagramSet& set) {
+  const auto sums = LineSums(set);
+  Text t;
+  for (size_t n = 0; n < 6; ++n) {
+    if (n) t += '/';
+    t += kHexBalanceSymbols[sums[n]];
+  }
+  return t;
+}
+
 void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
   const std::string_view sfx = suffix;
   const auto sums = LineSums(set);
@@ -233,6 +243,17 @@ void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const cha
   }
   p = Put(p, "};");
   Finish(out, p);
+}
+
+std::string_view HexBalanceMark(int solid) {
+  if (solid < 0 || solid > 4) return {};
+  return kHexBalanceSymbols[solid];
+}
+
+Text WeightText(double weight) {
+  char text[4];
+  PutWeightValue(text, weight);
+  return Text(text, sizeof text);
 }
 
 Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "chain.h"
 #include "text.h"
@@ -36,6 +37,8 @@ LineValues SuitLines(const HexagramSet& set, int suit);
 // Number of solid lines at each position.
 std::array<int, 6> LineSums(const HexagramSet& set);
 std::array<uint8_t, 6> BalancedLines(const HexagramSet& set);
+// The hex balance as a result shows it between "HB:(" and ")": "-/+/+/-/=/=".
+Text HexBalanceMarks(const HexagramSet& set);
 Text FormatHexagramLine(const Engine& e, const HexagramSet& set, const char* suffix);
 Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix);
 
@@ -56,4 +59,9 @@ PatternHexagram PatternRowHexagram(const Engine& e, int suit);
 
 // P values of the four rows, multiplied from line 1 to line 6.
 std::array<double, 4> HexagramWeights(const HexagramSet& set);
+// The hex balance mark of a position with `solid` solid lines (0..4): "--"
+// to "++", "=" balanced; empty for any other count.
+std::string_view HexBalanceMark(int solid);
+// A weight as the result text writes it ("0.67").
+Text WeightText(double weight);
 }  // namespace qz

@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "notation.h"
+#include "variants.h"
 
 namespace qz {
 
@@ -94,7 +95,7 @@ void OpenOptions(Engine& e, OptionsWork& w) {
   e.deck.workSuits = e.deck.SuitScale;
   e.deck.workRanks = RanksInUse(w, e.deck.ValencyScale);
   e.deck.LineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
-  if (changed) e.run.variantsReady = false;
+  if (changed) MarkVariantsStale(e);
 }
 
 void SetOptionsRankInUse(Engine& e, OptionsWork& w, int valency, bool on) {
@@ -105,7 +106,7 @@ void SetOptionsRankInUse(Engine& e, OptionsWork& w, int valency, bool on) {
   }
   e.deck.workRanks = RanksInUse(w, e.deck.ValencyScale);
   e.deck.LineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
-  e.run.variantsReady = false;
+  MarkVariantsStale(e);
 }
 
 void MoveOptionsRank(Engine& e, OptionsWork& w, int valency, RankPlace place) {
@@ -119,7 +120,7 @@ void StoreOptionsAssignment(Engine& e, const OptionsWork& w) {
 }
 
 void ResetOptions(Engine& e, OptionsWork& w, Notation n) {
-  e.run.variantsReady = false;
+  MarkVariantsStale(e);
   for (size_t k = 0; k < 12; ++k) {
     w.rankInUse[k] = k >= 3;
     if (!w.rankInUse[k]) w.place[k] = kHome;
@@ -173,7 +174,7 @@ bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before) {
   ClearSmFilter(e.settings);
   CompactSmPattern(e);
   CheckLineAssignment(e);
-  e.run.variantsReady = false;
+  MarkVariantsStale(e);
   BuildCardGrid(e, false);
   if (e.settings.rankLetters.size() != before.rankLetters.size()) ClearTask(e);
   // SetTaskText rebuilds preparedChain from the new DeckText even when the text

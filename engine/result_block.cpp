@@ -61,6 +61,11 @@ bool ReadResultBlock(const Engine& e, std::span<const std::string_view> lines, R
   return true;
 }
 
+bool ReadHeadLine(std::string_view line, BlockHead& head) {
+  head = BlockHead();
+  return ReadHead(line, head);
+}
+
 void WriteResultBlock(Engine& e, const ReadBlock& block) {
   WriteBlockHead(e, block.head, block.chain);
   WriteAnalysisLines(e, block.chain);

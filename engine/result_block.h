@@ -24,6 +24,8 @@ struct ReadBlock {
 // another shape, a card whose rank or suit is not in use, a card twice, fewer
 // than two cards.
 bool ReadResultBlock(const Engine& e, std::span<const std::string_view> lines, ReadBlock& block);
+// The head line alone ("12." or "12 (3-5-7)."); false for any other shape.
+bool ReadHeadLine(std::string_view line, BlockHead& head);
 
 // Leaves in e.resultText the lines the engine files for `block` under e's
 // settings (e.balancedLines set as for a filed result). A block read back is

@@ -94,6 +94,19 @@ void AppendFoldSegments(Text& out, const Chain& chain) {
   Finish(out, p);
 }
 
+std::vector<int> FoldSegmentLengths(const Chain& chain) {
+  std::vector<int> lengths;
+  int run = 0;
+  const int end = std::min(chain.last, kMaxCards - 1);
+  for (int i = 0; i <= end; ++i) {
+    ++run;
+    if (chain.transit[i] == 0) continue;
+    lengths.push_back(run);
+    run = 0;
+  }
+  return lengths;
+}
+
 Text FormatFoldSegments(const Chain& chain) {
   Text t;
   AppendFoldSegments(t, chain);
@@ -103,13 +116,15 @@ Text FormatFoldSegments(const Chain& chain) {
 void WriteAnalysisLines(Engine& e, const Chain& chain) {
   ResultText& rt = e.resultText;
   const bool showLines = e.deck.LineAssignmentValid == 1;
-  const HexagramSet first = ComputeHexagramSet(e, chain);
+  e.hexagrams = ComputeHexagramSet(e, chain);
+  const HexagramSet& first = e.hexagrams;
   if (showLines) {
     Text& line = rt.Next();
     line += kIndent;
     AppendHexagramLine(line, e, first, "");
   }
-  const std::optional<HexagramSet> second = RebalanceHexagramSet(first);
+  e.secondHexagrams = RebalanceHexagramSet(first);
+  const std::optional<HexagramSet>& second = e.secondHexagrams;
   if (second && showLines) {
     Text& line = rt.Next();
     line += kIndent;

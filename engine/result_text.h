@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "chain.h"
 #include "text.h"
@@ -56,6 +57,9 @@ Text FormatChainText(const Engine& e, const Chain& chain);
 // BalancedLines in e.balancedLines for the filter.
 void WriteAnalysisLines(Engine& e, const Chain& chain);
 Text FormatFoldSegments(const Chain& chain);
+// The lengths of the fold segments, as FormatFoldSegments writes them after
+// "F(n)=" (n, the L(F) of the result, is their count).
+std::vector<int> FoldSegmentLengths(const Chain& chain);
 
 // The two texts appended to `out`.
 void AppendChainText(Text& out, const Engine& e, const Chain& chain);

@@ -97,6 +97,10 @@ TickOutcome RunGeneratorTick(Engine& e) {
       e.run.running = false;
     }
   }
+  if (underRun) {
+    e.run.runTries += outcome.tries;
+    e.run.runResults += outcome.results;
+  }
   EndTick(e, underRun);
   return outcome;
 }
@@ -121,6 +125,8 @@ void StartRun(Engine& e) {
     return;
   }
   e.run.running = true;
+  e.run.runTries = 0;
+  e.run.runResults = 0;
 }
 
 void StopRun(Engine& e) {

@@ -12,6 +12,10 @@ struct RunState {
   int64_t CN = 0;
   int64_t filteredCount = 0;
   int64_t searchCount = 0;
+  // Since the Run began, across every clearing of the lists: tries drawn and
+  // result blocks written (for the status line; RN and CN restart).
+  int64_t runTries = 0;
+  int64_t runResults = 0;
   bool running = false;
   bool inTick = false;
   bool busy = false;

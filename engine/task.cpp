@@ -14,10 +14,11 @@ Text StripBlanks(const Text& text) {
   return t;
 }
 
-bool ParseTask(Engine& e, const Text& text) {
+bool ParseTask(Engine& e, const Text& text) { return ParseTaskTemplate(text, e.taskTemplate); }
+
+bool ParseTaskTemplate(const Text& text, TaskTemplate& tt) {
   const Text t = StripBlanks(text);
   if (t.empty()) return true;
-  TaskTemplate& tt = e.taskTemplate;
   int k = 0, g = 0, c = 0;
   for (size_t i = 0; i + 1 < t.size(); i += 2) {
     if (t[i] == '*' && t[i + 1] == '*') {

@@ -25,5 +25,7 @@ Text StripBlanks(const Text& text);
 // Fills the engine's TaskTemplate; returns true when the stripped text is empty
 // (the template is then left as it was).
 bool ParseTask(Engine& e, const Text& text);
+// The same on a template of the caller's.
+bool ParseTaskTemplate(const Text& text, TaskTemplate& tt);
 
 }  // namespace qz

@@ -222,6 +222,7 @@ IoStatus BuildVariants(Engine& e) {
   BufferedFileWriter writer(file, e.paths.variants);
   PlacementLine line(records, m + 1);
   int64_t v = 1;
+  e.variants.listed = v;
   int64_t progress = 0;
   bool ok = true;
   int top = m;  // no record above `top` is movable
@@ -238,7 +239,7 @@ IoStatus BuildVariants(Engine& e) {
       continue;
     }
     if (j == 1) e.view->ProgressMoved(++progress);
-    ++v;
+    e.variants.listed = ++v;
     const std::string& text = line.Format(records);
     if (!writer.Put(text)) {
       ok = false;
@@ -272,6 +273,12 @@ IoStatus BuildVariants(Engine& e) {
   e.variants.label = "Variants : " + Decimal(v);
   e.view->VariantsLabelChanged(e.variants.label);
   return PickVariant(e);
+}
+
+void MarkVariantsStale(Engine& e) {
+  e.run.variantsReady = false;
+  e.variants.label.clear();
+  e.view->VariantsLabelChanged(e.variants.label);
 }
 
 IoStatus PickVariant(Engine& e) {

@@ -16,6 +16,7 @@ struct VariantsState {
   int recordCount = 0;  // M + 1
   int lineLength = 0;   // bytes per line, CR LF included
   Text label;           // "Variants : V", empty when the task changed
+  int64_t listed = 0;   // placements a build has written so far (its progress)
 };
 
 // An advisory lock (flock) on the variants file, taken by the build and held
@@ -47,6 +48,9 @@ Text ZeroPad(int64_t value, int width);
 // The file must be a regular file (a pipe is refused at once, never waited
 // on), and one that another process holds locked is refused untouched.
 IoStatus BuildVariants(Engine& e);
+// The task or the deck changed: the placements must be built again, and the
+// label that counted the old ones is emptied for every view.
+void MarkVariantsStale(Engine& e);
 // Picks a variant at random from the file (seeking to its line) and sets
 // TaskTemplate.tokenPosition. A failure is reported through the view and
 // clears variantsReady.

@@ -2,8 +2,9 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
-          qt6-base-dev qt6-base-dev-tools libgl-dev
+          qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpcg-cpp-dev
+          libsqlite3-dev sqlite3 parallel
           clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
           xvfb xauth fonts-dejavu-core
           desktop-file-utils)

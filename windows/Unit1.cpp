@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,11 +47,15 @@
 #include "start_up.h"
 #include "task_file.h"
 #include "version.h"
+#include "window_state.h"
 
 namespace {
 
-constexpr int kTopPanelHeight = 185;
+// The filter summary shows five lines without scrolling; the top panel is as
+// high as that needs.
+constexpr int kSummaryListHeight = 92;
 constexpr int kTaskGroupHeight = 56;
+constexpr int kStatusMs = 250;
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -122,12 +127,12 @@ void TForm1::CreateControls() {
   auto* layout = new QVBoxLayout(mainPanel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
-  layout->addWidget(CreateTopPanel());
-  layout->addWidget(CreateResultsGroup(), 1);
-
-  // The keys are the window's own children, placed in its client area over "Cards".
+  // The keys are the window's own children, placed in its client area over
+  // "Cards"; made first, the grid is the first stop of the Tab order.
   keys_ = new CardGridKeys(e_.grid, mainPanel);
   connect(keys_, &CardGridKeys::keyClicked, this, &TForm1::CardKeyClick);
+  layout->addWidget(CreateTopPanel());
+  layout->addWidget(CreateResultsGroup(), 1);
 
   runTimer = new QTimer(this);
   runTimer->setObjectName("Timer1");
@@ -135,6 +140,19 @@ void TForm1::CreateControls() {
   // the timer fires whenever the event loop has nothing else to do.
   runTimer->setInterval(0);
   connect(runTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+  // The status line and its own clock: a few times a second is enough for a
+  // pace and a size, and it keeps going through a listing of the placements
+  // (whose events the engine lets through).
+  statusLine = new QLabel(this);
+  statusLine->setObjectName("StatusLine");
+  statusLine->setToolTip("While working: the pace, the time run and the sizes of the logs");
+  statusBar()->addWidget(statusLine, 1);
+  statusTimer = new QTimer(this);
+  statusTimer->setObjectName("StatusTimer");
+  statusTimer->setInterval(kStatusMs);
+  connect(statusTimer, &QTimer::timeout, this, &TForm1::RefreshStatus);
+  statusTimer->start();
 
   listMenu = new QMenu(this);
   listMenu->setObjectName("PopupMenu1");
@@ -147,7 +165,7 @@ void TForm1::CreateControls() {
 QWidget* TForm1::CreateTopPanel() {
   topPanel = new QWidget(mainPanel);
   topPanel->setObjectName("Panel3");
-  topPanel->setFixedHeight(kTopPanelHeight);
+  topPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* column = new QVBoxLayout(topPanel);
   column->setContentsMargins(1, 1, 1, 0);
   column->setSpacing(2);
@@ -169,6 +187,7 @@ QWidget* TForm1::CreateTopPanel() {
   filterSummaryList = new QListWidget(filterGroup);
   filterSummaryList->setObjectName("ListBox3");
   filterSummaryList->setFocusPolicy(Qt::NoFocus);
+  filterSummaryList->setFixedHeight(kSummaryListHeight);
   filterColumn->addWidget(filterSummaryList, 1);
   auto* variantsRow = new QHBoxLayout;
   filterColumn->addLayout(variantsRow);
@@ -351,6 +370,11 @@ void TForm1::RefreshLists(bool emptied) {
   filteredModel_->Refresh(emptied, working);
 }
 
+void TForm1::RefreshStatus() {
+  const QString line = runStatus_.Line(form4_ && form4_->isVisible());
+  if (statusLine->text() != line) statusLine->setText(line);
+}
+
 void TForm1::RefreshSummary() {
   filterSummaryList->clear();
   for (const qz::Text& line : qz::FormatFilterSummary(e_)) filterSummaryList->addItem(ToQ(line));
@@ -420,6 +444,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   runTimer->stop();
   qz::ShutDown(e_);
   keys_->Free();
+  SaveWindowState(*this);
   event->accept();
 }
 
@@ -590,6 +615,7 @@ void TForm1::StartRunning() {
     return;
   }
   runButton->setText("Stop");
+  runStatus_.Started();
   runTimer->start();
 }
 
@@ -598,6 +624,8 @@ void TForm1::StopRunning() {
   runTimer->stop();
   runButton->setText("Run");
   qz::StopRun(e_);
+  runStatus_.Stopped();
+  RefreshStatus();
   RestoreControls();
   SetListMenus(true);
   runButton->setEnabled(true);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "results.h"
+#include "run_status.h"
 #include "window_hooks.h"
 #include "window_view.h"
 
@@ -53,6 +54,8 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   void ShowClearCaption(const QString& caption);
   void RefreshLists(bool emptied) override;
   void RefreshSummary();
+  // The status line, from the run's counters as they are now.
+  void RefreshStatus();
   void SyncTask() override;
   void SyncGrid() override;
   void SyncSettings() override;
@@ -69,6 +72,8 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   // The two result lists (selection and models, for the result view).
   QListView* AllResultsList() const { return allList; }
   QListView* FilteredResultsList() const { return filteredList; }
+  // The modal questions, as the windows docked to this one ask them too.
+  const WindowHooks& Hooks() const { return hooks_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -145,6 +150,8 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   QGroupBox* filteredGroup;
   QListView* filteredList;
   QTimer* runTimer;
+  QLabel* statusLine;
+  QTimer* statusTimer;
   QMenu* listMenu;
   QAction* saveResultAction;
   QAction* saveAllResultsAction;
@@ -161,6 +168,7 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   ResultListModel* filteredModel_ = nullptr;
   std::vector<std::pair<QWidget*, bool>> frozen_;  // controls disabled for a run, with their state
   bool listMenus_ = true;
+  RunStatus runStatus_{e_};
   bool stopPending_ = false;  // "Stop" came inside a tick: stop when it ends
   std::string configBackup_;  // qzc.cfg was not read: the name it is kept under at close
 };

@@ -1,25 +1,139 @@
 #include "card_grid_keys.h"
 
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <cstdlib>
+#include <limits>
 
 #include "qt_text.h"
+
+namespace {
+
+// A key of the grid: a push button that marks the keyboard focus with a frame
+// in the highlight colour, plain enough to see on keys this small.
+class CardKeyButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+};
+
+// A key's centre, in doubled coordinates so that it stays whole.
+QPoint Centre2(const qz::GridKey& key) { return {2 * key.left + key.width, 2 * key.top + key.height}; }
+
+}  // namespace
+
+int NeighbourKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, int from,
+                 GridDirection direction) {
+  if (from < 0 || from > grid.lastKey || from >= qz::kGridKeys) return from;
+  const qz::GridKey& a = grid.keys[size_t(from)];
+  const QPoint ca = Centre2(a);
+  const bool horizontal = direction == GridDirection::kLeft || direction == GridDirection::kRight;
+  const int sign = direction == GridDirection::kRight || direction == GridDirection::kDown ? 1 : -1;
+  // Keys in line with `from` (their extents across the direction overlap) come
+  // first, nearest along the direction, then nearest across it; other keys
+  // only within 45 degrees of the direction, by a distance that weighs the
+  // step aside twice.
+  int best = from;
+  long long bestScore = std::numeric_limits<long long>::max();
+  for (int i = 0; i <= grid.lastKey && i < qz::kGridKeys; ++i) {
+    if (i == from || !usable[size_t(i)]) continue;
+    const qz::GridKey& b = grid.keys[size_t(i)];
+    const QPoint cb = Centre2(b);
+    const int along = sign * (horizontal ? cb.x() - ca.x() : cb.y() - ca.y());
+    const int across = std::abs(horizontal ? cb.y() - ca.y() : cb.x() - ca.x());
+    if (along <= 0) continue;
+    const bool inLine = across < (horizontal ? a.height + b.height : a.width + b.width);
+    if (!inLine && across > along) continue;
+    const long long score = inLine ? (long long)along * 10000 + across : (1LL << 40) + along + 2LL * across;
+    if (score < bestScore) {
+      bestScore = score;
+      best = i;
+    }
+  }
+  return best;
+}
 
 CardGridKeys::CardGridKeys(const qz::CardGrid& grid, QWidget* parent) : QObject(parent), grid_(grid) {
   QFont font = parent->font();
   font.setPixelSize(11);
   for (int i = 0; i < qz::kGridKeys; ++i) {
-    auto* button = new QPushButton(parent);
+    auto* button = new CardKeyButton(parent);
     button->setObjectName(QString("CardKey%1").arg(i));
-    button->setFocusPolicy(Qt::NoFocus);  // the task field keeps the focus and its selection
+    // Only the current key is a Tab stop, and a click never takes the focus:
+    // the task field keeps it and its selection while the mouse builds a task.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setFont(font);
     button->hide();
-    connect(button, &QPushButton::clicked, this, [this, i] { emit keyClicked(i); });
+    button->installEventFilter(this);
+    connect(button, &QPushButton::clicked, this, [this, i] {
+      // The key clicked becomes the current one; the focus follows only when
+      // the grid had it.
+      const QWidget* focus = keys_[size_t(i)]->window()->focusWidget();
+      SetCurrent(i, focus && IndexOf(focus) >= 0);
+      emit keyClicked(i);
+    });
     keys_[size_t(i)] = button;
   }
   Sync();
 }
 
+std::array<bool, qz::kGridKeys> CardGridKeys::UsableKeys() const {
+  std::array<bool, qz::kGridKeys> usable = {};
+  if (!grid_.created || frozen_) return usable;
+  for (int i = 0; i <= grid_.lastKey && i < qz::kGridKeys; ++i) {
+    const qz::GridKey& key = grid_.keys[size_t(i)];
+    usable[size_t(i)] = keys_[size_t(i)] && key.shown && key.enabled;
+  }
+  return usable;
+}
+
+int CardGridKeys::IndexOf(const QObject* key) const {
+  for (int i = 0; i < qz::kGridKeys; ++i)
+    if (keys_[size_t(i)] && keys_[size_t(i)] == key) return i;
+  return -1;
+}
+
+void CardGridKeys::SetCurrent(int index, bool focus) {
+  if (index < 0 || !keys_[size_t(index)]) return;
+  QPushButton* next = keys_[size_t(index)];
+  next->setFocusPolicy(Qt::TabFocus);
+  if (focus) next->setFocus(Qt::OtherFocusReason);
+  if (current_ >= 0 && current_ != index && keys_[size_t(current_)])
+    keys_[size_t(current_)]->setFocusPolicy(Qt::NoFocus);
+  current_ = index;
+}
+
 void CardGridKeys::Sync() {
+  // A current key that can no longer be pressed hands its part to the usable
+  // key nearest to it (the top left one at first), before it is disabled or
+  // hidden: Qt would otherwise carry the focus out of the grid.
+  const std::array<bool, qz::kGridKeys> usable = UsableKeys();
+  if (current_ < 0 || !usable[size_t(current_)]) {
+    const QPoint from = current_ >= 0 ? Centre2(grid_.keys[size_t(current_)]) : QPoint(0, 0);
+    int nearest = -1;
+    long long nearestDistance = std::numeric_limits<long long>::max();
+    for (int i = 0; i < qz::kGridKeys; ++i) {
+      if (!usable[size_t(i)]) continue;
+      const QPoint d = Centre2(grid_.keys[size_t(i)]) - from;
+      const long long distance = (long long)d.x() * d.x() + (long long)d.y() * d.y();
+      if (distance < nearestDistance) {
+        nearestDistance = distance;
+        nearest = i;
+      }
+    }
+    const QWidget* focus =
+        current_ >= 0 && keys_[size_t(current_)] ? keys_[size_t(current_)]->window()->focusWidget() : nullptr;
+    SetCurrent(nearest, focus && focus == keys_[size_t(current_)]);
+  }
   for (int i = 0; i < qz::kGridKeys; ++i) {
     QPushButton* button = keys_[size_t(i)];
     if (!button) continue;
@@ -29,7 +143,10 @@ void CardGridKeys::Sync() {
       continue;
     }
     const QString caption = ToQ(key.caption);
-    if (button->text() != caption) button->setText(caption);
+    if (button->text() != caption) {
+      button->setText(caption);
+      button->setToolTip(QString("Adds %1 to the task").arg(caption));
+    }
     button->setGeometry(key.left, key.top, key.width, key.height);
     if (button->font().bold() != key.bold) {
       QFont font = button->font();
@@ -39,6 +156,33 @@ void CardGridKeys::Sync() {
     button->setEnabled(key.enabled && !frozen_);
     button->show();
     button->raise();
+  }
+}
+
+bool CardGridKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+  const int index = IndexOf(watched);
+  if (index < 0) return QObject::eventFilter(watched, event);
+  const auto* press = static_cast<QKeyEvent*>(event);
+  if (press->modifiers() & ~Qt::KeypadModifier) return QObject::eventFilter(watched, event);
+  switch (press->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // As a click: one press per stroke, none while the key is held down.
+      if (!press->isAutoRepeat()) keys_[size_t(index)]->click();
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      static constexpr GridDirection kDirections[] = {GridDirection::kLeft, GridDirection::kUp, GridDirection::kRight,
+                                                      GridDirection::kDown};
+      const GridDirection direction = kDirections[press->key() - Qt::Key_Left];
+      SetCurrent(NeighbourKey(grid_, UsableKeys(), index, direction), true);
+      return true;
+    }
+    default:
+      return QObject::eventFilter(watched, event);
   }
 }
 
@@ -52,4 +196,5 @@ void CardGridKeys::Free() {
     delete button;
     button = nullptr;
   }
+  current_ = -1;
 }

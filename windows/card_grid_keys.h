@@ -1,5 +1,10 @@
 // The keys of the card grid as buttons. The engine's grid decides caption,
 // place, font, enabled and shown state; the buttons only follow it.
+//
+// The grid is one stop in the window's Tab order: the current key takes the
+// focus, the arrow keys move it to the neighbouring key in the direction
+// pressed (as the keys are laid out, skipping keys that cannot be pressed),
+// and Space or Enter press it as a click does.
 #pragma once
 
 #include <QObject>
@@ -9,6 +14,15 @@
 
 class QPushButton;
 class QWidget;
+
+// The arrow keys' directions on the grid.
+enum class GridDirection { kLeft, kRight, kUp, kDown };
+
+// The key an arrow moves to from key `from`: among the keys `usable` marks,
+// the nearest one in the same row (or column), else the nearest one within 45
+// degrees of the direction; `from` when there is none.
+int NeighbourKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, int from,
+                 GridDirection direction);
 
 class CardGridKeys : public QObject {
   Q_OBJECT
@@ -26,12 +40,25 @@ class CardGridKeys : public QObject {
   void Free();
 
   QPushButton* key(int index) const { return keys_[size_t(index)]; }
+  // The key that takes the focus when the grid is tabbed into; -1 when no key
+  // can be pressed.
+  int currentKey() const { return current_; }
 
  signals:
   void keyClicked(int index);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  std::array<bool, qz::kGridKeys> UsableKeys() const;
+  // Makes `index` the current key (the grid's one Tab stop), taking the focus
+  // to it when the grid has it.
+  void SetCurrent(int index, bool focus);
+  int IndexOf(const QObject* key) const;
+
   const qz::CardGrid& grid_;
   std::array<QPushButton*, qz::kGridKeys> keys_ = {};
+  int current_ = -1;
   bool frozen_ = false;
 };

@@ -9,6 +9,11 @@
 #include "Unit7.h"
 #include "engine.h"
 #include "qt_text.h"
+#include "result_view.h"
+#include "results_database.h"
+#include "statistics_view.h"
+#include "tooltips.h"
+#include "window_state.h"
 
 Forms::Forms() = default;
 Forms::~Forms() = default;
@@ -17,6 +22,8 @@ Forms& Forms::operator=(Forms&&) noexcept = default;
 
 Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   Forms forms;
+  const WindowHooks databaseHooks = hooks;
+  const WindowHooks resultViewHooks = hooks;
   forms.form1 = std::make_unique<TForm1>(engine, std::move(hooks));
   TForm1* main = forms.form1.get();
   // The hex table comes before the filter dialog that is handed it; it reads and
@@ -35,5 +42,13 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   // What the dialogs showed while being created.
   main->RefreshSummary();
   main->ShowClearCaption(ToQ("Clear at RN > " + qz::Decimal(engine.settings.clearThreshold)));
+  new StatisticsView(engine, *main);                  // a dock of the main window, which owns it
+  new ResultsDatabase(engine, *main, databaseHooks);  // File menu commands, owned by the main window
+  new ResultView(engine, *main, resultViewHooks);     // a dock of the main window, which owns it
+  // Every dock is created above: the saved state places them all.
+  RestoreWindowState(*main);
+  for (QWidget* window : std::initializer_list<QWidget*>{main, forms.form2, forms.form3, forms.form4, forms.form5,
+                                                         forms.form6, forms.form7})
+    AttachToolTips(*window);
   return forms;
 }

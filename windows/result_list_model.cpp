@@ -27,10 +27,15 @@ QModelIndex ResultListModel::index(int row, int column, const QModelIndex& paren
 // no lines; the few the list holds again are shown until the reset.
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  const int64_t live = list_.size();
-  const int64_t line = index.row() + std::max<int64_t>(live - shownSize_, 0);
-  if (line >= live) return QString();
+  const int64_t line = LineOfRow(index.row());
+  if (line < 0) return QString();
   return ToQ(list_.line(line));
+}
+
+int64_t ResultListModel::LineOfRow(int row) const {
+  const int64_t live = list_.size();
+  const int64_t line = row + std::max<int64_t>(live - shownSize_, 0);
+  return row < 0 || line >= live ? -1 : line;
 }
 
 void ResultListModel::Refresh(bool emptied, bool tail) {

@@ -29,6 +29,8 @@ class ResultListModel : public QAbstractListModel {
   // pay for a long list; the whole list comes back with the first refresh
   // without `tail`.
   void Refresh(bool emptied, bool tail);
+  // The index in the list of the line shown at `row`; -1 when none is.
+  int64_t LineOfRow(int row) const;
 
   static constexpr int kTailRows = 2000;
 

@@ -5,6 +5,7 @@
 #include "Unit4.h"
 #include "engine.h"
 #include "qt_text.h"
+#include "results.h"
 
 QString FileErrorText(const qz::IoError& error) {
   QString text = QString::fromStdString(error.message);
@@ -16,7 +17,7 @@ QString FileErrorText(const qz::IoError& error) {
 WindowView::WindowView(qz::Engine& engine, MainWindowDisplay& display, QWidget& messageParent, const WindowHooks& hooks)
     : e_(engine), display_(display), messageParent_(messageParent), hooks_(hooks) {
   displayTimer_.setSingleShot(true);
-  connect(&displayTimer_, &QTimer::timeout, this, [this] { Show(false); });
+  connect(&displayTimer_, &QTimer::timeout, this, [this] { Show(); });
 }
 
 void WindowView::MarkDirty() {
@@ -31,42 +32,27 @@ void WindowView::NoteEmptied() {
   if (e_.run.RN == 0 && e_.run.CN == 0) emptied_ = true;
 }
 
-void WindowView::Flush() { Show(true); }
+void WindowView::Flush() { Show(); }
 
-// A new caption repaints its whole group box with the lists in it, which costs
-// far more than the lists' own rows: captions go on a slower clock.
-void WindowView::Show(bool captionsNow) {
+// The captions and the lists are shown together, both from the engine as it
+// is now, so that the counters always agree with the lists under them.
+void WindowView::Show() {
   displayTimer_.stop();
   dirty_ = false;
-  const auto now = std::chrono::steady_clock::now();
-  if (captionsNow || now - lastCaptions_ >= std::chrono::milliseconds(kCaptionMs)) {
-    lastCaptions_ = now;
-    if (resultsCaptionDirty_) {
-      resultsCaptionDirty_ = false;
-      display_.ShowResultsCaption(ToQ(resultsCaption_));
-    }
-    if (filteredCaptionDirty_) {
-      filteredCaptionDirty_ = false;
-      display_.ShowFilteredCaption(ToQ(filteredCaption_));
-    }
-  } else if (resultsCaptionDirty_ || filteredCaptionDirty_) {
-    MarkDirty();  // shown on a later expiry, even if nothing else changes
-  }
+  // Both captions every time: a caption set to its own text costs nothing.
+  display_.ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
+  display_.ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
   const bool emptied = emptied_;
   emptied_ = false;
   display_.RefreshLists(emptied);
 }
 
-void WindowView::ResultsCaptionChanged(const qz::Text& caption) {
-  resultsCaption_ = caption;
-  resultsCaptionDirty_ = true;
+void WindowView::ResultsCaptionChanged(const qz::Text& /*caption*/) {
   NoteEmptied();
   MarkDirty();
 }
 
-void WindowView::FilteredCaptionChanged(const qz::Text& caption) {
-  filteredCaption_ = caption;
-  filteredCaptionDirty_ = true;
+void WindowView::FilteredCaptionChanged(const qz::Text& /*caption*/) {
   NoteEmptied();
   MarkDirty();
 }

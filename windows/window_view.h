@@ -65,13 +65,14 @@ class WindowView : public QObject, public qz::EngineView {
   void FileError(const qz::IoError& error) override;
   void Message(const qz::Text& text) override;
 
-  static constexpr int kDisplayMs = 50;   // how often a running list is redrawn
-  static constexpr int kCaptionMs = 250;  // how often the counters in the captions are
-  static constexpr int kDeliverMs = 15;   // how often a long operation lets events through
+  // How often a running list is redrawn, with the captions over it: a new
+  // caption repaints its whole group box, which costs more than the rows.
+  static constexpr int kDisplayMs = 100;
+  static constexpr int kDeliverMs = 15;  // how often a long operation lets events through
 
  private:
   void MarkDirty();
-  void Show(bool captionsNow);
+  void Show();
   void NoteEmptied();
 
   qz::Engine& e_;
@@ -82,11 +83,6 @@ class WindowView : public QObject, public qz::EngineView {
   QTimer displayTimer_;
   bool dirty_ = false;
   bool emptied_ = false;
-  bool resultsCaptionDirty_ = false;
-  bool filteredCaptionDirty_ = false;
-  qz::Text resultsCaption_;
-  qz::Text filteredCaption_;
   int64_t seenAll_ = 0, seenFiltered_ = 0;
   std::chrono::steady_clock::time_point lastDelivery_{};
-  std::chrono::steady_clock::time_point lastCaptions_{};
 };

@@ -196,6 +196,7 @@ Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, st
     }
     return Prepared::kDone;
   }
+  if (options.importLog) return Prepared::kRun;  // the settings alone
   return LoadTask(e, options, hooks, error) ? Prepared::kRun : Prepared::kFailed;
 }
 

@@ -74,6 +74,16 @@ Parsed ParseArguments(int argc, const char* const* argv) {
       app.add_option("--write-config", o.writeConfig, "Write the settings the run would use to FILE and exit");
   variants->excludes(write);
   app.add_flag("-q,--quiet", o.quiet, "No progress line and no summary");
+  auto* stats = app.add_option("--stats", o.stats, "Write the run's statistics as JSON to FILE at the end");
+  app.add_option("--stats-every", o.statsEvery, "With --stats, also rewrite FILE every S seconds while running")
+      ->check(kPositive)
+      ->needs(stats);
+  auto* db = app.add_option("--db", o.db, "Store every result in the results database FILE (SQLite)");
+  auto* import =
+      app.add_option("--import", o.importLog, "Read the log or saved result LOG into --db, then exit")->needs(db);
+  app.add_option("--merge", o.merge, "Copy the runs of the databases PARTS into --db, then exit")
+      ->needs(db)
+      ->excludes(import);
 
   try {
     app.parse(argc, argv);
@@ -83,7 +93,7 @@ Parsed ParseArguments(int argc, const char* const* argv) {
     parsed.text = out.str() + err.str();
     return parsed;
   }
-  if (!o.writeConfig && !o.task && !o.taskFile) {
+  if (!o.writeConfig && !o.task && !o.taskFile && !o.importLog && o.merge.empty()) {
     parsed.exitCode = 2;
     parsed.text = "qzc-batch: a task is needed: --task TEXT or --task-file FILE (see --help)\n";
     return parsed;

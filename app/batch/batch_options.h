@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qz::batch {
 
@@ -22,6 +23,11 @@ struct Options {
   bool variantsOnly = false;
   std::optional<std::string> writeConfig;
   bool quiet = false;
+  std::optional<std::string> stats;      // --stats: the run's statistics as JSON to FILE
+  double statsEvery = 0;                 // --stats-every: also every S seconds while running
+  std::optional<std::string> db;         // --db: the results database (SQLite) the results go to
+  std::optional<std::string> importLog;  // --import: a log read back into --db instead of a run
+  std::vector<std::string> merge;        // --merge: databases copied into --db instead of a run
 };
 
 // What the command line asks for: a run with these options, or a text to

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "batch_engine.h"
+#include "batch_stats.h"
+#include "batch_store.h"
 #include "start_up.h"
 #include "variants.h"
 
@@ -78,6 +80,7 @@ std::string SummaryLine(const Totals& t) {
 Outcome Run(const Options& options, const Hooks& hooks) {
   if (options.allLog && options.filteredLog && SameFile(*options.allLog, *options.filteredLog))
     return Failed(2, "--all and --filtered name the same file");
+  if (!options.merge.empty()) return MergeIntoDatabase(options, hooks);
 
   Engine e;
   std::string error;
@@ -91,6 +94,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   }
   const uint64_t seed = options.seed.value_or(ClockSeed());
   e.random.Seed(seed);
+  if (options.importLog) return ImportIntoDatabase(e, options, hooks);
   RemoveStalePlacements();
   if (options.variantsOnly) return BuildVariantsOnly(e, options, hooks);
 
@@ -114,6 +118,16 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   e.SetView(&view);
   std::error_code ec;
   const bool hadAll = fs::exists(e.paths.allLog, ec), hadFiltered = fs::exists(e.paths.filteredLog, ec);
+  StatsFile stats(options, rules);
+  if (const IoStatus started = stats.Start(e); !started) {
+    e.SetView(nullptr);
+    return Failed(1, "cannot write the statistics: " + Describe(started.error));
+  }
+  DatabaseRun database(options, rules);
+  if (const IoStatus opened = database.Start(e, threads, seed); !opened) {
+    e.SetView(nullptr);
+    return Failed(1, "results database " + Describe(opened.error));
+  }
   StartRun(e);
   // Two names of one file that the names do not show (hard links) are found
   // by the engine on the files opened, and reported as a failed log.
@@ -124,6 +138,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     CloseLogs(e);
     if (!hadAll) RemoveIfEmpty(e.paths.allLog);
     if (!hadFiltered) RemoveIfEmpty(e.paths.filteredLog);
+    database.Finish(e, rules.totals());
     e.SetView(nullptr);
     return Failed(1, rules.error());
   }
@@ -132,7 +147,10 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   else
     RunParallel(e, rules, threads, seed);
   ShutDown(e);
+  database.Finish(e, rules.totals());
   e.SetView(nullptr);
+  if (const IoStatus written = stats.Finish(e); !written)
+    rules.Fail("cannot write the statistics: " + Describe(written.error));
 
   Outcome out;
   out.totals = rules.totals();

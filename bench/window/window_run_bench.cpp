@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "batch_runner.h"
 #include "card_grid.h"
 #include "engine.h"
 #include "forms.h"
 #include "forwarding_view.h"
-#include "batch_runner.h"
 #include "run_control.h"
 
 namespace {
@@ -208,22 +208,25 @@ void WindowRunBench::workersAgainstOneEngineAndTheBatchRunner() {
     double wall = 0;
     double perSecond() const { return wall > 0 ? double(tries) / wall : 0; }
   };
+  // Turns of a second: the ticks drawn but not yet filed when a Run stops
+  // are dropped, which weighs less the longer the Run.
+  constexpr int kLongTurns = 4, kLongTurnMs = 1000;
   Rate window[2], batch[2];
-  for (int turn = 0; turn < kTurns; ++turn) {
+  for (int turn = 0; turn < kLongTurns; ++turn) {
     for (int threads = 1; threads <= 2; ++threads) {
       qz::UseDrawThreads(e, threads);
       const int64_t tries = counter.tries;
       QElapsedTimer clock;
       clock.start();
       QTest::mouseClick(run, Qt::LeftButton);
-      Spin(kTurnMs);
+      Spin(kLongTurnMs);
       QTest::mouseClick(run, Qt::LeftButton);
       window[threads - 1].wall += double(clock.nsecsElapsed()) / 1e9;
       window[threads - 1].tries += counter.tries - tries;
 
       qz::batch::Options options;
       options.task = "** ";
-      options.seconds = kTurnMs / 1000.0;
+      options.seconds = kLongTurnMs / 1000.0;
       options.threads = threads;
       options.seed = kSeed + uint64_t(turn);
       options.quiet = true;
@@ -254,12 +257,18 @@ void WindowRunBench::screenshotAfterAShortRun() {
   forms.form1->SyncTask();
   forms.form1->SyncGrid();
   e.random.Seed(kSeed);
+  // No clearing at the threshold in the picture: the counters then read as
+  // the lists do.
+  e.settings.clearAtThreshold = 0;
+  forms.form1->SyncSettings();
   auto* run = forms.form1->findChild<QPushButton*>("BtRun");
   QTest::mouseClick(run, Qt::LeftButton);
-  Spin(400);
+  // Long enough for the status line's pace over a whole second.
+  Spin(1600);
+  forms.form1->FlushDisplay();
+  const bool saved = forms.form1->grab().save(QString::fromLocal8Bit(shot));
   QTest::mouseClick(run, Qt::LeftButton);
-  QTest::qWait(300);
-  QVERIFY(forms.form1->grab().save(QString::fromLocal8Bit(shot)));
+  QVERIFY(saved);
 }
 
 void WindowRunBench::stopTakesEffectPromptly() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -16,6 +17,7 @@ struct Reference {
   std::vector<uint8_t> foldCount, transit;
   int transitCount = 0;
   int left = 0;
+  std::vector<int> removed;  // slots of the removed cards, in order
 };
 
 Reference ReferenceFold(const Chain& chain) {
@@ -34,6 +36,7 @@ Reference ReferenceFold(const Chain& chain) {
         ++ref.transitCount;
       }
       ++ref.foldCount[c[i].slot];
+      ref.removed.push_back(c[i - 1].slot);
       c.erase(c.begin() + long(i) - 1);
       folded = true;
       break;
@@ -145,6 +148,83 @@ TEST(Fold, MatchesTheLiteralRuleOnRandomChains) {
     }
     Chain copy = c;
     EXPECT_EQ(FoldChain(copy), ref.left == 2);
+  }
+}
+
+// The recorded steps against the traced fold of the same chain and the
+// literal rule: the same removals in the same order, middles adding up to the
+// fold counts, transit steps to the transits; each step a real triple of
+// neighbours whose outer cards match.
+TEST(Fold, RecordedStepsAgreeWithTheTrace) {
+  Engine e;
+  EnEngine(e);
+  std::mt19937 gen(11);
+  const char ranks[] = "3456789XJQKA";
+  const char suits[] = "sdch";
+  for (int round = 0; round < 5000; ++round) {
+    const int n = 1 + int(gen() % 48);
+    const int rankKinds = 1 + int(gen() % 12), suitKinds = 1 + int(gen() % 4);
+    Chain& c = e.triedChain;
+    c.last = n - 1;
+    for (int i = 0; i < n; ++i)
+      c.cards[i] = {uint8_t(ranks[gen() % rankKinds]), uint8_t(suits[gen() % suitKinds]), uint8_t(i), 0};
+    ClearTrace(c);
+    const Reference ref = ReferenceFold(c);
+    FoldStep steps[kMaxEntries];
+    const int count = RecordFold(c, steps);
+    TracedFold(e);
+    ASSERT_EQ(count, int(ref.removed.size())) << ChainCards(c);
+
+    std::vector<int> middles(size_t(n), 0), transits(size_t(n), 0), alive;
+    for (int i = 0; i < n; ++i) alive.push_back(i);
+    int transitSteps = 0;
+    for (int k = 0; k < count; ++k) {
+      const FoldStep& s = steps[k];
+      ASSERT_EQ(s.left, ref.removed[size_t(k)]) << ChainCards(c) << " step " << k;
+      const auto at = std::find(alive.begin(), alive.end(), int(s.left));
+      ASSERT_TRUE(at != alive.end() && at + 2 < alive.end()) << ChainCards(c) << " step " << k;
+      ASSERT_EQ(at[1], s.middle);
+      ASSERT_EQ(at[2], s.right);
+      const Entry& l = c.cards[s.left];
+      const Entry& r = c.cards[s.right];
+      ASSERT_TRUE(l.suit == r.suit || l.rank == r.rank) << ChainCards(c) << " step " << k;
+      ++middles[s.middle];
+      if (s.transit) {
+        ++transits[s.right];
+        ++transitSteps;
+      }
+      alive.erase(at);
+    }
+    ASSERT_EQ(int(alive.size()), e.foldCopy.last + 1) << ChainCards(c);
+    ASSERT_EQ(transitSteps, e.triedChain.transitCount) << ChainCards(c);
+    for (int i = 0; i < n; ++i) {
+      // The last card counts as mobile without being a middle card.
+      const int expected = i == n - 1 ? e.triedChain.foldCount[i] - 1 : e.triedChain.foldCount[i];
+      ASSERT_EQ(middles[size_t(i)], expected) << ChainCards(c) << " slot " << i;
+      ASSERT_EQ(transits[size_t(i)], e.triedChain.transit[i]) << ChainCards(c) << " slot " << i;
+    }
+  }
+}
+
+// The example of the user guide, step by step.
+TEST(Fold, RecordsTheGuideExampleStepByStep) {
+  Engine e;
+  EnEngine(e);
+  ParseCards(e, e.triedChain, "XsAs7hKhJh6s6h");
+  FoldStep steps[kMaxEntries];
+  ASSERT_EQ(RecordFold(e.triedChain, steps), 5);
+  struct Expected {
+    int left, middle, right;
+    bool transit;
+  };
+  // Xs0 As1 7h2 Kh3 Jh4 6s5 6h6
+  const Expected expected[] = {{2, 3, 4, true}, {4, 5, 6, true}, {1, 3, 5, false}, {0, 3, 5, false}, {3, 5, 6, false}};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(steps[k].left, expected[k].left);
+    EXPECT_EQ(steps[k].middle, expected[k].middle);
+    EXPECT_EQ(steps[k].right, expected[k].right);
+    EXPECT_EQ(steps[k].transit, expected[k].transit);
   }
 }
 

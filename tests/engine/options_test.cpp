@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "card_grid.h"
 #include "engine.h"
@@ -221,6 +222,59 @@ TEST(OptionsWork, PlacingSendingHomeAndTogglingRanks) {
     CloseOptions(e, w);
     CheckLineAssignment(e);
     EXPECT_EQ(e.deck.LineAssignmentValid, c.complete ? 1 : 0);
+  }
+}
+
+// Every step of the dialog that makes the variants stale empties their label
+// and tells the view, so that no count of the old placements stays on screen
+// while the next build runs. A move on the targets alone keeps both.
+TEST(OptionsWork, StaleVariantsEmptyTheLabel) {
+  struct LabelView : EngineView {
+    std::vector<Text> labels;
+    void VariantsLabelChanged(const Text& label) override { labels.push_back(label); }
+  };
+  const struct {
+    const char* what;
+    std::function<void(Engine&, OptionsWork&)> step;
+    bool stale;
+  } cases[] = {
+      {"opening", [](Engine& e, OptionsWork& w) { OpenOptions(e, w); }, true},
+      {"a rank taken into use", [](Engine& e, OptionsWork& w) { SetOptionsRankInUse(e, w, 1, true); }, true},
+      {"reset to default", [](Engine& e, OptionsWork& w) { ResetOptions(e, w, Notation::kEn); }, true},
+      {"a rank moved",
+       [](Engine& e, OptionsWork& w) {
+         MoveOptionsRank(e, w, 5, {3, 2});
+       },
+       false},
+      {"the deck changed at close",
+       [](Engine& e, OptionsWork& w) {
+         const OptionsSnapshot before = TakeOptionsSnapshot(e);
+         w.rankInUse[0] = true;
+         CloseOptions(e, w);
+         ApplyOptionsChange(e, before);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine e;
+    LabelView view;
+    BuildCardGrid(e, true);
+    OptionsWork w = StartOptions(e);
+    OpenOptions(e, w);
+    e.SetView(&view);
+    e.run.variantsReady = true;
+    e.variants.label = "Variants : 3838380";
+    c.step(e, w);
+    EXPECT_EQ(e.run.variantsReady, !c.stale);
+    EXPECT_EQ(e.variants.label, c.stale ? Text() : Text("Variants : 3838380"));
+    if (c.stale) {
+      ASSERT_FALSE(view.labels.empty());
+      EXPECT_EQ(view.labels.back(), Text());
+    } else {
+      EXPECT_TRUE(view.labels.empty());
+    }
+    e.SetView(nullptr);
   }
 }
 

@@ -339,6 +339,9 @@ TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
   EXPECT_EQ(f.e.run.RN, rn) << "nothing filed once stopped";
   EXPECT_EQ(HeadCount(f.e.allResults), rn);
   EXPECT_GE(f.e.run.CN, rn);
+  // Nothing was cleared: the Run's own counters are RN and CN.
+  EXPECT_EQ(f.e.run.runResults, rn);
+  EXPECT_EQ(f.e.run.runTries, f.e.run.CN);
   EXPECT_TRUE(f.view.fileErrors.empty());
 
   // The log: blocks 1, 2, ..., RN, each re-analysed to itself.
@@ -386,6 +389,24 @@ TEST(ThreadedRunTest, StopEndsTheWorkersDeepShuffles) {
   EXPECT_EQ(f.e.drawingPool, nullptr);
   EXPECT_EQ(f.e.run.CN, 0);
   EXPECT_EQ(f.e.run.RN, 0);
+}
+
+// RN and CN restart at every clearing of the lists; the Run's own counters
+// go on, and restart with the next Run.
+TEST(RunTest, RunCountersGoOnAcrossClearings) {
+  RunFixture f(R("** "));
+  f.e.settings.clearAtThreshold = 1;
+  f.e.settings.clearThreshold = 3;
+  StartRun(f.e);
+  int64_t tries = 0;
+  while (f.e.run.runResults < 20) tries += RunGeneratorTick(f.e).tries;
+  StopRun(f.e);
+  EXPECT_LE(f.e.run.RN, 4);
+  EXPECT_EQ(f.e.run.runTries, tries);
+  StartRun(f.e);
+  EXPECT_EQ(f.e.run.runTries, 0);
+  EXPECT_EQ(f.e.run.runResults, 0);
+  StopRun(f.e);
 }
 
 // One drawing thread is the engine drawing its own ticks, as before.

@@ -40,6 +40,7 @@
 #include "qt_text.h"
 #include "result_list.h"
 #include "results.h"
+#include "run_control.h"
 
 namespace {
 
@@ -185,6 +186,8 @@ QStringList ShownKeys(Session& s) {
 class Unit1Test : public QObject {
   Q_OBJECT
 
+  void captionsAgreeWithTheLists(int threads);
+
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void startsWithDefaultsAndCreatesTheLogs();
@@ -195,6 +198,8 @@ class Unit1Test : public QObject {
   void runFreezesTheControlsAndStopRestoresThem();
   void resultsArriveInBothListsWithTheirCaptions();
   void listsFollowThresholdClearingDuringARun();
+  void captionsAgreeWithTheListsDuringAThreadedRun();
+  void statusLineShowsThePaceAndTheLogs();
   void stepFreezesTheControlsAndRefusesTheClose();
   void rightClickPicksAResultAndSavesExactlyItsLines();
   void saveAllResultsWritesTheListTheMenuWasOpenedOn();
@@ -425,6 +430,71 @@ void Unit1Test::listsFollowThresholdClearingDuringARun() {
   QVERIFY(s.e().run.RN <= 4);
   QCOMPARE(all->model()->rowCount(), int(s.e().allResults.size()));
   QCOMPARE(all->model()->index(0, 0).data().toString(), ToQ(s.e().allResults.line(0)));
+}
+
+// Two drawing threads fill the lists fast; whenever the window shows them,
+// the counters in the captions are those of the lists under them (during a
+// Run a list shows its newest rows, so the top rows tell).
+void Unit1Test::captionsAgreeWithTheListsDuringAThreadedRun() {
+  for (const int threads : {2, 1}) {
+    captionsAgreeWithTheLists(threads);
+    if (QTest::currentTestFailed()) return;
+  }
+}
+
+void Unit1Test::captionsAgreeWithTheLists(int threads) {
+  Session s;
+  qz::UseDrawThreads(s.e(), threads);
+  s.e().settings.clearThreshold = 1000000;
+  auto* all = s.find<QListView>("ListBox1");
+  auto* filtered = s.find<QListView>("ListBox2");
+  auto* allGroup = s.find<QGroupBox>("GroupBox6");
+  auto* filteredGroup = s.find<QGroupBox>("GroupBox5");
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(s.e().drawingPool == nullptr || s.e().drawingPool->threads() == threads);
+  const QRegularExpression rn("^Results: \\( RN / CN = (\\d+) / \\d+ \\)$");
+  int looks = 0;
+  for (int k = 0; k < 40; ++k) {
+    QTest::qWait(37);
+    if (all->model()->rowCount() == 0) continue;
+    ++looks;
+    const QRegularExpressionMatch m = rn.match(allGroup->title());
+    QVERIFY2(m.hasMatch(), qPrintable(allGroup->title()));
+    const QString top = all->model()->index(0, 0).data().toString();
+    QCOMPARE(top, m.captured(1) + ".");
+    // The default filter passes every result: the filtered list and its
+    // count are those of all results.
+    QCOMPARE(filtered->model()->index(0, 0).data().toString(), top);
+    QCOMPARE(filteredGroup->title(), "Filtered: " + m.captured(1));
+  }
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(looks > 10);
+  QVERIFY(s.e().run.RN > 100);
+  QCOMPARE(s.e().drawingPool, nullptr);
+}
+
+void Unit1Test::statusLineShowsThePaceAndTheLogs() {
+  Session s;
+  s.e().settings.autosaveAll = 1;
+  s.e().settings.autosaveFiltered = 0;
+  s.e().settings.clearThreshold = 100;  // the lists are cleared many times over
+  auto* status = s.find<QLabel>("StatusLine");
+  QCOMPARE(status->text(), QString());
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QTest::qWait(1400);
+  const QRegularExpression running(
+      "^Running 0:00:0\\d   [1-9][\\d,]* tries/s   [1-9][\\d,]* results/s   results\\.log \\d+\\.\\d MB$");
+  QVERIFY2(running.match(status->text()).hasMatch(), qPrintable(status->text()));
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  const QRegularExpression stopped("^Stopped after 0:00:0\\d: ([\\d,]+) tries, ([\\d,]+) results$");
+  const QRegularExpressionMatch m = stopped.match(status->text());
+  QVERIFY2(m.hasMatch(), qPrintable(status->text()));
+  // The whole Run, not what is left since the last clearing.
+  QCOMPARE(m.captured(2).remove(',').toLongLong(), s.e().run.runResults);
+  QCOMPARE(m.captured(1).remove(',').toLongLong(), s.e().run.runTries);
+  QVERIFY(s.e().run.runResults > 2 * s.e().run.RN);
 }
 
 void Unit1Test::stepFreezesTheControlsAndRefusesTheClose() {

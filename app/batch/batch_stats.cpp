@@ -1,0 +1,53 @@
+#include "batch_stats.h"
+
+#include <algorithm>
+
+#include "run_stats_json.h"
+
+namespace qz::batch {
+
+StatsFile::~StatsFile() {
+  if (engine_) std::erase(engine_->resultSinks, this);
+}
+
+IoStatus StatsFile::Start(Engine& e) {
+  if (!options_.stats) return IoStatus::Ok();
+  sink_.Reset(e);
+  if (IoStatus written = Write(false); !written) return written;
+  engine_ = &e;
+  e.resultSinks.push_back(this);
+  if (options_.statsEvery > 0)
+    nextWrite_ =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.statsEvery));
+  return IoStatus::Ok();
+}
+
+IoStatus StatsFile::Finish(Engine& e) {
+  if (!engine_) return IoStatus::Ok();
+  std::erase(e.resultSinks, this);
+  engine_ = nullptr;
+  return Write(true);
+}
+
+void StatsFile::ResultFiled(const Engine& e, const FiledResult& result) {
+  sink_.ResultFiled(e, result);
+  if (options_.statsEvery <= 0) return;
+  const auto now = Clock::now();
+  if (now < nextWrite_) return;
+  nextWrite_ = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.statsEvery));
+  if (const IoStatus written = Write(false); !written)
+    rules_.Fail("cannot write the statistics: " + Describe(written.error));
+}
+
+IoStatus StatsFile::Write(bool finished) {
+  const Totals totals = rules_.totals();
+  StatsRunInfo run;
+  run.task = totals.task;
+  run.ticks = totals.ticks;
+  run.tries = totals.tries;
+  run.seconds = totals.seconds;
+  run.finished = finished;
+  return WriteRunStatsJson(*options_.stats, sink_.stats(), &run);
+}
+
+}  // namespace qz::batch

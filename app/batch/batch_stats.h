@@ -1,0 +1,39 @@
+// --stats: the run's statistics kept by a result sink on the numbering engine
+// and written as JSON at the end of the run, and every --stats-every seconds
+// (at the first result filed once that time has passed: the counts change
+// only when a result is filed).
+#pragma once
+
+#include <chrono>
+
+#include "batch_engine.h"
+#include "run_stats.h"
+
+namespace qz::batch {
+
+class StatsFile : public ResultSink {
+ public:
+  StatsFile(const Options& options, StopRules& rules) : options_(options), rules_(rules) {}
+  StatsFile(const StatsFile&) = delete;
+  StatsFile& operator=(const StatsFile&) = delete;
+  ~StatsFile() override;
+
+  // With --stats: the sink joins e's, and the file is written once with no
+  // result, so that a file that cannot be written stops the run before it starts.
+  IoStatus Start(Engine& e);
+  // The sink leaves e's; the file is written with the final counts.
+  IoStatus Finish(Engine& e);
+
+  void ResultFiled(const Engine& e, const FiledResult& result) override;
+
+ private:
+  IoStatus Write(bool finished);
+
+  const Options& options_;
+  StopRules& rules_;
+  RunStatsSink sink_;
+  Engine* engine_ = nullptr;
+  Clock::time_point nextWrite_{};
+};
+
+}  // namespace qz::batch

@@ -1,0 +1,33 @@
+// The results database in qzc-batch: a run's results stored as they are filed
+// (--db), a log read back into it (--import) and parts merged (--merge).
+#pragma once
+
+#include <cstdint>
+
+#include "batch_engine.h"
+#include "results_store.h"
+
+namespace qz::batch {
+
+// The store of a run with --db (nothing without it), attached to the engine
+// that files the results. A failure of the database ends the run.
+class DatabaseRun {
+ public:
+  DatabaseRun(const Options& options, StopRules& rules) : options_(options), rules_(rules) {}
+  // Opens the database and begins the run's row.
+  IoStatus Start(Engine& e, int threads, uint64_t seed);
+  // Detaches the store, commits what is left and completes the run's row.
+  void Finish(Engine& e, const Totals& totals);
+
+ private:
+  const Options& options_;
+  StopRules& rules_;
+  store::ResultsStore store_;
+};
+
+// --import LOG --db FILE, on an engine prepared with the settings.
+Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks);
+// --merge PARTS... --db FILE.
+Outcome MergeIntoDatabase(const Options& options, const Hooks& hooks);
+
+}  // namespace qz::batch

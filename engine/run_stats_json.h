@@ -1,0 +1,27 @@
+// The run's statistics as JSON (UTF-8), for charting a long run afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "io.h"
+#include "run_stats.h"
+
+namespace qz {
+
+// What the batch runner adds about the run as a whole.
+struct StatsRunInfo {
+  std::string task;  // UTF-8
+  int64_t ticks = 0;
+  int64_t tries = 0;
+  double seconds = 0;
+  bool finished = false;  // the run has ended (false: a snapshot while it runs)
+};
+
+// The statistics as one JSON object; with `run`, a "run" member besides.
+std::string RunStatsJson(const RunStats& stats, const StatsRunInfo* run = nullptr);
+
+// The JSON written to `path` whole: a reader never sees part of it.
+IoStatus WriteRunStatsJson(const std::string& path, const RunStats& stats, const StatsRunInfo* run = nullptr);
+
+}  // namespace qz

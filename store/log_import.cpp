@@ -1,0 +1,86 @@
+#include "log_import.h"
+
+#include <cctype>
+#include <vector>
+
+#include "engine.h"
+#include "filter.h"
+#include "result_block.h"
+
+namespace qz::store {
+
+namespace {
+
+// The lines of `content`, ended by LF or CR LF.
+std::vector<std::string_view> SplitLines(std::string_view content) {
+  std::vector<std::string_view> lines;
+  while (!content.empty()) {
+    const size_t end = content.find('\n');
+    std::string_view line = content.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    content.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+bool IsHeadLine(std::string_view line) { return !line.empty() && std::isdigit(uint8_t(line[0])); }
+
+// Why `expected` (the analysis) and `read` (the file) differ, or empty.
+std::string Difference(const ResultText& expected, std::span<const std::string_view> read) {
+  for (size_t k = 0; k < read.size() || k < size_t(expected.count); ++k) {
+    if (k >= size_t(expected.count)) return "line " + std::to_string(k + 1) + " is not in the analysis of the chain";
+    if (k >= read.size())
+      return "line " + std::to_string(k + 1) + " of the analysis is missing: " + Cp1251ToUtf8(expected.lines[k]);
+    if (expected.lines[k] != read[k])
+      return "line " + std::to_string(k + 1) +
+             " differs from the analysis of the chain: " + Cp1251ToUtf8(expected.lines[k]);
+  }
+  return {};
+}
+
+}  // namespace
+
+IoStatus ImportLog(Engine& e, ResultsStore& store, std::string_view content, ImportReport& report,
+                   const std::function<void(int64_t, const std::string&, const std::string&)>& skipped) {
+  const std::vector<std::string_view> lines = SplitLines(content);
+  size_t k = 0;
+  while (k < lines.size()) {
+    if (!IsHeadLine(lines[k])) {
+      ++k;  // blank lines between blocks, or anything else that heads no block
+      continue;
+    }
+    const size_t begin = k++;
+    while (k < lines.size() && lines[k].starts_with(' ')) ++k;
+    const std::span<const std::string_view> block(lines.data() + begin, k - begin);
+    ++report.blocks;
+    auto skip = [&](const std::string& why) {
+      ++report.skipped;
+      if (skipped) skipped(report.blocks, Cp1251ToUtf8(block[0]), why);
+    };
+    ReadBlock read;
+    if (!ReadResultBlock(e, block, read)) {
+      skip("no result block under these settings (a card not in the deck, or twice)");
+      continue;
+    }
+    if (Chain folded = read.chain; !FoldChain(folded)) {
+      skip("the chain does not fold down to two cards");
+      continue;
+    }
+    WriteResultBlock(e, read);
+    if (const std::string why = Difference(e.resultText, block); !why.empty()) {
+      skip(why);
+      continue;
+    }
+    const uint8_t rejected = RejectingConditions(e, read.chain, e.balancedLines);
+    const FiledResult filed{read.chain, block, e.balancedLines, rejected == 0, rejected};
+    store.ResultFiled(e, filed);
+    if (!store.status()) return store.status();
+    ++report.stored;
+    if (rejected == 0) ++report.filtered;
+  }
+  return store.Commit();
+}
+
+}  // namespace qz::store

@@ -1,0 +1,362 @@
+#include "results_store.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "config.h"
+#include "engine.h"
+
+namespace qz::store {
+
+namespace {
+
+// The schema of kSchemaVersion; docs/user-guide.md describes every column.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS runs (
+  id INTEGER PRIMARY KEY,
+  started TEXT NOT NULL,
+  ended TEXT,
+  host TEXT NOT NULL,
+  program TEXT NOT NULL,
+  seed TEXT,
+  threads INTEGER NOT NULL,
+  task TEXT NOT NULL,
+  suits TEXT NOT NULL,
+  settings BLOB NOT NULL,
+  ticks INTEGER,
+  tries INTEGER,
+  results INTEGER NOT NULL DEFAULT 0,
+  filtered INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS results (
+  id INTEGER PRIMARY KEY,
+  run_id INTEGER NOT NULL REFERENCES runs(id),
+  number INTEGER NOT NULL,
+  search_count INTEGER,
+  permutation INTEGER,
+  search_number INTEGER,
+  chain TEXT NOT NULL,
+  lf INTEGER NOT NULL,
+  transits INTEGER NOT NULL,
+  f TEXT NOT NULL,
+  h_1 INTEGER, h_2 INTEGER, h_3 INTEGER, h_4 INTEGER,
+  lines_1 TEXT, lines_2 TEXT, lines_3 TEXT, lines_4 TEXT,
+  h2_1 INTEGER, h2_2 INTEGER, h2_3 INTEGER, h2_4 INTEGER,
+  lines2_1 TEXT, lines2_2 TEXT, lines2_3 TEXT, lines2_4 TEXT,
+  hb TEXT,
+  hb2 TEXT,
+  p_1 REAL, p_2 REAL, p_3 REAL, p_4 REAL,
+  filtered INTEGER NOT NULL,
+  rejected_by INTEGER NOT NULL,
+  block BLOB NOT NULL
+);
+CREATE INDEX IF NOT EXISTS results_run ON results(run_id, number);
+CREATE INDEX IF NOT EXISTS results_lf ON results(lf);
+CREATE INDEX IF NOT EXISTS results_filtered ON results(filtered, lf);
+CREATE INDEX IF NOT EXISTS results_h_1 ON results(h_1);
+CREATE INDEX IF NOT EXISTS results_h_2 ON results(h_2);
+CREATE INDEX IF NOT EXISTS results_h_3 ON results(h_3);
+CREATE INDEX IF NOT EXISTS results_h_4 ON results(h_4);
+CREATE VIEW IF NOT EXISTS hexagrams AS
+  SELECT r.id AS result_id, r.run_id, 1 AS position, substr(u.suits, 1, 1) AS suit,
+         r.h_1 AS h, r.lines_1 AS lines, r.h2_1 AS h2, r.lines2_1 AS lines2, r.p_1 AS p
+    FROM results r JOIN runs u ON u.id = r.run_id
+  UNION ALL
+  SELECT r.id, r.run_id, 2, substr(u.suits, 2, 1), r.h_2, r.lines_2, r.h2_2, r.lines2_2, r.p_2
+    FROM results r JOIN runs u ON u.id = r.run_id
+  UNION ALL
+  SELECT r.id, r.run_id, 3, substr(u.suits, 3, 1), r.h_3, r.lines_3, r.h2_3, r.lines2_3, r.p_3
+    FROM results r JOIN runs u ON u.id = r.run_id
+  UNION ALL
+  SELECT r.id, r.run_id, 4, substr(u.suits, 4, 1), r.h_4, r.lines_4, r.h2_4, r.lines2_4, r.p_4
+    FROM results r JOIN runs u ON u.id = r.run_id;
+)sql";
+
+constexpr const char* kInsertRun =
+    "INSERT INTO runs (started, host, program, seed, threads, task, suits, settings) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+constexpr const char* kUpdateRun =
+    "UPDATE runs SET ended = ?1, ticks = ?2, tries = ?3, results = ?4, filtered = ?5 WHERE id = ?6";
+
+// The counts of the open run, in the transaction of each batch: the runs row
+// agrees with its results after any commit, even when the run never ends.
+constexpr const char* kUpdateCounts = "UPDATE runs SET results = ?1, filtered = ?2 WHERE id = ?3";
+
+constexpr const char* kInsertResult =
+    "INSERT INTO results (run_id, number, search_count, permutation, search_number, chain, lf, transits, f, "
+    "h_1, h_2, h_3, h_4, lines_1, lines_2, lines_3, lines_4, h2_1, h2_2, h2_3, h2_4, "
+    "lines2_1, lines2_2, lines2_3, lines2_4, hb, hb2, p_1, p_2, p_3, p_4, filtered, rejected_by, block) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, "
+    "?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34)";
+
+// Parameter numbers of the insert.
+enum : int {
+  kRun = 1,
+  kNumber,
+  kSearchCount,
+  kPermutation,
+  kSearchNumber,
+  kChain,
+  kLf,
+  kTransits,
+  kF,
+  kH,  // four columns
+  kLines = kH + 4,
+  kH2 = kLines + 4,
+  kLines2 = kH2 + 4,
+  kHb = kLines2 + 4,
+  kHb2,
+  kP,  // four columns
+  kFiltered = kP + 4,
+  kRejectedBy,
+  kBlock,
+};
+
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "unknown";
+  return name;
+}
+
+}  // namespace
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+ResultsStore::~ResultsStore() { (void)Close(); }
+
+IoStatus ResultsStore::Open(const std::string& path) {
+  (void)Close();
+  status_ = {};
+  writerStatus_ = {};
+  if (IoStatus opened = db_.Open(path, true); !opened) return opened;
+  IoStatus s = CreateSchema();
+  if (s) s = db_.Prepare(kInsertResult, insertResult_);
+  if (s) s = db_.Prepare(kInsertRun, insertRun_);
+  if (s) s = db_.Prepare(kUpdateRun, updateRun_);
+  if (s) s = db_.Prepare(kUpdateCounts, updateCounts_);
+  if (!s) {
+    insertResult_ = {};
+    insertRun_ = {};
+    updateRun_ = {};
+    updateCounts_ = {};
+    (void)db_.Close();
+    return s;
+  }
+  StartWriter();
+  return s;
+}
+
+IoStatus ResultsStore::CreateSchema() {
+  // WAL: a reader (the sqlite3 shell) never blocks the run, and a process
+  // killed in the middle of a transaction leaves the last commit intact.
+  // NORMAL synchronisation loses nothing committed when the program dies;
+  // only a crash of the system may take back the last commits. Checkpoints
+  // (each one synchronises the disk) come every 40 MB of the log.
+  int64_t version = 0;
+  if (IoStatus s = db_.QueryInt("PRAGMA user_version", version); !s) return s;
+  int64_t tables = 0;
+  if (IoStatus s = db_.QueryInt("SELECT count(*) FROM sqlite_schema", tables); !s) return s;
+  if (tables > 0 && version != kSchemaVersion)
+    return IoStatus::FailMessage(db_.path(), "not a results database of this program (schema version " +
+                                                 std::to_string(version) + ", expected " +
+                                                 std::to_string(kSchemaVersion) + ")");
+  // Large pages: a result takes about a kilobyte, and each page splits less often.
+  if (tables == 0) {
+    if (IoStatus s = db_.Exec("PRAGMA page_size=16384"); !s) return s;
+  }
+  if (IoStatus s = db_.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                            "PRAGMA wal_autocheckpoint=10000; PRAGMA cache_size=-32000");
+      !s)
+    return s;
+  if (tables > 0) return {};
+  if (IoStatus s = db_.Exec("BEGIN IMMEDIATE"); !s) return s;
+  IoStatus s = db_.Exec(kSchema);
+  if (s) s = db_.Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+  if (s) return db_.Exec("COMMIT");
+  (void)db_.Exec("ROLLBACK");
+  return s;
+}
+
+IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
+  if (!status_) return status_;
+  if (!db_.isOpen()) return IoStatus::FailMessage(path(), "no database open");
+  // The connection is the writer's while it writes a batch.
+  if (IoStatus s = runOpen() ? EndRun() : Commit(); !s) return s;
+  insertRun_.BindText(1, UtcNow());
+  insertRun_.BindText(2, HostName());
+  insertRun_.BindText(3, run.program);
+  if (run.seed) insertRun_.BindText(4, std::to_string(*run.seed));
+  insertRun_.Bind(5, int64_t(run.threads));
+  insertRun_.BindText(6, Cp1251ToUtf8(e.task));
+  insertRun_.BindText(7, Cp1251ToUtf8(e.deck.SuitsInUse.substr(0, std::min<size_t>(e.deck.SuitsInUse.size(), 4))));
+  insertRun_.BindBlob(8, ConfigurationText(e));
+  if (IoStatus s = insertRun_.Run(); !s) {
+    Fail(s);
+    return s;
+  }
+  runId_ = db_.LastInsertId();
+  runResults_ = runFiltered_ = 0;
+  return {};
+}
+
+void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
+  if (!status_ || !db_.isOpen()) return;
+  if (!runOpen() && !BeginRun(e, defaultRun_)) return;
+  if (filled_ == 0) batchStart_ = std::chrono::steady_clock::now();
+  if (filled_ == filling_.size()) filling_.emplace_back();
+  filling_[filled_++].Fill(e, result);
+  ++runResults_;
+  if (result.passed) ++runFiltered_;
+  if (filled_ >= size_t(batchResults_) || std::chrono::steady_clock::now() - batchStart_ >= batchAge_)
+    (void)Handover(false);
+}
+
+IoStatus ResultsStore::InsertRow(const StoredRow& row) {
+  Statement& q = insertResult_;
+  q.Bind(kRun, writeRun_);
+  q.Bind(kNumber, row.number);
+  if (row.searched) {
+    q.Bind(kSearchCount, row.searchCount);
+    q.Bind(kPermutation, row.permutation);
+    q.Bind(kSearchNumber, row.searchNumber);
+  }
+  q.BindText(kChain, row.chain, true);
+  q.Bind(kLf, row.lf);
+  q.Bind(kTransits, row.transits);
+  q.BindText(kF, row.f, true);
+  if (row.hexagrams) {
+    const int sets = row.second ? 2 : 1;
+    for (int set = 0; set < sets; ++set) {
+      for (int s = 0; s < row.rows; ++s) {
+        q.Bind((set ? kH2 : kH) + s, row.h[set][s]);
+        q.BindText((set ? kLines2 : kLines) + s, std::string_view(row.lines[set][s], 6), true);
+      }
+      q.BindText(set ? kHb2 : kHb, row.hb[set], true);
+    }
+  }
+  for (int s = 0; s < row.rows; ++s) q.Bind(kP + s, row.p[s]);
+  q.Bind(kFiltered, int64_t(row.filtered ? 1 : 0));
+  q.Bind(kRejectedBy, row.rejectedBy);
+  q.BindBlob(kBlock, row.block, true);
+  return q.Run();
+}
+
+void ResultsStore::StartWriter() {
+  stopWriter_ = false;
+  batchReady_ = false;
+  writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void ResultsStore::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stopWriter_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+// One transaction per batch: the rows and the run's counts, committed
+// together or (on a failure) not at all.
+void ResultsStore::WriterLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return batchReady_ || stopWriter_; });
+    if (!batchReady_) return;
+    lock.unlock();
+    IoStatus s = db_.Exec("BEGIN");
+    for (size_t k = 0; s && k < toWrite_; ++k) s = InsertRow(writing_[k]);
+    if (s) {
+      updateCounts_.Bind(1, writeResults_);
+      updateCounts_.Bind(2, writeFiltered_);
+      updateCounts_.Bind(3, writeRun_);
+      s = updateCounts_.Run();
+    }
+    if (s) s = db_.Exec("COMMIT");
+    if (!s && db_.InTransaction()) (void)db_.Exec("ROLLBACK");
+    lock.lock();
+    if (!s && writerStatus_) writerStatus_ = s;
+    batchReady_ = false;
+    changed_.notify_all();
+  }
+}
+
+IoStatus ResultsStore::Handover(bool wait) {
+  if (!status_) return status_;
+  IoStatus failed;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !batchReady_; });
+    if (writerStatus_ && filled_ > 0) {
+      std::swap(filling_, writing_);
+      toWrite_ = filled_;
+      filled_ = 0;
+      writeRun_ = runId_;
+      writeResults_ = runResults_;
+      writeFiltered_ = runFiltered_;
+      batchReady_ = true;
+      changed_.notify_all();
+    }
+    if (wait) changed_.wait(lock, [this] { return !batchReady_; });
+    failed = writerStatus_;
+  }
+  if (!failed) Fail(failed);
+  return status_;
+}
+
+IoStatus ResultsStore::Commit() {
+  if (!db_.isOpen()) return status_;
+  return Handover(true);
+}
+
+IoStatus ResultsStore::EndRun(const RunTotals& totals) {
+  if (IoStatus s = Commit(); !s) return s;
+  if (!runOpen()) return {};
+  updateRun_.BindText(1, UtcNow());
+  if (totals.ticks) updateRun_.Bind(2, *totals.ticks);
+  if (totals.tries) updateRun_.Bind(3, *totals.tries);
+  updateRun_.Bind(4, runResults_);
+  updateRun_.Bind(5, runFiltered_);
+  updateRun_.Bind(6, runId_);
+  runId_ = 0;
+  IoStatus s = updateRun_.Run();
+  if (!s) Fail(s);
+  return s;
+}
+
+IoStatus ResultsStore::Close(const RunTotals& totals) {
+  if (!db_.isOpen()) return status_;
+  IoStatus s = status_ ? EndRun(totals) : status_;
+  StopWriter();
+  insertResult_ = {};
+  insertRun_ = {};
+  updateRun_ = {};
+  updateCounts_ = {};
+  if (db_.InTransaction()) (void)db_.Exec("ROLLBACK");
+  IoStatus closed = db_.Close();
+  if (s && !closed) s = closed;
+  runId_ = 0;
+  filled_ = 0;
+  return s;
+}
+
+// Storing ends at the first failure: what was not committed is dropped.
+void ResultsStore::Fail(IoStatus failed) {
+  if (!status_) return;
+  status_ = std::move(failed);
+  filled_ = 0;
+  if (onError) onError(status_.error);
+}
+
+}  // namespace qz::store

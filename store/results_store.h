@@ -1,0 +1,142 @@
+// The results database: an SQLite file holding runs and their results beside
+// the logs. A ResultsStore is a ResultSink on the engine that files the
+// results; it writes them in batched transactions, so that a crash loses at
+// most the batch in hand and never leaves a half-written one. The filing
+// thread only computes the columns; a writer thread of the store's own
+// inserts each batch while the next one fills. Every call is made on one
+// thread (the one that files the results); failures of the writer are
+// reported on it too, at the next call.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "io.h"
+#include "result_sink.h"
+#include "sqlite_db.h"
+#include "stored_row.h"
+#include "text.h"
+
+namespace qz::store {
+
+// PRAGMA user_version of the schema this program writes (docs/user-guide.md).
+inline constexpr int64_t kSchemaVersion = 1;
+
+// What a runs row records when the run begins.
+struct RunRecord {
+  std::string program;  // "qzc-batch 3.4.21", "qzc 3.4.21"
+  std::optional<uint64_t> seed;
+  int threads = 1;
+};
+
+// The counts a run knows besides the results stored (which the store counts).
+struct RunTotals {
+  std::optional<int64_t> ticks;
+  std::optional<int64_t> tries;
+};
+
+// What a merge copied.
+struct MergeReport {
+  int64_t runs = 0;
+  int64_t results = 0;
+};
+
+class ResultsStore : public ResultSink {
+ public:
+  ResultsStore() = default;
+  ~ResultsStore() override;
+  ResultsStore(const ResultsStore&) = delete;
+  ResultsStore& operator=(const ResultsStore&) = delete;
+
+  // Opens or creates the database and its schema, in WAL mode. A file of
+  // another schema version, or no SQLite database, is refused.
+  IoStatus Open(const std::string& path);
+  bool isOpen() const { return db_.isOpen(); }
+  const std::string& path() const { return db_.path(); }
+
+  // A runs row for the results filed from now on: the time, the host, the
+  // task and the settings (the 23 lines of qzc.cfg) in effect in `e`.
+  IoStatus BeginRun(const Engine& e, const RunRecord& run);
+  // What a run begun by the first result filed records (the window's Runs).
+  void SetRunRecord(RunRecord run) { defaultRun_ = std::move(run); }
+  bool runOpen() const { return runId_ != 0; }
+  int64_t runId() const { return runId_; }
+  // Stores a result of the open run (a run is begun first if none is). A
+  // failure is kept (status()), reported once through onError, and ends the
+  // storing: the batch in hand is rolled back.
+  void ResultFiled(const Engine& e, const FiledResult& result) override;
+  // Commits the batch in hand, and waits until it is written.
+  IoStatus Commit();
+  // Hands the batch in hand to the writer without waiting.
+  IoStatus StartCommit() { return Handover(false); }
+  // Commits, and completes the runs row: end time and totals.
+  IoStatus EndRun(const RunTotals& totals = {});
+  // Ends an open run and closes the file.
+  IoStatus Close(const RunTotals& totals = {});
+
+  // Copies every run of the database `part` (with its results, seed, task and
+  // settings) under new run ids, in one transaction: all or nothing. The part
+  // must be a results database of this schema and not this file.
+  IoStatus Merge(const std::string& part, MergeReport& report);
+
+  // A batch is committed when it holds this many results, or at the first
+  // result filed this long after it began.
+  void SetBatchLimits(int results, std::chrono::milliseconds age) {
+    batchResults_ = results;
+    batchAge_ = age;
+  }
+  const IoStatus& status() const { return status_; }
+  int64_t resultsStored() const { return runResults_; }
+  std::function<void(const IoError&)> onError;
+
+ private:
+  IoStatus CreateSchema();
+  IoStatus InsertRow(const StoredRow& row);
+  void Fail(IoStatus failed);
+  // Hands the rows filled so far to the writer (waiting for the batch before
+  // to be written); with `wait`, also waits until they are written.
+  IoStatus Handover(bool wait);
+  void WriterLoop();
+  void StartWriter();
+  void StopWriter();
+
+  Database db_;
+  Statement insertResult_;
+  Statement insertRun_;
+  Statement updateRun_;
+  Statement updateCounts_;
+  RunRecord defaultRun_;
+  int64_t runId_ = 0;
+  int64_t runResults_ = 0;
+  int64_t runFiltered_ = 0;
+  std::chrono::steady_clock::time_point batchStart_;
+  int batchResults_ = 2000;
+  std::chrono::milliseconds batchAge_{250};
+  IoStatus status_;
+
+  // Filled by the filing thread.
+  std::vector<StoredRow> filling_;
+  size_t filled_ = 0;
+  // Owned by the writer while `batchReady_`; the rest under `mutex_`.
+  std::vector<StoredRow> writing_;
+  size_t toWrite_ = 0;
+  int64_t writeRun_ = 0, writeResults_ = 0, writeFiltered_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool batchReady_ = false;
+  bool stopWriter_ = false;
+  IoStatus writerStatus_;
+  std::thread writer_;
+};
+
+// The current time as the runs table keeps it: "2026-12-15T13:35:56Z".
+std::string UtcNow();
+
+}  // namespace qz::store

@@ -1,0 +1,141 @@
+#include "sqlite_db.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <utility>
+
+namespace qz::store {
+
+std::string PlainFileName(const std::string& path) {
+  // Debian's SQLite reads "file:" names as URIs (query parameters, other
+  // VFSs) whatever the open flags say; "./file:x" is the file itself.
+  if (path.size() >= 5 && (path.compare(0, 5, "file:") == 0 || path.compare(0, 5, "FILE:") == 0)) return "./" + path;
+  return path;
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(stmt_);
+    stmt_ = std::exchange(other.stmt_, nullptr);
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+void Statement::Bind(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+void Statement::Bind(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
+void Statement::BindText(int index, std::string_view utf8, bool kept) {
+  sqlite3_bind_text64(stmt_, index, utf8.data(), utf8.size(), kept ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+void Statement::BindBlob(int index, std::string_view bytes, bool kept) {
+  sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
+}
+void Statement::BindNull(int index) { sqlite3_bind_null(stmt_, index); }
+
+bool Statement::Step(IoStatus& status) {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) status = db_->Failure(rc);
+  return false;
+}
+
+IoStatus Statement::Run() {
+  IoStatus status;
+  while (Step(status)) {
+  }
+  Reset();
+  return status;
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string Statement::String(int column) const {
+  const void* bytes = sqlite3_column_blob(stmt_, column);
+  const int size = sqlite3_column_bytes(stmt_, column);
+  if (bytes == nullptr || size <= 0) return {};
+  return {static_cast<const char*>(bytes), size_t(size)};
+}
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+Database::~Database() { Close(); }
+
+IoStatus Database::Open(const std::string& path, bool create, bool readOnly) {
+  Close();
+  path_ = path;
+  // No SQLITE_OPEN_URI: a name such as "file:x?vfs=..." stays a file name.
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
+  flags |= SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  const int rc = sqlite3_open_v2(PlainFileName(path).c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    IoStatus failed = db_ ? Failure(rc) : IoStatus::FailMessage(path, sqlite3_errstr(rc));
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return failed;
+  }
+  // Another program holding the file for a moment (a reader, a checkpoint)
+  // is waited for instead of failing at once.
+  sqlite3_busy_timeout(db_, 5000);
+  return {};
+}
+
+IoStatus Database::Close() {
+  if (!db_) return {};
+  const int rc = sqlite3_close(db_);
+  IoStatus status = rc == SQLITE_OK ? IoStatus() : Failure(rc);
+  if (rc != SQLITE_OK) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  return status;
+}
+
+IoStatus Database::Exec(const char* sql) {
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK ? IoStatus() : Failure(rc);
+}
+
+IoStatus Database::Prepare(std::string_view sql, Statement& statement) {
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  if (rc != SQLITE_OK) return Failure(rc);
+  statement = Statement(stmt, this);
+  return {};
+}
+
+IoStatus Database::QueryInt(std::string_view sql, int64_t& value) {
+  Statement query;
+  IoStatus status = Prepare(sql, query);
+  if (status && query.Step(status)) value = query.Int(0);
+  return status;
+}
+
+int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+bool Database::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+IoStatus Database::Failure(int code) const {
+  std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  if (message.empty()) message = sqlite3_errstr(code);
+  // A full disk shows as "disk I/O error" or "database or disk is full": the
+  // system's own words say which.
+  const int primary = code & 0xff;
+  const int system = db_ ? sqlite3_system_errno(db_) : 0;
+  if ((primary == SQLITE_IOERR || primary == SQLITE_FULL) && system > 0)
+    message = std::string(std::strerror(system)) + " (" + message + ")";
+  else if (primary == SQLITE_IOERR || primary == SQLITE_FULL)
+    message = "cannot write, the disk may be full (" + message + ")";
+  return IoStatus::FailMessage(path_, message);
+}
+
+}  // namespace qz::store

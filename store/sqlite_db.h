@@ -1,0 +1,90 @@
+// A thin owner of an SQLite connection and its prepared statements: every
+// value goes in as a bound parameter, every failure comes back as an IoStatus
+// naming the database file and SQLite's own message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "io.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qz::store {
+
+class Database;
+
+// `path` as SQLite must be given it to open that very file, never a URI.
+std::string PlainFileName(const std::string& path);
+
+class Statement {
+ public:
+  Statement() = default;
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  explicit operator bool() const { return stmt_ != nullptr; }
+
+  // Parameters are numbered from 1, as in SQL's "?1".
+  void Bind(int index, int64_t value);
+  void Bind(int index, double value);
+  // The bytes are copied, unless `kept`: then they must stay as they are
+  // until the statement is reset.
+  void BindText(int index, std::string_view utf8, bool kept = false);
+  void BindBlob(int index, std::string_view bytes, bool kept = false);
+  void BindNull(int index);
+
+  // One step: true while a row is there to read, false when done; a failure
+  // leaves `status` failed.
+  bool Step(IoStatus& status);
+  // Steps to the end (an INSERT, an UPDATE).
+  IoStatus Run();
+  void Reset();
+
+  int64_t Int(int column) const;
+  std::string String(int column) const;  // text or blob bytes
+  bool IsNull(int column) const;
+
+ private:
+  friend class Database;
+  Statement(sqlite3_stmt* stmt, const Database* db) : stmt_(stmt), db_(db) {}
+  sqlite3_stmt* stmt_ = nullptr;
+  const Database* db_ = nullptr;
+};
+
+class Database {
+ public:
+  Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens (and with `create`, creates) the file under its plain name: no URI
+  // is interpreted, whatever the name looks like.
+  IoStatus Open(const std::string& path, bool create, bool readOnly = false);
+  IoStatus Close();
+  bool isOpen() const { return db_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  // Statements without parameters (the schema, the pragmas, BEGIN/COMMIT).
+  IoStatus Exec(const char* sql);
+  IoStatus Prepare(std::string_view sql, Statement& statement);
+  // A query of one integer; `value` is left alone when there is no row.
+  IoStatus QueryInt(std::string_view sql, int64_t& value);
+  int64_t LastInsertId() const;
+  bool InTransaction() const;
+
+  // The status of a failed call with SQLite code `code`.
+  IoStatus Failure(int code) const;
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::string path_;
+};
+
+}  // namespace qz::store

@@ -1,0 +1,324 @@
+// The main window's desktop conventions, offscreen: the card grid used from
+// the keyboard, tooltips on every control of every window, the task field
+// and the filter summary sized for their contents, and the variants label
+// emptied when the task or the deck changes.
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <vector>
+
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "card_grid.h"
+#include "qt_text.h"
+#include "window_session.h"
+
+namespace {
+
+QPushButton* Key(WindowSession& s, const char* utf8Caption) {
+  const int index = qz::FindKeyByCaption(s.e(), FromQ(QString::fromUtf8(utf8Caption)));
+  if (index < 0) qFatal("no key %s", utf8Caption);
+  return s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(index)));
+}
+
+QString CaptionOf(const QWidget* widget) {
+  const auto* button = qobject_cast<const QPushButton*>(widget);
+  return button && button->objectName().startsWith("CardKey") ? button->text() : QString();
+}
+
+void Activate(WindowSession& s) {
+  s.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+}
+
+// What the grid and the task show: the task, and the captions of the keys
+// that can be pressed.
+QStringList GridState(WindowSession& s) {
+  QStringList state{s.find<QLineEdit>("Edit1")->text(), s.find<QGroupBox>("GroupBox2")->title()};
+  for (int i = 0; i < qz::kGridKeys; ++i) {
+    auto* key = s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(i)));
+    if (key->isVisible() && key->isEnabled()) state << key->text();
+  }
+  state << QString(s.button("BtRun")->isEnabled() ? "Run on" : "Run off");
+  return state;
+}
+
+// The controls a user works with: buttons, boxes, fields, lists, and the
+// program's own widgets that answer a click.
+bool IsControl(const QWidget* w) {
+  if (qobject_cast<const QScrollBar*>(w)) return false;
+  // The inner parts of a combo box or a spin box belong to it.
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p)) return false;
+  if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+      qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+      qobject_cast<const QAbstractSpinBox*>(w))
+    return true;
+  const QString name = w->objectName();
+  const QString window = w->window()->objectName();
+  return name.startsWith("CardLabel") || name.startsWith("TargetCell") || (window == "Form6" && name == "Bevel2") ||
+         (name == "PaintBox1" && window != "Form6");
+}
+
+}  // namespace
+
+class DesktopConventionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+  void theGridIsOneTabStop();
+  void arrowsMoveTheFocusAsTheKeysAreLaidOut();
+  void spaceAndEnterPressTheFocusedKeyAsAClickDoes();
+  void everyVisibleControlHasATooltip();
+  void theTaskFieldGrowsWithTheWindow();
+  void theSummaryShowsFiveLines();
+  void theVariantsLabelIsEmptiedWhenTheTaskOrTheDeckChanges();
+};
+
+// Tab goes round the window once: the grid is one stop in it, before
+// "Change" and the task field, at its top left key.
+void DesktopConventionsTest::theGridIsOneTabStop() {
+  WindowSession s(1);
+  Activate(s);
+  QCOMPARE(QApplication::focusWidget(), s.find<QWidget>("Edit1"));
+  QStringList round;
+  for (int i = 0; i < 200; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    if (focus->objectName() == "Edit1") break;
+    round << (CaptionOf(focus).isEmpty() ? focus->objectName() : "key " + CaptionOf(focus));
+  }
+  QCOMPARE(round.filter("key ").size(), 1);
+  QCOMPARE(round.filter("key ")[0], QString::fromUtf8("key 6п"));
+  // The order of the controls that take the focus at start-up (step and Run
+  // are off without a task, "delete selected" never takes it).
+  const QStringList expected = {"BtClearTask", "ListBox1",       "CheckBox4", "CheckBox2",
+                                "CheckBox3",   "BtClearResults", "ListBox2",  QString::fromUtf8("key 6п"),
+                                "BtChange"};
+  qsizetype at = 0;
+  for (const QString& name : round)
+    if (at < expected.size() && name == expected[at]) ++at;
+  QVERIFY2(at == expected.size(), qPrintable(round.join(", ")));
+  // Backwards from the task field: "Change", then the grid.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QString("BtChange"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QCOMPARE(CaptionOf(QApplication::focusWidget()), QString::fromUtf8("6п"));
+  // The focus is marked, and a click elsewhere on the grid does not take it
+  // from the task field.
+  QVERIFY(QApplication::focusWidget()->hasFocus());
+  s.find<QWidget>("Edit1")->setFocus();
+  QTest::mouseClick(Key(s, "7п"), Qt::LeftButton);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QString("Edit1"));
+  // The key clicked is the grid's stop now.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QCOMPARE(CaptionOf(QApplication::focusWidget()), QString::fromUtf8("7б"));  // 7п is used: the key nearest to it
+}
+
+void DesktopConventionsTest::arrowsMoveTheFocusAsTheKeysAreLaidOut() {
+  const struct {
+    const char* pressedFirst;  // by the mouse, before the arrow; "" none
+    const char* from;
+    Qt::Key arrow;
+    const char* to;
+  } cases[] = {
+      {"", "6п", Qt::Key_Right, "7п"},  {"", "6п", Qt::Key_Down, "6б"},  {"", "6п", Qt::Key_Left, "6п"},
+      {"", "6п", Qt::Key_Up, "6п"},     {"", "8к", Qt::Key_Up, "8б"},    {"", "6ч", Qt::Key_Down, "6?"},
+      {"", "6?", Qt::Key_Up, "6ч"},     {"", "Тп", Qt::Key_Right, "?п"}, {"", "?п", Qt::Key_Left, "Тп"},
+      {"", "?п", Qt::Key_Down, "?б"},   {"", "Т?", Qt::Key_Right, "??"}, {"", "??", Qt::Key_Right, "**"},
+      {"", "**", Qt::Key_Left, "??"},   {"", "?ч", Qt::Key_Down, "**"},  {"7п", "6п", Qt::Key_Right, "8п"},
+      {"6б", "6п", Qt::Key_Down, "6к"},
+  };
+  for (const auto& c : cases) {
+    const QString what = QString::fromUtf8(c.from) + " " + QString::number(c.arrow, 16);
+    WindowSession s(1);
+    Activate(s);
+    if (*c.pressedFirst) QTest::mouseClick(Key(s, c.pressedFirst), Qt::LeftButton);
+    Key(s, c.from)->setFocusPolicy(Qt::TabFocus);
+    Key(s, c.from)->setFocus();
+    QVERIFY2(CaptionOf(QApplication::focusWidget()) == QString::fromUtf8(c.from), qPrintable(what));
+    QTest::keyClick(QApplication::focusWidget(), c.arrow);
+    QVERIFY2(CaptionOf(QApplication::focusWidget()) == QString::fromUtf8(c.to),
+             qPrintable(what + " -> " + CaptionOf(QApplication::focusWidget())));
+  }
+}
+
+// Each key pressed from the keyboard leaves the task, its caption, the keys
+// that can be pressed and Run as a mouse click on the same key does, and the
+// focus stays on the grid when the key pressed is used up.
+void DesktopConventionsTest::spaceAndEnterPressTheFocusedKeyAsAClickDoes() {
+  const std::vector<const char*> keys = {"6п", "**", "Т?", "?ч", "7к"};
+  for (const Qt::Key stroke : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    WindowSession mouse(1), keyboard(1);
+    Activate(keyboard);
+    for (const char* caption : keys) {
+      QTest::mouseClick(Key(mouse, caption), Qt::LeftButton);
+      QPushButton* key = Key(keyboard, caption);
+      key->setFocusPolicy(Qt::TabFocus);
+      key->setFocus();
+      QTest::keyClick(key, stroke);
+      QCOMPARE(GridState(keyboard), GridState(mouse));
+      QVERIFY2(!CaptionOf(QApplication::focusWidget()).isEmpty(), caption);
+      QVERIFY(QApplication::focusWidget()->isEnabled());
+    }
+    QCOMPARE(keyboard.find<QLineEdit>("Edit1")->text(), QString::fromUtf8("6п ** Т? ?ч 7к "));
+    // A held key presses once.
+    QPushButton* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    const QString before = keyboard.find<QLineEdit>("Edit1")->text();
+    QKeyEvent repeat(QEvent::KeyPress, stroke, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(focused, &repeat);
+    QKeyEvent release(QEvent::KeyRelease, stroke, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(focused, &release);
+    QCOMPARE(keyboard.find<QLineEdit>("Edit1")->text(), before);
+  }
+}
+
+void DesktopConventionsTest::everyVisibleControlHasATooltip() {
+  WindowSession s(1);
+  QList<QWidget*> windows = {&s.window(),   s.forms.form2, s.forms.form3, s.forms.form4,
+                             s.forms.form5, s.forms.form6, s.forms.form7};
+  QStringList missing;
+  int checked = 0;
+  auto check = [&](QWidget* window) {
+    QApplication::processEvents();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !IsControl(w)) continue;
+      ++checked;
+      if (w->toolTip().isEmpty()) missing << window->objectName() + "." + w->objectName();
+    }
+    for (QTabBar* tabs : window->findChildren<QTabBar*>())
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isVisible() && tabs->tabToolTip(i).isEmpty())
+          missing << window->objectName() + ".tab " + tabs->tabText(i);
+  };
+  check(&s.window());
+  for (QWidget* window : windows.mid(1)) {
+    window->show();
+    check(window);
+    // The second page of the options.
+    if (auto* pages = window->findChild<QTabWidget*>()) {
+      pages->setCurrentIndex(1);
+      check(window);
+    }
+    window->hide();
+  }
+  QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+  QVERIFY(checked > 150);  // the card keys, the pattern editor, the rank boxes...
+  // The card keys name what a click adds, and follow a new deck.
+  QCOMPARE(Key(s, "6п")->toolTip(), QString::fromUtf8("Adds 6п to the task"));
+  QCOMPARE(Key(s, "**")->toolTip(), QString("Adds ** to the task"));
+  // A new deck rebuilds the grid and the pattern editor: the new keys and
+  // cards have theirs too.
+  QTimer::singleShot(0, s.forms.form6, [&] {
+    s.forms.form6->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);
+    s.forms.form6->accept();
+  });
+  s.find<QAction>("Options1")->trigger();
+  QCOMPARE(s.e().deck.DeckSize, 40);
+  check(&s.window());
+  s.forms.form2->show();
+  check(s.forms.form2);
+  s.forms.form2->hide();
+  QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+  for (int i = 0; i < qz::kGridKeys; ++i) {
+    auto* key = s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(i)));
+    if (key->isVisible()) QCOMPARE(key->toolTip(), "Adds " + key->text() + " to the task");
+  }
+}
+
+// At the default size the field shares the row with its four buttons; the
+// room a wider window gives goes to the field.
+void DesktopConventionsTest::theTaskFieldGrowsWithTheWindow() {
+  WindowSession s(1);
+  QCOMPARE(s.window().width(), 626);
+  const QSize defaultSize = s.window().size();
+  QApplication::processEvents();
+  auto* field = s.find<QLineEdit>("Edit1");
+  const int width = field->width();
+  const int clearTask = s.button("BtClearTask")->width();
+  QVERIFY(width > 200);
+  s.window().resize(1026, 600);
+  QApplication::processEvents();
+  QCOMPARE(field->width(), width + 400);
+  QCOMPARE(s.button("BtClearTask")->width(), clearTask);
+  s.window().resize(defaultSize);
+  QApplication::processEvents();
+  QCOMPARE(field->width(), width);
+}
+
+void DesktopConventionsTest::theSummaryShowsFiveLines() {
+  WindowSession s(1);
+  QApplication::processEvents();
+  auto* summary = s.find<QListWidget>("ListBox3");
+  QCOMPARE(summary->height(), 92);
+  // Five summary lines fit without scrolling.
+  summary->clear();
+  for (int i = 0; i < 5; ++i) summary->addItem(QString("HB:(?/?/=/?/?/?) line %1").arg(i));
+  QApplication::processEvents();
+  QCOMPARE(summary->verticalScrollBar()->maximum(), 0);
+  // The summary keeps its height in a larger window; the lists take the rest.
+  const int listHeight = s.find<QWidget>("ListBox1")->height();
+  s.window().resize(800, 700);
+  QApplication::processEvents();
+  QCOMPARE(summary->height(), 92);
+  QVERIFY(s.find<QWidget>("ListBox1")->height() > listHeight);
+}
+
+// After a step the label counts the placements; a change of the task, and
+// Options, whether they change the deck or not, empty it at once: the next
+// Run lists the placements again.
+void DesktopConventionsTest::theVariantsLabelIsEmptiedWhenTheTaskOrTheDeckChanges() {
+  enum Change { kKey, kDeleteSelected, kClearTask, kOptionsDeck, kOptionsUnchanged };
+  for (const Change change : {kKey, kDeleteSelected, kClearTask, kOptionsDeck, kOptionsUnchanged}) {
+    WindowSession s(1);
+    QTest::mouseClick(Key(s, "6п"), Qt::LeftButton);
+    QTest::mouseClick(Key(s, "**"), Qt::LeftButton);
+    QTest::mouseClick(Key(s, "7п"), Qt::LeftButton);
+    QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+    auto* label = s.find<QLabel>("Label2");
+    QVERIFY2(label->text().startsWith("Variants : "), qPrintable(label->text()));
+    switch (change) {
+      case kKey:
+        QTest::mouseClick(Key(s, "8п"), Qt::LeftButton);
+        break;
+      case kDeleteSelected:
+        s.find<QLineEdit>("Edit1")->setSelection(0, 2);
+        QTest::mouseClick(s.button("BtDelSel"), Qt::LeftButton);
+        break;
+      case kClearTask:
+        QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton);
+        break;
+      case kOptionsDeck:
+      case kOptionsUnchanged:
+        QTimer::singleShot(0, s.forms.form6, [&] {
+          if (change == kOptionsDeck) s.forms.form6->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);
+          s.forms.form6->accept();
+        });
+        s.find<QAction>("Options1")->trigger();
+        break;
+    }
+    QCOMPARE(label->text(), QString());
+    QCOMPARE(s.e().variants.label, qz::Text());
+    if (change == kOptionsUnchanged) {
+      // The task stayed; the next step lists its placements again.
+      QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+      QVERIFY(label->text().startsWith("Variants : "));
+    }
+  }
+}
+
+QTEST_MAIN(DesktopConventionsTest)
+#include "desktop_conventions_test.moc"

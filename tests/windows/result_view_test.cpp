@@ -1,0 +1,272 @@
+// The result view: opened from the View menu, drawing the result selected in
+// either list, stepping through its fold, exporting its drawing, and the
+// window state kept between sessions.
+#include "result_view.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+#include "card_grid.h"
+#include "qt_text.h"
+#include "result_list_model.h"
+#include "result_painter.h"
+#include "window_session.h"
+
+class ResultViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void viewMenuTogglesTheHiddenDock();
+  void selectedLineIsDrawnAsItsText();
+  void foldStepsFollowSliderButtonsKeysAndClicks();
+  void redrawsOnlyWhenTheSelectionMoves();
+  void exportsPngSvgAndClipboard();
+  void windowStateIsKeptBetweenSessions();
+};
+
+namespace {
+
+struct Session : WindowSession {
+  Session() : WindowSession(20240611) {}
+  ResultView* view() { return find<ResultView>("ResultView"); }
+  QAction* toggle() { return find<QAction>("ResultView1"); }
+  void press(const char* utf8Caption) {
+    const int index = qz::FindKeyByCaption(e(), FromQ(QString::fromUtf8(utf8Caption)));
+    if (index < 0) qFatal("no key %s", utf8Caption);
+    QTest::mouseClick(button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
+  }
+  void runFor(int64_t results) {
+    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
+    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    window().FlushDisplay();
+  }
+  // Makes `row` of `list` current, as a click on it does.
+  void select(QListView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    QCOMPARE(list->currentIndex().row(), row);
+  }
+  QString text(QListView* list, int row) { return list->model()->index(row, 0).data().toString(); }
+};
+
+bool IsHead(const QString& line) { return !line.startsWith(' ') && line.endsWith('.'); }
+
+}  // namespace
+
+void ResultViewTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+void ResultViewTest::viewMenuTogglesTheHiddenDock() {
+  Session s;
+  QVERIFY(!s.view()->isVisible());
+  QVERIFY(s.window().ViewMenu()->actions().contains(s.toggle()));
+  QVERIFY(s.toggle()->text().contains('&'));
+  QVERIFY(!s.toggle()->toolTip().isEmpty());
+  s.toggle()->trigger();
+  QTRY_VERIFY(s.view()->isVisible());
+  QVERIFY(s.toggle()->isChecked());
+  QCOMPARE(s.view()->findChild<QLabel*>("headLabel")->text(), QString("No result selected"));
+  QVERIFY(!s.view()->findChild<QPushButton*>("savePngButton")->isEnabled());
+  s.toggle()->trigger();
+  QTRY_VERIFY(!s.view()->isVisible());
+}
+
+// For a line of each list, anywhere in its result: the labels and the painted
+// model agree with the lines the list shows — the head, the cards of the
+// chain line, the hexagram numbers of the H line.
+void ResultViewTest::selectedLineIsDrawnAsItsText() {
+  Session s;
+  // Only some results pass: the same row of the two lists holds different results.
+  s.e().settings.transitFilterOn = 1;
+  s.e().settings.transitLimit = 9;
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(s.e().run.filteredCount >= 3, 20000);
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  s.window().FlushDisplay();
+  QVERIFY(s.e().filteredResults.size() < s.e().allResults.size());
+  s.toggle()->trigger();
+  QTRY_VERIFY(s.view()->isVisible());
+  for (const char* name : {"ListBox1", "ListBox2"}) {
+    auto* list = s.find<QListView>(name);
+    for (int pick = 0; pick < 4; ++pick) {
+      // The second result of the list, from its head line on.
+      int head = 1;
+      while (!IsHead(s.text(list, head))) ++head;
+      const int row = head + pick;
+      s.select(list, row);
+      const qz::ResultPicture& p = s.view()->Picture();
+      QVERIFY2(s.view()->HasPicture(), name);
+      QCOMPARE(ToQ(p.headLine), s.text(list, head));
+      QVERIFY(s.view()->findChild<QLabel*>("headLabel")->text().startsWith("Result " + s.text(list, head)));
+
+      QString cards;
+      for (const qz::PictureCard& c : p.cards)
+        cards += ToQ(std::string_view(&c.rank, 1)) + ToQ(std::string_view(&c.suit, 1));
+      QString chainLine = s.text(list, head + 1);
+      chainLine.remove(QRegularExpression("[ <>\\[\\]!]"));
+      QCOMPARE(cards, chainLine);
+      const QString hexLine = s.text(list, head + 2);
+      for (const qz::PictureHexagram& h : p.first.rows)
+        QVERIFY2(hexLine.contains(QString("H(%1)=#%2 ").arg(ToQ(std::string_view(&h.suit, 1))).arg(h.number)),
+                 qPrintable(hexLine));
+      QCOMPARE(int(p.steps.size()), int(p.cards.size()) - 2);
+      QCOMPARE(s.view()->findChild<QSlider*>("foldSlider")->maximum(), int(p.steps.size()));
+      QCOMPARE(s.view()->findChild<QLabel*>("stepLabel")->text(), ResultStepText(p, 0));
+    }
+  }
+}
+
+void ResultViewTest::foldStepsFollowSliderButtonsKeysAndClicks() {
+  Session s;
+  s.press("**");
+  s.runFor(1);
+  s.toggle()->trigger();
+  QTRY_VERIFY(s.view()->isVisible());
+  s.select(s.find<QListView>("ListBox1"), 1);
+  ResultView* v = s.view();
+  auto* slider = v->findChild<QSlider*>("foldSlider");
+  auto* label = v->findChild<QLabel*>("stepLabel");
+  const int steps = int(v->Picture().steps.size());
+  QVERIFY(steps > 2);
+
+  QTest::mouseClick(v->findChild<QToolButton*>("nextStepButton"), Qt::LeftButton);
+  QTest::mouseClick(v->findChild<QToolButton*>("nextStepButton"), Qt::LeftButton);
+  QCOMPARE(v->Step(), 2);
+  QCOMPARE(label->text(), ResultStepText(v->Picture(), 2));
+  QTest::mouseClick(v->findChild<QToolButton*>("previousStepButton"), Qt::LeftButton);
+  QCOMPARE(v->Step(), 1);
+  slider->setFocus();
+  QTest::keyClick(slider, Qt::Key_End);
+  QCOMPARE(v->Step(), steps);
+  QVERIFY(label->text().startsWith(QString("After step %1 of %1").arg(steps)));
+  QVERIFY(!v->findChild<QToolButton*>("nextStepButton")->isEnabled());
+  QTest::keyClick(slider, Qt::Key_Left);
+  QCOMPARE(v->Step(), steps - 1);
+  QTest::mouseClick(v->findChild<QToolButton*>("firstStepButton"), Qt::LeftButton);
+  QCOMPARE(v->Step(), 0);
+
+  // A click on the third row of the whole-fold diagram shows that step.
+  auto* canvas = v->findChild<ResultCanvas*>("resultCanvas");
+  QPoint row3(40, 0);
+  while (row3.y() < canvas->height() && TraceStepAt(v->Picture(), row3) != 3) row3.ry() += 1;
+  QVERIFY(row3.y() < canvas->height());
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, row3);
+  QCOMPARE(v->Step(), 3);
+}
+
+// A Run adds results under the selection: the drawing stays as it was. A
+// selection made while the view is hidden is drawn when it is shown.
+void ResultViewTest::redrawsOnlyWhenTheSelectionMoves() {
+  Session s;
+  s.press("**");
+  s.runFor(2);
+  auto* list = s.find<QListView>("ListBox1");
+  s.select(list, 0);
+  QCOMPARE(s.view()->Builds(), 0);  // hidden: nothing drawn
+  s.toggle()->trigger();
+  QTRY_VERIFY(s.view()->isVisible());
+  QCOMPARE(s.view()->Builds(), 1);
+  const qz::Text head = s.view()->Picture().headLine;
+
+  const int64_t before = s.e().run.RN;
+  s.runFor(before + 20);
+  QCOMPARE(s.view()->Builds(), 1);
+  QCOMPARE(s.view()->Picture().headLine, head);
+
+  s.toggle()->trigger();
+  QTRY_VERIFY(!s.view()->isVisible());
+  s.select(list, 0);  // the newest result now
+  QCOMPARE(s.view()->Builds(), 1);
+  s.toggle()->trigger();
+  QTRY_VERIFY(s.view()->isVisible());
+  QCOMPARE(s.view()->Builds(), 2);
+  QCOMPARE(ToQ(s.view()->Picture().headLine), QString::number(s.e().run.RN) + ".");
+}
+
+void ResultViewTest::exportsPngSvgAndClipboard() {
+  Session s;
+  s.press("**");
+  s.runFor(1);
+  s.toggle()->trigger();
+  QTRY_VERIFY(s.view()->isVisible());
+  s.select(s.find<QListView>("ListBox2"), 0);
+  const QSize size = ResultPictureSize(s.view()->Picture());
+
+  s.fileAnswer = [](QFileDialog& dialog) {
+    return dialog.defaultSuffix() == "png" ? QString("r.png") : QString("r.svg");
+  };
+  QTest::mouseClick(s.view()->findChild<QPushButton*>("savePngButton"), Qt::LeftButton);
+  QTest::mouseClick(s.view()->findChild<QPushButton*>("saveSvgButton"), Qt::LeftButton);
+  QCOMPARE(s.fileDialogs, 2);
+  QVERIFY(s.messages.isEmpty());
+  const QImage png(s.dir.filePath("r.png"));
+  QCOMPARE(png.size(), size * 2);
+  // Drawn, not blank: cards, fold rows and hexagrams put ink on a good part of it.
+  int64_t inked = 0;
+  for (int y = 0; y < png.height(); y += 2)
+    for (int x = 0; x < png.width(); x += 2) inked += png.pixel(x, y) != qRgb(255, 255, 255);
+  QVERIFY2(inked * 4 * 20 > int64_t(png.width()) * png.height(), qPrintable(QString::number(inked)));
+  QFile svg(s.dir.filePath("r.svg"));
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  const QByteArray svgText = svg.readAll();
+  QVERIFY(svgText.contains("<svg"));
+  QVERIFY(svgText.contains(QString("viewBox=\"0 0 %1 %2\"").arg(size.width()).arg(size.height()).toUtf8()));
+
+  s.fileAnswer = [](QFileDialog&) { return QString("no-such-folder/r.png"); };
+  QTest::mouseClick(s.view()->findChild<QPushButton*>("savePngButton"), Qt::LeftButton);
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY(s.messages[0].contains("no-such-folder/r.png"));
+
+  QApplication::clipboard()->clear();
+  QTest::mouseClick(s.view()->findChild<QPushButton*>("copyPictureButton"), Qt::LeftButton);
+  QCOMPARE(QApplication::clipboard()->image().size(), size * 2);
+}
+
+// The dock shown in one session is shown in the next; the program's own
+// settings file is not where this is kept.
+void ResultViewTest::windowStateIsKeptBetweenSessions() {
+  QCoreApplication::setOrganizationName("qzc-result-view-test");
+  QSettings().clear();
+  {
+    Session s;
+    s.toggle()->trigger();
+    QTRY_VERIFY(s.view()->isVisible());
+    QVERIFY(s.window().close());
+    QVERIFY(!QSettings().value("MainWindow/state").toByteArray().isEmpty());
+    QFile config(s.dir.filePath("qzc.cfg"));
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QVERIFY(!config.readAll().contains("MainWindow"));
+  }
+  {
+    Session s;
+    QTRY_VERIFY(s.view()->isVisible());
+    s.toggle()->trigger();
+    QTRY_VERIFY(!s.view()->isVisible());
+    QVERIFY(s.window().close());
+  }
+  {
+    Session s;
+    QTest::qWait(50);
+    QVERIFY(!s.view()->isVisible());
+  }
+  QSettings().clear();
+  QCoreApplication::setOrganizationName(QString());
+}
+
+QTEST_MAIN(ResultViewTest)
+#include "result_view_test.moc"

@@ -1,0 +1,182 @@
+// The statistics view in the main window: the counts of a real Run, shown on
+// the display clock, reset by "Clear Results", and exported as CSV, PNG, SVG.
+#include "statistics_view.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "card_grid_keys.h"
+#include "qt_text.h"
+#include "window_session.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+struct Session : WindowSession {
+  Session() : WindowSession(17) {}
+  StatisticsView* view() { return find<StatisticsView>("StatisticsView"); }
+  QPushButton* key(const char* utf8Caption) {
+    const int index = qz::FindKeyByCaption(e(), FromQ(QString::fromUtf8(utf8Caption)));
+    if (index < 0) qFatal("no key %s", utf8Caption);
+    return find<QPushButton>(qPrintable(QString("CardKey%1").arg(index)));
+  }
+  // Runs until at least `results` results are in, then stops.
+  void runFor(int64_t results) {
+    QTest::mouseClick(key("**"), Qt::LeftButton);
+    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
+    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+  }
+  // Answers the next file dialog with `name` in the working directory.
+  QString answer(const QString& name) {
+    const QString path = dir.filePath(name);
+    fileAnswer = [path](QFileDialog&) { return path; };
+    return path;
+  }
+};
+
+}  // namespace
+
+class StatisticsViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+  void isADockToggledFromTheViewMenu();
+  void showsTheCountsOfARunOnTheDisplayClock();
+  void exportsHoldTheNumbers();
+  void clearResultsStartsTheCountsAgain();
+  void failedExportIsShown();
+};
+
+void StatisticsViewTest::isADockToggledFromTheViewMenu() {
+  Session s;
+  StatisticsView* view = s.view();
+  QVERIFY(!view->isVisible());
+  QCOMPARE(s.window().dockWidgetArea(view), Qt::RightDockWidgetArea);
+  QAction* toggle = view->toggleViewAction();
+  QVERIFY(s.window().ViewMenu()->actions().contains(toggle));
+  QVERIFY(toggle->text().contains('&'));
+  toggle->trigger();
+  QVERIFY(view->isVisible());
+  // Every control explains itself and takes the keyboard focus.
+  for (const char* name : {"StatsTabs", "HexagramSetBox", "ExportPng", "ExportSvg", "ExportCsv"}) {
+    auto* w = view->findChild<QWidget*>(name);
+    QVERIFY2(w, name);
+    QVERIFY2(!w->toolTip().isEmpty(), name);
+    QVERIFY2(w->focusPolicy() & Qt::TabFocus, name);
+  }
+  toggle->trigger();
+  QVERIFY(!view->isVisible());
+}
+
+void StatisticsViewTest::showsTheCountsOfARunOnTheDisplayClock() {
+  Session s;
+  StatisticsView* view = s.view();
+  view->toggleViewAction()->trigger();
+  auto* summary = view->findChild<QLabel*>("StatsSummary");
+  QVERIFY(summary->text().startsWith("0 results"));
+  s.runFor(40);
+  const qz::RunStats& stats = view->stats();
+  QCOMPARE(stats.results, s.e().run.RN);
+  QCOMPARE(stats.passed, s.e().run.filteredCount);
+  int64_t lf = 0;
+  for (const int64_t n : stats.lf) lf += n;
+  QCOMPARE(lf, stats.results);
+  QCOMPARE(stats.chains, stats.results);
+  // Tries up to the last converged chain: no more than CN.
+  QVERIFY(stats.chainTries > 0 && stats.chainTries <= s.e().run.CN);
+  QTRY_VERIFY_WITH_TIMEOUT(summary->text().startsWith(QString::number(stats.results) + " results"), 2000);
+}
+
+void StatisticsViewTest::exportsHoldTheNumbers() {
+  Session s;
+  StatisticsView* view = s.view();
+  view->toggleViewAction()->trigger();
+  s.runFor(30);
+  const qz::RunStats& stats = view->stats();
+
+  const QString csv = s.answer("numbers.csv");
+  QTest::mouseClick(view->findChild<QPushButton*>("ExportCsv"), Qt::LeftButton);
+  const QByteArray csvText = ReadAll(csv);
+  QVERIFY2(csvText.contains("results,,all," + QByteArray::number(stats.results) + "\r\n"), csvText.constData());
+  for (size_t n = 0; n < stats.lf.size(); ++n)
+    if (stats.lf[n] != 0)
+      QVERIFY(csvText.contains(QByteArray("lf,,") + QByteArray::number(qlonglong(n)) + "," +
+                               QByteArray::number(stats.lf[n]) + "\r\n"));
+
+  // The L(F) chart: its title and the result count in the drawing.
+  auto* tabs = view->findChild<QTabWidget*>("StatsTabs");
+  tabs->setCurrentIndex(0);
+  const QString svg = s.answer("lf.svg");
+  QTest::mouseClick(view->findChild<QPushButton*>("ExportSvg"), Qt::LeftButton);
+  const QByteArray svgText = ReadAll(svg);
+  QVERIFY(svgText.startsWith("<?xml"));
+  QVERIFY(svgText.contains("L(F): results by the number of transits"));
+  QVERIFY(svgText.contains(QByteArray::number(stats.results) + " results"));
+
+  // The hexagrams of the second set: the numbers of the hex table's cells.
+  tabs->setCurrentIndex(2);
+  view->findChild<QComboBox*>("HexagramSetBox")->setCurrentIndex(1);
+  const QString hexSvg = s.answer("hex2.svg");
+  QTest::mouseClick(view->findChild<QPushButton*>("ExportSvg"), Qt::LeftButton);
+  const QByteArray hexText = ReadAll(hexSvg);
+  QVERIFY(hexText.contains("Hexagrams H2 per suit"));
+  QVERIFY(hexText.contains(QByteArray::number(stats.secondSetResults) + " results with a second set"));
+  for (int number : {1, 2, 43, 64}) QVERIFY(hexText.contains(">" + QByteArray::number(number) + "<"));
+
+  const QString png = s.answer("hex2.png");
+  QTest::mouseClick(view->findChild<QPushButton*>("ExportPng"), Qt::LeftButton);
+  QImage image(png);
+  QCOMPARE(image.size(), StatisticsView::kExportSize);
+  // Cells shaded by their counts: more than the background and the text.
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+  QCOMPARE(s.messages, QStringList());
+}
+
+void StatisticsViewTest::clearResultsStartsTheCountsAgain() {
+  Session s;
+  StatisticsView* view = s.view();
+  s.runFor(20);
+  QVERIFY(view->stats().results > 0);
+  QTest::mouseClick(s.button("BtClearResults"), Qt::LeftButton);
+  QCOMPARE(view->stats().results, 0);
+  QCOMPARE(view->stats().chains, 0);
+  s.runFor(10);
+  QCOMPARE(view->stats().results, s.e().run.RN);
+  QCOMPARE(view->stats().chains, s.e().run.RN);
+}
+
+void StatisticsViewTest::failedExportIsShown() {
+  Session s;
+  StatisticsView* view = s.view();
+  view->toggleViewAction()->trigger();
+  s.answer("missing/numbers.csv");
+  QTest::mouseClick(view->findChild<QPushButton*>("ExportCsv"), Qt::LeftButton);
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY2(s.messages.front().contains("numbers.csv"), qPrintable(s.messages.front()));
+  s.answer("missing/chart.png");
+  QTest::mouseClick(view->findChild<QPushButton*>("ExportPng"), Qt::LeftButton);
+  QCOMPARE(s.messages.size(), 2);
+  // Cancelled: nothing written, nothing said.
+  s.fileAnswer = [](QFileDialog&) { return QString(); };
+  QTest::mouseClick(view->findChild<QPushButton*>("ExportSvg"), Qt::LeftButton);
+  QCOMPARE(s.messages.size(), 2);
+}
+
+QTEST_MAIN(StatisticsViewTest)
+#include "statistics_view_test.moc"

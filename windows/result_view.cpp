@@ -1,0 +1,275 @@
+#include "result_view.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSvgGenerator>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Unit1.h"
+#include "engine.h"
+#include "qt_text.h"
+#include "result_list_model.h"
+#include "result_painter.h"
+
+ResultCanvas::ResultCanvas(QWidget* parent) : QWidget(parent) {
+  setObjectName("resultCanvas");
+  setToolTip("Click a row of the whole fold to show that step");
+}
+
+void ResultCanvas::SetPicture(const qz::ResultPicture* picture, int step) {
+  picture_ = picture;
+  step_ = step;
+  setFixedSize(sizeHint());
+  update();
+}
+
+QSize ResultCanvas::sizeHint() const { return picture_ ? ResultPictureSize(*picture_) : QSize(420, 60); }
+
+void ResultCanvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (picture_) {
+    PaintResultPicture(painter, *picture_, step_);
+    return;
+  }
+  painter.fillRect(rect(), Qt::white);
+  painter.drawText(rect().adjusted(12, 0, 0, 0), Qt::AlignVCenter, "Select a result in a list to draw it here.");
+}
+
+void ResultCanvas::mousePressEvent(QMouseEvent* event) {
+  if (!picture_) return;
+  if (const int step = TraceStepAt(*picture_, event->position().toPoint()); step >= 0) emit stepClicked(step);
+}
+
+namespace {
+
+QToolButton* MakeStepButton(const char* name, const QString& text, const QString& tip, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(text);
+  button->setToolTip(tip);
+  button->setAutoRepeat(true);
+  return button;
+}
+
+QPushButton* MakeButton(const char* name, const QString& text, const QString& tip, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setToolTip(tip);
+  return button;
+}
+
+}  // namespace
+
+ResultView::ResultView(qz::Engine& engine, TForm1& main, WindowHooks hooks)
+    : QDockWidget("Result", &main), e_(engine), main_(main), hooks_(std::move(hooks)) {
+  hooks_.Complete();
+  setObjectName("ResultView");
+  auto* body = new QWidget(this);
+  body->setObjectName("resultViewBody");
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(4, 4, 4, 4);
+
+  auto* controls = new QHBoxLayout();
+  headLabel = new QLabel("No result selected", body);
+  headLabel->setObjectName("headLabel");
+  headLabel->setToolTip("The result drawn: the one selected in the list of all results or the filtered one");
+  firstStepButton = MakeStepButton("firstStepButton", "|<", "The whole chain, before the first step (Home)", body);
+  previousStepButton = MakeStepButton("previousStepButton", "<", "One step back (Left arrow on the slider)", body);
+  foldSlider = new QSlider(Qt::Horizontal, body);
+  foldSlider->setObjectName("foldSlider");
+  foldSlider->setToolTip("The fold step shown; arrow keys, Page Up/Down, Home and End move it");
+  foldSlider->setMinimumWidth(160);
+  foldSlider->setPageStep(5);
+  nextStepButton = MakeStepButton("nextStepButton", ">", "One step on (Right arrow on the slider)", body);
+  lastStepButton = MakeStepButton("lastStepButton", ">|", "The chain after the last step (End)", body);
+  copyPictureButton = MakeButton("copyPictureButton", "Copy", "Copy the drawing to the clipboard as an image", body);
+  savePngButton = MakeButton("savePngButton", "Save PNG...", "Save the drawing as a PNG image", body);
+  saveSvgButton = MakeButton("saveSvgButton", "Save SVG...", "Save the drawing as an SVG image", body);
+  controls->addWidget(headLabel);
+  controls->addSpacing(12);
+  for (QWidget* w : {static_cast<QWidget*>(firstStepButton), static_cast<QWidget*>(previousStepButton),
+                     static_cast<QWidget*>(foldSlider), static_cast<QWidget*>(nextStepButton),
+                     static_cast<QWidget*>(lastStepButton)})
+    controls->addWidget(w);
+  controls->addStretch(1);
+  controls->addWidget(copyPictureButton);
+  controls->addWidget(savePngButton);
+  controls->addWidget(saveSvgButton);
+  column->addLayout(controls);
+
+  stepLabel = new QLabel(body);
+  stepLabel->setObjectName("stepLabel");
+  stepLabel->setToolTip("The step shown in the middle row of the drawing");
+  column->addWidget(stepLabel);
+
+  canvasScroll = new QScrollArea(body);
+  canvasScroll->setObjectName("canvasScroll");
+  canvasScroll->setBackgroundRole(QPalette::Base);
+  canvas = new ResultCanvas(canvasScroll);
+  canvasScroll->setWidget(canvas);
+  column->addWidget(canvasScroll, 1);
+  setWidget(body);
+
+  connect(foldSlider, &QSlider::valueChanged, this, &ResultView::ShowStep);
+  connect(firstStepButton, &QToolButton::clicked, this, [this] { SetStep(0); });
+  connect(previousStepButton, &QToolButton::clicked, this, [this] { SetStep(Step() - 1); });
+  connect(nextStepButton, &QToolButton::clicked, this, [this] { SetStep(Step() + 1); });
+  connect(lastStepButton, &QToolButton::clicked, this, [this] { SetStep(foldSlider->maximum()); });
+  connect(canvas, &ResultCanvas::stepClicked, this, &ResultView::SetStep);
+  connect(copyPictureButton, &QPushButton::clicked, this, &ResultView::CopyToClipboard);
+  connect(savePngButton, &QPushButton::clicked, this, [this] { SaveAs(false); });
+  connect(saveSvgButton, &QPushButton::clicked, this, [this] { SaveAs(true); });
+  connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    if (visible && stale_) Rebuild();
+    // Once the window system has placed it.
+    if (visible && isFloating() && !placed_) QTimer::singleShot(0, this, &ResultView::PlaceBesideMain);
+  });
+
+  Watch(main.AllResultsList());
+  Watch(main.FilteredResultsList());
+
+  main.addDockWidget(Qt::BottomDockWidgetArea, this);
+  // The drawing of a whole chain is wider than the main window: the view
+  // starts as a window of its own, and docks at the bottom when dragged there.
+  setFloating(true);
+  resize(1040, 660);
+  hide();
+  QAction* toggle = toggleViewAction();
+  toggle->setObjectName("ResultView1");
+  toggle->setText("&Result");
+  toggle->setToolTip("Show or hide the drawing of the selected result");
+  main.ViewMenu()->addAction(toggle);
+  ShowStep();
+}
+
+void ResultView::PlaceBesideMain() {
+  if (placed_ || !isFloating() || !isVisible()) return;
+  placed_ = true;
+  // Shown for the first time over the main window: moved under it, or to its
+  // right, as far as the screen allows.
+  const QRect main = main_.frameGeometry();
+  if (!frameGeometry().intersects(main)) return;
+  const QScreen* screen = main_.screen();
+  const QRect free = screen ? screen->availableGeometry() : QRect();
+  QPoint at = main.bottomLeft() + QPoint(0, 1);
+  if (free.isValid() && at.y() + height() > free.bottom()) at = main.topRight() + QPoint(1, 0);
+  if (free.isValid()) {
+    at.setX(std::max(free.left(), std::min(at.x(), free.right() - width())));
+    at.setY(std::max(free.top(), std::min(at.y(), free.bottom() - height())));
+  }
+  move(at);
+}
+
+void ResultView::Watch(QAbstractItemView* list) {
+  connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, list](const QModelIndex& current) {
+    if (current.isValid()) SelectionMoved(list);
+  });
+}
+
+void ResultView::SelectionMoved(QAbstractItemView* list) {
+  source_ = list;
+  stale_ = true;
+  if (isVisible()) Rebuild();
+}
+
+void ResultView::Rebuild() {
+  stale_ = false;
+  if (!source_) return;
+  const auto* model = qobject_cast<const ResultListModel*>(source_->model());
+  const QModelIndex current = source_->currentIndex();
+  if (!model || !current.isValid()) return;
+  const qz::ResultList& list = source_ == main_.AllResultsList() ? e_.allResults : e_.filteredResults;
+  ++builds_;
+  hasPicture_ = qz::PictureOfListLine(e_, list, model->LineOfRow(current.row()), picture_);
+  const QSignalBlocker block(foldSlider);
+  foldSlider->setRange(0, hasPicture_ ? int(picture_.steps.size()) : 0);
+  foldSlider->setValue(0);
+  ShowStep();
+}
+
+int ResultView::Step() const { return foldSlider->value(); }
+
+void ResultView::SetStep(int step) { foldSlider->setValue(std::clamp(step, 0, foldSlider->maximum())); }
+
+void ResultView::ShowStep() {
+  const bool on = hasPicture_;
+  for (QWidget* w : {static_cast<QWidget*>(firstStepButton), static_cast<QWidget*>(previousStepButton),
+                     static_cast<QWidget*>(foldSlider), static_cast<QWidget*>(nextStepButton),
+                     static_cast<QWidget*>(lastStepButton), static_cast<QWidget*>(copyPictureButton),
+                     static_cast<QWidget*>(savePngButton), static_cast<QWidget*>(saveSvgButton)})
+    w->setEnabled(on);
+  if (!on) {
+    headLabel->setText(source_ ? "The selected line belongs to no result" : "No result selected");
+    stepLabel->clear();
+    canvas->SetPicture(nullptr, 0);
+    return;
+  }
+  const int steps = int(picture_.steps.size());
+  headLabel->setText(QString("Result %1  L(F) = %2").arg(ToQ(picture_.headLine)).arg(picture_.transitCount));
+  stepLabel->setText(ResultStepText(picture_, Step()));
+  firstStepButton->setEnabled(Step() > 0);
+  previousStepButton->setEnabled(Step() > 0);
+  nextStepButton->setEnabled(Step() < steps);
+  lastStepButton->setEnabled(Step() < steps);
+  canvas->SetPicture(&picture_, Step());
+}
+
+QImage ResultView::RenderImage() const {
+  if (!hasPicture_) return {};
+  const QSize size = ResultPictureSize(picture_);
+  QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PaintResultPicture(painter, picture_, Step());
+  return image;
+}
+
+bool ResultView::SavePng(const QString& path) const {
+  const QImage image = RenderImage();
+  return !image.isNull() && image.save(path, "PNG");
+}
+
+bool ResultView::SaveSvg(const QString& path) const {
+  if (!hasPicture_) return false;
+  const QSize size = ResultPictureSize(picture_);
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setTitle("Result " + ToQ(picture_.headLine));
+  QPainter painter;
+  if (!painter.begin(&svg)) return false;
+  PaintResultPicture(painter, picture_, Step());
+  return painter.end();
+}
+
+void ResultView::CopyToClipboard() const {
+  const QImage image = RenderImage();
+  if (!image.isNull()) QApplication::clipboard()->setImage(image);
+}
+
+void ResultView::SaveAs(bool svg) {
+  QFileDialog dialog(this, svg ? "Save the drawing as SVG" : "Save the drawing as PNG", ".");
+  dialog.setObjectName("SavePictureDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(svg ? "SVG images (*.svg)" : "PNG images (*.png)");
+  dialog.setDefaultSuffix(svg ? "svg" : "png");
+  const QString path = hooks_.runFileDialog(dialog);
+  if (path.isEmpty()) return;
+  if (!(svg ? SaveSvg(path) : SavePng(path))) hooks_.showMessage(this, "Cannot write " + path);
+}

@@ -1,0 +1,72 @@
+#include "run_status.h"
+
+#include <QLocale>
+#include <filesystem>
+
+#include "engine.h"
+
+namespace {
+
+QString Number(int64_t n) { return QLocale(QLocale::English).toString(qlonglong(n)); }
+
+QString Elapsed(double seconds) {
+  const auto s = int64_t(seconds);
+  return QString("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QChar('0')).arg(s % 60, 2, 10, QChar('0'));
+}
+
+// "results.log 12.3 MB" for a log the Run writes; empty for one it does not.
+QString LogSize(bool written, const std::string& path) {
+  if (!written) return {};
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(path, ec);
+  const QString name = QString::fromLocal8Bit(std::filesystem::path(path).filename().c_str());
+  if (ec) return name + " -";
+  return QString("%1 %2 MB").arg(name).arg(double(bytes) / 1e6, 0, 'f', 1);
+}
+
+}  // namespace
+
+void RunStatus::Count() {
+  tries_ = e_.run.runTries;
+  results_ = e_.run.runResults;
+}
+
+void RunStatus::Started() {
+  working_ = true;
+  ran_ = true;
+  started_ = paceFrom_ = Clock::now();
+  seconds_ = 0;
+  tries_ = results_ = paceTries_ = paceResults_ = 0;
+  triesPerSecond_ = resultsPerSecond_ = 0;
+}
+
+void RunStatus::Stopped() {
+  if (!working_) return;
+  Count();
+  seconds_ = std::chrono::duration<double>(Clock::now() - started_).count();
+  working_ = false;
+}
+
+QString RunStatus::Line(bool listing) {
+  if (listing) return "Listing placements: " + Number(e_.variants.listed);
+  if (!working_) {
+    if (!ran_) return {};
+    return QString("Stopped after %1: %2 tries, %3 results").arg(Elapsed(seconds_), Number(tries_), Number(results_));
+  }
+  Count();
+  const auto now = Clock::now();
+  seconds_ = std::chrono::duration<double>(now - started_).count();
+  if (const double span = std::chrono::duration<double>(now - paceFrom_).count(); span >= 1.0) {
+    triesPerSecond_ = double(tries_ - paceTries_) / span;
+    resultsPerSecond_ = double(results_ - paceResults_) / span;
+    paceFrom_ = now;
+    paceTries_ = tries_;
+    paceResults_ = results_;
+  }
+  QStringList parts{"Running " + Elapsed(seconds_), Number(int64_t(triesPerSecond_)) + " tries/s",
+                    Number(int64_t(resultsPerSecond_)) + " results/s"};
+  for (const QString& log :
+       {LogSize(e_.allLog.isOpen(), e_.paths.allLog), LogSize(e_.filteredLog.isOpen(), e_.paths.filteredLog)})
+    if (!log.isEmpty()) parts << log;
+  return parts.join("   ");
+}

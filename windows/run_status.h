@@ -1,0 +1,45 @@
+// The status line under the lists: while a Run or a step works, its pace
+// (tries and results per second over the last second), the time it has run
+// and the sizes of the logs it writes; while the placements are listed, how
+// many there are so far; after a Run, what it did.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <cstdint>
+
+namespace qz {
+struct Engine;
+}
+
+class RunStatus {
+ public:
+  explicit RunStatus(const qz::Engine& engine) : e_(engine) {}
+
+  // A Run began / ended.
+  void Started();
+  void Stopped();
+  // The line as it is now; `listing` while the placements are being listed.
+  // Called on the status clock, a few times a second.
+  QString Line(bool listing);
+
+  bool working() const { return working_; }
+  int64_t tries() const { return tries_; }
+  int64_t results() const { return results_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // The Run's own counters, which go on across the clearings of the lists.
+  void Count();
+
+  const qz::Engine& e_;
+  bool working_ = false;
+  bool ran_ = false;
+  Clock::time_point started_{};
+  double seconds_ = 0;
+  int64_t tries_ = 0, results_ = 0;
+  // The pace, over the last second or so.
+  Clock::time_point paceFrom_{};
+  int64_t paceTries_ = 0, paceResults_ = 0;
+  double triesPerSecond_ = 0, resultsPerSecond_ = 0;
+};

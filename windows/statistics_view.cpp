@@ -1,0 +1,247 @@
+#include "statistics_view.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgGenerator>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "Unit1.h"
+#include "engine.h"
+#include "file_io.h"
+#include "run_stats_csv.h"
+#include "window_view.h"
+
+StatisticsChart::StatisticsChart(const qz::RunStats& stats, StatsChartKind kind, QWidget* parent)
+    : QWidget(parent), stats_(stats), kind_(kind) {
+  setMinimumSize(320, 240);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void StatisticsChart::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  PaintStatsChart(p, QRectF(rect()), stats_, kind_, options);
+}
+
+bool StatisticsChart::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = StatsChartToolTip(QRectF(rect()), help->pos(), stats_, kind_, options);
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, this);
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+StatisticsView::StatisticsView(qz::Engine& engine, TForm1& main)
+    : QDockWidget(QStringLiteral("Statistics"), &main), e_(engine), main_(main) {
+  setObjectName("StatisticsView");
+  sink_.Reset(e_);
+  e_.resultSinks.push_back(&sink_);
+
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  summaryLabel = new QLabel(content);
+  summaryLabel->setObjectName("StatsSummary");
+  summaryLabel->setWordWrap(true);
+  layout->addWidget(summaryLabel);
+
+  chartTabs = new QTabWidget(content);
+  chartTabs->setObjectName("StatsTabs");
+  chartTabs->setToolTip(
+      QStringLiteral("The charts of the results since the last \"Clear Results\"; "
+                     "Ctrl+Tab moves between them"));
+  struct Page {
+    StatsChartKind kind;
+    const char* name;
+    const char* tab;
+    const char* tip;
+  };
+  const Page pages[] = {
+      {StatsChartKind::kLf, "LfChart", "L(F)", "Results by L(F), the number of transits"},
+      {StatsChartKind::kTries, "TriesChart", "Tries",
+       "Converged chains by the tries drawn since the previous converged chain (powers of two)"},
+      {StatsChartKind::kHexagrams, "HexagramChart", "Hexagrams",
+       "How often each suit had each hexagram, in the cells of the hex table"},
+      {StatsChartKind::kStaticCards, "StaticChart", "Static elements",
+       "The share of the results in which each card was a static element"},
+      {StatsChartKind::kRejections, "RejectionChart", "Rejections",
+       "How often each switched-on filter condition rejected a result"},
+  };
+  for (const Page& page : pages) {
+    auto* chart = new StatisticsChart(sink_.stats(), page.kind, chartTabs);
+    chart->setObjectName(page.name);
+    chart->setToolTip(page.tip);
+    charts_.push_back(chart);
+    if (page.kind != StatsChartKind::kHexagrams) {
+      chartTabs->addTab(chart, page.tab);
+      continue;
+    }
+    auto* hexPage = new QWidget(chartTabs);
+    auto* hexLayout = new QVBoxLayout(hexPage);
+    hexLayout->setContentsMargins(0, 4, 0, 0);
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("He&xagram set:"), hexPage);
+    hexagramSetBox = new QComboBox(hexPage);
+    hexagramSetBox->setObjectName("HexagramSetBox");
+    hexagramSetBox->addItems({QStringLiteral("H (first set)"), QStringLiteral("H2 (second set)")});
+    hexagramSetBox->setToolTip(
+        QStringLiteral("The hexagrams of the H line, or of the H2 line of the results "
+                       "that have a second set"));
+    label->setBuddy(hexagramSetBox);
+    row->addWidget(label);
+    row->addWidget(hexagramSetBox);
+    row->addStretch();
+    hexLayout->addLayout(row);
+    hexLayout->addWidget(chart, 1);
+    chartTabs->addTab(hexPage, page.tab);
+    connect(hexagramSetBox, &QComboBox::currentIndexChanged, chart, [chart](int index) {
+      chart->options.secondSet = index == 1;
+      chart->update();
+    });
+  }
+  layout->addWidget(chartTabs, 1);
+
+  auto* buttons = new QHBoxLayout;
+  pngButton = new QPushButton(QStringLiteral("Export P&NG..."), content);
+  pngButton->setObjectName("ExportPng");
+  pngButton->setToolTip(QStringLiteral("Save the chart shown as a PNG image"));
+  svgButton = new QPushButton(QStringLiteral("Export SV&G..."), content);
+  svgButton->setObjectName("ExportSvg");
+  svgButton->setToolTip(QStringLiteral("Save the chart shown as an SVG drawing"));
+  csvButton = new QPushButton(QStringLiteral("Export &CSV..."), content);
+  csvButton->setObjectName("ExportCsv");
+  csvButton->setToolTip(QStringLiteral("Save the numbers of every chart as CSV (UTF-8): chart,row,column,count"));
+  buttons->addWidget(pngButton);
+  buttons->addWidget(svgButton);
+  buttons->addWidget(csvButton);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  setWidget(content);
+
+  connect(pngButton, &QPushButton::clicked, this, [this] {
+    const QString path = AskExportPath(QStringLiteral("Export the chart as PNG"), "png", "PNG images (*.png)");
+    if (!path.isEmpty()) ExportPng(path);
+  });
+  connect(svgButton, &QPushButton::clicked, this, [this] {
+    const QString path = AskExportPath(QStringLiteral("Export the chart as SVG"), "svg", "SVG drawings (*.svg)");
+    if (!path.isEmpty()) ExportSvg(path);
+  });
+  connect(csvButton, &QPushButton::clicked, this, [this] {
+    const QString path = AskExportPath(QStringLiteral("Export the statistics as CSV"), "csv", "CSV files (*.csv)");
+    if (!path.isEmpty()) ExportCsv(path);
+  });
+
+  // "Clear Results" starts the counts again (after the engine has cleared
+  // the lists: this connection is made after the main window's own).
+  if (auto* clear = main.findChild<QPushButton*>("BtClearResults"))
+    connect(clear, &QPushButton::clicked, this, [this] {
+      sink_.Reset(e_);
+      shownResults_ = -1;
+      Refresh();
+    });
+
+  // The display clock: redrawn only while shown, and only when results came.
+  refreshTimer_.setInterval(kRefreshMs);
+  connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+    if (isVisible() && stats().results != shownResults_) Refresh();
+  });
+  refreshTimer_.start();
+
+  main.addDockWidget(Qt::RightDockWidgetArea, this);
+  hide();
+  QAction* toggle = toggleViewAction();
+  toggle->setObjectName("StatisticsViewAction");
+  toggle->setText(QStringLiteral("&Statistics"));
+  toggle->setToolTip(QStringLiteral("Show or hide the charts of the run's statistics"));
+  main.ViewMenu()->addAction(toggle);
+  Refresh();
+}
+
+StatisticsView::~StatisticsView() { std::erase(e_.resultSinks, &sink_); }
+
+void StatisticsView::showEvent(QShowEvent* event) {
+  QDockWidget::showEvent(event);
+  Refresh();
+}
+
+void StatisticsView::Refresh() {
+  const qz::RunStats& s = stats();
+  shownResults_ = s.results;
+  QString summary = QString::number(s.results) + " results since \"Clear Results\", " + QString::number(s.passed) +
+                    " passed the filter";
+  if (s.chains > 0)
+    summary += "; " + QString::number(s.chains) + " converged chains, " +
+               QString::number(double(s.chainTries) / double(s.chains), 'f', 1) + " tries each on average";
+  summaryLabel->setText(summary);
+  for (StatisticsChart* chart : charts_) chart->update();
+}
+
+StatisticsChart* StatisticsView::CurrentChart() const {
+  QWidget* page = chartTabs->currentWidget();
+  for (StatisticsChart* chart : charts_)
+    if (chart == page || chart->parentWidget() == page) return chart;
+  return charts_.front();
+}
+
+QString StatisticsView::AskExportPath(const QString& title, const QString& suffix, const QString& filter) {
+  QFileDialog dialog(this, title, ".");
+  dialog.setObjectName("StatsExportDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(suffix);
+  dialog.setNameFilter(filter);
+  const QString stem =
+      suffix == "csv" ? QStringLiteral("stats") : StatsChartFileStem(CurrentChart()->kind(), CurrentChart()->options);
+  dialog.selectFile(stem + "." + suffix);
+  return main_.Hooks().runFileDialog(dialog);
+}
+
+void StatisticsView::ShowError(const QString& text) { main_.Hooks().showMessage(this, text); }
+
+bool StatisticsView::ExportPng(const QString& path) {
+  const StatisticsChart* chart = CurrentChart();
+  QImage image(kExportSize, QImage::Format_RGB32);
+  {
+    QPainter p(&image);
+    PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
+  }
+  if (image.save(path, "PNG")) return true;
+  ShowError("The chart could not be written to " + path);
+  return false;
+}
+
+bool StatisticsView::ExportSvg(const QString& path) {
+  const StatisticsChart* chart = CurrentChart();
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(kExportSize);
+  svg.setViewBox(QRect(QPoint(0, 0), kExportSize));
+  svg.setTitle(StatsChartTitle(chart->kind(), chart->options));
+  QPainter p;
+  if (p.begin(&svg)) {
+    PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
+    if (p.end() && QFile::exists(path)) return true;
+  }
+  ShowError("The chart could not be written to " + path);
+  return false;
+}
+
+bool StatisticsView::ExportCsv(const QString& path) {
+  const qz::IoStatus written = qz::ReplaceFile(QFile::encodeName(path).toStdString(), qz::RunStatsCsv(stats()));
+  if (written) return true;
+  ShowError(FileErrorText(written.error));
+  return false;
+}

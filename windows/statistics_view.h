@@ -1,0 +1,86 @@
+// The statistics view: a dock of the main window with the charts of the run's
+// statistics since the last "Clear Results" (L(F), tries per converged chain,
+// hexagrams per suit, static elements per card, rejections by filter
+// condition), redrawn on a display clock while it is shown, and their export
+// as PNG, SVG and CSV.
+#pragma once
+
+#include <QDockWidget>
+#include <QTimer>
+#include <vector>
+
+#include "run_stats.h"
+#include "statistics_charts.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TForm1;
+
+namespace qz {
+struct Engine;
+}
+
+// One chart, painted from the statistics it is given.
+class StatisticsChart : public QWidget {
+  Q_OBJECT
+
+ public:
+  StatisticsChart(const qz::RunStats& stats, StatsChartKind kind, QWidget* parent);
+  StatsChartKind kind() const { return kind_; }
+  QSize sizeHint() const override { return {600, 440}; }
+  StatsChartOptions options;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  const qz::RunStats& stats_;
+  StatsChartKind kind_;
+};
+
+class StatisticsView : public QDockWidget {
+  Q_OBJECT
+
+ public:
+  // Docked to `main`, hidden, its toggle in the View menu; the counts start
+  // from the engine's state now.
+  StatisticsView(qz::Engine& engine, TForm1& main);
+  ~StatisticsView() override;
+
+  const qz::RunStats& stats() const { return sink_.stats(); }
+  // Shows the counts as they are now (what the display clock does while the
+  // counts change).
+  void Refresh();
+  // The exports, to a path given (the buttons ask for one); an error is
+  // shown and false returned.
+  bool ExportPng(const QString& path);
+  bool ExportSvg(const QString& path);
+  bool ExportCsv(const QString& path);
+
+  static constexpr int kRefreshMs = 250;
+  static constexpr QSize kExportSize{960, 640};
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  StatisticsChart* CurrentChart() const;
+  QString AskExportPath(const QString& title, const QString& suffix, const QString& filter);
+  void ShowError(const QString& text);
+
+  qz::Engine& e_;
+  TForm1& main_;
+  qz::RunStatsSink sink_;
+  QTimer refreshTimer_;
+  int64_t shownResults_ = -1;
+  QLabel* summaryLabel = nullptr;
+  QTabWidget* chartTabs = nullptr;
+  QComboBox* hexagramSetBox = nullptr;
+  std::vector<StatisticsChart*> charts_;
+  QPushButton* pngButton = nullptr;
+  QPushButton* svgButton = nullptr;
+  QPushButton* csvButton = nullptr;
+};

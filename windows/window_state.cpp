@@ -1,0 +1,32 @@
+#include "window_state.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QSettings>
+
+namespace {
+
+constexpr char kGeometryKey[] = "MainWindow/geometry";
+constexpr char kStateKey[] = "MainWindow/state";
+// Raised when the docks change in a way an older state cannot describe.
+constexpr int kStateVersion = 1;
+
+bool Kept() { return !QCoreApplication::organizationName().isEmpty(); }
+
+}  // namespace
+
+void RestoreWindowState(QMainWindow& window) {
+  if (!Kept()) return;
+  const QSettings settings;
+  const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+  if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+  const QByteArray state = settings.value(kStateKey).toByteArray();
+  if (!state.isEmpty()) window.restoreState(state, kStateVersion);
+}
+
+void SaveWindowState(const QMainWindow& window) {
+  if (!Kept()) return;
+  QSettings settings;
+  settings.setValue(kGeometryKey, window.saveGeometry());
+  settings.setValue(kStateKey, window.saveState(kStateVersion));
+}
