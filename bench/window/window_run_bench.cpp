@@ -114,6 +114,21 @@ void PostClick(QWidget* target) {
       target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
+// The windows on an engine with the gap task pressed, every tick counted.
+struct CountedWindow {
+  qz::Engine e;
+  Forms forms = CreateForms(e);
+  CountingView counter{e, e.view};
+  QPushButton* run = forms.form1->findChild<QPushButton*>("BtRun");
+  CountedWindow() {
+    forms.form1->show();
+    PressGap(e);
+    e.random.Seed(kSeed);
+    e.SetView(&counter);
+  }
+  ~CountedWindow() { e.SetView(counter.inner()); }
+};
+
 }  // namespace
 
 class WindowRunBench : public QObject {
@@ -148,14 +163,10 @@ void WindowRunBench::runInTheWindowAgainstTheEngineAlone() {
   PressGap(alone);
   alone.random.Seed(kSeed);
 
-  qz::Engine e;
-  Forms forms = CreateForms(e);
-  forms.form1->show();
-  PressGap(e);
-  e.random.Seed(kSeed);
-  CountingView counter(e, e.view);
-  e.SetView(&counter);
-  auto* run = forms.form1->findChild<QPushButton*>("BtRun");
+  CountedWindow counted;
+  qz::Engine& e = counted.e;
+  CountingView& counter = counted.counter;
+  QPushButton* run = counted.run;
 
   Figures engine, window;
   for (int turn = 0; turn < kTurns; ++turn) {
@@ -186,22 +197,16 @@ void WindowRunBench::runInTheWindowAgainstTheEngineAlone() {
   window.Print("window      ", &engine);
   QVERIFY(window.tries > 0);
   QVERIFY(!e.run.running);
-
-  e.SetView(counter.inner());
 }
 
 // A Run in the window with 2 drawing threads against one engine, and each
 // against the batch runner with as many threads, in tries per wall-clock
 // second (the workers' CPU time is the point), measured in turns.
 void WindowRunBench::workersAgainstOneEngineAndTheBatchRunner() {
-  qz::Engine e;
-  Forms forms = CreateForms(e);
-  forms.form1->show();
-  PressGap(e);
-  e.random.Seed(kSeed);
-  CountingView counter(e, e.view);
-  e.SetView(&counter);
-  auto* run = forms.form1->findChild<QPushButton*>("BtRun");
+  CountedWindow counted;
+  qz::Engine& e = counted.e;
+  CountingView& counter = counted.counter;
+  QPushButton* run = counted.run;
 
   struct Rate {
     int64_t tries = 0;
@@ -242,7 +247,6 @@ void WindowRunBench::workersAgainstOneEngineAndTheBatchRunner() {
   qInfo("window, 2 threads against 1: %.2f times", window[1].perSecond() / window[0].perSecond());
   QVERIFY(window[1].tries > 0);
   QVERIFY(!e.run.running);
-  e.SetView(counter.inner());
 }
 
 // The picture of the window in the README.

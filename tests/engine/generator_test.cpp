@@ -94,6 +94,20 @@ void RandomTask(Engine& e, std::mt19937& gen) {
   for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = positions[size_t(k - 1)];
 }
 
+// The try loop written plainly, one record operation after another: what the
+// fast loop must equal.
+int PlainTries(Engine& plain, int maxTries) {
+  int tries = 0;
+  while (tries < maxTries) {
+    ++tries;
+    Shuffle(plain, plain.triedChain);
+    FillTask(plain);
+    FoldTest(plain);
+    if (Converged(plain)) break;
+  }
+  return tries;
+}
+
 TEST(Generator, EveryTryIsAPermutationWithTheTaskInPlace) {
   Engine e;
   std::mt19937 gen(3);
@@ -128,14 +142,7 @@ TEST(Generator, FastTriesEqualThePlainLoop) {
     plain.triedChain = plain.preparedChain;
     const int maxTries = 1 + int(gen() % 300);
     const int tries = RunTries(fast, maxTries);
-    int plainTries = 0;
-    while (plainTries < maxTries) {
-      ++plainTries;
-      Shuffle(plain, plain.triedChain);
-      FillTask(plain);
-      FoldTest(plain);
-      if (Converged(plain)) break;
-    }
+    const int plainTries = PlainTries(plain, maxTries);
     ASSERT_EQ(tries, plainTries);
     EXPECT_EQ(fast.run.CN, tries);
     EXPECT_EQ(Converged(fast), Converged(plain));
@@ -198,14 +205,7 @@ TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
       fast.triedChain = plain.triedChain = fast.preparedChain;
       const int maxTries = 1 + int(gen() % 40);
       const int tries = RunTries(fast, maxTries);
-      int plainTries = 0;
-      while (plainTries < maxTries) {
-        ++plainTries;
-        Shuffle(plain, plain.triedChain);
-        FillTask(plain);
-        FoldTest(plain);
-        if (Converged(plain)) break;
-      }
+      const int plainTries = PlainTries(plain, maxTries);
       ASSERT_EQ(tries, plainTries);
       EXPECT_EQ(Converged(fast), Converged(plain));
       EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain)));
