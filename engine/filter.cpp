@@ -46,10 +46,16 @@ void CreateLogIfMissing(Engine& e, const std::string& path) {
 }  // namespace
 
 void FilterResult(Engine& e) {
-  bool pass = true;
-  if (e.settings.transitFilterOn != 0 && !TestTransitLimit(e, e.triedChain)) pass = false;
-  if (pass && e.settings.smFilterOn != 0 && !TestSmPattern(e, e.triedChain)) pass = false;
-  if (pass && e.settings.hexBalanceFilterOn != 0 && !TestHexBalance(e, e.balancedLines)) pass = false;
+  // With sinks watching, every switched-on condition is tested once and the
+  // result passes when none fails; without, the test stops at the first.
+  const bool watched = !e.resultSinks.empty();
+  const uint8_t rejectedBy = watched ? RejectingConditions(e) : 0;
+  bool pass = rejectedBy == 0;
+  if (!watched) {
+    if (e.settings.transitFilterOn != 0 && !TestTransitLimit(e, e.triedChain)) pass = false;
+    if (pass && e.settings.smFilterOn != 0 && !TestSmPattern(e, e.triedChain)) pass = false;
+    if (pass && e.settings.hexBalanceFilterOn != 0 && !TestHexBalance(e, e.balancedLines)) pass = false;
+  }
 
   // The result's lines as AllResults holds them (a result has at most ten).
   std::string_view lines[ResultText::kMaxLines];
@@ -65,9 +71,9 @@ void FilterResult(Engine& e) {
     if (e.settings.autosaveFiltered != 0) AppendToLog(e, e.filteredLog, lines, count);
   }
   if (e.settings.autosaveAll != 0) AppendToLog(e, e.allLog, lines, count);
-  if (!e.resultSinks.empty()) {
+  if (watched) {
     const FiledResult filed{e.triedChain, std::span<const std::string_view>(lines, size_t(count)), e.balancedLines,
-                            pass, RejectingConditions(e)};
+                            pass, rejectedBy};
     for (ResultSink* sink : e.resultSinks) sink->ResultFiled(e, filed);
   }
 }

@@ -224,11 +224,11 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
 IoStatus ResultsStore::InsertRow(const StoredRow& row) {
   Statement& q = insertResult_;
   q.Bind(kRun, writeRun_);
-  q.Bind(kNumber, row.number);
-  if (row.searched) {
-    q.Bind(kSearchCount, row.searchCount);
-    q.Bind(kPermutation, row.permutation);
-    q.Bind(kSearchNumber, row.searchNumber);
+  q.Bind(kNumber, row.head.number);
+  if (row.head.searched) {
+    q.Bind(kSearchCount, row.head.searchCount);
+    q.Bind(kPermutation, int64_t(row.head.permutation));
+    q.Bind(kSearchNumber, row.head.searchNumber);
   }
   q.BindText(kChain, row.chain, true);
   q.Bind(kLf, row.lf);

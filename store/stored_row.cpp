@@ -23,17 +23,7 @@ void SetHexagrams(StoredRow& row, int set, const HexagramSet& hexagrams) {
 }  // namespace
 
 void StoredRow::Fill(const Engine& e, const FiledResult& result) {
-  BlockHead head;
-  if (!result.lines.empty() && ReadHeadLine(result.lines[0], head)) {
-    number = head.number;
-    searched = head.searched;
-    searchCount = head.searchCount;
-    permutation = head.permutation;
-    searchNumber = head.searchNumber;
-  } else {
-    number = e.run.RN;
-    searched = false;
-  }
+  if (result.lines.empty() || !ReadHeadLine(result.lines[0], head)) head = BlockHead{e.run.RN};
 
   const Chain& c = result.chain;
   const int end = std::min(c.last, kMaxCards - 1);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "result_text.h"
+
 namespace qz {
 struct Engine;
 struct FiledResult;
@@ -13,11 +15,7 @@ struct FiledResult;
 namespace qz::store {
 
 struct StoredRow {
-  int64_t number = 0;
-  bool searched = false;
-  int64_t searchCount = 0;
-  int64_t permutation = 0;
-  int64_t searchNumber = 0;
+  BlockHead head;     // the number and search fields of the head line
   std::string chain;  // UTF-8
   int64_t lf = 0;
   int64_t transits = 0;
