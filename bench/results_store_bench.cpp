@@ -1,6 +1,8 @@
 // Results per second of qzc-batch at shuffle depth 10, without and with the
 // results database (--db), side by side: `qz-bench --benchmark_filter=Store`.
 // Storing is meant to cost at most a tenth of the rate.
+#include <cstdlib>
+
 #include "batch_runs.h"
 
 namespace {
@@ -10,7 +12,10 @@ void BM_StoreResults(benchmark::State& state) {
   const qz::bench::BatchFolder folder("qz-bench-store", "rq_asa = 0\r\nrq_asf = 0\r\nsd_t = 10\r\n");
   qz::batch::Options options;
   options.config = folder.file("qzc.cfg");
-  options.seconds = 3;
+  // QZ_BENCH_SECONDS lengthens the runs for a figure: the last batch is
+  // written after the run stops, and weighs less in a longer run.
+  const char* seconds = std::getenv("QZ_BENCH_SECONDS");
+  options.seconds = seconds != nullptr ? std::atof(seconds) : 3;
   options.threads = int(state.range(1));
   if (withDb) options.db = folder.file("r.db");
   const qz::bench::BatchRuns runs = qz::bench::RunBatches(state, options);

@@ -71,8 +71,12 @@ bool DecodeUtf8(std::string_view s, size_t& i, char32_t& c) {
 std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char ch : bytes) AppendUtf8(out, CodePoint(static_cast<unsigned char>(ch)));
+  AppendAsUtf8(out, bytes);
   return out;
+}
+
+void AppendAsUtf8(std::string& out, std::string_view bytes) {
+  for (char ch : bytes) AppendUtf8(out, CodePoint(static_cast<unsigned char>(ch)));
 }
 
 Text Utf8ToCp1251(std::string_view utf8) {

@@ -12,6 +12,8 @@ using Text = std::string;
 // page (0x98) map to U+FFFD; characters outside it become '?'.
 std::string Cp1251ToUtf8(std::string_view bytes);
 Text Utf8ToCp1251(std::string_view utf8);
+// Appends windows-1251 bytes to `out` as UTF-8.
+void AppendAsUtf8(std::string& out, std::string_view bytes);
 
 // True when the bytes are well-formed UTF-8 and hold at least one non-ASCII
 // character: windows-1251 task text with Cyrillic letters never is.

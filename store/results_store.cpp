@@ -212,12 +212,16 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
 void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
   if (!status_ || !db_.isOpen()) return;
   if (!runOpen() && !BeginRun(e, defaultRun_)) return;
-  if (filled_ == 0) batchStart_ = std::chrono::steady_clock::now();
-  if (filled_ == filling_.size()) filling_.emplace_back();
-  filling_[filled_++].Fill(e, result);
+  Batch& b = filling_;
+  if (b.count == 0) {
+    batchStart_ = std::chrono::steady_clock::now();
+    b.blocks.clear();
+  }
+  if (b.count == b.results.size()) b.results.emplace_back();
+  CaptureResult(e, result, b.results[b.count++], b.blocks);
   ++runResults_;
   if (result.passed) ++runFiltered_;
-  if (filled_ >= size_t(batchResults_) || std::chrono::steady_clock::now() - batchStart_ >= batchAge_)
+  if (b.count >= size_t(batchResults_) || std::chrono::steady_clock::now() - batchStart_ >= batchAge_)
     (void)Handover(false);
 }
 
@@ -276,7 +280,10 @@ void ResultsStore::WriterLoop() {
     if (!batchReady_) return;
     lock.unlock();
     IoStatus s = db_.Exec("BEGIN");
-    for (size_t k = 0; s && k < toWrite_; ++k) s = InsertRow(writing_[k]);
+    for (size_t k = 0; s && k < writing_.count; ++k) {
+      row_.Fill(writing_.results[k], writing_.blocks);
+      s = InsertRow(row_);
+    }
     if (s) {
       updateCounts_.Bind(1, writeResults_);
       updateCounts_.Bind(2, writeFiltered_);
@@ -298,10 +305,9 @@ IoStatus ResultsStore::Handover(bool wait) {
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !batchReady_; });
-    if (writerStatus_ && filled_ > 0) {
+    if (writerStatus_ && filling_.count > 0) {
       std::swap(filling_, writing_);
-      toWrite_ = filled_;
-      filled_ = 0;
+      filling_.count = 0;
       writeRun_ = runId_;
       writeResults_ = runResults_;
       writeFiltered_ = runFiltered_;
@@ -347,7 +353,7 @@ IoStatus ResultsStore::Close(const RunTotals& totals) {
   IoStatus closed = db_.Close();
   if (s && !closed) s = closed;
   runId_ = 0;
-  filled_ = 0;
+  filling_.count = 0;
   return s;
 }
 
@@ -355,7 +361,7 @@ IoStatus ResultsStore::Close(const RunTotals& totals) {
 void ResultsStore::Fail(IoStatus failed) {
   if (!status_) return;
   status_ = std::move(failed);
-  filled_ = 0;
+  filling_.count = 0;
   if (onError) onError(status_.error);
 }
 

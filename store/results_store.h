@@ -2,8 +2,8 @@
 // the logs. A ResultsStore is a ResultSink on the engine that files the
 // results; it writes them in batched transactions, so that a crash loses at
 // most the batch in hand and never leaves a half-written one. The filing
-// thread only computes the columns; a writer thread of the store's own
-// inserts each batch while the next one fills. Every call is made on one
+// thread only copies what the columns are made of; a writer thread of the
+// store's own makes the columns and inserts each batch while the next fills. Every call is made on one
 // thread (the one that files the results); failures of the writer are
 // reported on it too, at the next call.
 #pragma once
@@ -99,6 +99,10 @@ class ResultsStore : public ResultSink {
  private:
   IoStatus CreateSchema();
   IoStatus InsertRow(const StoredRow& row);
+  void BindRow(Statement& q, int base, const StoredRow& row);
+  static constexpr int kMany = 8;
+  Statement insertMany_;
+  StoredRow rows_[kMany];
   void Fail(IoStatus failed);
   // Hands the rows filled so far to the writer (waiting for the batch before
   // to be written); with `wait`, also waits until they are written.
@@ -117,16 +121,22 @@ class ResultsStore : public ResultSink {
   int64_t runResults_ = 0;
   int64_t runFiltered_ = 0;
   std::chrono::steady_clock::time_point batchStart_;
-  int batchResults_ = 2000;
+  int batchResults_ = 16384;
   std::chrono::milliseconds batchAge_{250};
   IoStatus status_;
 
+  // The results of one transaction, as the filing thread captured them.
+  struct Batch {
+    std::vector<CapturedResult> results;  // the first `count` are in use
+    size_t count = 0;
+    std::string blocks;  // their blocks, one after another
+  };
   // Filled by the filing thread.
-  std::vector<StoredRow> filling_;
-  size_t filled_ = 0;
-  // Owned by the writer while `batchReady_`; the rest under `mutex_`.
-  std::vector<StoredRow> writing_;
-  size_t toWrite_ = 0;
+  Batch filling_;
+  // Owned by the writer while `batchReady_`, with the row it makes each
+  // result's columns in; the rest under `mutex_`.
+  Batch writing_;
+  StoredRow row_;
   int64_t writeRun_ = 0, writeResults_ = 0, writeFiltered_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine.h"
-#include "hexagram.h"
 #include "result_block.h"
-#include "result_text.h"
+#include "result_sink.h"
+#include "text.h"
 
 namespace qz::store {
 
@@ -20,52 +20,84 @@ void SetHexagrams(StoredRow& row, int set, const HexagramSet& hexagrams) {
   row.hb[set] = HexBalanceMarks(hexagrams);
 }
 
+void AppendNumber(std::string& out, unsigned value) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) out += digits[--n];
+}
+
 }  // namespace
 
-void StoredRow::Fill(const Engine& e, const FiledResult& result) {
-  if (result.lines.empty() || !ReadHeadLine(result.lines[0], head)) head = BlockHead{e.run.RN};
-
+void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& out, std::string& blocks) {
+  out.number = e.run.RN;
   const Chain& c = result.chain;
-  const int end = std::min(c.last, kMaxCards - 1);
-  Text cards;
-  cards.reserve(3 * size_t(std::max(end + 1, 0)));
-  for (int i = 0; i <= end; ++i) {
-    if (i) cards += ' ';
-    cards += char(c.cards[i].rank);
-    cards += char(c.cards[i].suit);
+  const int count = std::clamp(c.last + 1, 0, kMaxCards);
+  out.cards = uint8_t(count);
+  for (int i = 0; i < count; ++i) {
+    out.rank[i] = c.cards[i].rank;
+    out.suit[i] = c.cards[i].suit;
   }
-  chain = Cp1251ToUtf8(cards);
-  const std::vector<int> segments = FoldSegmentLengths(c);
-  lf = int64_t(segments.size());
-  transits = c.transitCount;
-  f.clear();
-  for (size_t k = 0; k < segments.size(); ++k) {
-    if (k) f += ':';
-    f += std::to_string(segments[k]);
-  }
+  std::copy_n(c.transit, count, out.transit);
+  out.transitCount = c.transitCount;
 
   // As WriteAnalysisLines shows them: hexagram lines only with a complete
-  // line assignment, the weights of the second set when there is one.
-  rows = int(std::min<size_t>(e.deck.SuitsInUse.size(), 4));
-  hexagrams = e.deck.LineAssignmentValid == 1;
-  // The sets the analysis of this result has just made for its text.
-  const HexagramSet& first = e.hexagrams;
-  const std::optional<HexagramSet>& rebalanced = e.secondHexagrams;
-  second = rebalanced.has_value();
-  if (hexagrams) {
-    SetHexagrams(*this, 0, first);
-    if (second) SetHexagrams(*this, 1, *rebalanced);
-  }
-  const auto weights = HexagramWeights(second ? *rebalanced : first);
-  for (size_t s = 0; s < 4; ++s) p[s] = weights[s];
-  filtered = result.passed;
-  rejectedBy = result.rejectedBy;
+  // line assignment, the weights of the second set when there is one. The
+  // sets are the ones the analysis of this result has just made for its text.
+  out.rows = uint8_t(std::min<size_t>(e.deck.SuitsInUse.size(), 4));
+  out.hexagrams = e.deck.LineAssignmentValid == 1;
+  out.sets[0] = e.hexagrams;
+  out.second = e.secondHexagrams.has_value();
+  if (out.second) out.sets[1] = *e.secondHexagrams;
+  out.filtered = result.passed;
+  out.rejectedBy = result.rejectedBy;
 
-  block.clear();
+  out.blockOffset = uint32_t(blocks.size());
   for (const std::string_view line : result.lines) {
-    block += line;
-    block += "\r\n";
+    blocks += line;
+    blocks += "\r\n";
   }
+  out.blockSize = uint32_t(blocks.size() - out.blockOffset);
+}
+
+void StoredRow::Fill(const CapturedResult& result, std::string_view blocks) {
+  block = blocks.substr(result.blockOffset, result.blockSize);
+  const std::string_view headLine = block.substr(0, block.find("\r\n"));
+  if (!ReadHeadLine(headLine, head)) head = BlockHead{result.number};
+
+  chain.clear();
+  for (int i = 0; i < result.cards; ++i) {
+    if (i) chain += ' ';
+    const char card[2] = {char(result.rank[i]), char(result.suit[i])};
+    AppendAsUtf8(chain, std::string_view(card, 2));
+  }
+  // The fold segments: each ends at a transit.
+  f.clear();
+  lf = 0;
+  unsigned run = 0;
+  for (int i = 0; i < result.cards; ++i) {
+    ++run;
+    if (result.transit[i] == 0) continue;
+    if (lf++) f += ':';
+    AppendNumber(f, run);
+    run = 0;
+  }
+  transits = result.transitCount;
+
+  rows = result.rows;
+  hexagrams = result.hexagrams;
+  second = result.second;
+  if (hexagrams) {
+    SetHexagrams(*this, 0, result.sets[0]);
+    if (second) SetHexagrams(*this, 1, result.sets[1]);
+  }
+  const auto weights = HexagramWeights(result.sets[second ? 1 : 0]);
+  for (size_t s = 0; s < 4; ++s) p[s] = weights[s];
+  filtered = result.filtered;
+  rejectedBy = result.rejectedBy;
 }
 
 }  // namespace qz::store

@@ -1,10 +1,15 @@
-// One result as the results table stores it: every column, computed on the
-// thread that files the result and written later by the store's writer.
+// One result on its way into the results table. The thread that files the
+// result only copies what the columns are made of (CapturedResult, and the
+// block's text into the batch); the store's writer thread makes the columns
+// from it (StoredRow), so that storing takes little from the run itself.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "chain.h"
+#include "hexagram.h"
 #include "result_text.h"
 
 namespace qz {
@@ -14,26 +19,50 @@ struct FiledResult;
 
 namespace qz::store {
 
+// The values of a filed result that its columns come from, copied as they
+// are: the cards and transits of the chain, the hexagram sets the analysis
+// made, the filter's verdict, and where its block lies in the batch's text.
+struct CapturedResult {
+  int64_t number = 0;  // RN, for a block whose head line cannot be read
+  uint8_t cards = 0;
+  uint8_t rank[kMaxCards] = {};
+  uint8_t suit[kMaxCards] = {};
+  uint8_t transit[kMaxCards] = {};
+  uint8_t transitCount = 0;
+  uint8_t rows = 0;        // suits with a hexagram (at most 4)
+  bool hexagrams = false;  // the line assignment is complete
+  bool second = false;     // there is a second set
+  bool filtered = false;
+  uint8_t rejectedBy = 0;
+  HexagramSet sets[2];
+  uint32_t blockOffset = 0;
+  uint32_t blockSize = 0;
+};
+
+// Copies what the columns of `result` need into `out`, and appends its block
+// (windows-1251, CR LF) to `blocks`.
+void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& out, std::string& blocks);
+
+// The columns of one row, made from a captured result.
 struct StoredRow {
   BlockHead head;     // the number and search fields of the head line
   std::string chain;  // UTF-8
   int64_t lf = 0;
   int64_t transits = 0;
   std::string f;
-  int rows = 0;            // suits with a hexagram (at most 4)
-  bool hexagrams = false;  // the line assignment is complete
-  bool second = false;     // there is a second set
-  int64_t h[2][4] = {};    // first set, second set
+  int rows = 0;
+  bool hexagrams = false;
+  bool second = false;
+  int64_t h[2][4] = {};  // first set, second set
   char lines[2][4][6] = {};
   std::string hb[2];
   double p[4] = {};
   bool filtered = false;
   int64_t rejectedBy = 0;
-  std::string block;  // windows-1251, CR LF
+  std::string_view block;  // in the batch's text
 
-  // Fills every column from the result and the engine that filed it; the
-  // strings keep their buffers from one result to the next.
-  void Fill(const Engine& e, const FiledResult& result);
+  // The strings keep their buffers from one row to the next.
+  void Fill(const CapturedResult& result, std::string_view blocks);
 };
 
 }  // namespace qz::store

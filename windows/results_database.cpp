@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <algorithm>
+#include <chrono>
 
 #include "Unit1.h"
 #include "engine.h"
@@ -38,6 +39,10 @@ ResultsDatabase::ResultsDatabase(qz::Engine& engine, TForm1& window, WindowHooks
     QMetaObject::invokeMethod(
         this, [this, error] { ShowError(error); }, Qt::QueuedConnection);
   };
+  // Small batches: the window's thread waits for the writer when it falls
+  // behind, and a batch of 2000 results is written in about 25 ms, so the
+  // events keep flowing under a Run.
+  store_.SetBatchLimits(2000, std::chrono::milliseconds(250));
   commitClock.setInterval(1000);
   connect(&commitClock, &QTimer::timeout, this, &ResultsDatabase::ClockTick);
 
