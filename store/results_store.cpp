@@ -153,6 +153,7 @@ IoStatus ResultsStore::Open(const std::string& path) {
     return s;
   }
   StartWriter();
+  StartCheckpointer(path);
   return s;
 }
 
@@ -161,7 +162,8 @@ IoStatus ResultsStore::CreateSchema() {
   // killed in the middle of a transaction leaves the last commit intact.
   // NORMAL synchronisation loses nothing committed when the program dies;
   // only a crash of the system may take back the last commits. Checkpoints
-  // (each one synchronises the disk) come every 40 MB of the log.
+  // (each one synchronises the disk) follow the commits on a thread of their
+  // own (StartCheckpointer); the log file is cut back to 64 MB after one.
   int64_t version = 0;
   if (IoStatus s = db_.QueryInt("PRAGMA user_version", version); !s) return s;
   int64_t tables = 0;
@@ -174,8 +176,9 @@ IoStatus ResultsStore::CreateSchema() {
   if (tables == 0) {
     if (IoStatus s = db_.Exec("PRAGMA page_size=16384"); !s) return s;
   }
-  if (IoStatus s = db_.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-                            "PRAGMA wal_autocheckpoint=10000; PRAGMA cache_size=-32000");
+  if (IoStatus s =
+          db_.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                   "PRAGMA wal_autocheckpoint=10000; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-32000");
       !s)
     return s;
   if (tables > 0) return {};
@@ -261,6 +264,61 @@ void ResultsStore::StartWriter() {
   writer_ = std::thread([this] { WriterLoop(); });
 }
 
+// Checkpoints (copying the log into the database file, and synchronising
+// the disk) are made on a connection and a thread of their own, after the
+// commits: a checkpoint waits for the disk, and the writer does not wait with
+// it. Without that connection the writer checkpoints as SQLite does by itself.
+void ResultsStore::StartCheckpointer(const std::string& path) {
+  if (!checkpointDb_.Open(path, false)) return;
+  logFrames_ = 0;
+  db_.TrackLogSize(&logFrames_);
+  stopCheckpointer_ = false;
+  checkpointWanted_ = false;
+  checkpointRunning_ = false;
+  checkpointer_ = std::thread([this] { CheckpointLoop(); });
+}
+
+void ResultsStore::StopCheckpointer() {
+  if (!checkpointer_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stopCheckpointer_ = true;
+  }
+  checkpointChanged_.notify_all();
+  checkpointer_.join();
+  // Closed before the writer's connection, whose closing, the last, makes
+  // the final checkpoint.
+  (void)checkpointDb_.Close();
+}
+
+// A passive checkpoint copies what the commits so far have logged, without
+// holding up the writer; a failure leaves the log as it is, every commit in
+// it, and the next checkpoint or the closing one tries again.
+void ResultsStore::CheckpointLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    checkpointChanged_.wait(lock, [this] { return checkpointWanted_ || stopCheckpointer_; });
+    if (stopCheckpointer_) return;
+    checkpointWanted_ = false;
+    checkpointRunning_ = true;
+    lock.unlock();
+    (void)checkpointDb_.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    lock.lock();
+    checkpointRunning_ = false;
+    checkpointChanged_.notify_all();
+  }
+}
+
+// The log starts again from its beginning at a transaction that begins when
+// every page of it has been copied. A writer that always has the next batch
+// waiting would never see that moment, and the log would grow without end:
+// past kLogFramesToRestart pages, the writer waits for the checkpoint in hand.
+void ResultsStore::LetTheLogRestart() {
+  if (logFrames_ < kLogFramesToRestart) return;
+  std::unique_lock lock(mutex_);
+  checkpointChanged_.wait(lock, [this] { return !checkpointWanted_ && !checkpointRunning_; });
+}
+
 void ResultsStore::StopWriter() {
   if (!writer_.joinable()) return;
   {
@@ -279,6 +337,7 @@ void ResultsStore::WriterLoop() {
     changed_.wait(lock, [this] { return batchReady_ || stopWriter_; });
     if (!batchReady_) return;
     lock.unlock();
+    if (checkpointer_.joinable()) LetTheLogRestart();
     IoStatus s = db_.Exec("BEGIN");
     for (size_t k = 0; s && k < writing_.count; ++k) {
       row_.Fill(writing_.results[k], writing_.blocks);
@@ -296,6 +355,10 @@ void ResultsStore::WriterLoop() {
     if (!s && writerStatus_) writerStatus_ = s;
     batchReady_ = false;
     changed_.notify_all();
+    if (s) {
+      checkpointWanted_ = true;
+      checkpointChanged_.notify_all();
+    }
   }
 }
 
@@ -345,6 +408,7 @@ IoStatus ResultsStore::Close(const RunTotals& totals) {
   if (!db_.isOpen()) return status_;
   IoStatus s = status_ ? EndRun(totals) : status_;
   StopWriter();
+  StopCheckpointer();
   insertResult_ = {};
   insertRun_ = {};
   updateRun_ = {};

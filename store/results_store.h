@@ -110,6 +110,10 @@ class ResultsStore : public ResultSink {
   void WriterLoop();
   void StartWriter();
   void StopWriter();
+  void StartCheckpointer(const std::string& path);
+  void StopCheckpointer();
+  void CheckpointLoop();
+  void LetTheLogRestart();
 
   Database db_;
   Statement insertResult_;
@@ -144,6 +148,17 @@ class ResultsStore : public ResultSink {
   bool stopWriter_ = false;
   IoStatus writerStatus_;
   std::thread writer_;
+
+  // The checkpointer's connection and thread; its flags under `mutex_`.
+  Database checkpointDb_;
+  std::condition_variable checkpointChanged_;
+  bool checkpointWanted_ = false;
+  bool checkpointRunning_ = false;
+  bool stopCheckpointer_ = false;
+  std::thread checkpointer_;
+  // Pages in the log after the last commit (the writer's).
+  int logFrames_ = 0;
+  static constexpr int kLogFramesToRestart = 8192;  // 128 MB of 16 KB pages
 };
 
 // The current time as the runs table keeps it: "2026-12-15T13:35:56Z".

@@ -124,6 +124,16 @@ int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); 
 
 bool Database::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
+void Database::TrackLogSize(int* frames) {
+  sqlite3_wal_hook(
+      db_,
+      [](void* size, sqlite3*, const char*, int pages) {
+        *static_cast<int*>(size) = pages;
+        return SQLITE_OK;
+      },
+      frames);
+}
+
 IoStatus Database::Failure(int code) const {
   std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
   if (message.empty()) message = sqlite3_errstr(code);

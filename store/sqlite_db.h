@@ -78,6 +78,9 @@ class Database {
   IoStatus QueryInt(std::string_view sql, int64_t& value);
   int64_t LastInsertId() const;
   bool InTransaction() const;
+  // From now on, each commit leaves in `*frames` the pages its write-ahead log
+  // then holds. This takes the place of SQLite's automatic checkpoints.
+  void TrackLogSize(int* frames);
 
   // The status of a failed call with SQLite code `code`.
   IoStatus Failure(int code) const;

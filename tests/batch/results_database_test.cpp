@@ -3,10 +3,13 @@
 // the GNU parallel recipe of the user guide; a full disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "batch_process.h"
 #include "config.h"
@@ -325,6 +328,37 @@ TEST(ResultsDatabase, FullDiskEndsTheRunWithOneMessage) {
     for (const auto& row : QueryRows(db, "SELECT block FROM results", 1))
       ASSERT_TRUE(test::ReanalysesToItself(e, row[0]));
   }
+}
+
+// Checkpoints keep up with a run: the database file grows while the run goes
+// on, long before the log would reach the 10000 pages (160 MB) at which
+// SQLite makes one by itself. The run, stopped, ends whole.
+TEST(ResultsDatabase, CheckpointsFollowTheRunAndBoundTheLog) {
+  TempDir dir;
+  WriteFile(dir.file("qzc.cfg"), "rq_asa = 0\r\nrq_asf = 0\r\nsd_t = 10\r\n");
+  test::BatchProcess run(dir.path(), {"--task", "** ", "--threads", "1", "--seconds", "60", "--db", "r.db", "-q"});
+  auto size = [](const std::string& file) {
+    std::error_code error;
+    const uintmax_t bytes = fs::file_size(file, error);
+    return error ? uintmax_t(0) : bytes;
+  };
+  constexpr uintmax_t kMegabyte = 1 << 20;
+  uintmax_t database = 0, largestLog = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (database < 48 * kMegabyte && std::chrono::steady_clock::now() < deadline) {
+    largestLog = std::max(largestLog, size(dir.file("r.db-wal")));
+    database = size(dir.file("r.db"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  run.Interrupt();
+  const auto done = run.WaitUpTo(std::chrono::seconds(60));
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  EXPECT_GE(database, 48 * kMegabyte);
+  EXPECT_LT(largestLog, 160 * kMegabyte);
+  EXPECT_FALSE(fs::exists(dir.file("r.db-wal")));  // the last connection to close checks the log in whole
+  const std::string db = dir.file("r.db");
+  EXPECT_EQ(QueryRows(db, "PRAGMA integrity_check", 1), (std::vector<std::vector<std::string>>{{"ok"}}));
+  EXPECT_EQ(QueryInt(db, "SELECT results FROM runs"), QueryInt(db, "SELECT count(*) FROM results"));
 }
 
 // The store refuses what is not its own database, and takes names literally.
