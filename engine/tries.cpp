@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "engine.h"
 #include "fold_kernel.h"
@@ -225,15 +226,35 @@ int RunTries(Engine& e, int maxTries) {
   const auto n = uint32_t(f.n);
   const int32_t depth = e.settings.shuffleDepth;
   const bool deep = depth > kShuffleSlice;
+  // Shallow shuffles (drawn one by one within a try) of a task whose fill
+  // draws nothing: the positions of the tries are one stretch of the stream.
+  // They are drawn in bulk for a group of tries whose draws fill whole chunks
+  // (groupTries, a multiple of the batch), exactly as the tries would draw
+  // them, so the stream is known again at each group's end.
+  const bool groupDraws = !deep && depth > 0 && 2 * depth < kChunkDraws && f.cardTokens == f.tokenCount;
+  const int drawsPerTry = 2 * depth;
+  const int groupTries = std::max(kBatch, kChunkDraws / 2 / std::gcd(depth, kChunkDraws / 2));
+  alignas(64) uint8_t positions[(kChunkDraws / 2) * kChunkDraws];
+  int groupFirst = 0, groupEnd = 0;  // the tries of the group drawn
+  Random groupStart;
   alignas(64) uint8_t batch[kBatch][64];
   uint8_t marks[kBatch][kMaxCards];
   Random after[kBatch];
   int tries = 0;
   bool converged = false, cut = false;
   while (tries < maxTries && !converged) {
-    const int count = std::min(deep ? 1 : kBatch, maxTries - tries);
+    if (groupDraws && tries == groupEnd) {
+      groupStart = e.random;
+      groupFirst = tries;
+      groupEnd = tries + std::min(groupTries, maxTries - tries);
+      e.random.Positions(n, positions, drawsPerTry * (groupEnd - groupFirst));
+    }
+    const int count = std::min(deep ? 1 : kBatch, (groupDraws ? groupEnd : maxTries) - tries);
     for (int b = 0; b < count; ++b) {
-      if (deep) {
+      if (groupDraws) {
+        const uint8_t* p = positions + drawsPerTry * (tries - groupFirst + b);
+        for (int k = 0; k < depth; ++k) std::swap(f.card[p[2 * k]], f.card[p[2 * k + 1]]);
+      } else if (deep) {
         alignas(64) uint8_t before[64];
         std::memcpy(before, f.card, 64);
         if (!DeepShuffle(e, f.card, n, depth)) {
@@ -247,14 +268,20 @@ int RunTries(Engine& e, int maxTries) {
       Fill(f, e.random);
       std::memcpy(batch[b], f.card, 64);
       std::memcpy(marks[b], f.mark, size_t(f.n));
-      after[b] = e.random;
+      if (!groupDraws) after[b] = e.random;
     }
     if (cut) break;
     const int hit = kFoldBatch(batch, count, f.n);
     if (hit >= 0 && hit < count - 1) {
       std::memcpy(f.card, batch[hit], 64);
       std::memcpy(f.mark, marks[hit], size_t(f.n));
-      e.random = after[hit];
+      if (!groupDraws) e.random = after[hit];
+    }
+    if (hit >= 0 && groupDraws && tries + hit + 1 < groupEnd) {
+      // The stream as it stood after the converged try: the group's draws
+      // again, up to that try's.
+      e.random = groupStart;
+      e.random.Positions(n, positions, drawsPerTry * (tries + hit + 1 - groupFirst));
     }
     converged = hit >= 0;
     tries += converged ? hit + 1 : count;

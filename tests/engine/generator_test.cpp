@@ -61,7 +61,9 @@ void ExpectTokensPlaced(const Engine& e) {
 }
 
 // A random task of card, rank, suit and any-card tokens at random distinct positions.
-void RandomTask(Engine& e, std::mt19937& gen) {
+// A random task; without `drawingTokens`, of whole cards and "??" only (its
+// fill draws nothing).
+void RandomTask(Engine& e, std::mt19937& gen, bool drawingTokens = true) {
   const Text& deck = e.deck.DeckText;
   std::vector<Text> cards;
   for (size_t i = 0; i + 1 < deck.size(); i += 3) cards.push_back(deck.substr(i, 2));
@@ -70,7 +72,7 @@ void RandomTask(Engine& e, std::mt19937& gen) {
   Text task;
   for (int k = 0; k < count; ++k) {
     const Text& card = cards[size_t(k)];
-    switch (gen() % 4) {
+    switch (drawingTokens ? gen() % 4 : 3 * (gen() % 2)) {
       case 0:
         task += card;
         break;
@@ -150,6 +152,34 @@ TEST(Generator, FastTriesEqualThePlainLoop) {
     EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken)) << round;
     EXPECT_EQ(fast.random.Next(), plain.random.Next());
   }
+}
+
+// Tasks whose fill draws nothing, at the depths where the fast loop draws a
+// whole batch's positions at once: the same tries, chains and stream, also
+// when a try before the batch's last converges.
+TEST(Generator, FastTriesEqualThePlainLoopWhenTheFillDrawsNothing) {
+  std::mt19937 gen(29);
+  int converged = 0;
+  for (int round = 0; round < 300; ++round) {
+    Engine fast, plain;
+    RandomTask(fast, gen, false);
+    plain.taskTemplate = fast.taskTemplate;
+    const uint64_t seed = gen();
+    fast.random.Seed(seed);
+    plain.random.Seed(seed);
+    fast.settings.shuffleDepth = plain.settings.shuffleDepth = int(gen() % 33);
+    fast.triedChain = fast.preparedChain;
+    plain.triedChain = plain.preparedChain;
+    const int maxTries = 1 + int(gen() % 1000);
+    const int tries = RunTries(fast, maxTries);
+    ASSERT_EQ(tries, PlainTries(plain, maxTries)) << round;
+    EXPECT_EQ(Converged(fast), Converged(plain));
+    converged += Converged(fast) ? 1 : 0;
+    EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain))) << round;
+    EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken)) << round;
+    EXPECT_EQ(fast.random.Next(), plain.random.Next()) << round;
+  }
+  EXPECT_GT(converged, 100);  // most rounds end in a converged try, mostly within a batch
 }
 
 // Shuffle swaps the cards, with their indices, at the positions drawn two by
