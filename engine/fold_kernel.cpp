@@ -30,18 +30,24 @@ namespace {
 struct Lane {
   __m512i a;
   int n;
+  uint64_t triples;  // a bit for each of the n - 2 triples
 };
 
+// The step's latency is what the four chains wait for, so it is kept short:
+// the triples in the chain are masked within the compares, and the bytes
+// from the lowest match up are -(match & -match), with no count of zeros.
 QZ_AVX512 inline bool Step(Lane& l, __m512i shift1, __m512i shift2, __m512i lowNibble, __m512i highNibble) {
-  if (l.n < 3) return false;
   const __m512i x = _mm512_xor_si512(l.a, _mm512_maskz_permutexvar_epi8(~__mmask64(0), shift2, l.a));
-  const __mmask64 same = _mm512_testn_epi8_mask(x, lowNibble) | _mm512_testn_epi8_mask(x, highNibble);
-  const uint64_t match = _bzhi_u64(uint64_t(same), unsigned(l.n - 2));
-  if (match == 0) return false;
-  const __mmask64 from = ~__mmask64(0) << _tzcnt_u64(match);
-  l.a = _mm512_mask_mov_epi8(l.a, from, _mm512_maskz_permutexvar_epi8(~__mmask64(0), shift1, l.a));
-  --l.n;
-  return true;
+  const uint64_t match = uint64_t(_mm512_mask_testn_epi8_mask(l.triples, x, lowNibble) |
+                                  _mm512_mask_testn_epi8_mask(l.triples, x, highNibble));
+  // Without a match (a chain stuck, or down to two cards) nothing changes:
+  // no branch to mispredict.
+  const uint64_t from = 0 - (match & (0 - match));
+  l.a = _mm512_mask_mov_epi8(l.a, __mmask64(from), _mm512_maskz_permutexvar_epi8(~__mmask64(0), shift1, l.a));
+  const bool folded = match != 0;
+  l.n -= int(folded);
+  l.triples >>= int(folded);
+  return folded;
 }
 
 QZ_AVX512 int FoldBatchAvx512(const uint8_t (*chains)[64], int count, int n) {
@@ -60,6 +66,7 @@ QZ_AVX512 int FoldBatchAvx512(const uint8_t (*chains)[64], int count, int n) {
     for (int k = 0; k < 4; ++k) {
       l[k].a = _mm512_loadu_si512(chains[base + std::min(k, group - 1)]);
       l[k].n = k < group ? n : 0;
+      l[k].triples = l[k].n >= 3 ? (uint64_t(1) << (l[k].n - 2)) - 1 : 0;
     }
     for (;;) {
       const bool a0 = Step(l[0], shift1, shift2, low, high);
