@@ -128,58 +128,47 @@ TEST(Generator, EveryTryIsAPermutationWithTheTaskInPlace) {
   }
 }
 
-// The fast try loop draws the same numbers and makes the same chains as the
-// plain Shuffle / FillTask / FoldTest loop.
-TEST(Generator, FastTriesEqualThePlainLoop) {
-  std::mt19937 gen(11);
-  for (int round = 0; round < 200; ++round) {
+// Rounds of the fast try loop against the plain Shuffle / FillTask / FoldTest
+// loop, each on a random task (with `drawingTokens` as RandomTask takes it),
+// seed, depth below `depthBound` and try limit up to `triesBound`: the same
+// tries, chains and draws. Returns how many rounds converged.
+int CompareFastAndPlainLoops(std::mt19937& gen, int rounds, bool drawingTokens, int depthBound, int triesBound) {
+  int converged = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
     Engine fast, plain;
-    RandomTask(fast, gen);
+    RandomTask(fast, gen, drawingTokens);
     plain.taskTemplate = fast.taskTemplate;
     const uint64_t seed = gen();
     fast.random.Seed(seed);
     plain.random.Seed(seed);
-    fast.settings.shuffleDepth = plain.settings.shuffleDepth = int(gen() % 40);
+    fast.settings.shuffleDepth = plain.settings.shuffleDepth = int(gen() % uint32_t(depthBound));
     fast.triedChain = fast.preparedChain;
     plain.triedChain = plain.preparedChain;
-    const int maxTries = 1 + int(gen() % 300);
+    const int maxTries = 1 + int(gen() % uint32_t(triesBound));
     const int tries = RunTries(fast, maxTries);
-    const int plainTries = PlainTries(plain, maxTries);
-    ASSERT_EQ(tries, plainTries);
+    EXPECT_EQ(tries, PlainTries(plain, maxTries));
     EXPECT_EQ(fast.run.CN, tries);
     EXPECT_EQ(Converged(fast), Converged(plain));
-    EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain))) << round;
-    EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken)) << round;
+    converged += Converged(fast) ? 1 : 0;
+    EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain)));
+    EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken));
     EXPECT_EQ(fast.random.Next(), plain.random.Next());
   }
+  return converged;
+}
+
+TEST(Generator, FastTriesEqualThePlainLoop) {
+  std::mt19937 gen(11);
+  CompareFastAndPlainLoops(gen, 200, true, 40, 300);
 }
 
 // Tasks whose fill draws nothing, at the depths where the fast loop draws a
-// whole batch's positions at once: the same tries, chains and stream, also
-// when a try before the batch's last converges.
+// group's positions at once: also when a try before the group's last
+// converges, which most rounds do.
 TEST(Generator, FastTriesEqualThePlainLoopWhenTheFillDrawsNothing) {
   std::mt19937 gen(29);
-  int converged = 0;
-  for (int round = 0; round < 300; ++round) {
-    Engine fast, plain;
-    RandomTask(fast, gen, false);
-    plain.taskTemplate = fast.taskTemplate;
-    const uint64_t seed = gen();
-    fast.random.Seed(seed);
-    plain.random.Seed(seed);
-    fast.settings.shuffleDepth = plain.settings.shuffleDepth = int(gen() % 33);
-    fast.triedChain = fast.preparedChain;
-    plain.triedChain = plain.preparedChain;
-    const int maxTries = 1 + int(gen() % 1000);
-    const int tries = RunTries(fast, maxTries);
-    ASSERT_EQ(tries, PlainTries(plain, maxTries)) << round;
-    EXPECT_EQ(Converged(fast), Converged(plain));
-    converged += Converged(fast) ? 1 : 0;
-    EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain))) << round;
-    EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken)) << round;
-    EXPECT_EQ(fast.random.Next(), plain.random.Next()) << round;
-  }
-  EXPECT_GT(converged, 100);  // most rounds end in a converged try, mostly within a batch
+  EXPECT_GT(CompareFastAndPlainLoops(gen, 300, false, 33, 1000), 100);
 }
 
 // Shuffle swaps the cards, with their indices, at the positions drawn two by
