@@ -1,6 +1,7 @@
 // Ticks drawn by the worker engines, handed to the engine that files them.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -21,11 +22,14 @@ class TickQueue {
     notFull_.wait(lock, [&] { return closed_ || ticks_.size() < capacity_; });
     if (closed_) return false;
     ticks_.push_back(std::move(tick));
-    notEmpty_.notify_one();
+    if (ticks_.size() >= std::min(kWakeAt, capacity_)) notEmpty_.notify_one();
     return true;
   }
 
-  // Waits up to `timeout` for a tick; false when none came.
+  // Waits up to `timeout` for a tick; false when none came. A waiting filer
+  // is woken once kWakeAt ticks are in, or at its timeout, not at each tick:
+  // a wake-up for every tick (thousands a second) costs the cores more time
+  // than filing them.
   template <class Duration>
   bool Pop(DrawnTick& tick, Duration timeout) {
     std::unique_lock lock(mutex_);
@@ -46,6 +50,7 @@ class TickQueue {
   std::mutex mutex_;
   std::condition_variable notFull_, notEmpty_;
   std::deque<DrawnTick> ticks_;
+  static constexpr size_t kWakeAt = 8;
   size_t capacity_;
   bool closed_ = false;
 };
