@@ -232,7 +232,7 @@ int RunTries(Engine& e, int maxTries) {
   // (groupTries, a multiple of the batch), exactly as the tries would draw
   // them, so the stream is known again at each group's end.
   const bool groupDraws = !deep && depth > 0 && 2 * depth < kChunkDraws && f.cardTokens == f.tokenCount;
-  const int drawsPerTry = 2 * depth;
+  const int drawsPerTry = groupDraws ? 2 * depth : 0;  // a deep shuffle draws in blocks of its own
   const int groupTries = std::max(kBatch, kChunkDraws / 2 / std::gcd(depth, kChunkDraws / 2));
   alignas(64) uint8_t positions[(kChunkDraws / 2) * kChunkDraws];
   int groupFirst = 0, groupEnd = 0;  // the tries of the group drawn
