@@ -33,7 +33,9 @@ TEST(ResultsDatabaseCrash, FiftyKillsLeaveWholeBatches) {
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   };
-  ASSERT_EQ(test::RunBatch(dir.path(), with({"--results", "6000", "--db", "ref.db"})).exitCode, 0);
+  // More results than a run killed within a second can commit (about 8000 a
+  // second here, in batches of up to 16384).
+  ASSERT_EQ(test::RunBatch(dir.path(), with({"--results", "20000", "--db", "ref.db"})).exitCode, 0);
   const auto reference = QueryRows(dir.file("ref.db"), "SELECT block FROM results ORDER BY id", 1);
 
   const std::string db = dir.file("r.db");
