@@ -14,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path CorpusDir(const std::string& target) {
-  return (fs::path(__FILE__).parent_path() / ".." / ".." / "fuzz" / "corpus" / target).lexically_normal();
-}
+// The source tree is named by the build: __FILE__ is relative when the
+// compiler is given a relative path (as a compiler cache does).
+fs::path CorpusDir(const std::string& target) { return fs::path(QZ_SOURCE_DIR) / "fuzz" / "corpus" / target; }
 
 void Replay(const std::string& target, const std::function<std::string(std::string_view)>& check) {
   const fs::path dir = CorpusDir(target);
