@@ -77,8 +77,9 @@ IoStatus OpenForWriting(Database& db) {
   // only a crash of the system may take back the last commits. Checkpoints
   // (each one synchronises the disk) follow the commits on a thread of their
   // own (StartCheckpointer); the log file is cut back to 64 MB after one.
+  if (IoStatus s = db.ExecWaiting("PRAGMA journal_mode=WAL"); !s) return s;
   return db.Exec(
-      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+      "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
       "PRAGMA wal_autocheckpoint=10000; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-32000");
 }
 

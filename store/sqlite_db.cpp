@@ -121,6 +121,14 @@ IoStatus Database::Exec(const char* sql) {
   return rc == SQLITE_OK ? IoStatus() : Failure(rc);
 }
 
+IoStatus Database::ExecWaiting(const char* sql) {
+  for (int tries = 0;; ++tries) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return {};
+    if ((rc & 0xff) != SQLITE_BUSY || Busy(this, tries) == 0) return Failure(rc);
+  }
+}
+
 IoStatus Database::Prepare(std::string_view sql, Statement& statement) {
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);

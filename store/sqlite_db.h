@@ -81,6 +81,10 @@ class Database {
 
   // Statements without parameters (the schema, the pragmas, BEGIN/COMMIT).
   IoStatus Exec(const char* sql);
+  // Exec, tried again while another program holds the file (as long as the
+  // busy wait): for what SQLite gives up at once instead of waiting, such
+  // as entering WAL mode while another connection reads the file.
+  IoStatus ExecWaiting(const char* sql);
   IoStatus Prepare(std::string_view sql, Statement& statement);
   // A query of one integer; `value` is left alone when there is no row.
   IoStatus QueryInt(std::string_view sql, int64_t& value);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <latch>
 #include <memory>
 #include <thread>
 
@@ -46,6 +47,28 @@ TEST(ResultsRuns, ManyProgramsCreateOneNewDatabaseAtOnce) {
   EXPECT_EQ(QueryInt(db, "SELECT count(DISTINCT uid) FROM runs"), kPrograms);
   EXPECT_EQ(QueryInt(db, "PRAGMA user_version"), store::kSchemaVersion);
   EXPECT_EQ(QueryRows(db, "PRAGMA integrity_check", 1), (Rows{{"ok"}}));
+}
+
+// The same at closer quarters: connections of one process opening new files
+// together, round after round, all find the tables whole.
+TEST(ResultsRuns, ConnectionsOpeningOneNewFileTogetherAllSucceed) {
+  TempDir dir;
+  constexpr int kConnections = 12;
+  for (int round = 0; round < 20; ++round) {
+    const std::string db = dir.file("new" + std::to_string(round) + ".db");
+    std::latch start(kConnections);
+    std::vector<std::string> failures(kConnections);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < kConnections; ++k)
+      threads.emplace_back([&, k] {
+        store::ResultsStore s;
+        start.arrive_and_wait();
+        if (const IoStatus opened = s.Open(db); !opened) failures[size_t(k)] = opened.error.message;
+      });
+    for (auto& t : threads) t.join();
+    for (const std::string& failure : failures) EXPECT_EQ(failure, "") << "round " << round;
+    EXPECT_EQ(QueryInt(db, "PRAGMA user_version"), store::kSchemaVersion);
+  }
 }
 
 // A database the program may not write is refused before the run, and
