@@ -327,7 +327,7 @@ IoStatus ResultsStore::Commit() {
 }
 
 IoStatus ResultsStore::EndRun(const RunTotals& totals) {
-  const IoStatus committed = Commit();
+  IoStatus committed = Commit();
   if (!runOpen()) return committed;
   // A run whose storing failed still says so, when the file takes the line.
   updateRun_.BindText(1, UtcNow());
@@ -340,7 +340,7 @@ IoStatus ResultsStore::EndRun(const RunTotals& totals) {
   }
   updateRun_.Bind(7, runId_);
   runId_ = 0;
-  const IoStatus s = updateRun_.Run();
+  IoStatus s = updateRun_.Run();
   if (!committed) return committed;
   if (!s) Fail(s);
   return s;
