@@ -11,12 +11,16 @@ std::atomic<bool> interrupted{false};
 // Standard output or standard error could not be written (a closed pipe: the
 // reader is gone); the run stops as on Ctrl+C and ends with a failure status.
 bool outputLost = false;
+// An import or a merge is work on the database, whose result stands whoever
+// reads what is printed: a lost output neither stops it nor fails it, and the
+// exit status says what the database holds (as for "qzc-batch ... | head -1").
+bool outputMayGo = false;
 
 extern "C" void OnInterrupt(int) { interrupted.store(true); }
 
 void LoseOutput() {
   outputLost = true;
-  interrupted.store(true);
+  if (!outputMayGo) interrupted.store(true);
 }
 
 void CatchInterrupts() {
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
   const qz::batch::Options& options = parsed.options;
   static_assert(std::atomic<bool>::is_always_lock_free);
   CatchInterrupts();
+  outputMayGo = options.importLog || !options.merge.empty();
 
   bool progressShown = false;
   qz::batch::Hooks hooks;
@@ -67,6 +72,6 @@ int main(int argc, char** argv) {
   const bool ran = !options.writeConfig && !options.variantsOnly && !options.importLog && options.merge.empty();
   if (!options.quiet && ran && outcome.exitCode == 0)
     std::fprintf(stderr, "%s\n", qz::batch::SummaryLine(outcome.totals).c_str());
-  if (outputLost || std::fflush(stdout) != 0) return qz::batch::kExitFailed;
+  if ((outputLost || std::fflush(stdout) != 0) && !outputMayGo) return qz::batch::kExitFailed;
   return outcome.exitCode;
 }

@@ -4,82 +4,25 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "config.h"
 #include "engine.h"
+#include "run_identity.h"
 
 namespace qz::store {
 
 namespace {
 
-// The schema of kSchemaVersion; docs/user-guide.md describes every column.
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS runs (
-  id INTEGER PRIMARY KEY,
-  started TEXT NOT NULL,
-  ended TEXT,
-  host TEXT NOT NULL,
-  program TEXT NOT NULL,
-  seed TEXT,
-  threads INTEGER NOT NULL,
-  task TEXT NOT NULL,
-  suits TEXT NOT NULL,
-  settings BLOB NOT NULL,
-  ticks INTEGER,
-  tries INTEGER,
-  results INTEGER NOT NULL DEFAULT 0,
-  filtered INTEGER NOT NULL DEFAULT 0
-);
-CREATE TABLE IF NOT EXISTS results (
-  id INTEGER PRIMARY KEY,
-  run_id INTEGER NOT NULL REFERENCES runs(id),
-  number INTEGER NOT NULL,
-  search_count INTEGER,
-  permutation INTEGER,
-  search_number INTEGER,
-  chain TEXT NOT NULL,
-  lf INTEGER NOT NULL,
-  transits INTEGER NOT NULL,
-  f TEXT NOT NULL,
-  h_1 INTEGER, h_2 INTEGER, h_3 INTEGER, h_4 INTEGER,
-  lines_1 TEXT, lines_2 TEXT, lines_3 TEXT, lines_4 TEXT,
-  h2_1 INTEGER, h2_2 INTEGER, h2_3 INTEGER, h2_4 INTEGER,
-  lines2_1 TEXT, lines2_2 TEXT, lines2_3 TEXT, lines2_4 TEXT,
-  hb TEXT,
-  hb2 TEXT,
-  p_1 REAL, p_2 REAL, p_3 REAL, p_4 REAL,
-  filtered INTEGER NOT NULL,
-  rejected_by INTEGER NOT NULL,
-  block BLOB NOT NULL
-);
-CREATE INDEX IF NOT EXISTS results_run ON results(run_id, number);
-CREATE INDEX IF NOT EXISTS results_lf ON results(lf);
-CREATE INDEX IF NOT EXISTS results_filtered ON results(filtered, lf);
-CREATE INDEX IF NOT EXISTS results_h_1 ON results(h_1);
-CREATE INDEX IF NOT EXISTS results_h_2 ON results(h_2);
-CREATE INDEX IF NOT EXISTS results_h_3 ON results(h_3);
-CREATE INDEX IF NOT EXISTS results_h_4 ON results(h_4);
-CREATE VIEW IF NOT EXISTS hexagrams AS
-  SELECT r.id AS result_id, r.run_id, 1 AS position, substr(u.suits, 1, 1) AS suit,
-         r.h_1 AS h, r.lines_1 AS lines, r.h2_1 AS h2, r.lines2_1 AS lines2, r.p_1 AS p
-    FROM results r JOIN runs u ON u.id = r.run_id
-  UNION ALL
-  SELECT r.id, r.run_id, 2, substr(u.suits, 2, 1), r.h_2, r.lines_2, r.h2_2, r.lines2_2, r.p_2
-    FROM results r JOIN runs u ON u.id = r.run_id
-  UNION ALL
-  SELECT r.id, r.run_id, 3, substr(u.suits, 3, 1), r.h_3, r.lines_3, r.h2_3, r.lines2_3, r.p_3
-    FROM results r JOIN runs u ON u.id = r.run_id
-  UNION ALL
-  SELECT r.id, r.run_id, 4, substr(u.suits, 4, 1), r.h_4, r.lines_4, r.h2_4, r.lines2_4, r.p_4
-    FROM results r JOIN runs u ON u.id = r.run_id;
-)sql";
-
 constexpr const char* kInsertRun =
-    "INSERT INTO runs (started, host, program, seed, threads, task, suits, settings) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+    "INSERT INTO runs (started, host, program, seed, threads, task, suits, settings, uid) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 
+// The counts are left as the last commit made them when the run's storing
+// failed (NULL): they agree with the results stored.
 constexpr const char* kUpdateRun =
-    "UPDATE runs SET ended = ?1, ticks = ?2, tries = ?3, results = ?4, filtered = ?5 WHERE id = ?6";
+    "UPDATE runs SET ended = ?1, outcome = ?2, ticks = ?3, tries = ?4, results = coalesce(?5, results), "
+    "filtered = coalesce(?6, filtered) WHERE id = ?7";
 
 // The counts of the open run, in the transaction of each batch: the runs row
 // agrees with its results after any commit, even when the run never ends.
@@ -121,6 +64,32 @@ std::string HostName() {
   return name;
 }
 
+// A file SQLite could only open for reading is refused before anything is
+// read from it: reading a database in WAL mode makes its shared-memory file,
+// and one made for a read-only database stays read-only, failing every later
+// program that opens the file, even once it may be written again.
+IoStatus OpenForWriting(Database& db) {
+  if (db.IsReadOnly()) return IoStatus::FailMessage(db.path(), "the file is read-only: no results can be stored in it");
+  if (IoStatus s = PrepareSchema(db); !s) return s;
+  // WAL: a reader (the sqlite3 shell) never blocks the run, and a process
+  // killed in the middle of a transaction leaves the last commit intact.
+  // NORMAL synchronisation loses nothing committed when the program dies;
+  // only a crash of the system may take back the last commits. Checkpoints
+  // (each one synchronises the disk) follow the commits on a thread of their
+  // own (StartCheckpointer); the log file is cut back to 64 MB after one.
+  if (IoStatus s = db.ExecWaiting("PRAGMA journal_mode=WAL"); !s) return s;
+  return db.Exec(
+      "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+      "PRAGMA wal_autocheckpoint=10000; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-32000");
+}
+
+// The task as the program shows it: without the blank the task line ends with.
+std::string TaskShown(const std::string& task) {
+  std::string shown = Cp1251ToUtf8(task);
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
 }  // namespace
 
 std::string UtcNow() {
@@ -139,7 +108,7 @@ IoStatus ResultsStore::Open(const std::string& path) {
   status_ = {};
   writerStatus_ = {};
   if (IoStatus opened = db_.Open(path, true); !opened) return opened;
-  IoStatus s = CreateSchema();
+  IoStatus s = OpenForWriting(db_);
   if (s) s = db_.Prepare(kInsertResult, insertResult_);
   if (s) s = db_.Prepare(kInsertRun, insertRun_);
   if (s) s = db_.Prepare(kUpdateRun, updateRun_);
@@ -157,39 +126,6 @@ IoStatus ResultsStore::Open(const std::string& path) {
   return s;
 }
 
-IoStatus ResultsStore::CreateSchema() {
-  // WAL: a reader (the sqlite3 shell) never blocks the run, and a process
-  // killed in the middle of a transaction leaves the last commit intact.
-  // NORMAL synchronisation loses nothing committed when the program dies;
-  // only a crash of the system may take back the last commits. Checkpoints
-  // (each one synchronises the disk) follow the commits on a thread of their
-  // own (StartCheckpointer); the log file is cut back to 64 MB after one.
-  int64_t version = 0;
-  if (IoStatus s = db_.QueryInt("PRAGMA user_version", version); !s) return s;
-  int64_t tables = 0;
-  if (IoStatus s = db_.QueryInt("SELECT count(*) FROM sqlite_schema", tables); !s) return s;
-  if (tables > 0 && version != kSchemaVersion)
-    return IoStatus::FailMessage(db_.path(), "not a results database of this program (schema version " +
-                                                 std::to_string(version) + ", expected " +
-                                                 std::to_string(kSchemaVersion) + ")");
-  // Large pages: a result takes about a kilobyte, and each page splits less often.
-  if (tables == 0) {
-    if (IoStatus s = db_.Exec("PRAGMA page_size=16384"); !s) return s;
-  }
-  if (IoStatus s =
-          db_.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-                   "PRAGMA wal_autocheckpoint=10000; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-32000");
-      !s)
-    return s;
-  if (tables > 0) return {};
-  if (IoStatus s = db_.Exec("BEGIN IMMEDIATE"); !s) return s;
-  IoStatus s = db_.Exec(kSchema);
-  if (s) s = db_.Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
-  if (s) return db_.Exec("COMMIT");
-  (void)db_.Exec("ROLLBACK");
-  return s;
-}
-
 IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   if (!status_) return status_;
   if (!db_.isOpen()) return IoStatus::FailMessage(path(), "no database open");
@@ -200,9 +136,10 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   insertRun_.BindText(3, run.program);
   if (run.seed) insertRun_.BindText(4, std::to_string(*run.seed));
   insertRun_.Bind(5, int64_t(run.threads));
-  insertRun_.BindText(6, Cp1251ToUtf8(e.task));
+  insertRun_.BindText(6, TaskShown(e.task));
   insertRun_.BindText(7, Cp1251ToUtf8(e.deck.SuitsInUse.substr(0, std::min<size_t>(e.deck.SuitsInUse.size(), 4))));
   insertRun_.BindBlob(8, ConfigurationText(e));
+  insertRun_.BindText(9, run.uid.empty() ? NewRunUid() : run.uid);
   if (IoStatus s = insertRun_.Run(); !s) {
     Fail(s);
     return s;
@@ -390,17 +327,51 @@ IoStatus ResultsStore::Commit() {
 }
 
 IoStatus ResultsStore::EndRun(const RunTotals& totals) {
-  if (IoStatus s = Commit(); !s) return s;
-  if (!runOpen()) return {};
+  IoStatus committed = Commit();
+  if (!runOpen()) return committed;
+  // A run whose storing failed still says so, when the file takes the line.
   updateRun_.BindText(1, UtcNow());
-  if (totals.ticks) updateRun_.Bind(2, *totals.ticks);
-  if (totals.tries) updateRun_.Bind(3, *totals.tries);
-  updateRun_.Bind(4, runResults_);
-  updateRun_.Bind(5, runFiltered_);
-  updateRun_.Bind(6, runId_);
+  updateRun_.BindText(2, status_ ? totals.outcome : "failed: " + status_.error.message);
+  if (totals.ticks) updateRun_.Bind(3, *totals.ticks);
+  if (totals.tries) updateRun_.Bind(4, *totals.tries);
+  if (status_) {
+    updateRun_.Bind(5, runResults_);
+    updateRun_.Bind(6, runFiltered_);
+  }
+  updateRun_.Bind(7, runId_);
   runId_ = 0;
   IoStatus s = updateRun_.Run();
+  if (!committed) return committed;
   if (!s) Fail(s);
+  return s;
+}
+
+IoStatus ResultsStore::DiscardRun() {
+  if (IoStatus s = Commit(); !s || !runOpen()) return s;
+  return DeleteRun(std::exchange(runId_, 0));
+}
+
+IoStatus ResultsStore::FindRun(const std::string& uid, FoundRun& found) {
+  found = {};
+  if (IoStatus s = Commit(); !s) return s;
+  Statement q;
+  IoStatus s = db_.Prepare("SELECT id, outcome FROM runs WHERE uid = ?1", q);
+  if (!s) return s;
+  q.BindText(1, uid);
+  if (q.Step(s)) {
+    found.id = q.Int(0);
+    if (!q.IsNull(1)) found.outcome = q.String(1);
+  }
+  return s;
+}
+
+IoStatus ResultsStore::DeleteRun(int64_t id) {
+  if (IoStatus s = Commit(); !s) return s;
+  const std::string run = std::to_string(id);
+  IoStatus s = db_.Exec("BEGIN");
+  if (s) s = db_.Exec(("DELETE FROM results WHERE run_id = " + run + "; DELETE FROM runs WHERE id = " + run).c_str());
+  if (s) s = db_.Exec("COMMIT");
+  if (!s && db_.InTransaction()) (void)db_.Exec("ROLLBACK");
   return s;
 }
 

@@ -8,6 +8,7 @@
 // reported on it too, at the next call.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -20,32 +21,51 @@
 
 #include "io.h"
 #include "result_sink.h"
+#include "results_schema.h"
 #include "sqlite_db.h"
 #include "stored_row.h"
 #include "text.h"
 
 namespace qz::store {
 
-// PRAGMA user_version of the schema this program writes (docs/user-guide.md).
-inline constexpr int64_t kSchemaVersion = 1;
-
 // What a runs row records when the run begins.
 struct RunRecord {
   std::string program;  // "qzc-batch 3.4.21", "qzc 3.4.21"
   std::optional<uint64_t> seed;
   int threads = 1;
+  std::string uid{};  // the run's identity; empty: a new random one
 };
 
 // The counts a run knows besides the results stored (which the store counts).
 struct RunTotals {
   std::optional<int64_t> ticks;
   std::optional<int64_t> tries;
+  // How the run ended: "done", "interrupted", "failed: why". A run whose
+  // storing failed records that failure, whatever is given here.
+  std::string outcome = "done";
 };
 
-// What a merge copied.
-struct MergeReport {
+// What a merge copied from one part, and the runs it found already present.
+struct MergedPart {
+  std::string path;
   int64_t runs = 0;
   int64_t results = 0;
+  int64_t present = 0;
+};
+
+// What a merge copied, part by part. A merge that fails or is interrupted
+// stores nothing: `failedPart` names the part in hand at a failure (empty
+// when none was), whichever file the failure is in.
+struct MergeReport {
+  std::vector<MergedPart> parts;
+  bool interrupted = false;
+  std::string failedPart;
+};
+
+// A run found by its identity.
+struct FoundRun {
+  int64_t id = 0;  // 0: not present
+  std::optional<std::string> outcome;
 };
 
 class ResultsStore : public ResultSink {
@@ -55,14 +75,16 @@ class ResultsStore : public ResultSink {
   ResultsStore(const ResultsStore&) = delete;
   ResultsStore& operator=(const ResultsStore&) = delete;
 
-  // Opens or creates the database and its schema, in WAL mode. A file of
-  // another schema version, or no SQLite database, is refused.
+  // Opens or creates the database and its schema, in WAL mode; a file of an
+  // older schema version is upgraded. A file of another schema version, no
+  // SQLite database, or a file that cannot be written is refused.
   IoStatus Open(const std::string& path);
   bool isOpen() const { return db_.isOpen(); }
   const std::string& path() const { return db_.path(); }
 
-  // A runs row for the results filed from now on: the time, the host, the
-  // task and the settings (the 23 lines of qzc.cfg) in effect in `e`.
+  // A runs row for the results filed from now on: its identity, the time,
+  // the host, the task and the settings (the 23 lines of qzc.cfg) in effect
+  // in `e`.
   IoStatus BeginRun(const Engine& e, const RunRecord& run);
   // What a run begun by the first result filed records (the window's Runs).
   void SetRunRecord(RunRecord run) { defaultRun_ = std::move(run); }
@@ -80,11 +102,22 @@ class ResultsStore : public ResultSink {
   IoStatus EndRun(const RunTotals& totals = {});
   // Ends an open run and closes the file.
   IoStatus Close(const RunTotals& totals = {});
+  // Takes back the open run's row (a run that failed before it began).
+  IoStatus DiscardRun();
 
-  // Copies every run of the database `part` (with its results, seed, task and
-  // settings) under new run ids, in one transaction: all or nothing. The part
-  // must be a results database of this schema and not this file.
-  IoStatus Merge(const std::string& part, MergeReport& report);
+  // The run of identity `uid`, if the database holds it.
+  IoStatus FindRun(const std::string& uid, FoundRun& found);
+  // Removes a run and its results.
+  IoStatus DeleteRun(int64_t id);
+
+  // Copies every run of the databases `parts` (with its results, seed, task,
+  // settings and identity) under new run ids, in one transaction: all or
+  // nothing. A run whose identity is present already is left out. Each part
+  // must be a results database of a known schema and not this file; it is
+  // only read. With `interrupt` set, the merge stops at the next batch of
+  // rows and stores nothing.
+  IoStatus Merge(const std::vector<std::string>& parts, MergeReport& report,
+                 const std::atomic<bool>* interrupt = nullptr);
 
   // A batch is committed when it holds this many results, or at the first
   // result filed this long after it began.
@@ -97,7 +130,10 @@ class ResultsStore : public ResultSink {
   std::function<void(const IoError&)> onError;
 
  private:
-  IoStatus CreateSchema();
+  IoStatus MergePart(const std::string& part, MergedPart& report, const std::atomic<bool>* interrupt);
+  IoStatus CopyRuns(Database& part, bool legacy, MergedPart& report, const std::atomic<bool>* interrupt);
+  IoStatus CopyResults(Database& part, int64_t from, int64_t to, MergedPart& report,
+                       const std::atomic<bool>* interrupt);
   IoStatus InsertRow(const StoredRow& row);
   void BindRow(Statement& q, int base, const StoredRow& row);
   static constexpr int kMany = 8;

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace qz::store {
@@ -37,6 +39,9 @@ void Statement::BindBlob(int index, std::string_view bytes, bool kept) {
   sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
 }
 void Statement::BindNull(int index) { sqlite3_bind_null(stmt_, index); }
+void Statement::BindColumn(int index, const Statement& from, int column) {
+  sqlite3_bind_value(stmt_, index, sqlite3_column_value(from.stmt_, column));
+}
 
 bool Statement::Step(IoStatus& status) {
   const int rc = sqlite3_step(stmt_);
@@ -87,9 +92,20 @@ IoStatus Database::Open(const std::string& path, bool create, bool readOnly) {
   }
   // Another program holding the file for a moment (a reader, a checkpoint)
   // is waited for instead of failing at once.
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_handler(db_, &Database::Busy, this);
   return {};
 }
+
+// Up to five seconds in steps of 10 ms, unless interrupted.
+int Database::Busy(void* self, int tries) {
+  constexpr int kTries = 500;
+  const auto* db = static_cast<const Database*>(self);
+  if (tries >= kTries || (db->interrupt_ && db->interrupt_->load())) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return 1;
+}
+
+bool Database::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
 
 IoStatus Database::Close() {
   if (!db_) return {};
@@ -103,6 +119,14 @@ IoStatus Database::Close() {
 IoStatus Database::Exec(const char* sql) {
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
   return rc == SQLITE_OK ? IoStatus() : Failure(rc);
+}
+
+IoStatus Database::ExecWaiting(const char* sql) {
+  for (int tries = 0;; ++tries) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return {};
+    if ((rc & 0xff) != SQLITE_BUSY || Busy(this, tries) == 0) return Failure(rc);
+  }
 }
 
 IoStatus Database::Prepare(std::string_view sql, Statement& statement) {

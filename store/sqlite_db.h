@@ -3,6 +3,7 @@
 // naming the database file and SQLite's own message.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class Statement {
   void BindText(int index, std::string_view utf8, bool kept = false);
   void BindBlob(int index, std::string_view bytes, bool kept = false);
   void BindNull(int index);
+  // Binds column `column` of the row `from` stands on, as it is (any type).
+  void BindColumn(int index, const Statement& from, int column);
 
   // One step: true while a row is there to read, false when done; a failure
   // leaves `status` failed.
@@ -70,9 +73,18 @@ class Database {
   IoStatus Close();
   bool isOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
+  // Whether SQLite opened the file for reading only (it does so, unasked,
+  // with a file the program may not write).
+  bool IsReadOnly() const;
+  // A wait for another program's lock ends early once `*interrupt` is set.
+  void SetInterrupt(const std::atomic<bool>* interrupt) { interrupt_ = interrupt; }
 
   // Statements without parameters (the schema, the pragmas, BEGIN/COMMIT).
   IoStatus Exec(const char* sql);
+  // Exec, tried again while another program holds the file (as long as the
+  // busy wait): for what SQLite gives up at once instead of waiting, such
+  // as entering WAL mode while another connection reads the file.
+  IoStatus ExecWaiting(const char* sql);
   IoStatus Prepare(std::string_view sql, Statement& statement);
   // A query of one integer; `value` is left alone when there is no row.
   IoStatus QueryInt(std::string_view sql, int64_t& value);
@@ -86,8 +98,10 @@ class Database {
   IoStatus Failure(int code) const;
 
  private:
+  static int Busy(void* self, int tries);
   sqlite3* db_ = nullptr;
   std::string path_;
+  const std::atomic<bool>* interrupt_ = nullptr;
 };
 
 }  // namespace qz::store

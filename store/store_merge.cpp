@@ -1,4 +1,5 @@
-// ResultsStore::Merge: the runs of another results database copied into this one.
+// ResultsStore::Merge: the runs of other results databases copied into this
+// one, in one transaction, each run once.
 #include <filesystem>
 
 #include "results_store.h"
@@ -7,22 +8,41 @@ namespace qz::store {
 
 namespace {
 
+// The columns of a runs row copied as they are; `uid` and `task` are chosen
+// per row. Schema version 1 has no `outcome`.
+constexpr const char* kCommonRunColumns =
+    "started, ended, host, program, seed, threads, suits, settings, ticks, tries, results, filtered";
 constexpr const char* kRunColumns =
-    "started, ended, host, program, seed, threads, task, suits, settings, ticks, tries, results, filtered";
+    "started, ended, host, program, seed, threads, suits, settings, ticks, tries, results, filtered, outcome";
+constexpr int kRunColumnCount = 13;
 constexpr const char* kResultColumns =
     "number, search_count, permutation, search_number, chain, lf, transits, f, "
     "h_1, h_2, h_3, h_4, lines_1, lines_2, lines_3, lines_4, h2_1, h2_2, h2_3, h2_4, "
     "lines2_1, lines2_2, lines2_3, lines2_4, hb, hb2, p_1, p_2, p_3, p_4, filtered, rejected_by, block";
+constexpr int kResultColumnCount = 33;
+// Rows copied between two looks at the interrupt.
+constexpr int64_t kRowsBetweenChecks = 1024;
 
-// Whether `part` is a results database of this schema (opened read-only).
-IoStatus CheckPart(const std::string& part) {
+bool Interrupted(const std::atomic<bool>* interrupt) { return interrupt && interrupt->load(); }
+
+// "?2, ?3, ..., ?n": the parameters of `count` columns after the first.
+std::string Parameters(int count) {
+  std::string list;
+  for (int k = 2; k < count + 2; ++k) list += (k > 2 ? ", ?" : "?") + std::to_string(k);
+  return list;
+}
+
+// Opens `part` to read it: a results database of a known schema, read in one
+// transaction (a snapshot, and no write lock). Its version is left in `version`.
+IoStatus OpenPart(Database& db, const std::string& part, int64_t& version) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(part, ec)) return IoStatus::FailMessage(part, "no such database file");
-  Database db;
-  if (IoStatus s = db.Open(part, false, true); !s) return s;
-  int64_t version = 0;
+  if (IoStatus s = db.Open(part, false); !s) return s;
+  // Read-write but never written: the last program to close a database
+  // removes its -wal and -shm files, which a read-only connection leaves.
+  if (IoStatus s = db.Exec("PRAGMA query_only=ON; BEGIN"); !s) return s;
   if (IoStatus s = db.QueryInt("PRAGMA user_version", version); !s) return s;
-  if (version != kSchemaVersion)
+  if (version < kOldestSchemaVersion || version > kSchemaVersion)
     return IoStatus::FailMessage(part, "not a results database of this program (schema version " +
                                            std::to_string(version) + ", expected " + std::to_string(kSchemaVersion) +
                                            ")");
@@ -31,49 +51,96 @@ IoStatus CheckPart(const std::string& part) {
 
 }  // namespace
 
-IoStatus ResultsStore::Merge(const std::string& part, MergeReport& report) {
+IoStatus ResultsStore::Merge(const std::vector<std::string>& parts, MergeReport& report,
+                             const std::atomic<bool>* interrupt) {
   report = {};
   if (!status_) return status_;
   if (IoStatus s = Commit(); !s) return s;
+  db_.SetInterrupt(interrupt);
+  IoStatus s = db_.Exec("BEGIN IMMEDIATE");
+  for (size_t k = 0; s && k < parts.size() && !report.interrupted; ++k) {
+    MergedPart& done = report.parts.emplace_back();
+    done.path = parts[k];
+    s = MergePart(parts[k], done, interrupt);
+    report.interrupted = Interrupted(interrupt);
+    if (!s) report.failedPart = parts[k];
+  }
+  // A wait or a copy cut short by the interrupt is no fault of the files.
+  if (report.interrupted) s = {};
+  if (s && !report.interrupted) s = db_.Exec("COMMIT");
+  if (db_.InTransaction()) (void)db_.Exec("ROLLBACK");
+  db_.SetInterrupt(nullptr);
+  if (!s || report.interrupted) report.parts.clear();
+  return s;
+}
+
+IoStatus ResultsStore::MergePart(const std::string& part, MergedPart& report, const std::atomic<bool>* interrupt) {
   std::error_code ec;
   if (std::filesystem::equivalent(part, path(), ec))
     return IoStatus::FailMessage(part, "is the database merged into; a database is not merged into itself");
-  if (IoStatus s = CheckPart(part); !s) return s;
+  Database db;
+  db.SetInterrupt(interrupt);
+  int64_t version = 0;
+  IoStatus s = OpenPart(db, part, version);
+  if (s) s = CopyRuns(db, version < 2, report, interrupt);
+  (void)db.Close();
+  return s;
+}
 
-  Statement attach;
-  if (IoStatus s = db_.Prepare("ATTACH DATABASE ?1 AS part", attach); !s) return s;
-  attach.BindText(1, PlainFileName(part));
-  if (IoStatus s = attach.Run(); !s) return s;
-  attach = {};
+// Each run of the part whose identity is not present yet, with its results.
+IoStatus ResultsStore::CopyRuns(Database& part, bool legacy, MergedPart& report, const std::atomic<bool>* interrupt) {
+  // The part's columns in the order of kRunColumns, then the task and what
+  // the identity is made of.
+  const std::string read = std::string("SELECT id, ") + kCommonRunColumns +
+                           (legacy ? ", NULL, rtrim(task, ' '), " + std::string(kLegacyIdentityColumns)
+                                   : std::string(", outcome, task, uid")) +
+                           " FROM runs ORDER BY id";
+  Statement runs, find, insert;
+  IoStatus s = part.Prepare(read, runs);
+  if (s) s = db_.Prepare("SELECT id FROM main.runs WHERE uid = ?1", find);
+  if (s)
+    s = db_.Prepare(std::string("INSERT INTO main.runs (") + kRunColumns + ", task, uid) VALUES (" +
+                        Parameters(kRunColumnCount + 1) + ", ?1)",
+                    insert);
+  while (s && !Interrupted(interrupt) && runs.Step(s)) {
+    const int identityColumn = kRunColumnCount + 2;
+    const std::string uid = legacy ? LegacyRunUid(runs, identityColumn) : runs.String(identityColumn);
+    find.BindText(1, uid);
+    IoStatus found;
+    const bool present = find.Step(found);
+    find.Reset();
+    if (!found) return found;
+    if (present) {
+      ++report.present;
+      continue;
+    }
+    insert.BindText(1, uid);
+    for (int c = 0; c <= kRunColumnCount; ++c) insert.BindColumn(c + 2, runs, c + 1);
+    if (s = insert.Run(); !s) return s;
+    ++report.runs;
+    s = CopyResults(part, runs.Int(0), db_.LastInsertId(), report, interrupt);
+  }
+  return s;
+}
 
-  IoStatus s = db_.Exec("BEGIN IMMEDIATE");
-  int64_t offset = 0;
-  if (s) s = db_.QueryInt("SELECT coalesce(max(id), 0) FROM main.runs", offset);
-  if (s) s = db_.QueryInt("SELECT count(*) FROM part.runs", report.runs);
-  if (s) s = db_.QueryInt("SELECT count(*) FROM part.results", report.results);
-  Statement copyRuns, copyResults;
+IoStatus ResultsStore::CopyResults(Database& part, int64_t from, int64_t to, MergedPart& report,
+                                   const std::atomic<bool>* interrupt) {
+  Statement read, write;
+  IoStatus s =
+      part.Prepare(std::string("SELECT ") + kResultColumns + " FROM results WHERE run_id = ?1 ORDER BY id", read);
   if (s)
-    s = db_.Prepare(std::string("INSERT INTO main.runs (id, ") + kRunColumns + ") SELECT id + ?1, " + kRunColumns +
-                        " FROM part.runs ORDER BY id",
-                    copyRuns);
-  if (s)
-    s = db_.Prepare(std::string("INSERT INTO main.results (run_id, ") + kResultColumns + ") SELECT run_id + ?1, " +
-                        kResultColumns + " FROM part.results ORDER BY id",
-                    copyResults);
-  if (s) {
-    copyRuns.Bind(1, offset);
-    s = copyRuns.Run();
+    s = db_.Prepare(std::string("INSERT INTO main.results (run_id, ") + kResultColumns + ") VALUES (?1, " +
+                        Parameters(kResultColumnCount) + ")",
+                    write);
+  if (!s) return s;
+  read.Bind(1, from);
+  for (int64_t rows = 1; read.Step(s); ++rows) {
+    write.Bind(1, to);
+    for (int c = 0; c < kResultColumnCount; ++c) write.BindColumn(c + 2, read, c);
+    if (s = write.Run(); !s) return s;
+    ++report.results;
+    if (rows % kRowsBetweenChecks == 0 && Interrupted(interrupt)) break;
   }
-  if (s) {
-    copyResults.Bind(1, offset);
-    s = copyResults.Run();
-  }
-  copyRuns = {};
-  copyResults = {};
-  if (s) s = db_.Exec("COMMIT");
-  if (!s && db_.InTransaction()) (void)db_.Exec("ROLLBACK");
-  (void)db_.Exec("DETACH DATABASE part");
-  if (!s) report = {};
   return s;
 }
 

@@ -33,7 +33,9 @@ struct Hooks {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;  // a file or task error, or the output lost
 inline constexpr int kExitBadArguments = 2;
-inline constexpr int kExitInterrupted = 3;  // --variants-only stopped before the count was complete
+// --variants-only stopped before the count was complete, --import or --merge
+// stopped before the end.
+inline constexpr int kExitInterrupted = 3;
 
 struct Outcome {
   int exitCode = 0;   // one of the kExit statuses

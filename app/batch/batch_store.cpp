@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "config.h"
 #include "file_io.h"
 #include "log_import.h"
+#include "run_identity.h"
 #include "version.h"
 
 namespace qz::batch {
@@ -38,33 +40,83 @@ void DatabaseRun::Finish(Engine& e, const Totals& totals) {
   std::erase(e.resultSinks, &store_);
   // A failure met during the run has been reported already.
   const bool failedBefore = !store_.status();
-  if (const IoStatus closed = store_.Close(store::RunTotals{totals.ticks, totals.tries}); !closed && !failedBefore)
-    rules_.Fail(DatabaseError(closed.error));
+  // A run that failed before its first tick did not run: like every other
+  // file of such a run, the database keeps nothing of it.
+  if (rules_.failed() && totals.ticks == 0 && !failedBefore) (void)store_.DiscardRun();
+  store::RunTotals ended{totals.ticks, totals.tries};
+  if (rules_.failed())
+    ended.outcome = "failed: " + rules_.error();
+  else if (rules_.Interrupted())
+    ended.outcome = "interrupted";
+  if (const IoStatus closed = store_.Close(ended); !closed && !failedBefore) rules_.Fail(DatabaseError(closed.error));
 }
+
+namespace {
+
+std::string Count(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The identity of an import: the log's bytes read under these settings. The
+// same log imported again under the same settings is the same run.
+std::string ImportUid(const Engine& e, const std::string& content) {
+  return store::DerivedRunUid("import of a log\n" + ConfigurationText(e) + content);
+}
+
+// Looks for an earlier import of the same log: one that ended is kept and
+// nothing is imported (true); one that did not end (interrupted, failed,
+// killed) is replaced.
+IoStatus FindEarlierImport(store::ResultsStore& store, const std::string& uid, const Hooks& hooks, bool& done) {
+  store::FoundRun found;
+  IoStatus s = store.FindRun(uid, found);
+  done = s && found.id != 0 && found.outcome == "done";
+  if (!s || found.id == 0 || done) return s;
+  if (hooks.warning)
+    hooks.warning("run " + std::to_string(found.id) + ", an import of this log that did not end, is replaced");
+  return store.DeleteRun(found.id);
+}
+
+std::string ImportSummary(const store::ImportReport& report) {
+  return "imported " + std::to_string(report.stored) + " of " + std::to_string(report.blocks) + " results (" +
+         std::to_string(report.filtered) + " filtered), " + std::to_string(report.skipped) + " skipped";
+}
+
+}  // namespace
 
 Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks) {
   constexpr size_t kLargestLog = size_t(1) << 31;
-  const FileContent log = ReadWholeFile(*options.importLog, kLargestLog);
+  const std::string& name = *options.importLog;
+  const FileContent log = ReadWholeFile(name, kLargestLog);
   if (!log.io) return Failed("cannot read the log: " + Describe(log.io.error));
-  if (log.overLimit) return Failed("cannot read the log: " + *options.importLog + " is larger than 2 GiB; split it");
+  if (log.overLimit) return Failed("cannot read the log: " + name + " is larger than 2 GiB; split it");
   const std::string& content = log.bytes;
+  const std::string uid = ImportUid(e, content);
   store::ResultsStore store;
   IoStatus s = store.Open(*options.db);
-  if (s) s = store.BeginRun(e, store::RunRecord{Program() + " --import " + *options.importLog, std::nullopt, 1});
+  bool present = false;
+  if (s) s = FindEarlierImport(store, uid, hooks, present);
+  if (s && present) {
+    if (hooks.output) hooks.output(name + " is imported already, under these settings: nothing is stored again");
+    return {};
+  }
+  if (s) s = store.BeginRun(e, store::RunRecord{Program() + " --import " + name, std::nullopt, 1, uid});
   if (!s) return Failed(DatabaseError(s.error));
   store::ImportReport report;
-  s = store::ImportLog(e, store, content, report, [&](int64_t place, const std::string& head, const std::string& why) {
+  const auto skipped = [&](int64_t place, const std::string& head, const std::string& why) {
     if (hooks.warning) hooks.warning("block " + std::to_string(place) + " (" + head + ") skipped: " + why);
-  });
-  if (s) s = store.Close();
+  };
+  s = store::ImportLog(e, store, content, report, skipped, hooks.interrupt);
+  if (s) s = store.Close(store::RunTotals{std::nullopt, std::nullopt, report.interrupted ? "interrupted" : "done"});
   if (!s) return Failed(DatabaseError(s.error));
+  if (hooks.output) hooks.output(ImportSummary(report));
   Outcome out;
-  if (hooks.output)
-    hooks.output("imported " + std::to_string(report.stored) + " of " + std::to_string(report.blocks) + " results (" +
-                 std::to_string(report.filtered) + " filtered), " + std::to_string(report.skipped) + " skipped");
-  if (report.skipped > 0) {
+  if (report.interrupted) {
+    out.exitCode = kExitInterrupted;
+    out.error = "interrupted: the " + Count(report.stored, "result", "results") +
+                " read before are stored, the rest of the log is not imported";
+  } else if (report.skipped > 0) {
     out.exitCode = kExitFailed;
-    out.error = std::to_string(report.skipped) + " blocks did not match the analysis of their chain and were skipped";
+    out.error = Count(report.skipped, "block was", "blocks were") + " skipped, not imported (see above)";
   }
   return out;
 }
@@ -72,19 +124,37 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
 Outcome MergeIntoDatabase(const Options& options, const Hooks& hooks) {
   store::ResultsStore store;
   if (const IoStatus s = store.Open(*options.db); !s) return Failed(DatabaseError(s.error));
-  int64_t runs = 0, results = 0;
-  for (const std::string& part : options.merge) {
-    store::MergeReport report;
-    if (const IoStatus s = store.Merge(part, report); !s) return Failed("cannot merge " + Describe(s.error));
-    runs += report.runs;
-    results += report.results;
-    if (hooks.output)
-      hooks.output(part + ": " + std::to_string(report.runs) + " runs, " + std::to_string(report.results) + " results");
+  store::MergeReport report;
+  const IoStatus merged = store.Merge(options.merge, report, hooks.interrupt);
+  if (!merged) {
+    // The part in hand is named first, and the file at fault when it is
+    // the database merged into.
+    const std::string& part = report.failedPart;
+    const std::string why = part.empty()                ? "into " + Describe(merged.error)
+                            : merged.error.path == part ? Describe(merged.error)
+                                                        : part + ": " + Describe(merged.error);
+    return Failed("cannot merge " + why + "; nothing is merged");
   }
   if (const IoStatus s = store.Close(); !s) return Failed(DatabaseError(s.error));
+  if (report.interrupted) {
+    Outcome out;
+    out.exitCode = kExitInterrupted;
+    out.error = "interrupted: nothing is merged into " + *options.db;
+    return out;
+  }
+  int64_t runs = 0, results = 0, present = 0;
+  for (const store::MergedPart& part : report.parts) {
+    runs += part.runs;
+    results += part.results;
+    present += part.present;
+    if (hooks.output)
+      hooks.output(part.path + ": " + Count(part.runs, "run", "runs") + ", " +
+                   Count(part.results, "result", "results") +
+                   (part.present ? "; " + Count(part.present, "run", "runs") + " present already, left out" : ""));
+  }
   if (hooks.output)
-    hooks.output("merged " + std::to_string(runs) + " runs, " + std::to_string(results) + " results into " +
-                 *options.db);
+    hooks.output("merged " + Count(runs, "run", "runs") + ", " + Count(results, "result", "results") + " into " +
+                 *options.db + (present ? "; " + Count(present, "run", "runs") + " present already, left out" : ""));
   return {};
 }
 

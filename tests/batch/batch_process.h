@@ -30,9 +30,11 @@ enum class ClosedPipe { kNone, kOut, kErr };
 
 class BatchProcess {
  public:
-  // Starts the program with `dir` as its working directory.
+  // Starts the program with `dir` as its working directory; with `asNobody`,
+  // a program started by root runs as the user nobody (65534), whom file
+  // permissions stop (exit status 126 when it cannot change user).
   BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args,
-               ClosedPipe closed = ClosedPipe::kNone) {
+               ClosedPipe closed = ClosedPipe::kNone, bool asNobody = false) {
     outPath_ = (streams_.path() / "out").string();
     errPath_ = (streams_.path() / "err").string();
     std::vector<std::string> all = {QZ_BATCH_EXE};
@@ -51,6 +53,7 @@ class BatchProcess {
         dup2(ends[1], closed == ClosedPipe::kOut ? 1 : 2);
         signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
       }
+      if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
       std::vector<char*> argv;
       for (auto& a : all) argv.push_back(a.data());
       argv.push_back(nullptr);

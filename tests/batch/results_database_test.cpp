@@ -144,7 +144,7 @@ TEST(ResultsDatabase, StoresEveryResultAsTheLogsHoldIt) {
                                "ticks > 0, tries > 0, program, settings FROM runs",
                                11);
     ASSERT_EQ(run.size(), 1U);
-    const std::vector<std::string> expected = {"1", "41", c.threads, "** ", "1", "1", "1", "1", "1"};
+    const std::vector<std::string> expected = {"1", "41", c.threads, "**", "1", "1", "1", "1", "1"};
     EXPECT_EQ(std::vector<std::string>(run[0].begin(), run[0].begin() + 9), expected);
     EXPECT_EQ(run[0][9].rfind("qzc-batch ", 0), 0U) << run[0][9];
     // The settings as qzc.cfg would hold them: 23 lines, the run's own switches.
@@ -218,7 +218,7 @@ TEST(ResultsDatabase, ImportReadsALogBackAndSkipsBlocksThatDoNotMatch) {
     EXPECT_EQ(edited.exitCode, 1);
     EXPECT_NE(edited.err.find("block 2 ("), std::string::npos) << edited.err;
     EXPECT_NE(edited.err.find("block 4 ("), std::string::npos) << edited.err;
-    EXPECT_NE(edited.err.find("2 blocks did not match"), std::string::npos) << edited.err;
+    EXPECT_NE(edited.err.find("2 blocks were skipped, not imported"), std::string::npos) << edited.err;
     auto kept = QueryRows(dir.file("in.db"), "SELECT block FROM results ORDER BY id", 1);
     kept.erase(kept.begin() + 3);
     kept.erase(kept.begin() + 1);
@@ -235,34 +235,36 @@ TEST(ResultsDatabase, MergeCopiesRunsUnderNewIds) {
                                           std::string("p") + seed + ".db", "-q"})
                   .exitCode,
               0);
-  // Twice the first part: the merge appends, ids move on.
-  const auto merged = test::RunBatch(dir.path(), {"--merge", "p1.db", "p2.db", "p1.db", "--db", "all.db"});
+  const auto merged = test::RunBatch(dir.path(), {"--merge", "p1.db", "p2.db", "--db", "all.db"});
   ASSERT_EQ(merged.exitCode, 0) << merged.err;
   const std::string all = dir.file("all.db");
   EXPECT_EQ(QueryRows(all, "SELECT id, seed FROM runs ORDER BY id", 2),
-            (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "2"}, {"3", "1"}}));
+            (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "2"}}));
   const std::string part2 = "SELECT number, chain, block FROM results ORDER BY id";
   EXPECT_EQ(QueryRows(all, "SELECT number, chain, block FROM results WHERE run_id = 2 ORDER BY id", 3),
             QueryRows(dir.file("p2.db"), part2, 3));
   EXPECT_EQ(QueryInt(all, "SELECT count(*) FROM results"),
-            2 * QueryInt(dir.file("p1.db"), "SELECT count(*) FROM results") +
+            QueryInt(dir.file("p1.db"), "SELECT count(*) FROM results") +
                 QueryInt(dir.file("p2.db"), "SELECT count(*) FROM results"));
   EXPECT_EQ(
       QueryInt(all, "SELECT count(*) FROM runs r WHERE results <> (SELECT count(*) FROM results WHERE run_id = r.id)"),
       0);
 
   // Refused: into itself (under another name too), a file that is no
-  // database; nothing is copied by a refused merge.
+  // database; nothing is copied by a refused merge, not even the part before.
+  ASSERT_EQ(test::RunBatch(dir.path(),
+                           {"--task", "** ", "--threads", "1", "--results", "30", "--seed", "3", "--db", "p3.db", "-q"})
+                .exitCode,
+            0);
   fs::create_symlink(all, dir.file("link.db"));
   WriteFile(dir.file("text.db"), "no database\n");
   for (const char* part : {"all.db", "link.db", "text.db", "missing.db"}) {
     SCOPED_TRACE(part);
-    const auto refused = test::RunBatch(dir.path(), {"--merge", "p2.db", part, "--db", "all.db"});
+    const auto refused = test::RunBatch(dir.path(), {"--merge", "p3.db", part, "--db", "all.db"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find(std::string("cannot merge ") + part), std::string::npos) << refused.err;
   }
-  // p2 before the refused part was merged whole; nothing else.
-  EXPECT_EQ(QueryInt(all, "SELECT count(*) FROM runs"), 3 + 4);
+  EXPECT_EQ(QueryInt(all, "SELECT count(*) FROM runs"), 2);
 }
 
 // The user guide's recipe on one machine: GNU parallel runs one qzc-batch per

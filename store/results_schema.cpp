@@ -1,0 +1,139 @@
+#include "results_schema.h"
+
+#include <vector>
+
+#include "run_identity.h"
+
+namespace qz::store {
+
+namespace {
+
+// The tables of schema version 1; UpgradeToVersion2 completes them.
+// docs/user-guide.md describes every column.
+constexpr const char* kSchemaVersion1 = R"sql(
+CREATE TABLE IF NOT EXISTS runs (
+  id INTEGER PRIMARY KEY,
+  started TEXT NOT NULL,
+  ended TEXT,
+  host TEXT NOT NULL,
+  program TEXT NOT NULL,
+  seed TEXT,
+  threads INTEGER NOT NULL,
+  task TEXT NOT NULL,
+  suits TEXT NOT NULL,
+  settings BLOB NOT NULL,
+  ticks INTEGER,
+  tries INTEGER,
+  results INTEGER NOT NULL DEFAULT 0,
+  filtered INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS results (
+  id INTEGER PRIMARY KEY,
+  run_id INTEGER NOT NULL REFERENCES runs(id),
+  number INTEGER NOT NULL,
+  search_count INTEGER,
+  permutation INTEGER,
+  search_number INTEGER,
+  chain TEXT NOT NULL,
+  lf INTEGER NOT NULL,
+  transits INTEGER NOT NULL,
+  f TEXT NOT NULL,
+  h_1 INTEGER, h_2 INTEGER, h_3 INTEGER, h_4 INTEGER,
+  lines_1 TEXT, lines_2 TEXT, lines_3 TEXT, lines_4 TEXT,
+  h2_1 INTEGER, h2_2 INTEGER, h2_3 INTEGER, h2_4 INTEGER,
+  lines2_1 TEXT, lines2_2 TEXT, lines2_3 TEXT, lines2_4 TEXT,
+  hb TEXT,
+  hb2 TEXT,
+  p_1 REAL, p_2 REAL, p_3 REAL, p_4 REAL,
+  filtered INTEGER NOT NULL,
+  rejected_by INTEGER NOT NULL,
+  block BLOB NOT NULL
+);
+CREATE INDEX IF NOT EXISTS results_run ON results(run_id, number);
+CREATE INDEX IF NOT EXISTS results_lf ON results(lf);
+CREATE INDEX IF NOT EXISTS results_filtered ON results(filtered, lf);
+CREATE INDEX IF NOT EXISTS results_h_1 ON results(h_1);
+CREATE INDEX IF NOT EXISTS results_h_2 ON results(h_2);
+CREATE INDEX IF NOT EXISTS results_h_3 ON results(h_3);
+CREATE INDEX IF NOT EXISTS results_h_4 ON results(h_4);
+CREATE VIEW IF NOT EXISTS hexagrams AS
+  SELECT r.id AS result_id, r.run_id, 1 AS position, substr(u.suits, 1, 1) AS suit,
+         r.h_1 AS h, r.lines_1 AS lines, r.h2_1 AS h2, r.lines2_1 AS lines2, r.p_1 AS p
+    FROM results r JOIN runs u ON u.id = r.run_id
+  UNION ALL
+  SELECT r.id, r.run_id, 2, substr(u.suits, 2, 1), r.h_2, r.lines_2, r.h2_2, r.lines2_2, r.p_2
+    FROM results r JOIN runs u ON u.id = r.run_id
+  UNION ALL
+  SELECT r.id, r.run_id, 3, substr(u.suits, 3, 1), r.h_3, r.lines_3, r.h2_3, r.lines2_3, r.p_3
+    FROM results r JOIN runs u ON u.id = r.run_id
+  UNION ALL
+  SELECT r.id, r.run_id, 4, substr(u.suits, 4, 1), r.h_4, r.lines_4, r.h2_4, r.lines2_4, r.p_4
+    FROM results r JOIN runs u ON u.id = r.run_id;
+)sql";
+
+// Every run gets its identity (unique), and records how it ended. The tasks
+// lose the blank at their end, as they are shown everywhere else.
+IoStatus UpgradeToVersion2(Database& db) {
+  if (IoStatus s = db.Exec("ALTER TABLE runs ADD COLUMN uid TEXT; ALTER TABLE runs ADD COLUMN outcome TEXT"); !s)
+    return s;
+  std::vector<std::pair<int64_t, std::string>> uids;
+  {
+    Statement runs;
+    IoStatus s = db.Prepare(std::string("SELECT ") + kLegacyIdentityColumns + " FROM runs", runs);
+    while (s && runs.Step(s)) uids.emplace_back(runs.Int(0), LegacyRunUid(runs, 0));
+    if (!s) return s;
+  }
+  Statement update;
+  IoStatus s = db.Prepare("UPDATE runs SET uid = ?1, task = rtrim(task, ' ') WHERE id = ?2", update);
+  for (size_t k = 0; s && k < uids.size(); ++k) {
+    update.BindText(1, uids[k].second);
+    update.Bind(2, uids[k].first);
+    s = update.Run();
+  }
+  if (s) s = db.Exec("CREATE UNIQUE INDEX runs_uid ON runs(uid); PRAGMA user_version = 2");
+  return s;
+}
+
+IoStatus CreateOrUpgrade(Database& db) {
+  int64_t version = 0;
+  if (IoStatus s = db.QueryInt("PRAGMA user_version", version); !s) return s;
+  int64_t tables = 0;
+  if (IoStatus s = db.QueryInt("SELECT count(*) FROM sqlite_schema", tables); !s) return s;
+  if (tables == 0) {
+    if (IoStatus s = db.Exec(kSchemaVersion1); !s) return s;
+    version = 1;
+  } else if (version < kOldestSchemaVersion || version > kSchemaVersion) {
+    return IoStatus::FailMessage(db.path(), "not a results database of this program (schema version " +
+                                                std::to_string(version) + ", expected " +
+                                                std::to_string(kSchemaVersion) + ")");
+  }
+  if (version == 1) return UpgradeToVersion2(db);
+  return {};
+}
+
+}  // namespace
+
+IoStatus PrepareSchema(Database& db) {
+  // Large pages: a result takes about a kilobyte, and each page splits less
+  // often. Only a file without tables takes the size.
+  if (IoStatus s = db.Exec("PRAGMA page_size=16384"); !s) return s;
+  // The check and the making in one write transaction: a second program
+  // waits for the first one's tables instead of seeing half of them. It also
+  // shows at once that the file can be written.
+  if (IoStatus s = db.Exec("BEGIN IMMEDIATE"); !s) return s;
+  IoStatus s = CreateOrUpgrade(db);
+  if (s) s = db.Exec("COMMIT");
+  if (!s && db.InTransaction()) (void)db.Exec("ROLLBACK");
+  return s;
+}
+
+std::string LegacyRunUid(const Statement& row, int firstColumn) {
+  std::string identity = "run of schema version 1";
+  for (int c = firstColumn; c < firstColumn + 8; ++c) {
+    identity += '\0';
+    identity += row.String(c);
+  }
+  return DerivedRunUid(identity);
+}
+
+}  // namespace qz::store

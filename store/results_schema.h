@@ -1,0 +1,32 @@
+// The tables of a results database: made in a new file, or brought up from an
+// older version of the schema to the one this program writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sqlite_db.h"
+
+namespace qz::store {
+
+// PRAGMA user_version of the schema this program writes (docs/user-guide.md).
+// Version 1 had no run identities (runs.uid) and no runs.outcome; a file of
+// version 1 is upgraded when it is opened for writing.
+inline constexpr int64_t kSchemaVersion = 2;
+inline constexpr int64_t kOldestSchemaVersion = 1;
+
+// Makes the tables of a new database, or upgrades a file of an older version,
+// in one transaction taken under the busy wait, so that programs opening one
+// new file at the same moment all find it whole. A file of an unknown version,
+// or no database, is refused.
+IoStatus PrepareSchema(Database& db);
+
+// The columns LegacyRunUid reads, in its order.
+inline constexpr const char* kLegacyIdentityColumns = "id, started, host, program, seed, threads, task, settings";
+
+// The identity of a runs row written before identities existed, derived from
+// the row itself: the same old run gets the same identity in every file it is
+// copied to, and when its file is upgraded.
+std::string LegacyRunUid(const Statement& row, int firstColumn);
+
+}  // namespace qz::store
