@@ -3,9 +3,9 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
-#include "Unit1.h"
 #include "engine.h"
 #include "forms.h"
+#include "main_window.h"
 #include "run_control.h"
 
 int main(int argc, char* argv[]) {

@@ -19,8 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Unit1.h"
 #include "engine.h"
+#include "main_window.h"
 #include "qt_text.h"
 #include "result_list_model.h"
 #include "result_painter.h"
@@ -74,7 +74,7 @@ QPushButton* MakeButton(const char* name, const QString& text, const QString& ti
 
 }  // namespace
 
-ResultView::ResultView(qz::Engine& engine, TForm1& main, WindowHooks hooks)
+ResultView::ResultView(qz::Engine& engine, MainWindow& main, WindowHooks hooks)
     : QDockWidget("Result", &main), e_(engine), main_(main), hooks_(std::move(hooks)) {
   hooks_.Complete();
   setObjectName("ResultView");

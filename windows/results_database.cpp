@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Unit1.h"
 #include "engine.h"
+#include "main_window.h"
 #include "version.h"
 #include "window_view.h"
 
-ResultsDatabase::ResultsDatabase(qz::Engine& engine, TForm1& window, WindowHooks hooks)
+ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowHooks hooks)
     : QObject(&window), e_(engine), window_(window), hooks_(std::move(hooks)) {
   setObjectName("ResultsDatabase");
   hooks_.Complete();

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Unit3.h"
+#include "hex_table.h"
 #include "qt_text.h"
 
 namespace {
@@ -310,7 +310,7 @@ HeatData HexagramHeat(const qz::RunStats& s, bool second) {
     }
     for (int r = 1; r <= 8; ++r)
       for (int c = 1; c <= 8; ++c) {
-        const int number = TForm3::CellHexagram(c, r);
+        const int number = HexTable::CellHexagram(c, r);
         const int64_t n = counts[row][size_t(number - 1)];
         panel.shades.push_back(n == 0 || top == 0 ? -1.0 : double(n) / double(top));
         panel.texts.push_back(QString::number(number));

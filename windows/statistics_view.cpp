@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Unit1.h"
 #include "engine.h"
 #include "file_io.h"
+#include "main_window.h"
 #include "run_stats_csv.h"
 #include "window_view.h"
 
@@ -46,7 +46,7 @@ bool StatisticsChart::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-StatisticsView::StatisticsView(qz::Engine& engine, TForm1& main)
+StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main)
     : QDockWidget(QStringLiteral("Statistics"), &main), e_(engine), main_(main) {
   setObjectName("StatisticsView");
   sink_.Reset(e_);

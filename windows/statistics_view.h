@@ -16,7 +16,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class TForm1;
+class MainWindow;
 
 namespace qz {
 struct Engine;
@@ -47,7 +47,7 @@ class StatisticsView : public QDockWidget {
  public:
   // Docked to `main`, hidden, its toggle in the View menu; the counts start
   // from the engine's state now.
-  StatisticsView(qz::Engine& engine, TForm1& main);
+  StatisticsView(qz::Engine& engine, MainWindow& main);
   ~StatisticsView() override;
 
   const qz::RunStats& stats() const { return sink_.stats(); }
@@ -72,7 +72,7 @@ class StatisticsView : public QDockWidget {
   void ShowError(const QString& text);
 
   qz::Engine& e_;
-  TForm1& main_;
+  MainWindow& main_;
   qz::RunStatsSink sink_;
   QTimer refreshTimer_;
   int64_t shownResults_ = -1;

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "Unit4.h"
 #include "engine.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "results.h"
 

@@ -19,12 +19,12 @@
 #include <memory>
 #include <vector>
 
-#include "Unit1.h"
 #include "batch_runner.h"
 #include "card_grid.h"
 #include "engine.h"
 #include "forms.h"
 #include "forwarding_view.h"
+#include "main_window.h"
 #include "run_control.h"
 
 namespace {

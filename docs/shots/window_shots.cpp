@@ -10,12 +10,12 @@
 #include <QTest>
 #include <cstdio>
 
-#include "Unit1.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit7.h"
+#include "about_box.h"
+#include "break_confirmation.h"
 #include "engine.h"
 #include "forms.h"
+#include "main_window.h"
+#include "progress_window.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <QTest>
 #include <vector>
 
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "about_box.h"
 #include "card_grid.h"
+#include "hex_table.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "window_session.h"
 

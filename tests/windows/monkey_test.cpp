@@ -27,13 +27,13 @@
 #include <deque>
 #include <random>
 
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "about_box.h"
 #include "card_grid.h"
 #include "config.h"
 #include "forwarding_view.h"
+#include "hex_table.h"
 #include "pattern_editor.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "result_list.h"
 #include "results.h"
@@ -384,7 +384,7 @@ void Monkey::HexTable() {
     auto* set = s_->forms.form2->findChild<QPushButton*>(QString("SetButton%1").arg(1 + Pick(4)));
     if (set && set->isVisible() && set->isEnabled()) {
       WhenShown(s_->forms.form3, [this] {
-        TForm3* table = s_->forms.form3;
+        HexTable* table = s_->forms.form3;
         if (Chance(25)) return table->reject();
         const QWidget* box = table->findChild<QWidget*>("PaintBox1");
         table->PaintBox1MouseMove(Pick(box->width() + 40) - 20, Pick(box->height() + 40) - 20);
@@ -483,7 +483,7 @@ void Monkey::WhenShown(D* dialog, std::function<void()> act, int attempts) {
 }
 
 void Monkey::DriveFilterDialog(int left) {
-  TForm2* d = s_->forms.form2;
+  FilterDialog* d = s_->forms.form2;
   if (!d->isVisible()) return;
   if (left <= 0) {
     Note("filter dialog closed");
@@ -559,7 +559,7 @@ void Monkey::DriveFilterDialog(int left) {
 }
 
 void Monkey::DriveOptionsDialog(int left) {
-  TForm6* d = s_->forms.form6;
+  OptionsDialog* d = s_->forms.form6;
   if (!d->isVisible()) return;
   if (left <= 0) {
     Note("Options dialog closed");

@@ -1,4 +1,4 @@
-#include "Unit2.h"
+#include "filter_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "Unit3.h"
 #include "engine.h"
 #include "filter_rules.h"
+#include "hex_table.h"
 #include "line_figures.h"
 #include "pattern_editor.h"
 #include "qt_text.h"
@@ -58,7 +58,7 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, QRect place, bool editab
 
 }  // namespace
 
-TForm2::TForm2(qz::Engine& engine, TForm3* hexTable, QWidget* parent)
+FilterDialog::FilterDialog(qz::Engine& engine, HexTable* hexTable, QWidget* parent)
     : QDialog(parent), e_(engine), hexTable_(hexTable) {
   setObjectName("Form2");
   setFixedSize(kClientWidth, kClientHeight);
@@ -80,7 +80,7 @@ TForm2::TForm2(qz::Engine& engine, TForm3* hexTable, QWidget* parent)
   RefreshFilterDialog();
 }
 
-void TForm2::CreateControls() {
+void FilterDialog::CreateControls() {
   outerFrame = Make<QFrame>(this, "Bevel1", {4, 2, 562, 287});
   outerFrame->setFrameStyle(QFrame::Box | QFrame::Raised);
 
@@ -140,17 +140,17 @@ void TForm2::CreateControls() {
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(variantModeBox, &QComboBox::currentTextChanged, this,
           [this](const QString& t) { qz::SetVariantMode(e_, FromQ(t)); });
-  connect(transitLimitBox, &QComboBox::editTextChanged, this, &TForm2::TransitLimitChange);
-  connect(transitFilterBox, &QCheckBox::toggled, this, &TForm2::TransitFilterClick);
-  connect(smFilterBox, &QCheckBox::toggled, this, &TForm2::SmFilterClick);
-  connect(balanceFilterBox, &QCheckBox::toggled, this, &TForm2::BalanceFilterClick);
+  connect(transitLimitBox, &QComboBox::editTextChanged, this, &FilterDialog::TransitLimitChange);
+  connect(transitFilterBox, &QCheckBox::toggled, this, &FilterDialog::TransitFilterClick);
+  connect(smFilterBox, &QCheckBox::toggled, this, &FilterDialog::SmFilterClick);
+  connect(balanceFilterBox, &QCheckBox::toggled, this, &FilterDialog::BalanceFilterClick);
   connect(patternSearchBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetPatternSearch(e_, on); });
   connect(clearBalanceButton, &QPushButton::clicked, this, [this] {
     for (QCheckBox* box : balanceLineBoxes) box->setChecked(false);
   });
 }
 
-void TForm2::RebuildPatternEditor() {
+void FilterDialog::RebuildPatternEditor() {
   editor_->RebuildPatternEditor(false);
   // The search in the pattern needs a complete line assignment.
   patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && e_.deck.LineAssignmentValid == 1);
@@ -158,29 +158,29 @@ void TForm2::RebuildPatternEditor() {
   qz::SetPatternSearch(e_, patternSearchBox->isChecked());
 }
 
-void TForm2::ResetHexagramLabels() { editor_->ResetHexagramLabels(); }
-void TForm2::HideCardLabels() { editor_->HideCardLabels(); }
+void FilterDialog::ResetHexagramLabels() { editor_->ResetHexagramLabels(); }
+void FilterDialog::HideCardLabels() { editor_->HideCardLabels(); }
 
-void TForm2::showEvent(QShowEvent* event) {
+void FilterDialog::showEvent(QShowEvent* event) {
   qz::NormalizeFilterSettings(e_);
   RebuildPatternEditor();
   RefreshFilterDialog();
   QDialog::showEvent(event);
 }
 
-void TForm2::done(int result) {
+void FilterDialog::done(int result) {
   TakeShufflingDepth();
   RefreshFilterDialog();
   QDialog::done(result);
 }
 
-void TForm2::SetTextColour(QLabel* label, bool normal) {
+void FilterDialog::SetTextColour(QLabel* label, bool normal) {
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, normal ? palette().color(QPalette::WindowText) : figures::InactiveCaption());
   label->setPalette(pal);
 }
 
-void TForm2::RefreshFilterDialog() {
+void FilterDialog::RefreshFilterDialog() {
   const bool valid = e_.deck.LineAssignmentValid == 1;
   variantModeBox->setCurrentText(ToQ(e_.settings.variantMode));
   transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
@@ -199,7 +199,7 @@ void TForm2::RefreshFilterDialog() {
   emit summaryChanged();
 }
 
-void TForm2::TransitLimitChange(const QString& text) {
+void FilterDialog::TransitLimitChange(const QString& text) {
   static const QRegularExpression integer("^\\s*[+-]?\\d+\\s*$");
   if (!integer.match(text).hasMatch()) {
     message_(this, "'" + text + "' is not a valid integer value");
@@ -208,13 +208,13 @@ void TForm2::TransitLimitChange(const QString& text) {
   qz::SetTransitLimit(e_, FromQ(text.trimmed()));
 }
 
-void TForm2::TransitFilterClick(bool checked) {
+void FilterDialog::TransitFilterClick(bool checked) {
   qz::SetTransitFilter(e_, checked);
   SetTextColour(transitLabel, checked);
   transitLimitBox->setEnabled(checked);
 }
 
-void TForm2::SmFilterClick(bool checked) {
+void FilterDialog::SmFilterClick(bool checked) {
   qz::SetSmFilter(e_, checked);
   editor_->SetActive(checked);
   patternSearchBox->setEnabled(checked && e_.deck.LineAssignmentValid == 1);
@@ -223,31 +223,31 @@ void TForm2::SmFilterClick(bool checked) {
   }
 }
 
-void TForm2::BalanceFilterClick(bool checked) {
+void FilterDialog::BalanceFilterClick(bool checked) {
   qz::SetHexBalanceFilter(e_, checked);
   EnableBalanceGroup(checked);
 }
 
-void TForm2::BalanceLineClick(int line, bool checked) {
+void FilterDialog::BalanceLineClick(int line, bool checked) {
   qz::SetBalanceLine(e_, line, checked);
   ShowBalanceLabel();
 }
 
-void TForm2::ShowBalanceLabel() {
+void FilterDialog::ShowBalanceLabel() {
   QString text = "HB:(";
   for (int k = 0; k < 6; ++k) text += QString(k ? "/" : "") + (balanceLineBoxes[k]->isChecked() ? "=" : "?");
   balanceLabel->setText(text + ")");
   balanceLabel->adjustSize();
 }
 
-void TForm2::EnableBalanceGroup(bool on) {
+void FilterDialog::EnableBalanceGroup(bool on) {
   SetTextColour(balanceLabel, on);
   clearBalanceButton->setEnabled(on);
   for (QCheckBox* box : balanceLineBoxes) box->setEnabled(on);
   UpdateBalanceBoxes();
 }
 
-void TForm2::UpdateBalanceBoxes() {
+void FilterDialog::UpdateBalanceBoxes() {
   for (int n = 1; n <= 6; ++n) {
     QCheckBox* box = balanceLineBoxes[n - 1];
     if (qz::BalanceLineBlocked(e_, n)) {
@@ -259,7 +259,7 @@ void TForm2::UpdateBalanceBoxes() {
   }
 }
 
-void TForm2::TakeShufflingDepth() {
+void FilterDialog::TakeShufflingDepth() {
   // A text the engine does not take shows the depth it set instead.
   const QString text = depthBox->currentText();
   const bool taken = qz::SetShuffleDepth(e_, FromQ(text));

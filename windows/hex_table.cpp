@@ -1,4 +1,4 @@
-#include "Unit3.h"
+#include "hex_table.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +18,7 @@ int Round(double v) { return int(std::lround(v)); }
 // The table itself; the window only keeps the pick.
 class HexTablePaintBox : public QWidget {
  public:
-  explicit HexTablePaintBox(TForm3* form) : QWidget(form), form_(form) {
+  explicit HexTablePaintBox(HexTable* form) : QWidget(form), form_(form) {
     setObjectName("PaintBox1");
     setMouseTracking(true);
   }
@@ -32,7 +32,7 @@ class HexTablePaintBox : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override { form_->PaintBox1MouseUp(); }
 
  private:
-  TForm3* form_;
+  HexTable* form_;
 };
 
 void HexTablePaintBox::paintEvent(QPaintEvent*) {
@@ -49,7 +49,7 @@ void HexTablePaintBox::paintEvent(QPaintEvent*) {
       const double top = 16 + 58.8 * (j - 1);
       p.setPen(text);
       p.drawText(QRect(Round(x), Round(top - 12), 40, 14), Qt::AlignLeft | Qt::AlignTop,
-                 "#" + QString::number(TForm3::CellHexagram(i, j)));
+                 "#" + QString::number(HexTable::CellHexagram(i, j)));
       // Lines 0..2 are the column's (upper) trigram, 3..5 the row's (lower)
       // one, each from its top line (bit 4) down to its bottom line (bit 1).
       for (int k = 0; k < 6; ++k) {
@@ -68,16 +68,16 @@ void HexTablePaintBox::paintEvent(QPaintEvent*) {
   }
 }
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent), hexTable(new HexTablePaintBox(this)) {
+HexTable::HexTable(QWidget* parent) : QDialog(parent), hexTable(new HexTablePaintBox(this)) {
   setObjectName("Form3");
   setWindowTitle("Hex Table");
   setFixedSize(kClientWidth, kClientHeight);
   hexTable->setGeometry(0, 0, kClientWidth, kClientHeight);
 }
 
-int TForm3::CellHexagram(int column, int row) { return qz::HexagramNumbers[(row - 1) * 8 + (column - 1)]; }
+int HexTable::CellHexagram(int column, int row) { return qz::HexagramNumbers[(row - 1) * 8 + (column - 1)]; }
 
-void TForm3::showEvent(QShowEvent* event) {
+void HexTable::showEvent(QShowEvent* event) {
   column_ = -1;
   row_ = -1;
   chosenHexagram_ = -1;
@@ -86,7 +86,7 @@ void TForm3::showEvent(QShowEvent* event) {
 
 static bool InTable(int c, int w) { return c >= 0 && c <= 7 && w >= 0 && w <= 7; }
 
-void TForm3::PaintBox1MouseMove(int x, int y) {
+void HexTable::PaintBox1MouseMove(int x, int y) {
   // C++ division truncates towards zero, as the cell rule wants.
   column_ = x / (hexTable->width() / 8);
   row_ = y / (hexTable->height() / 8);
@@ -94,7 +94,7 @@ void TForm3::PaintBox1MouseMove(int x, int y) {
     setWindowTitle("Hex Table  (Hex #" + QString::number(CellHexagram(column_ + 1, row_ + 1)) + ")");
 }
 
-void TForm3::PaintBox1MouseUp() {
+void HexTable::PaintBox1MouseUp() {
   if (!InTable(column_, row_)) return;
   chosenHexagram_ = CellHexagram(column_ + 1, row_ + 1);
   accept();

@@ -1,4 +1,4 @@
-#include "Unit5.h"
+#include "about_box.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include "emblem.h"
 #include "version.h"
 
-TForm5::TForm5(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form5");
   setWindowTitle("About QZC");

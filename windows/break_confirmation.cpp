@@ -1,9 +1,9 @@
-#include "Unit7.h"
+#include "break_confirmation.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-TForm7::TForm7(QWidget* parent)
+BreakConfirmation::BreakConfirmation(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("Form7");
   setWindowTitle(QString());
@@ -34,13 +34,13 @@ TForm7::TForm7(QWidget* parent)
   connect(btNo, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TForm7::Ask() {
+bool BreakConfirmation::Ask() {
   exec();
   return breakConfirmed_;
 }
 
 // Every showing starts unconfirmed: any way of closing but Yes means No.
-void TForm7::showEvent(QShowEvent* event) {
+void BreakConfirmation::showEvent(QShowEvent* event) {
   breakConfirmed_ = false;
   QDialog::showEvent(event);
   btNo->setDefault(true);

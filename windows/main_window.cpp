@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "main_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,19 +27,19 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "Unit2.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit6.h"
-#include "Unit7.h"
+#include "about_box.h"
+#include "break_confirmation.h"
 #include "card_grid.h"
 #include "card_grid_keys.h"
 #include "config.h"
 #include "engine.h"
 #include "filter.h"
+#include "filter_dialog.h"
 #include "filter_summary.h"
 #include "notation.h"
 #include "options.h"
+#include "options_dialog.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "result_list.h"
 #include "result_list_model.h"
@@ -96,7 +96,7 @@ QListView* MakeResultView(const char* name, QAbstractItemModel* model, QWidget* 
 
 }  // namespace
 
-TForm1::TForm1(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
+MainWindow::MainWindow(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
     : QMainWindow(parent), e_(engine), hooks_(std::move(hooks)), view_(engine, *this, *this, hooks_) {
   hooks_.Complete();
   setObjectName("Form1");
@@ -105,9 +105,10 @@ TForm1::TForm1(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() { e_.SetView(nullptr); }
+MainWindow::~MainWindow() { e_.SetView(nullptr); }
 
-void TForm1::SetDialogs(TForm2* filter, TForm4* progress, TForm5* about, TForm6* options, TForm7* confirmation) {
+void MainWindow::SetDialogs(FilterDialog* filter, ProgressWindow* progress, AboutBox* about, OptionsDialog* options,
+                            BreakConfirmation* confirmation) {
   form2_ = filter;
   form4_ = progress;
   form5_ = about;
@@ -119,7 +120,7 @@ void TForm1::SetDialogs(TForm2* filter, TForm4* progress, TForm5* about, TForm6*
 // ---------------------------------------------------------------------------
 // Controls
 
-void TForm1::CreateControls() {
+void MainWindow::CreateControls() {
   mainPanel = new QFrame(this);
   mainPanel->setObjectName("Panel1");
   mainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -130,7 +131,7 @@ void TForm1::CreateControls() {
   // The keys are the window's own children, placed in its client area over
   // "Cards"; made first, the grid is the first stop of the Tab order.
   keys_ = new CardGridKeys(e_.grid, mainPanel);
-  connect(keys_, &CardGridKeys::keyClicked, this, &TForm1::CardKeyClick);
+  connect(keys_, &CardGridKeys::keyClicked, this, &MainWindow::CardKeyClick);
   layout->addWidget(CreateTopPanel());
   layout->addWidget(CreateResultsGroup(), 1);
 
@@ -139,7 +140,7 @@ void TForm1::CreateControls() {
   // A tick ends at its first converged chain, often well within a millisecond:
   // the timer fires whenever the event loop has nothing else to do.
   runTimer->setInterval(0);
-  connect(runTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(runTimer, &QTimer::timeout, this, &MainWindow::Timer1Timer);
 
   // The status line and its own clock: a few times a second is enough for a
   // pace and a size, and it keeps going through a listing of the placements
@@ -151,18 +152,18 @@ void TForm1::CreateControls() {
   statusTimer = new QTimer(this);
   statusTimer->setObjectName("StatusTimer");
   statusTimer->setInterval(kStatusMs);
-  connect(statusTimer, &QTimer::timeout, this, &TForm1::RefreshStatus);
+  connect(statusTimer, &QTimer::timeout, this, &MainWindow::RefreshStatus);
   statusTimer->start();
 
   listMenu = new QMenu(this);
   listMenu->setObjectName("PopupMenu1");
-  saveResultAction = listMenu->addAction("Save result...", this, &TForm1::Save2Click);
+  saveResultAction = listMenu->addAction("Save result...", this, &MainWindow::Save2Click);
   saveResultAction->setObjectName("Save2");
-  saveAllResultsAction = listMenu->addAction("Save all results...", this, &TForm1::Saveallresults1Click);
+  saveAllResultsAction = listMenu->addAction("Save all results...", this, &MainWindow::Saveallresults1Click);
   saveAllResultsAction->setObjectName("Saveallresults1");
 }
 
-QWidget* TForm1::CreateTopPanel() {
+QWidget* MainWindow::CreateTopPanel() {
   topPanel = new QWidget(mainPanel);
   topPanel->setObjectName("Panel3");
   topPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -224,13 +225,13 @@ QWidget* TForm1::CreateTopPanel() {
   clearTaskButton = MakeButton("Clear Task", "BtClearTask", taskGroup);
   for (QPushButton* button : {deleteSelectedButton, stepButton, runButton, clearTaskButton}) taskRow->addWidget(button);
 
-  connect(changeFilterButton, &QPushButton::clicked, this, &TForm1::BtChangeClick);
-  connect(deleteSelectedButton, &QPushButton::clicked, this, &TForm1::BtDelSelClick);
+  connect(changeFilterButton, &QPushButton::clicked, this, &MainWindow::BtChangeClick);
+  connect(deleteSelectedButton, &QPushButton::clicked, this, &MainWindow::BtDelSelClick);
   // "delete selected" follows the selection however it is made: the mouse,
   // the keyboard, or the task text replaced after a deletion.
-  connect(taskEdit, &QLineEdit::selectionChanged, this, &TForm1::Edit1MouseUp);
-  connect(stepButton, &QPushButton::clicked, this, &TForm1::BtStepClick);
-  connect(runButton, &QPushButton::clicked, this, &TForm1::BtRunClick);
+  connect(taskEdit, &QLineEdit::selectionChanged, this, &MainWindow::Edit1MouseUp);
+  connect(stepButton, &QPushButton::clicked, this, &MainWindow::BtStepClick);
+  connect(runButton, &QPushButton::clicked, this, &MainWindow::BtRunClick);
   // Run / Stop on F5 and a step on F6, wherever the focus is in the window;
   // a key does what a click on the button would, and nothing while it is off.
   runButton->setToolTip("Start drawing chains, or stop the Run (F5)");
@@ -241,11 +242,11 @@ QWidget* TForm1::CreateTopPanel() {
       if (button->isEnabled()) button->click();
     });
   }
-  connect(clearTaskButton, &QPushButton::clicked, this, &TForm1::BtClearTaskClick);
+  connect(clearTaskButton, &QPushButton::clicked, this, &MainWindow::BtClearTaskClick);
   return topPanel;
 }
 
-QWidget* TForm1::CreateResultsGroup() {
+QWidget* MainWindow::CreateResultsGroup() {
   resultsGroup = new QGroupBox(mainPanel);
   resultsGroup->setObjectName("GroupBox6");
   auto* layout = new QVBoxLayout(resultsGroup);
@@ -293,40 +294,40 @@ QWidget* TForm1::CreateResultsGroup() {
   connect(autosaveAllBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveAll(e_, on); });
   connect(autosaveFilteredBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveFiltered(e_, on); });
   connect(clearAtThresholdBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetClearAtThreshold(e_, on); });
-  connect(clearResultsButton, &QPushButton::clicked, this, &TForm1::BtClearResultsClick);
+  connect(clearResultsButton, &QPushButton::clicked, this, &MainWindow::BtClearResultsClick);
   return resultsGroup;
 }
 
-void TForm1::CreateMenus() {
+void MainWindow::CreateMenus() {
   // Mnemonics for the menus and their items, the standard keys for Open,
   // Save and Quit.
   QMenu* file = fileMenu = menuBar()->addMenu("&File");
   file->setObjectName("File1");
-  openAction = file->addAction("&Open", this, &TForm1::Open1Click);
+  openAction = file->addAction("&Open", this, &MainWindow::Open1Click);
   openAction->setShortcut(QKeySequence::Open);
   openAction->setObjectName("Open1");
   file->addSeparator();
-  saveAction = file->addAction("&Save", this, &TForm1::Save1Click);
+  saveAction = file->addAction("&Save", this, &MainWindow::Save1Click);
   saveAction->setShortcut(QKeySequence::Save);
   saveAction->setObjectName("Save1");
   file->addSeparator();
-  quitAction = file->addAction("&Quit", this, &TForm1::Quit1Click);
+  quitAction = file->addAction("&Quit", this, &MainWindow::Quit1Click);
   quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quitAction->setObjectName("Quit1");
   // The menu title itself is the command.
-  optionsAction = menuBar()->addAction("O&ptions", this, &TForm1::Options1Click);
+  optionsAction = menuBar()->addAction("O&ptions", this, &MainWindow::Options1Click);
   optionsAction->setObjectName("Options1");
   viewMenu = menuBar()->addMenu("&View");
   viewMenu->setObjectName("View1");
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("Help1");
-  aboutAction = help->addAction("&About", this, &TForm1::About1Click);
+  aboutAction = help->addAction("&About", this, &MainWindow::About1Click);
   aboutAction->setObjectName("About1");
 }
 
 // Start-up. The engine's constructor has applied every default; the files of
 // the working directory come next, then the grid and the clock's seed.
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
   setWindowTitle(QString("QZ calculator v") + qz::kVersion);
   resize(626, 432);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -356,37 +357,37 @@ void TForm1::FormCreate() {
 // ---------------------------------------------------------------------------
 // What the engine shows
 
-void TForm1::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(caption); }
-void TForm1::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(caption); }
-void TForm1::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(caption); }
-void TForm1::ShowVariantsLabel(const QString& label) { variantsLabel->setText(label); }
-void TForm1::ShowClearCaption(const QString& caption) { clearAtThresholdBox->setText(caption); }
+void MainWindow::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(caption); }
+void MainWindow::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(caption); }
+void MainWindow::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(caption); }
+void MainWindow::ShowVariantsLabel(const QString& label) { variantsLabel->setText(label); }
+void MainWindow::ShowClearCaption(const QString& caption) { clearAtThresholdBox->setText(caption); }
 
 // New lines come on top: a view showing the top keeps showing the newest.
 // While a Run, a step or a search works, the lists show their newest lines only.
-void TForm1::RefreshLists(bool emptied) {
+void MainWindow::RefreshLists(bool emptied) {
   const bool working = e_.run.IsBusy();
   allModel_->Refresh(emptied, working);
   filteredModel_->Refresh(emptied, working);
 }
 
-void TForm1::RefreshStatus() {
+void MainWindow::RefreshStatus() {
   const QString line = runStatus_.Line(form4_ && form4_->isVisible());
   if (statusLine->text() != line) statusLine->setText(line);
 }
 
-void TForm1::RefreshSummary() {
+void MainWindow::RefreshSummary() {
   filterSummaryList->clear();
   for (const qz::Text& line : qz::FormatFilterSummary(e_)) filterSummaryList->addItem(ToQ(line));
 }
 
-void TForm1::SyncTask() {
+void MainWindow::SyncTask() {
   const QString text = ToQ(e_.task);
   if (taskEdit->text() != text) taskEdit->setText(text);
   ShowTaskCaption(ToQ(e_.grid.taskCaption));
 }
 
-void TForm1::SyncGrid() {
+void MainWindow::SyncGrid() {
   keys_->Sync();
   cardsGroup->setFixedWidth(e_.grid.groupWidth);
   if (!keys_->frozen()) {
@@ -395,7 +396,7 @@ void TForm1::SyncGrid() {
   }
 }
 
-void TForm1::SyncSettings() {
+void MainWindow::SyncSettings() {
   autosaveAllBox->setChecked(e_.settings.autosaveAll != 0);
   autosaveFilteredBox->setChecked(e_.settings.autosaveFiltered != 0);
   clearAtThresholdBox->setChecked(e_.settings.clearAtThreshold != 0);
@@ -404,7 +405,7 @@ void TForm1::SyncSettings() {
 // The standard dialogs are made for each use, starting in the working
 // directory: one that lived on would watch that directory, where the logs
 // change at every tick of a Run.
-QString TForm1::AskPath(int mode, const QString& title, const QString& suffix) {
+QString MainWindow::AskPath(int mode, const QString& title, const QString& suffix) {
   const bool save = mode == QFileDialog::AcceptSave;
   QFileDialog dialog(this, title, ".");
   dialog.setObjectName(save ? "SaveDialog1" : "OpenDialog1");
@@ -414,12 +415,12 @@ QString TForm1::AskPath(int mode, const QString& title, const QString& suffix) {
   return hooks_.runFileDialog(dialog);
 }
 
-void TForm1::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
+void MainWindow::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
 
 // ---------------------------------------------------------------------------
 // Shut-down
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A step, a variants build or a pattern search is under way: refused silently.
   if (e_.run.busy) {
     event->ignore();
@@ -448,12 +449,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool TForm1::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) taskEdit->setFocus();  // FormActivate
   return QMainWindow::event(event);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == taskEdit && event->type() == QEvent::MouseButtonRelease) {
     Edit1MouseUp();
   } else if (watched == allList->viewport() || watched == filteredList->viewport()) {
@@ -469,18 +470,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Menus
 
-void TForm1::Quit1Click() {
+void MainWindow::Quit1Click() {
   if (!e_.run.IsBusy()) close();
 }
 
-void TForm1::Open1Click() {
+void MainWindow::Open1Click() {
   if (e_.run.IsBusy()) return;
   const QString path = AskPath(QFileDialog::AcceptOpen, QString(), "qzt");
   if (path.isEmpty()) return;
   OpenTaskFile(path);
 }
 
-void TForm1::OpenTaskFile(const QString& path) {
+void MainWindow::OpenTaskFile(const QString& path) {
   if (e_.run.IsBusy()) return;
   qz::Text line;
   const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line);
@@ -508,7 +509,7 @@ void TForm1::OpenTaskFile(const QString& path) {
                                  .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
 }
 
-void TForm1::Save1Click() {
+void MainWindow::Save1Click() {
   if (e_.run.IsBusy()) return;
   const QString path = AskPath(QFileDialog::AcceptSave, "Save Task", "qzt");
   if (path.isEmpty()) return;
@@ -516,7 +517,7 @@ void TForm1::Save1Click() {
   if (!written) ShowFileError(written.error);
 }
 
-void TForm1::Options1Click() {
+void MainWindow::Options1Click() {
   if (e_.run.IsBusy() || !form6_) return;
   const qz::OptionsSnapshot before = qz::TakeOptionsSnapshot(e_);
   form6_->exec();
@@ -532,33 +533,33 @@ void TForm1::Options1Click() {
   RefreshSummary();
 }
 
-void TForm1::About1Click() {
+void MainWindow::About1Click() {
   if (!e_.run.IsBusy() && form5_) form5_->exec();
 }
 
 // ---------------------------------------------------------------------------
 // Task editor
 
-void TForm1::BtChangeClick() {
+void MainWindow::BtChangeClick() {
   if (!form2_) return;
   form2_->exec();
   qz::CompactSmPattern(e_);
   RefreshSummary();
 }
 
-void TForm1::CardKeyClick(int index) {
+void MainWindow::CardKeyClick(int index) {
   qz::CardKeyClick(e_, index);
   SyncTask();
   SyncGrid();
 }
 
-void TForm1::Edit1MouseUp() {
+void MainWindow::Edit1MouseUp() {
   if (e_.run.running || e_.run.busy) return;
   deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
 }
 
 // With nothing selected the caret stands for an empty selection.
-void TForm1::BtDelSelClick() {
+void MainWindow::BtDelSelClick() {
   const bool selected = taskEdit->hasSelectedText();
   const int start = selected ? taskEdit->selectionStart() : taskEdit->cursorPosition();
   const int length = selected ? int(taskEdit->selectedText().size()) : 0;
@@ -567,7 +568,7 @@ void TForm1::BtDelSelClick() {
   SyncGrid();
 }
 
-void TForm1::BtClearTaskClick() {
+void MainWindow::BtClearTaskClick() {
   qz::ClearTask(e_);
   SyncTask();
   SyncGrid();
@@ -578,13 +579,13 @@ void TForm1::BtClearTaskClick() {
 
 // The engine ends a Run itself when nothing can be drawn (a failed variants
 // build); the window then follows as after "Stop".
-void TForm1::Timer1Timer() {
+void MainWindow::Timer1Timer() {
   qz::TimerTick(e_);
   if (e_.run.inTick) return;
   if (stopPending_ || !e_.run.running) StopRunning();
 }
 
-void TForm1::BtRunClick() {
+void MainWindow::BtRunClick() {
   if (e_.run.searching) {
     const bool yes = form7_ && form7_->Ask();
     e_.run.AnswerSearchBreak(yes);
@@ -604,7 +605,7 @@ void TForm1::BtRunClick() {
   }
 }
 
-void TForm1::StartRunning() {
+void MainWindow::StartRunning() {
   DisableControls();
   SetListMenus(false);
   qz::StartRun(e_);
@@ -619,7 +620,7 @@ void TForm1::StartRunning() {
   runTimer->start();
 }
 
-void TForm1::StopRunning() {
+void MainWindow::StopRunning() {
   stopPending_ = false;
   runTimer->stop();
   runButton->setText("Run");
@@ -632,7 +633,7 @@ void TForm1::StopRunning() {
   view_.Flush();
 }
 
-void TForm1::BtStepClick() {
+void MainWindow::BtStepClick() {
   if (e_.run.searching) {
     e_.run.AnswerSearchBreak(form7_ && form7_->Ask());
     return;
@@ -656,7 +657,7 @@ void TForm1::BtStepClick() {
   view_.Flush();
 }
 
-void TForm1::DisableControls() {
+void MainWindow::DisableControls() {
   frozen_.clear();
   for (QWidget* control :
        std::initializer_list<QWidget*>{changeFilterButton, deleteSelectedButton, stepButton, clearTaskButton,
@@ -667,7 +668,7 @@ void TForm1::DisableControls() {
   keys_->SetFrozen(true);
 }
 
-void TForm1::RestoreControls() {
+void MainWindow::RestoreControls() {
   for (auto& [control, enabled] : frozen_) control->setEnabled(enabled);
   frozen_.clear();
   // The selection may have changed while the controls were frozen.
@@ -675,14 +676,14 @@ void TForm1::RestoreControls() {
   keys_->SetFrozen(false);
 }
 
-void TForm1::SetListMenus(bool on) { listMenus_ = on; }
+void MainWindow::SetListMenus(bool on) { listMenus_ = on; }
 
 // ---------------------------------------------------------------------------
 // Result lists
 
-QListView* TForm1::ListOf(qz::ListMark list) const { return list == qz::ListMark::kAll ? allList : filteredList; }
+QListView* MainWindow::ListOf(qz::ListMark list) const { return list == qz::ListMark::kAll ? allList : filteredList; }
 
-void TForm1::BtClearResultsClick() {
+void MainWindow::BtClearResultsClick() {
   qz::ClearResults(e_);
   ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
   ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
@@ -690,7 +691,7 @@ void TForm1::BtClearResultsClick() {
   RefreshLists(true);
 }
 
-void TForm1::ListMouseMove(qz::ListMark list, QPoint pos) {
+void MainWindow::ListMouseMove(qz::ListMark list, QPoint pos) {
   if (e_.run.IsBusy()) return;
   const QListView* view = ListOf(list);
   if (view->model()->rowCount() == 0) {
@@ -702,7 +703,7 @@ void TForm1::ListMouseMove(qz::ListMark list, QPoint pos) {
   saveResultAction->setEnabled(view->indexAt(pos).isValid());
 }
 
-bool TForm1::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
+bool MainWindow::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
   if (e_.run.IsBusy() || event->button() != Qt::RightButton) return false;
   const QPoint pos = event->position().toPoint();
   ListMouseMove(list, pos);  // the pointer got here, whether or not a move was seen
@@ -712,7 +713,7 @@ bool TForm1::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
   return true;
 }
 
-void TForm1::Save2Click() {
+void MainWindow::Save2Click() {
   // The file name is taken as typed: no default extension.
   const QString path = AskPath(QFileDialog::AcceptSave, "Save result #" + ToQ(e_.resultMark.number), QString());
   if (path.isEmpty()) return;
@@ -720,7 +721,7 @@ void TForm1::Save2Click() {
   if (!written) ShowFileError(written.error);
 }
 
-void TForm1::Saveallresults1Click() {
+void MainWindow::Saveallresults1Click() {
   const QString path = AskPath(QFileDialog::AcceptSave, "Save all results", QString());
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::SaveAllResults(e_, LocalPath(path));

@@ -41,11 +41,11 @@ class TModifiedButton : public QPushButton {
   void leaveEvent(QEvent* event) override;
 };
 
-class TForm6 : public QDialog {
+class OptionsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TForm6(qz::Engine& engine, QWidget* parent = nullptr);
+  OptionsDialog(qz::Engine& engine, QWidget* parent = nullptr);
 
   using MessageHook = std::function<void(QWidget* parent, const QString& text)>;
   void SetMessageHook(MessageHook hook) { message_ = std::move(hook); }

@@ -26,25 +26,26 @@ class QSplitter;
 class QTimer;
 class CardGridKeys;
 class ResultListModel;
-class TForm2;
-class TForm4;
-class TForm5;
-class TForm6;
-class TForm7;
+class FilterDialog;
+class ProgressWindow;
+class AboutBox;
+class OptionsDialog;
+class BreakConfirmation;
 
 namespace qz {
 struct Engine;
 }
 
-class TForm1 : public QMainWindow, public MainWindowDisplay {
+class MainWindow : public QMainWindow, public MainWindowDisplay {
   Q_OBJECT
 
  public:
-  explicit TForm1(qz::Engine& engine, WindowHooks hooks = {}, QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(qz::Engine& engine, WindowHooks hooks = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The dialogs, created after this window.
-  void SetDialogs(TForm2* filter, TForm4* progress, TForm5* about, TForm6* options, TForm7* confirmation);
+  void SetDialogs(FilterDialog* filter, ProgressWindow* progress, AboutBox* about, OptionsDialog* options,
+                  BreakConfirmation* confirmation);
 
   // Shown by the engine's view.
   void ShowResultsCaption(const QString& caption) override;
@@ -118,11 +119,11 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   qz::Engine& e_;
   WindowHooks hooks_;
   WindowView view_;
-  TForm2* form2_ = nullptr;
-  TForm4* form4_ = nullptr;
-  TForm5* form5_ = nullptr;
-  TForm6* form6_ = nullptr;
-  TForm7* form7_ = nullptr;
+  FilterDialog* form2_ = nullptr;
+  ProgressWindow* form4_ = nullptr;
+  AboutBox* form5_ = nullptr;
+  OptionsDialog* form6_ = nullptr;
+  BreakConfirmation* form7_ = nullptr;
 
   QFrame* mainPanel;
   QWidget* topPanel;

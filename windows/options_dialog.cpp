@@ -1,4 +1,4 @@
-#include "Unit6.h"
+#include "options_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,7 +88,7 @@ class TargetCell : public QFrame {
   std::function<void()> click_;
 };
 
-TForm6::TForm6(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine) {
+OptionsDialog::OptionsDialog(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine) {
   setObjectName("Form6");
   setWindowTitle("Options");
   setFixedSize(kClientWidth, kClientHeight);
@@ -104,7 +104,7 @@ TForm6::TForm6(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine
   work_ = qz::StartOptions(e_);
 }
 
-void TForm6::CreateControls() {
+void OptionsDialog::CreateControls() {
   notationLabel = MakeLabel(this, "Label1", "1. Defs:", {10, 13});
   notationBox = Make<QComboBox>(this, "ComboBox1", {62, 9, 64, 22});
   notationBox->addItems({"Ru", "En"});
@@ -163,31 +163,33 @@ void TForm6::CreateControls() {
   cancelTimer->setInterval(1);
 
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(resetButton, &QPushButton::clicked, this, &TForm6::ResetClick);
+  connect(resetButton, &QPushButton::clicked, this, &OptionsDialog::ResetClick);
   connect(pages, &QTabWidget::currentChanged, tickGrid, qOverload<>(&QWidget::update));
   connect(markTransitsBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetMarkTransits(e_, on); });
-  connect(markStaticBox, &QCheckBox::toggled, this, &TForm6::MarkStaticClick);
+  connect(markStaticBox, &QCheckBox::toggled, this, &OptionsDialog::MarkStaticClick);
   connect(bangButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_, 1); });
   connect(bracketsButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_, 2); });
   connect(deleteSpacesBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetDeleteSpaces(e_, on); });
-  connect(clearThresholdBox, &QComboBox::editTextChanged, this, &TForm6::ClearThresholdChange);
-  connect(cancelTimer, &QTimer::timeout, this, &TForm6::CancelTimerTick);
+  connect(clearThresholdBox, &QComboBox::editTextChanged, this, &OptionsDialog::ClearThresholdChange);
+  connect(cancelTimer, &QTimer::timeout, this, &OptionsDialog::CancelTimerTick);
 }
 
-QPoint TForm6::HomeCell(int valency) { return {((12 - valency) % 3) * 22 + 10, ((12 - valency) / 3) * 20 + 35}; }
+QPoint OptionsDialog::HomeCell(int valency) { return {((12 - valency) % 3) * 22 + 10, ((12 - valency) / 3) * 20 + 35}; }
 
-QPoint TForm6::TargetCellAt(int line, int target) { return {target == 1 ? 120 : 240, kPageHeight - 20 * line - 15}; }
+QPoint OptionsDialog::TargetCellAt(int line, int target) {
+  return {target == 1 ? 120 : 240, kPageHeight - 20 * line - 15};
+}
 
-qz::Notation TForm6::ShownNotation() const {
+qz::Notation OptionsDialog::ShownNotation() const {
   return notationBox->currentText() == "En" ? qz::Notation::kEn : qz::Notation::kRu;
 }
 
-QPoint TForm6::CellOf(int valency) const {
+QPoint OptionsDialog::CellOf(int valency) const {
   const qz::RankPlace place = work_.place[size_t(valency - 1)];
   return place.home() ? HomeCell(valency) : TargetCellAt(place.line, place.target);
 }
 
-void TForm6::CreateRunTimeControls() {
+void OptionsDialog::CreateRunTimeControls() {
   const qz::Text& scale = e_.deck.ValencyScale;
   for (int k = 1; k <= 12; ++k) {
     auto* box = Make<QCheckBox>(ranksPage, QString("RankCheckBox%1").arg(k), {20 * k + 20, 10, 16, 16});
@@ -209,9 +211,9 @@ void TForm6::CreateRunTimeControls() {
   dragButton = Make<TModifiedButton>(linesPage, "DragButton", QRect({0, 0}, kCellSize));
   dragButton->setFocusPolicy(Qt::NoFocus);
   dragButton->hide();
-  connect(dragButton, &TModifiedButton::mouseMoved, this, &TForm6::DragMove);
-  connect(dragButton, &TModifiedButton::mouseReleased, this, &TForm6::Drop);
-  connect(dragButton, &TModifiedButton::mouseLeft, this, &TForm6::Cancel);
+  connect(dragButton, &TModifiedButton::mouseMoved, this, &OptionsDialog::DragMove);
+  connect(dragButton, &TModifiedButton::mouseReleased, this, &OptionsDialog::Drop);
+  connect(dragButton, &TModifiedButton::mouseLeft, this, &OptionsDialog::Cancel);
   for (int s = 1; s <= 4; ++s) {
     auto* box = Make<QCheckBox>(ranksPage, QString("SuitCheckBox%1").arg(s), {6, 20 * s + 25, 16, 16});
     box->setChecked(true);
@@ -234,7 +236,7 @@ void TForm6::CreateRunTimeControls() {
   homeBox->lower();
 }
 
-void TForm6::showEvent(QShowEvent* event) {
+void OptionsDialog::showEvent(QShowEvent* event) {
   cancelTimer->start();
   notationBox->setCurrentText(ToQ(e_.settings.notationName));
   ShowNotation();
@@ -255,7 +257,7 @@ void TForm6::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void TForm6::done(int result) {
+void OptionsDialog::done(int result) {
   if (dragRank_ != 0) Cancel();
   SetSelected(0);
   qz::CloseOptions(e_, work_);
@@ -263,7 +265,7 @@ void TForm6::done(int result) {
   QDialog::done(result);
 }
 
-void TForm6::ShowNotation() {
+void OptionsDialog::ShowNotation() {
   qz::UseNotation(e_, ShownNotation());
   for (int k = 1; k <= 12; ++k) {
     const QString letter = Letter(e_.deck.ValencyScale[size_t(k - 1)]);
@@ -274,7 +276,7 @@ void TForm6::ShowNotation() {
 }
 
 // The rank boxes, the buttons shown and the tick grid from the working copy.
-void TForm6::ShowRanks() {
+void OptionsDialog::ShowRanks() {
   if (selected_ != 0 && !work_.rankInUse[size_t(selected_ - 1)]) SetSelected(0);
   showing_ = true;
   for (int k = 1; k <= 12; ++k) {
@@ -291,12 +293,12 @@ void TForm6::ShowRanks() {
 }
 
 // Every rank's button on its place; a rank being dragged is the drag button's.
-void TForm6::ShowPlaces() {
+void OptionsDialog::ShowPlaces() {
   for (int k = 1; k <= 12; ++k)
     if (k != dragRank_) rankButtons_[k - 1]->move(CellOf(k));
 }
 
-void TForm6::ShowAssignmentStatus() {
+void OptionsDialog::ShowAssignmentStatus() {
   unassignedLabel->setText("Unassigned: " + QString::number(qz::UnassignedRanks(work_)));
   unassignedLabel->adjustSize();
   complete_ = qz::AssignmentComplete(work_);
@@ -304,7 +306,7 @@ void TForm6::ShowAssignmentStatus() {
   linesImage->update();
 }
 
-void TForm6::RankToggle(int k, bool on) {
+void OptionsDialog::RankToggle(int k, bool on) {
   if (showing_) return;
   qz::SetOptionsRankInUse(e_, work_, k, on);
   ShowRanks();
@@ -312,7 +314,7 @@ void TForm6::RankToggle(int k, bool on) {
   ShowAssignmentStatus();
 }
 
-void TForm6::MarkStaticClick(bool checked) {
+void OptionsDialog::MarkStaticClick(bool checked) {
   bangButton->setEnabled(checked);
   bracketsButton->setEnabled(checked);
   if (checked) return;
@@ -326,7 +328,7 @@ void TForm6::MarkStaticClick(bool checked) {
   qz::SetMarkStatic(e_, 0);
 }
 
-void TForm6::ClearThresholdChange(const QString& text) {
+void OptionsDialog::ClearThresholdChange(const QString& text) {
   static const QRegularExpression integer("^\\s*[+-]?\\d+\\s*$");
   bool fits = false;
   const int value = text.trimmed().toInt(&fits);
@@ -338,7 +340,7 @@ void TForm6::ClearThresholdChange(const QString& text) {
   emit clearCaptionChanged("Clear at RN > " + text);
 }
 
-void TForm6::ResetClick() {
+void OptionsDialog::ResetClick() {
   qz::ResetOptions(e_, work_, ShownNotation());
   ShowRanks();
   ShowPlaces();
@@ -347,7 +349,7 @@ void TForm6::ResetClick() {
 
 // Dragging: the rank's button gives way to dragButton, which follows the
 // pointer (it holds the mouse until the drop) and lands on a target cell.
-void TForm6::RankPickUp(int valency, QPoint pos) {
+void OptionsDialog::RankPickUp(int valency, QPoint pos) {
   if (inDrag_ || dragRank_ != 0) return;
   inDrag_ = true;
   QPushButton* button = rankButtons_[valency - 1];
@@ -364,7 +366,7 @@ void TForm6::RankPickUp(int valency, QPoint pos) {
   inDrag_ = false;
 }
 
-void TForm6::DragMove(QPoint pos) {
+void OptionsDialog::DragMove(QPoint pos) {
   if (inDrag_ || dragRank_ == 0) return;
   // The button cannot follow the pointer off the page: there the pointer
   // leaves it, and the drag is cancelled.
@@ -379,7 +381,7 @@ void TForm6::DragMove(QPoint pos) {
   inDrag_ = false;
 }
 
-void TForm6::Drop() {
+void OptionsDialog::Drop() {
   if (inDrag_ || dragRank_ == 0) return;
   inDrag_ = true;
   const int k = dragRank_;
@@ -405,7 +407,7 @@ void TForm6::Drop() {
   if (click) SetSelected(selected_ == k ? 0 : k);
 }
 
-void TForm6::Cancel() {
+void OptionsDialog::Cancel() {
   if (inDrag_ || dragRank_ == 0) return;
   inDrag_ = true;
   const int k = dragRank_;
@@ -420,7 +422,7 @@ void TForm6::Cancel() {
   inDrag_ = false;
 }
 
-void TForm6::CancelTimerTick() {
+void OptionsDialog::CancelTimerTick() {
   if (inTimer_ || !cancelled_) return;
   inTimer_ = true;
   qz::StoreOptionsAssignment(e_, work_);
@@ -431,27 +433,27 @@ void TForm6::CancelTimerTick() {
 
 // Puts rank k on a place (a target or its home), sending home whatever
 // stood on that target before.
-void TForm6::MoveRank(int k, qz::RankPlace place) {
+void OptionsDialog::MoveRank(int k, qz::RankPlace place) {
   qz::MoveOptionsRank(e_, work_, k, place);
   ShowPlaces();
   ShowAssignmentStatus();
 }
 
-void TForm6::TargetClick(int line, int target) {
+void OptionsDialog::TargetClick(int line, int target) {
   if (selected_ == 0 || dragRank_ != 0) return;
   const int k = selected_;
   SetSelected(0);
   MoveRank(k, {line, target});
 }
 
-void TForm6::SendSelectedHome() {
+void OptionsDialog::SendSelectedHome() {
   if (selected_ == 0 || dragRank_ != 0) return;
   const int k = selected_;
   SetSelected(0);
   MoveRank(k, {});
 }
 
-void TForm6::SetSelected(int valency) {
+void OptionsDialog::SetSelected(int valency) {
   if (selected_ != 0) {
     QFont f = rankButtons_[selected_ - 1]->font();
     f.setBold(false);

@@ -5,11 +5,11 @@
 
 class HexTablePaintBox;
 
-class TForm3 : public QDialog {
+class HexTable : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm3(QWidget* parent = nullptr);
+  explicit HexTable(QWidget* parent = nullptr);
 
   // The hexagram picked at the last opening, -1 when the window was closed otherwise.
   int ChosenHexagram() const { return chosenHexagram_; }

@@ -7,11 +7,11 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class TForm5 : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm5(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 
  private:
   QFrame* emblemPanel;

@@ -6,11 +6,11 @@
 class QLabel;
 class QPushButton;
 
-class TForm7 : public QDialog {
+class BreakConfirmation : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm7(QWidget* parent = nullptr);
+  explicit BreakConfirmation(QWidget* parent = nullptr);
 
   // Shows the confirmation modally; true when the user answered Yes.
   bool Ask();
