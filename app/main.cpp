@@ -35,8 +35,8 @@ int main(int argc, char* argv[]) {
     qz::UseDrawThreads(engine, 0);
   }
   Forms forms = CreateForms(engine);
-  forms.form1->show();
+  forms.mainWindow->show();
   if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
-    forms.form1->OpenTaskFile(files.first());
+    forms.mainWindow->OpenTaskFile(files.first());
   return QApplication::exec();
 }

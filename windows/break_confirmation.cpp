@@ -10,28 +10,28 @@ BreakConfirmation::BreakConfirmation(QWidget* parent)
   setModal(true);
   setFixedSize(260, 86);
 
-  Label1 = new QLabel("Break running process ?", this);
-  Label1->setObjectName("Label1");
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->setGeometry(0, 14, 260, 20);
+  questionLabel = new QLabel("Break running process ?", this);
+  questionLabel->setObjectName("Label1");
+  questionLabel->setAlignment(Qt::AlignCenter);
+  questionLabel->setGeometry(0, 14, 260, 20);
 
-  btYes = new QPushButton("Yes", this);
-  btYes->setObjectName("btYes");
-  btYes->setGeometry(40, 48, 75, 25);
-  btNo = new QPushButton("No", this);
-  btNo->setObjectName("btNo");
-  btNo->setGeometry(145, 48, 75, 25);
+  yesButton = new QPushButton("Yes", this);
+  yesButton->setObjectName("btYes");
+  yesButton->setGeometry(40, 48, 75, 25);
+  noButton = new QPushButton("No", this);
+  noButton->setObjectName("btNo");
+  noButton->setGeometry(145, 48, 75, 25);
   // "No" is the default at every showing, whichever button was used last, so
   // that Enter never breaks a build or a search.
-  btYes->setAutoDefault(false);
-  btNo->setAutoDefault(false);
-  btNo->setDefault(true);
+  yesButton->setAutoDefault(false);
+  noButton->setAutoDefault(false);
+  noButton->setDefault(true);
 
-  connect(btYes, &QPushButton::clicked, this, [this] {
+  connect(yesButton, &QPushButton::clicked, this, [this] {
     breakConfirmed_ = true;
     accept();
   });
-  connect(btNo, &QPushButton::clicked, this, &QDialog::reject);
+  connect(noButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool BreakConfirmation::Ask() {
@@ -43,6 +43,6 @@ bool BreakConfirmation::Ask() {
 void BreakConfirmation::showEvent(QShowEvent* event) {
   breakConfirmed_ = false;
   QDialog::showEvent(event);
-  btNo->setDefault(true);
-  btNo->setFocus();
+  noButton->setDefault(true);
+  noButton->setFocus();
 }

@@ -19,8 +19,8 @@ class BreakConfirmation : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QLabel* Label1;
-  QPushButton* btYes;
-  QPushButton* btNo;
+  QLabel* questionLabel;
+  QPushButton* yesButton;
+  QPushButton* noButton;
   bool breakConfirmed_ = false;
 };

@@ -24,21 +24,22 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   Forms forms;
   const WindowHooks databaseHooks = hooks;
   const WindowHooks resultViewHooks = hooks;
-  forms.form1 = std::make_unique<MainWindow>(engine, std::move(hooks));
-  MainWindow* main = forms.form1.get();
+  forms.mainWindow = std::make_unique<MainWindow>(engine, std::move(hooks));
+  MainWindow* main = forms.mainWindow.get();
   // The hex table comes before the filter dialog that is handed it; it reads and
   // writes no setting, so its creation may move ahead of the filter dialog's.
-  forms.form3 = new HexTable(main);
-  forms.form2 = new FilterDialog(engine, forms.form3, main);
-  forms.form4 = new ProgressWindow(engine, main);
-  forms.form5 = new AboutBox(main);
-  forms.form6 = new OptionsDialog(engine, main);
-  forms.form7 = new BreakConfirmation(main);
-  forms.form4->SetConfirmation(forms.form7);
-  main->SetDialogs(forms.form2, forms.form4, forms.form5, forms.form6, forms.form7);
+  forms.hexTable = new HexTable(main);
+  forms.filterDialog = new FilterDialog(engine, forms.hexTable, main);
+  forms.progressWindow = new ProgressWindow(engine, main);
+  forms.aboutBox = new AboutBox(main);
+  forms.optionsDialog = new OptionsDialog(engine, main);
+  forms.breakConfirmation = new BreakConfirmation(main);
+  forms.progressWindow->SetConfirmation(forms.breakConfirmation);
+  main->SetDialogs(forms.filterDialog, forms.progressWindow, forms.aboutBox, forms.optionsDialog,
+                   forms.breakConfirmation);
 
-  QObject::connect(forms.form2, &FilterDialog::summaryChanged, main, &MainWindow::RefreshSummary);
-  QObject::connect(forms.form6, &OptionsDialog::clearCaptionChanged, main, &MainWindow::ShowClearCaption);
+  QObject::connect(forms.filterDialog, &FilterDialog::summaryChanged, main, &MainWindow::RefreshSummary);
+  QObject::connect(forms.optionsDialog, &OptionsDialog::clearCaptionChanged, main, &MainWindow::ShowClearCaption);
   // What the dialogs showed while being created.
   main->RefreshSummary();
   main->ShowClearCaption(ToQ("Clear at RN > " + qz::Decimal(engine.settings.clearThreshold)));
@@ -47,8 +48,8 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   new ResultView(engine, *main, resultViewHooks);     // a dock of the main window, which owns it
   // Every dock is created above: the saved state places them all.
   RestoreWindowState(*main);
-  for (QWidget* window : std::initializer_list<QWidget*>{main, forms.form2, forms.form3, forms.form4, forms.form5,
-                                                         forms.form6, forms.form7})
+  for (QWidget* window : std::initializer_list<QWidget*>{main, forms.filterDialog, forms.hexTable, forms.progressWindow,
+                                                         forms.aboutBox, forms.optionsDialog, forms.breakConfirmation})
     AttachToolTips(*window);
   return forms;
 }

@@ -19,13 +19,13 @@ struct Engine;
 
 // The main window owns the dialogs (they are its children).
 struct Forms {
-  std::unique_ptr<MainWindow> form1;
-  FilterDialog* form2 = nullptr;
-  HexTable* form3 = nullptr;
-  ProgressWindow* form4 = nullptr;
-  AboutBox* form5 = nullptr;
-  OptionsDialog* form6 = nullptr;
-  BreakConfirmation* form7 = nullptr;
+  std::unique_ptr<MainWindow> mainWindow;
+  FilterDialog* filterDialog = nullptr;
+  HexTable* hexTable = nullptr;
+  ProgressWindow* progressWindow = nullptr;
+  AboutBox* aboutBox = nullptr;
+  OptionsDialog* optionsDialog = nullptr;
+  BreakConfirmation* breakConfirmation = nullptr;
 
   Forms();
   ~Forms();

@@ -18,7 +18,7 @@ int Round(double v) { return int(std::lround(v)); }
 // The table itself; the window only keeps the pick.
 class HexTablePaintBox : public QWidget {
  public:
-  explicit HexTablePaintBox(HexTable* form) : QWidget(form), form_(form) {
+  explicit HexTablePaintBox(HexTable* table) : QWidget(table), table_(table) {
     setObjectName("PaintBox1");
     setMouseTracking(true);
   }
@@ -27,12 +27,12 @@ class HexTablePaintBox : public QWidget {
   void paintEvent(QPaintEvent*) override;
   void mouseMoveEvent(QMouseEvent* event) override {
     const QPoint p = event->position().toPoint();
-    form_->PaintBox1MouseMove(p.x(), p.y());
+    table_->PointAt(p.x(), p.y());
   }
-  void mouseReleaseEvent(QMouseEvent*) override { form_->PaintBox1MouseUp(); }
+  void mouseReleaseEvent(QMouseEvent*) override { table_->PickPointed(); }
 
  private:
-  HexTable* form_;
+  HexTable* table_;
 };
 
 void HexTablePaintBox::paintEvent(QPaintEvent*) {
@@ -86,7 +86,7 @@ void HexTable::showEvent(QShowEvent* event) {
 
 static bool InTable(int c, int w) { return c >= 0 && c <= 7 && w >= 0 && w <= 7; }
 
-void HexTable::PaintBox1MouseMove(int x, int y) {
+void HexTable::PointAt(int x, int y) {
   // C++ division truncates towards zero, as the cell rule wants.
   column_ = x / (hexTable->width() / 8);
   row_ = y / (hexTable->height() / 8);
@@ -94,7 +94,7 @@ void HexTable::PaintBox1MouseMove(int x, int y) {
     setWindowTitle("Hex Table  (Hex #" + QString::number(CellHexagram(column_ + 1, row_ + 1)) + ")");
 }
 
-void HexTable::PaintBox1MouseUp() {
+void HexTable::PickPointed() {
   if (!InTable(column_, row_)) return;
   chosenHexagram_ = CellHexagram(column_ + 1, row_ + 1);
   accept();

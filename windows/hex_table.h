@@ -17,8 +17,8 @@ class HexTable : public QDialog {
   // Hexagram number of the cell in column i and row j (1..8 each).
   static int CellHexagram(int column, int row);
 
-  void PaintBox1MouseMove(int x, int y);
-  void PaintBox1MouseUp();
+  void PointAt(int x, int y);
+  void PickPointed();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -102,18 +102,18 @@ MainWindow::MainWindow(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
   setObjectName("Form1");
   CreateControls();
   CreateMenus();
-  FormCreate();
+  ReadStartUpFiles();
 }
 
 MainWindow::~MainWindow() { e_.SetView(nullptr); }
 
 void MainWindow::SetDialogs(FilterDialog* filter, ProgressWindow* progress, AboutBox* about, OptionsDialog* options,
                             BreakConfirmation* confirmation) {
-  form2_ = filter;
-  form4_ = progress;
-  form5_ = about;
-  form6_ = options;
-  form7_ = confirmation;
+  filterDialog_ = filter;
+  progressWindow_ = progress;
+  aboutBox_ = about;
+  optionsDialog_ = options;
+  breakConfirmation_ = confirmation;
   view_.SetProgressWindow(progress);
 }
 
@@ -140,7 +140,7 @@ void MainWindow::CreateControls() {
   // A tick ends at its first converged chain, often well within a millisecond:
   // the timer fires whenever the event loop has nothing else to do.
   runTimer->setInterval(0);
-  connect(runTimer, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+  connect(runTimer, &QTimer::timeout, this, &MainWindow::RunTick);
 
   // The status line and its own clock: a few times a second is enough for a
   // pace and a size, and it keeps going through a listing of the placements
@@ -157,9 +157,9 @@ void MainWindow::CreateControls() {
 
   listMenu = new QMenu(this);
   listMenu->setObjectName("PopupMenu1");
-  saveResultAction = listMenu->addAction("Save result...", this, &MainWindow::Save2Click);
+  saveResultAction = listMenu->addAction("Save result...", this, &MainWindow::SavePickedResult);
   saveResultAction->setObjectName("Save2");
-  saveAllResultsAction = listMenu->addAction("Save all results...", this, &MainWindow::Saveallresults1Click);
+  saveAllResultsAction = listMenu->addAction("Save all results...", this, &MainWindow::SaveAllResultsOfList);
   saveAllResultsAction->setObjectName("Saveallresults1");
 }
 
@@ -225,13 +225,13 @@ QWidget* MainWindow::CreateTopPanel() {
   clearTaskButton = MakeButton("Clear Task", "BtClearTask", taskGroup);
   for (QPushButton* button : {deleteSelectedButton, stepButton, runButton, clearTaskButton}) taskRow->addWidget(button);
 
-  connect(changeFilterButton, &QPushButton::clicked, this, &MainWindow::BtChangeClick);
-  connect(deleteSelectedButton, &QPushButton::clicked, this, &MainWindow::BtDelSelClick);
+  connect(changeFilterButton, &QPushButton::clicked, this, &MainWindow::ChangeFilter);
+  connect(deleteSelectedButton, &QPushButton::clicked, this, &MainWindow::DeleteSelectedTokens);
   // "delete selected" follows the selection however it is made: the mouse,
   // the keyboard, or the task text replaced after a deletion.
-  connect(taskEdit, &QLineEdit::selectionChanged, this, &MainWindow::Edit1MouseUp);
-  connect(stepButton, &QPushButton::clicked, this, &MainWindow::BtStepClick);
-  connect(runButton, &QPushButton::clicked, this, &MainWindow::BtRunClick);
+  connect(taskEdit, &QLineEdit::selectionChanged, this, &MainWindow::FollowTaskSelection);
+  connect(stepButton, &QPushButton::clicked, this, &MainWindow::StepOrStop);
+  connect(runButton, &QPushButton::clicked, this, &MainWindow::RunOrStop);
   // Run / Stop on F5 and a step on F6, wherever the focus is in the window;
   // a key does what a click on the button would, and nothing while it is off.
   runButton->setToolTip("Start drawing chains, or stop the Run (F5)");
@@ -242,7 +242,7 @@ QWidget* MainWindow::CreateTopPanel() {
       if (button->isEnabled()) button->click();
     });
   }
-  connect(clearTaskButton, &QPushButton::clicked, this, &MainWindow::BtClearTaskClick);
+  connect(clearTaskButton, &QPushButton::clicked, this, &MainWindow::ClearTask);
   return topPanel;
 }
 
@@ -294,7 +294,7 @@ QWidget* MainWindow::CreateResultsGroup() {
   connect(autosaveAllBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveAll(e_, on); });
   connect(autosaveFilteredBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveFiltered(e_, on); });
   connect(clearAtThresholdBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetClearAtThreshold(e_, on); });
-  connect(clearResultsButton, &QPushButton::clicked, this, &MainWindow::BtClearResultsClick);
+  connect(clearResultsButton, &QPushButton::clicked, this, &MainWindow::ClearResults);
   return resultsGroup;
 }
 
@@ -303,31 +303,31 @@ void MainWindow::CreateMenus() {
   // Save and Quit.
   QMenu* file = fileMenu = menuBar()->addMenu("&File");
   file->setObjectName("File1");
-  openAction = file->addAction("&Open", this, &MainWindow::Open1Click);
+  openAction = file->addAction("&Open", this, &MainWindow::OpenTask);
   openAction->setShortcut(QKeySequence::Open);
   openAction->setObjectName("Open1");
   file->addSeparator();
-  saveAction = file->addAction("&Save", this, &MainWindow::Save1Click);
+  saveAction = file->addAction("&Save", this, &MainWindow::SaveTask);
   saveAction->setShortcut(QKeySequence::Save);
   saveAction->setObjectName("Save1");
   file->addSeparator();
-  quitAction = file->addAction("&Quit", this, &MainWindow::Quit1Click);
+  quitAction = file->addAction("&Quit", this, &MainWindow::Quit);
   quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quitAction->setObjectName("Quit1");
   // The menu title itself is the command.
-  optionsAction = menuBar()->addAction("O&ptions", this, &MainWindow::Options1Click);
+  optionsAction = menuBar()->addAction("O&ptions", this, &MainWindow::ShowOptions);
   optionsAction->setObjectName("Options1");
   viewMenu = menuBar()->addMenu("&View");
   viewMenu->setObjectName("View1");
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("Help1");
-  aboutAction = help->addAction("&About", this, &MainWindow::About1Click);
+  aboutAction = help->addAction("&About", this, &MainWindow::ShowAbout);
   aboutAction->setObjectName("About1");
 }
 
 // Start-up. The engine's constructor has applied every default; the files of
 // the working directory come next, then the grid and the clock's seed.
-void MainWindow::FormCreate() {
+void MainWindow::ReadStartUpFiles() {
   setWindowTitle(QString("QZ calculator v") + qz::kVersion);
   resize(626, 432);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -372,7 +372,7 @@ void MainWindow::RefreshLists(bool emptied) {
 }
 
 void MainWindow::RefreshStatus() {
-  const QString line = runStatus_.Line(form4_ && form4_->isVisible());
+  const QString line = runStatus_.Line(progressWindow_ && progressWindow_->isVisible());
   if (statusLine->text() != line) statusLine->setText(line);
 }
 
@@ -456,7 +456,7 @@ bool MainWindow::event(QEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == taskEdit && event->type() == QEvent::MouseButtonRelease) {
-    Edit1MouseUp();
+    FollowTaskSelection();
   } else if (watched == allList->viewport() || watched == filteredList->viewport()) {
     const qz::ListMark list = watched == allList->viewport() ? qz::ListMark::kAll : qz::ListMark::kFiltered;
     if (event->type() == QEvent::MouseMove)
@@ -470,11 +470,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Menus
 
-void MainWindow::Quit1Click() {
+void MainWindow::Quit() {
   if (!e_.run.IsBusy()) close();
 }
 
-void MainWindow::Open1Click() {
+void MainWindow::OpenTask() {
   if (e_.run.IsBusy()) return;
   const QString path = AskPath(QFileDialog::AcceptOpen, QString(), "qzt");
   if (path.isEmpty()) return;
@@ -509,7 +509,7 @@ void MainWindow::OpenTaskFile(const QString& path) {
                                  .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
 }
 
-void MainWindow::Save1Click() {
+void MainWindow::SaveTask() {
   if (e_.run.IsBusy()) return;
   const QString path = AskPath(QFileDialog::AcceptSave, "Save Task", "qzt");
   if (path.isEmpty()) return;
@@ -517,15 +517,15 @@ void MainWindow::Save1Click() {
   if (!written) ShowFileError(written.error);
 }
 
-void MainWindow::Options1Click() {
-  if (e_.run.IsBusy() || !form6_) return;
+void MainWindow::ShowOptions() {
+  if (e_.run.IsBusy() || !optionsDialog_) return;
   const qz::OptionsSnapshot before = qz::TakeOptionsSnapshot(e_);
-  form6_->exec();
+  optionsDialog_->exec();
   if (!qz::ApplyOptionsChange(e_, before)) return;
-  if (form2_) {
-    form2_->ResetHexagramLabels();
-    form2_->RebuildPatternEditor();
-    form2_->HideCardLabels();
+  if (filterDialog_) {
+    filterDialog_->ResetHexagramLabels();
+    filterDialog_->RebuildPatternEditor();
+    filterDialog_->HideCardLabels();
   }
   SyncTask();
   SyncGrid();
@@ -533,16 +533,16 @@ void MainWindow::Options1Click() {
   RefreshSummary();
 }
 
-void MainWindow::About1Click() {
-  if (!e_.run.IsBusy() && form5_) form5_->exec();
+void MainWindow::ShowAbout() {
+  if (!e_.run.IsBusy() && aboutBox_) aboutBox_->exec();
 }
 
 // ---------------------------------------------------------------------------
 // Task editor
 
-void MainWindow::BtChangeClick() {
-  if (!form2_) return;
-  form2_->exec();
+void MainWindow::ChangeFilter() {
+  if (!filterDialog_) return;
+  filterDialog_->exec();
   qz::CompactSmPattern(e_);
   RefreshSummary();
 }
@@ -553,13 +553,13 @@ void MainWindow::CardKeyClick(int index) {
   SyncGrid();
 }
 
-void MainWindow::Edit1MouseUp() {
+void MainWindow::FollowTaskSelection() {
   if (e_.run.running || e_.run.busy) return;
   deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
 }
 
 // With nothing selected the caret stands for an empty selection.
-void MainWindow::BtDelSelClick() {
+void MainWindow::DeleteSelectedTokens() {
   const bool selected = taskEdit->hasSelectedText();
   const int start = selected ? taskEdit->selectionStart() : taskEdit->cursorPosition();
   const int length = selected ? int(taskEdit->selectedText().size()) : 0;
@@ -568,7 +568,7 @@ void MainWindow::BtDelSelClick() {
   SyncGrid();
 }
 
-void MainWindow::BtClearTaskClick() {
+void MainWindow::ClearTask() {
   qz::ClearTask(e_);
   SyncTask();
   SyncGrid();
@@ -579,15 +579,15 @@ void MainWindow::BtClearTaskClick() {
 
 // The engine ends a Run itself when nothing can be drawn (a failed variants
 // build); the window then follows as after "Stop".
-void MainWindow::Timer1Timer() {
+void MainWindow::RunTick() {
   qz::TimerTick(e_);
   if (e_.run.inTick) return;
   if (stopPending_ || !e_.run.running) StopRunning();
 }
 
-void MainWindow::BtRunClick() {
+void MainWindow::RunOrStop() {
   if (e_.run.searching) {
-    const bool yes = form7_ && form7_->Ask();
+    const bool yes = breakConfirmation_ && breakConfirmation_->Ask();
     e_.run.AnswerSearchBreak(yes);
     if (yes && e_.run.running) stopPending_ = true;  // the search ends with the result in hand
     return;
@@ -633,9 +633,9 @@ void MainWindow::StopRunning() {
   view_.Flush();
 }
 
-void MainWindow::BtStepClick() {
+void MainWindow::StepOrStop() {
   if (e_.run.searching) {
-    e_.run.AnswerSearchBreak(form7_ && form7_->Ask());
+    e_.run.AnswerSearchBreak(breakConfirmation_ && breakConfirmation_->Ask());
     return;
   }
   // "stop" pressed inside the step's own tick: a variants build runs on to its
@@ -683,7 +683,7 @@ void MainWindow::SetListMenus(bool on) { listMenus_ = on; }
 
 QListView* MainWindow::ListOf(qz::ListMark list) const { return list == qz::ListMark::kAll ? allList : filteredList; }
 
-void MainWindow::BtClearResultsClick() {
+void MainWindow::ClearResults() {
   qz::ClearResults(e_);
   ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
   ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
@@ -713,7 +713,7 @@ bool MainWindow::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
   return true;
 }
 
-void MainWindow::Save2Click() {
+void MainWindow::SavePickedResult() {
   // The file name is taken as typed: no default extension.
   const QString path = AskPath(QFileDialog::AcceptSave, "Save result #" + ToQ(e_.resultMark.number), QString());
   if (path.isEmpty()) return;
@@ -721,7 +721,7 @@ void MainWindow::Save2Click() {
   if (!written) ShowFileError(written.error);
 }
 
-void MainWindow::Saveallresults1Click() {
+void MainWindow::SaveAllResultsOfList() {
   const QString path = AskPath(QFileDialog::AcceptSave, "Save all results", QString());
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::SaveAllResults(e_, LocalPath(path));

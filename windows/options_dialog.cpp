@@ -55,9 +55,9 @@ int HalfOf(int size) {
 
 }  // namespace
 
-void TModifiedButton::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event->position().toPoint()); }
-void TModifiedButton::mouseReleaseEvent(QMouseEvent* event) { emit mouseReleased(event->position().toPoint()); }
-void TModifiedButton::leaveEvent(QEvent* event) {
+void DraggedRankButton::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event->position().toPoint()); }
+void DraggedRankButton::mouseReleaseEvent(QMouseEvent* event) { emit mouseReleased(event->position().toPoint()); }
+void DraggedRankButton::leaveEvent(QEvent* event) {
   QPushButton::leaveEvent(event);
   emit mouseLeft();
 }
@@ -208,12 +208,12 @@ void OptionsDialog::CreateRunTimeControls() {
     button->hide();
     rankButtons_[k - 1] = button;
   }
-  dragButton = Make<TModifiedButton>(linesPage, "DragButton", QRect({0, 0}, kCellSize));
+  dragButton = Make<DraggedRankButton>(linesPage, "DragButton", QRect({0, 0}, kCellSize));
   dragButton->setFocusPolicy(Qt::NoFocus);
   dragButton->hide();
-  connect(dragButton, &TModifiedButton::mouseMoved, this, &OptionsDialog::DragMove);
-  connect(dragButton, &TModifiedButton::mouseReleased, this, &OptionsDialog::Drop);
-  connect(dragButton, &TModifiedButton::mouseLeft, this, &OptionsDialog::Cancel);
+  connect(dragButton, &DraggedRankButton::mouseMoved, this, &OptionsDialog::DragMove);
+  connect(dragButton, &DraggedRankButton::mouseReleased, this, &OptionsDialog::Drop);
+  connect(dragButton, &DraggedRankButton::mouseLeft, this, &OptionsDialog::Cancel);
   for (int s = 1; s <= 4; ++s) {
     auto* box = Make<QCheckBox>(ranksPage, QString("SuitCheckBox%1").arg(s), {6, 20 * s + 25, 16, 16});
     box->setChecked(true);

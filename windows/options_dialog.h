@@ -24,7 +24,7 @@ struct Engine;
 
 // A push button that reports the pointer leaving it; the Options dialog drags
 // ranks with one and cancels the drag there.
-class TModifiedButton : public QPushButton {
+class DraggedRankButton : public QPushButton {
   Q_OBJECT
 
  public:
@@ -120,7 +120,7 @@ class OptionsDialog : public QDialog {
   QCheckBox* suitBoxes_[4] = {};
   QLabel* suitLabels_[4] = {};
   QFrame* targetCells_[6][2] = {};
-  TModifiedButton* dragButton = nullptr;
+  DraggedRankButton* dragButton = nullptr;
 
   int dragRank_ = 0;        // valency being dragged, 0 when none
   QPoint pickUp_;           // where in the button it was picked up

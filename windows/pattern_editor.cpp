@@ -68,11 +68,11 @@ class MarksPaintBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    editor_->PaintBox1Paint(p);
+    editor_->Paint(p);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     const QPoint pos = event->position().toPoint();
-    editor_->PaintBox1MouseUp(pos.x(), pos.y());
+    editor_->ClickAt(pos.x(), pos.y());
   }
 
  private:
@@ -214,7 +214,7 @@ void PatternEditor::SetActive(bool active) {
 
 void PatternEditor::Redraw() { paintBox_->update(); }
 
-void PatternEditor::PaintBox1Paint(QPainter& p) {
+void PatternEditor::Paint(QPainter& p) {
   // The group box shows through the paint box, so a mark needs no clearing.
   const figures::Look look = figures::LineLook(e_.settings.smFilterOn == 1, Qt::transparent);
   // The paint box sits at (kPaintLeft, kPaintTop) of the group box.
@@ -236,7 +236,7 @@ CardLabel* PatternEditor::CardOfValency(int suit, int valency) const {
   return rank == 0 ? nullptr : cards_[suit - 1][rank - 1];
 }
 
-void PatternEditor::PaintBox1MouseUp(int x, int y) {
+void PatternEditor::ClickAt(int x, int y) {
   if (e_.settings.smFilterOn != 1) return;
   for (int k = 1; k <= 4; ++k)
     for (int n = 6; n >= 1; --n) {

@@ -75,8 +75,8 @@ class PatternEditor : public QObject {
   int MarkState(int suit, int line, int target) const;
   // Reference point of a mark in paint box coordinates.
   static QPoint MarkPoint(int suit, int line, int target);
-  void PaintBox1Paint(QPainter& p);
-  void PaintBox1MouseUp(int x, int y);
+  void Paint(QPainter& p);
+  void ClickAt(int x, int y);
 
   void ClearClick(int suit);
   void SetClick(int suit);

@@ -45,7 +45,7 @@ class HexTableTest : public QObject {
   void releaseBeforeAnyMovePicksNothing() {
     HexTable form;
     form.show();
-    form.PaintBox1MouseUp();
+    form.PickPointed();
     QCOMPARE(form.ChosenHexagram(), -1);
     QVERIFY(form.isVisible());
   }
@@ -57,16 +57,16 @@ class HexTableTest : public QObject {
     QTest::mouseMove(box, CellCentre(box, 7, 7));
     QCOMPARE(form.windowTitle(), QString("Hex Table  (Hex #2)"));
     // Outside the table (the last pixels beyond eight cells) the caption stays.
-    form.PaintBox1MouseMove(box->width() - 1, 8 * (box->height() / 8) + 1);
+    form.PointAt(box->width() - 1, 8 * (box->height() / 8) + 1);
     QCOMPARE(form.windowTitle(), QString("Hex Table  (Hex #2)"));
-    form.PaintBox1MouseUp();
+    form.PickPointed();
     QVERIFY(form.isVisible());
     form.close();
     QCOMPARE(form.ChosenHexagram(), -1);
     // A new opening forgets the previous pick but keeps the caption.
     form.show();
-    form.PaintBox1MouseMove(40, 40);
-    form.PaintBox1MouseUp();
+    form.PointAt(40, 40);
+    form.PickPointed();
     QCOMPARE(form.ChosenHexagram(), 1);
     form.show();
     QCOMPARE(form.ChosenHexagram(), -1);

@@ -93,7 +93,7 @@ struct Session {
   }
 
   qz::Engine& e() { return *engine; }
-  MainWindow& window() { return *forms.form1; }
+  MainWindow& window() { return *forms.mainWindow; }
   template <class W>
   W* find(const char* name) {
     W* w = window().findChild<W*>(name);
@@ -167,8 +167,8 @@ class InsideView : public ForwardingView {
 
 // Answers the break confirmation that the next modal loop shows.
 void AnswerConfirmation(Session& s, bool yes) {
-  QTimer::singleShot(0, s.forms.form7, [&s, yes] {
-    QTest::mouseClick(s.forms.form7->findChild<QPushButton*>(yes ? "btYes" : "btNo"), Qt::LeftButton);
+  QTimer::singleShot(0, s.forms.breakConfirmation, [&s, yes] {
+    QTest::mouseClick(s.forms.breakConfirmation->findChild<QPushButton*>(yes ? "btYes" : "btNo"), Qt::LeftButton);
   });
 }
 
@@ -738,7 +738,7 @@ void MainWindowTest::aFileNamedOnTheCommandLineIsOpened() {
 // "No" is the default however the last question was answered: Enter never breaks.
 void MainWindowTest::breakConfirmationDefaultsToNoAfterAYes() {
   Session s;
-  auto* confirmation = s.forms.form7;
+  auto* confirmation = s.forms.breakConfirmation;
   for (int round = 0; round < 2; ++round) {
     QTimer::singleShot(0, confirmation, [&] {
       QPushButton* yes = confirmation->findChild<QPushButton*>("btYes");
@@ -854,7 +854,7 @@ void MainWindowTest::menuCommandsDoNothingDuringARun() {
   s.dialogAnswer = s.path("never.qzt");
   for (const char* name : {"Open1", "Save1", "About1", "Options1", "Quit1"}) s.action(name)->trigger();
   QVERIFY(s.dialogTitles.isEmpty());
-  QVERIFY(!s.forms.form5->isVisible());
+  QVERIFY(!s.forms.aboutBox->isVisible());
   QVERIFY(s.window().isVisible());
   // A right-click during the run picks nothing.
   QTRY_VERIFY_WITH_TIMEOUT(s.e().run.RN > 0, 20000);
@@ -872,7 +872,7 @@ void MainWindowTest::menuCommandsDoNothingDuringARun() {
 
 void MainWindowTest::breakConfirmationAnswersAndStartsUnconfirmed() {
   Session s;
-  auto* confirmation = s.forms.form7;
+  auto* confirmation = s.forms.breakConfirmation;
   struct Case {
     const char* button;
     bool expected;
@@ -887,12 +887,12 @@ void MainWindowTest::breakConfirmationAnswersAndStartsUnconfirmed() {
     QCOMPARE(confirmation->Ask(), c.expected);
   }
   QCOMPARE(confirmation->windowTitle(), QString());
-  QCOMPARE(s.forms.form4->windowTitle(), QString("Calculating variants. Please, stand by..."));
-  QVERIFY(s.forms.form4->windowFlags() & Qt::WindowStaysOnTopHint);
-  QVERIFY(!(s.forms.form4->windowFlags() & Qt::WindowCloseButtonHint));
-  QCOMPARE(s.forms.form5->windowTitle(), QString("About QZC"));
-  QCOMPARE(s.forms.form5->findChild<QLabel*>("Label2")->text(), QString("v3.4.21"));
-  QCOMPARE(s.forms.form5->findChild<QLabel*>("Image1")->pixmap().size(), QSize(176, 122));
+  QCOMPARE(s.forms.progressWindow->windowTitle(), QString("Calculating variants. Please, stand by..."));
+  QVERIFY(s.forms.progressWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+  QVERIFY(!(s.forms.progressWindow->windowFlags() & Qt::WindowCloseButtonHint));
+  QCOMPARE(s.forms.aboutBox->windowTitle(), QString("About QZC"));
+  QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Label2")->text(), QString("v3.4.21"));
+  QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Image1")->pixmap().size(), QSize(176, 122));
 }
 
 void MainWindowTest::breakInTheProgressWindowStopsTheBuild() {
@@ -908,14 +908,14 @@ void MainWindowTest::breakInTheProgressWindowStopsTheBuild() {
     InsideView inside(
         s.e(), [&] { return s.e().run.busy; },
         [&] {
-          shown = s.forms.form4->isVisible();
+          shown = s.forms.progressWindow->isVisible();
           AnswerConfirmation(s, c.yes);
-          QTest::mouseClick(s.forms.form4->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+          QTest::mouseClick(s.forms.progressWindow->findChild<QPushButton*>("Button1"), Qt::LeftButton);
           QCOMPARE(s.e().run.breakRequested, c.yes);
         });
     QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
     QVERIFY(inside.done() && shown);
-    QVERIFY(!s.forms.form4->isVisible());
+    QVERIFY(!s.forms.progressWindow->isVisible());
     const QString label = s.find<QLabel>("Label2")->text();
     QVERIFY2(label.startsWith("Variants : "), qPrintable(label));
     const int count = label.mid(11).toInt();
@@ -1034,10 +1034,10 @@ void MainWindowTest::logsThatAreOneFileAreRefused() {
 void MainWindowTest::optionsDialogRebuildsTheGrid() {
   Session s;
   s.press("6п");
-  QTimer::singleShot(0, s.forms.form6, [&] {
-    s.forms.form6->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);  // the rank 3 joins
-    s.forms.form6->findChild<QComboBox*>("ComboBox3")->setEditText("750");
-    s.forms.form6->accept();
+  QTimer::singleShot(0, s.forms.optionsDialog, [&] {
+    s.forms.optionsDialog->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);  // the rank 3 joins
+    s.forms.optionsDialog->findChild<QComboBox*>("ComboBox3")->setEditText("750");
+    s.forms.optionsDialog->accept();
   });
   s.action("Options1")->trigger();
   QCOMPARE(s.e().deck.DeckSize, 40);
@@ -1050,7 +1050,7 @@ void MainWindowTest::optionsDialogRebuildsTheGrid() {
 
   // Closing it with nothing changed leaves the task alone.
   s.press("6п");
-  QTimer::singleShot(0, s.forms.form6, [&] { s.forms.form6->accept(); });
+  QTimer::singleShot(0, s.forms.optionsDialog, [&] { s.forms.optionsDialog->accept(); });
   s.action("Options1")->trigger();
   QCOMPARE(s.task(), QString::fromUtf8("6п "));
 }
@@ -1058,13 +1058,13 @@ void MainWindowTest::optionsDialogRebuildsTheGrid() {
 void MainWindowTest::aboutShowsTheBoxWhenIdle() {
   Session s;
   bool shown = false;
-  QTimer::singleShot(0, s.forms.form5, [&] {
-    shown = s.forms.form5->isVisible();
-    QTest::mouseClick(s.forms.form5->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  QTimer::singleShot(0, s.forms.aboutBox, [&] {
+    shown = s.forms.aboutBox->isVisible();
+    QTest::mouseClick(s.forms.aboutBox->findChild<QPushButton*>("Button1"), Qt::LeftButton);
   });
   s.action("About1")->trigger();
   QVERIFY(shown);
-  QVERIFY(!s.forms.form5->isVisible());
+  QVERIFY(!s.forms.aboutBox->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -45,8 +45,8 @@ struct WindowSession {
     };
     forms = CreateForms(*engine, hooks);
     auto note = [this](QWidget*, const QString& text) { messages << text; };
-    forms.form2->SetMessageHook(note);
-    forms.form6->SetMessageHook(note);
+    forms.filterDialog->SetMessageHook(note);
+    forms.optionsDialog->SetMessageHook(note);
     window().show();
     engine->random.Seed(seed);
   }
@@ -56,7 +56,7 @@ struct WindowSession {
   }
 
   qz::Engine& e() { return *engine; }
-  MainWindow& window() { return *forms.form1; }
+  MainWindow& window() { return *forms.mainWindow; }
   template <class W>
   W* find(const char* name) {
     W* w = window().findChild<W*>(name);
