@@ -95,6 +95,9 @@ const char* ToolTipOf(const std::string& window, const std::string& control) {
 void Apply(QWidget& window) {
   const std::string windowName = window.objectName().toStdString();
   for (QWidget* control : window.findChildren<QWidget*>()) {
+    // A dialog's controls are children of the main window as well: each
+    // window's own table entries are for its own controls only.
+    if (control->window() != &window) continue;
     if (control->toolTip().isEmpty())
       if (const char* text = ToolTipOf(windowName, control->objectName().toStdString()))
         control->setToolTip(QString::fromUtf8(text));
