@@ -129,10 +129,10 @@ class Monkey {
   void RightClickList();
   void MoveOverList();
   void LetTimePass();
-  void FilterDialog();
-  void OptionsDialog();
-  void AboutBox();
-  void HexTable();
+  void OpenFilterDialog();
+  void OpenOptionsDialog();
+  void OpenAboutBox();
+  void OpenHexTable();
   void CloseBox();
 
   // Inside the dialogs, once their modal loop runs.
@@ -268,10 +268,10 @@ void Monkey::Act() {
     void (Monkey::*action)();
   };
   static const Weighted actions[] = {
-      {26, &Monkey::ClickKey},      {16, &Monkey::LetTimePass}, {5, &Monkey::SelectAndDelete},
-      {4, &Monkey::ToggleCheckBox}, {6, &Monkey::MenuCommand},  {5, &Monkey::RightClickList},
-      {2, &Monkey::MoveOverList},   {3, &Monkey::FilterDialog}, {2, &Monkey::OptionsDialog},
-      {1, &Monkey::AboutBox},       {1, &Monkey::HexTable},
+      {26, &Monkey::ClickKey},      {16, &Monkey::LetTimePass},     {5, &Monkey::SelectAndDelete},
+      {4, &Monkey::ToggleCheckBox}, {6, &Monkey::MenuCommand},      {5, &Monkey::RightClickList},
+      {2, &Monkey::MoveOverList},   {3, &Monkey::OpenFilterDialog}, {2, &Monkey::OpenOptionsDialog},
+      {1, &Monkey::OpenAboutBox},   {1, &Monkey::OpenHexTable},
   };
   int total = 0;
   for (const Weighted& w : actions) total += w.weight;
@@ -337,8 +337,8 @@ void Monkey::ToggleCheckBox() {
 
 void Monkey::MenuCommand() {
   const char* name = OneOf(QList<const char*>{"Open1", "Open1", "Save1", "Save1", "Options1", "About1"});
-  if (QByteArray(name) == "Options1") return OptionsDialog();
-  if (QByteArray(name) == "About1") return AboutBox();
+  if (QByteArray(name) == "Options1") return OpenOptionsDialog();
+  if (QByteArray(name) == "About1") return OpenAboutBox();
   Note(QString("menu %1").arg(name));
   const int before = s_->fileDialogs;
   const bool busy = s_->e().run.IsBusy();
@@ -346,7 +346,7 @@ void Monkey::MenuCommand() {
   if (busy && s_->fileDialogs != before) Fail(QString("%1 asked for a file while busy").arg(name));
 }
 
-void Monkey::OptionsDialog() {
+void Monkey::OpenOptionsDialog() {
   const bool busy = s_->e().run.IsBusy();
   Note(QString("menu Options1%1").arg(busy ? " (busy)" : ""));
   if (!busy) {
@@ -357,7 +357,7 @@ void Monkey::OptionsDialog() {
   if (s_->forms.optionsDialog->isVisible()) Fail("the Options dialog stayed open");
 }
 
-void Monkey::AboutBox() {
+void Monkey::OpenAboutBox() {
   const bool busy = s_->e().run.IsBusy();
   Note(QString("menu About1%1").arg(busy ? " (busy)" : ""));
   bool shown = false;
@@ -376,7 +376,7 @@ void Monkey::AboutBox() {
 }
 
 // The hex table through the filter dialog's "set" of a random suit.
-void Monkey::HexTable() {
+void Monkey::OpenHexTable() {
   if (!s_->button("BtChange")->isEnabled()) return ClickButton("BtChange");
   Note("hex table through the filter dialog");
   ++dialogs;
@@ -399,7 +399,7 @@ void Monkey::HexTable() {
   QTest::mouseClick(s_->button("BtChange"), Qt::LeftButton);
 }
 
-void Monkey::FilterDialog() { ClickButton("BtChange"); }
+void Monkey::OpenFilterDialog() { ClickButton("BtChange"); }
 
 void Monkey::RightClickList() {
   const int list = 1 + Pick(2);
