@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "forms.h"
+#include "language.h"
 #include "main_window.h"
 #include "run_control.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
   parser.addOption(threads);
   parser.addPositionalArgument("file", "A task file, saved result or log to open, as File > Open would");
   parser.process(app);
+  // The windows' language: View > Language's choice, else the system's.
+  UseLanguage(SavedLanguage());
   qz::Engine engine;
   if (parser.isSet(threads)) {
     bool number = false;

@@ -13,7 +13,12 @@ class AboutBox : public QDialog {
  public:
   explicit AboutBox(QWidget* parent = nullptr);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void Retranslate();
+
   QFrame* emblemPanel;
   QLabel* emblemImage;
   QLabel* titleLabel;

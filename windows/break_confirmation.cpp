@@ -1,5 +1,6 @@
 #include "break_confirmation.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -10,15 +11,15 @@ BreakConfirmation::BreakConfirmation(QWidget* parent)
   setModal(true);
   setFixedSize(260, 86);
 
-  questionLabel = new QLabel("Break running process ?", this);
+  questionLabel = new QLabel(this);
   questionLabel->setObjectName("Label1");
   questionLabel->setAlignment(Qt::AlignCenter);
   questionLabel->setGeometry(0, 14, 260, 20);
 
-  yesButton = new QPushButton("Yes", this);
+  yesButton = new QPushButton(this);
   yesButton->setObjectName("btYes");
   yesButton->setGeometry(40, 48, 75, 25);
-  noButton = new QPushButton("No", this);
+  noButton = new QPushButton(this);
   noButton->setObjectName("btNo");
   noButton->setGeometry(145, 48, 75, 25);
   // "No" is the default at every showing, whichever button was used last, so
@@ -32,6 +33,18 @@ BreakConfirmation::BreakConfirmation(QWidget* parent)
     accept();
   });
   connect(noButton, &QPushButton::clicked, this, &QDialog::reject);
+  Retranslate();
+}
+
+void BreakConfirmation::Retranslate() {
+  questionLabel->setText(tr("Break running process ?"));
+  yesButton->setText(tr("Yes"));
+  noButton->setText(tr("No"));
+}
+
+void BreakConfirmation::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDialog::changeEvent(event);
 }
 
 bool BreakConfirmation::Ask() {

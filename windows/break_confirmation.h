@@ -17,8 +17,11 @@ class BreakConfirmation : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void Retranslate();
+
   QLabel* questionLabel;
   QPushButton* yesButton;
   QPushButton* noButton;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,8 +41,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
 }
 
 // A check box that stands on the top border of its group box as the title.
-QCheckBox* MakeTitleBox(QWidget* parent, const char* name, const QString& text, QGroupBox* group) {
-  auto* box = new QCheckBox(text, parent);
+QCheckBox* MakeTitleBox(QWidget* parent, const char* name, QGroupBox* group) {
+  auto* box = new QCheckBox(QStringLiteral("X"), parent);  // one line high, before its text comes
   box->setObjectName(name);
   box->setAutoFillBackground(true);
   box->adjustSize();
@@ -62,22 +63,45 @@ FilterDialog::FilterDialog(qz::Engine& engine, HexTable* hexTable, QWidget* pare
     : QDialog(parent), e_(engine), hexTable_(hexTable) {
   setObjectName("Form2");
   setFixedSize(kClientWidth, kClientHeight);
-  // The caption of the main window's group box that summarises these settings.
-  setWindowTitle("Filtering Settings");
   message_ = [](QWidget* p, const QString& text) { QMessageBox::warning(p, QApplication::applicationName(), text); };
   CreateControls();
   // The settings were brought in line with the dialog's rules at start-up.
   editor_->RebuildPatternEditor(true);
   for (int k = 1; k <= 6; ++k) {
-    auto* box = new QCheckBox("line" + QString::number(k), balanceGroup);
+    auto* box = new QCheckBox(balanceGroup);
     box->setObjectName("HbLineBox" + QString::number(k));
     box->setGeometry(94 + 56 * k, 17, 52, 18);
     box->setProperty("line", k);
     connect(box, &QCheckBox::toggled, this, [this, k](bool on) { BalanceLineClick(k, on); });
     balanceLineBoxes[k - 1] = box;
   }
+  Retranslate();
   RebuildPatternEditor();
   RefreshFilterDialog();
+}
+
+void FilterDialog::Retranslate() {
+  // The caption of the main window's group box that summarises these settings.
+  setWindowTitle(tr("Filtering Settings"));
+  generationGroup->setTitle(tr("Generation mode"));
+  depthLabel->setText(tr("Shuffling depth:"));
+  depthLabel->adjustSize();
+  // The title boxes stand on their group's border, as wide as their text.
+  transitFilterBox->setText(tr("L(F) filtering threshold"));
+  // "&&" shows as one ampersand.
+  smFilterBox->setText(tr("Static / Mobile elements && Hexagramms"));
+  balanceFilterBox->setText(tr("Hex Balance"));
+  for (QCheckBox* box : {transitFilterBox, smFilterBox, balanceFilterBox}) box->adjustSize();
+  for (int k = 1; k <= 6; ++k) balanceLineBoxes[k - 1]->setText(tr("line%1").arg(k));
+  clearBalanceButton->setText(tr("clear"));
+  okButton->setText(tr("Ok"));
+  patternSearchBox->setText(tr("search in SM-pattern"));
+  editor_->Retranslate();
+}
+
+void FilterDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDialog::changeEvent(event);
 }
 
 void FilterDialog::CreateControls() {
@@ -85,20 +109,19 @@ void FilterDialog::CreateControls() {
   outerFrame->setFrameStyle(QFrame::Box | QFrame::Raised);
 
   generationGroup = Make<QGroupBox>(this, "GroupBox1", {12, 6, 300, 72});
-  generationGroup->setTitle("Generation mode");
   generationLabel = MakeLabel(generationGroup, "Label1", "GM:", {10, 23});
   generatorBox = MakeCombo(generationGroup, "ComboBox1", {38, 19, 100, 22}, true, {});
   generatorBox->setEditText("Random");
   generatorBox->setEnabled(false);
   variantModeLabel = MakeLabel(generationGroup, "Label2", "RV:", {156, 23});
   variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false, {"One", "Many"});
-  depthLabel = MakeLabel(generationGroup, "Label4", "Shuffling depth:", {10, 47});
+  depthLabel = MakeLabel(generationGroup, "Label4", QString(), {10, 47});
   depthBox = MakeCombo(generationGroup, "ComboBox3", {184, 43, 100, 22}, true,
                        {"10", "25", "50", "100", "250", "500", "1000"});
   depthBox->setEditText("1000");
 
   transitGroup = Make<QGroupBox>(this, "GroupBox4", {322, 16, 236, 62});
-  transitFilterBox = MakeTitleBox(this, "CheckBox1", "L(F) filtering threshold", transitGroup);
+  transitFilterBox = MakeTitleBox(this, "CheckBox1", transitGroup);
   transitLabel = MakeLabel(transitGroup, "Label5", "L(F) <=", {16, 25});
   QStringList limits;
   for (int n = 2; n <= 36; ++n) limits << QString::number(n);
@@ -106,18 +129,15 @@ void FilterDialog::CreateControls() {
   transitLimitBox->setEditText("8");
 
   patternGroup = Make<QGroupBox>(this, "GroupBox3", {12, 90, 546, 150});
-  // "&&" shows as one ampersand.
-  smFilterBox = MakeTitleBox(this, "CheckBox2", "Static / Mobile elements && Hexagramms", patternGroup);
+  smFilterBox = MakeTitleBox(this, "CheckBox2", patternGroup);
   smFilterBox->setChecked(true);
 
   balanceGroup = Make<QGroupBox>(this, "GroupBox2", {12, 249, 546, 38});
-  balanceFilterBox = MakeTitleBox(this, "CheckBox3", "Hex Balance", balanceGroup);
+  balanceFilterBox = MakeTitleBox(this, "CheckBox3", balanceGroup);
   balanceLabel = MakeLabel(balanceGroup, "Label3", "HB:(?/?/?/?/?/?)", {6, 19});
   clearBalanceButton = Make<QPushButton>(balanceGroup, "Button2", {114, 16, 34, 20});
-  clearBalanceButton->setText("clear");
 
   okButton = Make<QPushButton>(this, "Button1", {247, 294, 75, 24});
-  okButton->setText("Ok");
   okButton->setDefault(true);
 
   PatternEditor::Hooks hooks;
@@ -132,7 +152,6 @@ void FilterDialog::CreateControls() {
   searchRule = Make<QFrame>(patternGroup, "Bevel2", {8, 129, 530, 2});
   searchRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
   patternSearchBox = Make<QCheckBox>(patternGroup, "CheckBox4", {16, 131, 200, 18});
-  patternSearchBox->setText("search in SM-pattern");
   smFilterBox->raise();
   transitFilterBox->raise();
   balanceFilterBox->raise();
@@ -202,7 +221,7 @@ void FilterDialog::RefreshFilterDialog() {
 void FilterDialog::TransitLimitChange(const QString& text) {
   static const QRegularExpression integer("^\\s*[+-]?\\d+\\s*$");
   if (!integer.match(text).hasMatch()) {
-    message_(this, "'" + text + "' is not a valid integer value");
+    message_(this, tr("'%1' is not a valid integer value").arg(text));
     return;
   }
   qz::SetTransitLimit(e_, FromQ(text.trimmed()));

@@ -44,9 +44,11 @@ class FilterDialog : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateControls();
+  void Retranslate();
   void TransitLimitChange(const QString& text);
   void TransitFilterClick(bool checked);
   void SmFilterClick(bool checked);

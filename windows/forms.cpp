@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "filter_dialog.h"
 #include "hex_table.h"
+#include "language.h"
 #include "main_window.h"
 #include "options_dialog.h"
 #include "progress_window.h"
@@ -46,6 +47,7 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   new StatisticsView(engine, *main);                  // a dock of the main window, which owns it
   new ResultsDatabase(engine, *main, databaseHooks);  // File menu commands, owned by the main window
   new ResultView(engine, *main, resultViewHooks);     // a dock of the main window, which owns it
+  AddLanguageMenu(*main->ViewMenu());
   // Every dock is created above: the saved state places them all.
   RestoreWindowState(*main);
   for (QWidget* window : std::initializer_list<QWidget*>{main, forms.filterDialog, forms.hexTable, forms.progressWindow,

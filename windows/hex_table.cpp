@@ -70,12 +70,17 @@ void HexTablePaintBox::paintEvent(QPaintEvent*) {
 
 HexTable::HexTable(QWidget* parent) : QDialog(parent), hexTable(new HexTablePaintBox(this)) {
   setObjectName("Form3");
-  setWindowTitle("Hex Table");
+  setWindowTitle(tr("Hex Table"));
   setFixedSize(kClientWidth, kClientHeight);
   hexTable->setGeometry(0, 0, kClientWidth, kClientHeight);
 }
 
 int HexTable::CellHexagram(int column, int row) { return qz::HexagramNumbers[(row - 1) * 8 + (column - 1)]; }
+
+void HexTable::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) setWindowTitle(tr("Hex Table"));
+  QDialog::changeEvent(event);
+}
 
 void HexTable::showEvent(QShowEvent* event) {
   column_ = -1;
@@ -90,8 +95,7 @@ void HexTable::PointAt(int x, int y) {
   // C++ division truncates towards zero, as the cell rule wants.
   column_ = x / (hexTable->width() / 8);
   row_ = y / (hexTable->height() / 8);
-  if (InTable(column_, row_))
-    setWindowTitle("Hex Table  (Hex #" + QString::number(CellHexagram(column_ + 1, row_ + 1)) + ")");
+  if (InTable(column_, row_)) setWindowTitle(tr("Hex Table  (Hex #%1)").arg(CellHexagram(column_ + 1, row_ + 1)));
 }
 
 void HexTable::PickPointed() {

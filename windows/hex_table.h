@@ -22,6 +22,7 @@ class HexTable : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   HexTablePaintBox* hexTable;

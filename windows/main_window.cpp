@@ -59,14 +59,14 @@ constexpr int kStatusMs = 250;
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
+QPushButton* MakeButton(const char* name, QWidget* parent) {
+  auto* button = new QPushButton(parent);
   button->setObjectName(name);
   return button;
 }
 
-QCheckBox* MakeCheckBox(const QString& caption, const char* name, bool checked, QWidget* parent) {
-  auto* box = new QCheckBox(caption, parent);
+QCheckBox* MakeCheckBox(const char* name, bool checked, QWidget* parent) {
+  auto* box = new QCheckBox(parent);
   box->setObjectName(name);
   box->setChecked(checked);
   return box;
@@ -102,6 +102,7 @@ MainWindow::MainWindow(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
   setObjectName("Form1");
   CreateControls();
   CreateMenus();
+  Retranslate();
   ReadStartUpFiles();
 }
 
@@ -147,7 +148,6 @@ void MainWindow::CreateControls() {
   // (whose events the engine lets through).
   statusLine = new QLabel(this);
   statusLine->setObjectName("StatusLine");
-  statusLine->setToolTip("While working: the pace, the time run and the sizes of the logs");
   statusBar()->addWidget(statusLine, 1);
   statusTimer = new QTimer(this);
   statusTimer->setObjectName("StatusTimer");
@@ -157,9 +157,9 @@ void MainWindow::CreateControls() {
 
   listMenu = new QMenu(this);
   listMenu->setObjectName("PopupMenu1");
-  saveResultAction = listMenu->addAction("Save result...", this, &MainWindow::SavePickedResult);
+  saveResultAction = listMenu->addAction(QString(), this, &MainWindow::SavePickedResult);
   saveResultAction->setObjectName("Save2");
-  saveAllResultsAction = listMenu->addAction("Save all results...", this, &MainWindow::SaveAllResultsOfList);
+  saveAllResultsAction = listMenu->addAction(QString(), this, &MainWindow::SaveAllResultsOfList);
   saveAllResultsAction->setObjectName("Saveallresults1");
 }
 
@@ -174,12 +174,12 @@ QWidget* MainWindow::CreateTopPanel() {
   row->setSpacing(2);
   column->addLayout(row, 1);
 
-  cardsGroup = new QGroupBox("Cards", topPanel);
+  cardsGroup = new QGroupBox(topPanel);
   cardsGroup->setObjectName("GroupBox1");
   cardsGroup->setFixedWidth(e_.grid.groupWidth);
   row->addWidget(cardsGroup);
 
-  filterGroup = new QGroupBox("Filtering Settings", topPanel);
+  filterGroup = new QGroupBox(topPanel);
   filterGroup->setObjectName("GroupBox3");
   row->addWidget(filterGroup, 1);
   auto* filterColumn = new QVBoxLayout(filterGroup);
@@ -201,10 +201,10 @@ QWidget* MainWindow::CreateTopPanel() {
   variantsLabel->setObjectName("Label2");
   panel2Layout->addWidget(variantsLabel);
   variantsRow->addWidget(variantsPanel, 1);
-  changeFilterButton = MakeButton("Change", "BtChange", filterGroup);
+  changeFilterButton = MakeButton("BtChange", filterGroup);
   variantsRow->addWidget(changeFilterButton);
 
-  taskGroup = new QGroupBox(ToQ(e_.grid.taskCaption), topPanel);
+  taskGroup = new QGroupBox(topPanel);
   taskGroup->setObjectName("GroupBox2");
   taskGroup->setFixedHeight(kTaskGroupHeight);
   column->addWidget(taskGroup);
@@ -215,14 +215,14 @@ QWidget* MainWindow::CreateTopPanel() {
   taskEdit->setReadOnly(true);
   taskEdit->installEventFilter(this);
   taskRow->addWidget(taskEdit, 1);
-  deleteSelectedButton = MakeButton("delete selected", "BtDelSel", taskGroup);
+  deleteSelectedButton = MakeButton("BtDelSel", taskGroup);
   deleteSelectedButton->setEnabled(false);
   deleteSelectedButton->setFocusPolicy(Qt::NoFocus);  // pressing it must not clear the selection it acts on
-  stepButton = MakeButton("step", "BtStep", taskGroup);
+  stepButton = MakeButton("BtStep", taskGroup);
   stepButton->setEnabled(false);
-  runButton = MakeButton("Run", "BtRun", taskGroup);
+  runButton = MakeButton("BtRun", taskGroup);
   runButton->setEnabled(false);
-  clearTaskButton = MakeButton("Clear Task", "BtClearTask", taskGroup);
+  clearTaskButton = MakeButton("BtClearTask", taskGroup);
   for (QPushButton* button : {deleteSelectedButton, stepButton, runButton, clearTaskButton}) taskRow->addWidget(button);
 
   connect(changeFilterButton, &QPushButton::clicked, this, &MainWindow::ChangeFilter);
@@ -234,8 +234,6 @@ QWidget* MainWindow::CreateTopPanel() {
   connect(runButton, &QPushButton::clicked, this, &MainWindow::RunOrStop);
   // Run / Stop on F5 and a step on F6, wherever the focus is in the window;
   // a key does what a click on the button would, and nothing while it is off.
-  runButton->setToolTip("Start drawing chains, or stop the Run (F5)");
-  stepButton->setToolTip("Draw until one chain converges, once (F6)");
   for (auto [key, button] : {std::pair{Qt::Key_F5, runButton}, std::pair{Qt::Key_F6, stepButton}}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
     connect(shortcut, &QShortcut::activated, button, [button] {
@@ -256,7 +254,7 @@ QWidget* MainWindow::CreateResultsGroup() {
   resultsSplitter->setChildrenCollapsible(false);
   layout->addWidget(resultsSplitter);
 
-  allGroup = new QGroupBox("All", resultsSplitter);
+  allGroup = new QGroupBox(resultsSplitter);
   allGroup->setObjectName("GroupBox4");
   auto* allColumn = new QVBoxLayout(allGroup);
   allColumn->setContentsMargins(4, 2, 4, 4);
@@ -266,12 +264,12 @@ QWidget* MainWindow::CreateResultsGroup() {
   allColumn->addWidget(allList, 1);
   auto* switches = new QHBoxLayout;
   allColumn->addLayout(switches);
-  clearAtThresholdBox = MakeCheckBox("Clear at RN >", "CheckBox4", true, allGroup);
-  autosaveLabel = new QLabel("Autosave:", allGroup);
+  clearAtThresholdBox = MakeCheckBox("CheckBox4", true, allGroup);
+  autosaveLabel = new QLabel(allGroup);
   autosaveLabel->setObjectName("Label1");
-  autosaveAllBox = MakeCheckBox("all", "CheckBox2", false, allGroup);
-  autosaveFilteredBox = MakeCheckBox("filtered", "CheckBox3", true, allGroup);
-  clearResultsButton = MakeButton("Clear Results", "BtClearResults", allGroup);
+  autosaveAllBox = MakeCheckBox("CheckBox2", false, allGroup);
+  autosaveFilteredBox = MakeCheckBox("CheckBox3", true, allGroup);
+  clearResultsButton = MakeButton("BtClearResults", allGroup);
   switches->addWidget(clearAtThresholdBox);
   switches->addSpacing(16);
   switches->addWidget(autosaveLabel);
@@ -301,34 +299,72 @@ QWidget* MainWindow::CreateResultsGroup() {
 void MainWindow::CreateMenus() {
   // Mnemonics for the menus and their items, the standard keys for Open,
   // Save and Quit.
-  QMenu* file = fileMenu = menuBar()->addMenu("&File");
+  QMenu* file = fileMenu = menuBar()->addMenu(QString());
   file->setObjectName("File1");
-  openAction = file->addAction("&Open", this, &MainWindow::OpenTask);
+  openAction = file->addAction(QString(), this, &MainWindow::OpenTask);
   openAction->setShortcut(QKeySequence::Open);
   openAction->setObjectName("Open1");
   file->addSeparator();
-  saveAction = file->addAction("&Save", this, &MainWindow::SaveTask);
+  saveAction = file->addAction(QString(), this, &MainWindow::SaveTask);
   saveAction->setShortcut(QKeySequence::Save);
   saveAction->setObjectName("Save1");
   file->addSeparator();
-  quitAction = file->addAction("&Quit", this, &MainWindow::Quit);
+  quitAction = file->addAction(QString(), this, &MainWindow::Quit);
   quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quitAction->setObjectName("Quit1");
   // The menu title itself is the command.
-  optionsAction = menuBar()->addAction("O&ptions", this, &MainWindow::ShowOptions);
+  optionsAction = menuBar()->addAction(QString(), this, &MainWindow::ShowOptions);
   optionsAction->setObjectName("Options1");
-  viewMenu = menuBar()->addMenu("&View");
+  viewMenu = menuBar()->addMenu(QString());
   viewMenu->setObjectName("View1");
-  QMenu* help = menuBar()->addMenu("&Help");
+  QMenu* help = helpMenu = menuBar()->addMenu(QString());
   help->setObjectName("Help1");
-  aboutAction = help->addAction("&About", this, &MainWindow::ShowAbout);
+  aboutAction = help->addAction(QString(), this, &MainWindow::ShowAbout);
   aboutAction->setObjectName("About1");
+}
+
+// Every text of the window in the language shown; the captions the engine
+// gives are shown again, translated.
+void MainWindow::Retranslate() {
+  setWindowTitle(tr("QZ calculator v%1").arg(qz::kVersion));
+  statusLine->setToolTip(tr("While working: the pace, the time run and the sizes of the logs"));
+  saveResultAction->setText(tr("Save result..."));
+  saveAllResultsAction->setText(tr("Save all results..."));
+  cardsGroup->setTitle(tr("Cards"));
+  filterGroup->setTitle(tr("Filtering Settings"));
+  changeFilterButton->setText(tr("Change"));
+  deleteSelectedButton->setText(tr("delete selected"));
+  // Run and step show what a click does now: start or stop.
+  runButton->setText(e_.run.running ? tr("Stop") : tr("Run"));
+  stepButton->setText(e_.run.busy && !e_.run.running ? tr("stop") : tr("step"));
+  runButton->setToolTip(tr("Start drawing chains, or stop the Run (F5)"));
+  stepButton->setToolTip(tr("Draw until one chain converges, once (F6)"));
+  clearTaskButton->setText(tr("Clear Task"));
+  allGroup->setTitle(tr("All"));
+  autosaveLabel->setText(tr("Autosave:"));
+  autosaveAllBox->setText(tr("all"));
+  autosaveFilteredBox->setText(tr("filtered"));
+  clearResultsButton->setText(tr("Clear Results"));
+  fileMenu->setTitle(tr("&File"));
+  openAction->setText(tr("&Open"));
+  saveAction->setText(tr("&Save"));
+  quitAction->setText(tr("&Quit"));
+  optionsAction->setText(tr("O&ptions"));
+  viewMenu->setTitle(tr("&View"));
+  helpMenu->setTitle(tr("&Help"));
+  aboutAction->setText(tr("&About"));
+  ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
+  ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  ShowTaskCaption(ToQ(e_.grid.taskCaption));
+  ShowVariantsLabel(ToQ(e_.variants.label));
+  ShowClearCaption(clearCaption_);
+  keys_->RetranslateToolTips();
+  RefreshStatus();
 }
 
 // Start-up. The engine's constructor has applied every default; the files of
 // the working directory come next, then the grid and the clock's seed.
 void MainWindow::ReadStartUpFiles() {
-  setWindowTitle(QString("QZ calculator v") + qz::kVersion);
   resize(626, 432);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -342,7 +378,7 @@ void MainWindow::ReadStartUpFiles() {
   if (!config.io && configBackup_.empty()) ShowFileError(config.io.error);
   if (!config.io && !configBackup_.empty())
     hooks_.showMessage(this, FileErrorText(config.io.error) +
-                                 QString("\nThe settings start from the defaults; at Quit the file is kept as %1")
+                                 tr("\nThe settings start from the defaults; at Quit the file is kept as %1")
                                      .arg(QString::fromLocal8Bit(configBackup_.c_str())));
   e_.random.Seed(qz::ClockSeed());
 
@@ -357,11 +393,14 @@ void MainWindow::ReadStartUpFiles() {
 // ---------------------------------------------------------------------------
 // What the engine shows
 
-void MainWindow::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(caption); }
-void MainWindow::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(caption); }
-void MainWindow::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(caption); }
-void MainWindow::ShowVariantsLabel(const QString& label) { variantsLabel->setText(label); }
-void MainWindow::ShowClearCaption(const QString& caption) { clearAtThresholdBox->setText(caption); }
+void MainWindow::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(TranslatedCaption(caption)); }
+void MainWindow::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(TranslatedCaption(caption)); }
+void MainWindow::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(TranslatedCaption(caption)); }
+void MainWindow::ShowVariantsLabel(const QString& label) { variantsLabel->setText(TranslatedCaption(label)); }
+void MainWindow::ShowClearCaption(const QString& caption) {
+  clearCaption_ = caption;
+  clearAtThresholdBox->setText(TranslatedCaption(caption));
+}
 
 // New lines come on top: a view showing the top keeps showing the newest.
 // While a Run, a step or a search works, the lists show their newest lines only.
@@ -434,7 +473,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       break;
     }
     const SaveFailureChoice choice =
-        hooks_.askAfterFailedSave(this, FileErrorText(written.error) + "\nThe settings were not saved");
+        hooks_.askAfterFailedSave(this, FileErrorText(written.error) + tr("\nThe settings were not saved"));
     if (choice == SaveFailureChoice::kCloseWithoutSaving) break;
     if (choice == SaveFailureChoice::kCancel) {
       event->ignore();
@@ -452,6 +491,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) taskEdit->setFocus();  // FormActivate
   return QMainWindow::event(event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QMainWindow::changeEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -495,9 +539,12 @@ void MainWindow::OpenTaskFile(const QString& path) {
   if (notation.kind == qz::TaskNotation::Kind::kRefused) {
     QString words;
     for (const qz::Text& word : notation.meaningless) words += (words.isEmpty() ? "\"" : ", \"") + ToQ(word) + "\"";
-    hooks_.showMessage(this,
-                       QString("The task is written in the %1 notation, and %2 %3 nothing in either notation.\n%4")
-                           .arg(ToQ(notation.from), words, notation.meaningless.size() == 1 ? "means" : "mean", path));
+    // Two sentences rather than a plural form: English needs none elsewhere.
+    const QString text =
+        notation.meaningless.size() == 1
+            ? tr("The task is written in the %1 notation, and %2 means nothing in either notation.\n%3")
+            : tr("The task is written in the %1 notation, and %2 mean nothing in either notation.\n%3");
+    hooks_.showMessage(this, text.arg(ToQ(notation.from), words, path));
     return;
   }
   qz::LoadTaskText(e_, notation.text);
@@ -505,13 +552,13 @@ void MainWindow::OpenTaskFile(const QString& path) {
   SyncGrid();
   RefreshSummary();
   if (notation.kind == qz::TaskNotation::Kind::kConverted)
-    hooks_.showMessage(this, QString("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
+    hooks_.showMessage(this, tr("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
                                  .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
 }
 
 void MainWindow::SaveTask() {
   if (e_.run.IsBusy()) return;
-  const QString path = AskPath(QFileDialog::AcceptSave, "Save Task", "qzt");
+  const QString path = AskPath(QFileDialog::AcceptSave, tr("Save Task"), "qzt");
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::WriteTaskFile(LocalPath(path), e_.task);
   if (!written) ShowFileError(written.error);
@@ -615,7 +662,7 @@ void MainWindow::StartRunning() {
     SetListMenus(true);
     return;
   }
-  runButton->setText("Stop");
+  runButton->setText(tr("Stop"));
   runStatus_.Started();
   runTimer->start();
 }
@@ -623,7 +670,7 @@ void MainWindow::StartRunning() {
 void MainWindow::StopRunning() {
   stopPending_ = false;
   runTimer->stop();
-  runButton->setText("Run");
+  runButton->setText(tr("Run"));
   qz::StopRun(e_);
   runStatus_.Stopped();
   RefreshStatus();
@@ -647,10 +694,10 @@ void MainWindow::StepOrStop() {
   DisableControls();
   SetListMenus(false);
   stepButton->setEnabled(true);
-  stepButton->setText("stop");
+  stepButton->setText(tr("stop"));
   runButton->setEnabled(false);
   qz::Step(e_);
-  stepButton->setText("step");
+  stepButton->setText(tr("step"));
   RestoreControls();
   SetListMenus(true);
   runButton->setEnabled(true);
@@ -715,14 +762,15 @@ bool MainWindow::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
 
 void MainWindow::SavePickedResult() {
   // The file name is taken as typed: no default extension.
-  const QString path = AskPath(QFileDialog::AcceptSave, "Save result #" + ToQ(e_.resultMark.number), QString());
+  const QString path =
+      AskPath(QFileDialog::AcceptSave, tr("Save result #%1").arg(ToQ(e_.resultMark.number)), QString());
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::SaveResult(e_, LocalPath(path));
   if (!written) ShowFileError(written.error);
 }
 
 void MainWindow::SaveAllResultsOfList() {
-  const QString path = AskPath(QFileDialog::AcceptSave, "Save all results", QString());
+  const QString path = AskPath(QFileDialog::AcceptSave, tr("Save all results"), QString());
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::SaveAllResults(e_, LocalPath(path));
   if (!written) ShowFileError(written.error);

@@ -79,6 +79,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -86,6 +87,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   QWidget* CreateTopPanel();
   QWidget* CreateResultsGroup();
   void CreateMenus();
+  void Retranslate();
   void ReadStartUpFiles();
 
   void OpenTask();
@@ -163,6 +165,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   QAction* aboutAction;
   QMenu* fileMenu;
   QMenu* viewMenu;
+  QMenu* helpMenu;
 
   CardGridKeys* keys_ = nullptr;
   ResultListModel* allModel_ = nullptr;
@@ -171,5 +174,6 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   bool listMenus_ = true;
   RunStatus runStatus_{e_};
   bool stopPending_ = false;  // "Stop" came inside a tick: stop when it ends
+  QString clearCaption_;      // as the engine gives it, in English
   std::string configBackup_;  // qzc.cfg was not read: the name it is kept under at close
 };

@@ -90,12 +90,12 @@ class TargetCell : public QFrame {
 
 OptionsDialog::OptionsDialog(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine) {
   setObjectName("Form6");
-  setWindowTitle("Options");
   setFixedSize(kClientWidth, kClientHeight);
   message_ = [](QWidget* p, const QString& text) { QMessageBox::warning(p, QApplication::applicationName(), text); };
   CreateControls();
   clearThresholdBox->setEditText(QString::number(e_.settings.clearThreshold));
   CreateRunTimeControls();
+  Retranslate();
   // The picture of an incomplete assignment until the first opening; the
   // engine's flag stays the configuration's.
   complete_ = false;
@@ -105,12 +105,11 @@ OptionsDialog::OptionsDialog(qz::Engine& engine, QWidget* parent) : QDialog(pare
 }
 
 void OptionsDialog::CreateControls() {
-  notationLabel = MakeLabel(this, "Label1", "1. Defs:", {10, 13});
+  notationLabel = MakeLabel(this, "Label1", QString(), {10, 13});
   notationBox = Make<QComboBox>(this, "ComboBox1", {62, 9, 64, 22});
   notationBox->addItems({"Ru", "En"});
   notationBox->setEnabled(false);
   resetButton = Make<QPushButton>(this, "Button2", {178, 8, 118, 24});
-  resetButton->setText("Reset to default");
   topRule = Make<QFrame>(this, "Bevel1", {4, 38, 297, 2});
   topRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
 
@@ -124,11 +123,11 @@ void OptionsDialog::CreateControls() {
   tabs.setPixelSize(11);
   pages->tabBar()->setFont(tabs);
   pages->setUsesScrollButtons(false);
-  pages->addTab(ranksPage, "2. Sympathies \\ Valencies");
-  pages->addTab(linesPage, "Valencies to lines");
+  pages->addTab(ranksPage, QString());
+  pages->addTab(linesPage, QString());
   tickGrid = new TickGridBox(work_, ranksPage);
   tickGrid->setGeometry(0, 0, 285, kPageHeight + 4);
-  unassignedLabel = MakeLabel(linesPage, "Label4", "Unassigned:", {10, 12});
+  unassignedLabel = MakeLabel(linesPage, "Label4", QString(), {10, 12});
   // A click on the box of home cells sends the rank clicked before home.
   homeBox = new TargetCell([this] { SendSelectedHome(); }, linesPage);
   homeBox->setObjectName("Bevel2");
@@ -137,11 +136,9 @@ void OptionsDialog::CreateControls() {
 
   outputRule = Make<QFrame>(this, "Bevel4", {4, 232, 297, 2});
   outputRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
-  outputLabel = MakeLabel(this, "Label2", "3. Results output:", {10, 238});
+  outputLabel = MakeLabel(this, "Label2", QString(), {10, 238});
   markTransitsBox = Make<QCheckBox>(this, "CheckBox1", {20, 255, 270, 18});
-  markTransitsBox->setText("mark transits by \"<\", \">\"");
   markStaticBox = Make<QCheckBox>(this, "CheckBox2", {20, 274, 270, 18});
-  markStaticBox->setText("mark static elements by:");
   bangButton = Make<QRadioButton>(this, "RadioButton1", {40, 292, 50, 18});
   bangButton->setText("\"!\"");
   bangButton->setEnabled(false);
@@ -149,14 +146,12 @@ void OptionsDialog::CreateControls() {
   bracketsButton->setText("\"[\", \"]\"");
   bracketsButton->setEnabled(false);
   deleteSpacesBox = Make<QCheckBox>(this, "CheckBox4", {20, 311, 200, 18});
-  deleteSpacesBox->setText("delete spaces");
-  clearLabel = MakeLabel(this, "Label6", "Clear at RN > ", {20, 334});
+  clearLabel = MakeLabel(this, "Label6", QString(), {20, 334});
   clearThresholdBox = Make<QComboBox>(this, "ComboBox3", {110, 330, 90, 22});
   clearThresholdBox->setEditable(true);
   for (int n = 1; n <= 10; ++n) clearThresholdBox->addItem(QString::number(1000 * n));
   clearThresholdBox->setEditText("5000");
   okButton = Make<QPushButton>(this, "Button1", {115, 358, 75, 25});
-  okButton->setText("Ok");
   okButton->setDefault(true);
   cancelTimer = new QTimer(this);
   cancelTimer->setObjectName("Timer1");
@@ -172,6 +167,27 @@ void OptionsDialog::CreateControls() {
   connect(deleteSpacesBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetDeleteSpaces(e_, on); });
   connect(clearThresholdBox, &QComboBox::editTextChanged, this, &OptionsDialog::ClearThresholdChange);
   connect(cancelTimer, &QTimer::timeout, this, &OptionsDialog::CancelTimerTick);
+}
+
+void OptionsDialog::Retranslate() {
+  setWindowTitle(tr("Options"));
+  notationLabel->setText(tr("1. Defs:"));
+  resetButton->setText(tr("Reset to default"));
+  pages->setTabText(0, tr("2. Sympathies \\ Valencies"));
+  pages->setTabText(1, tr("Valencies to lines"));
+  outputLabel->setText(tr("3. Results output:"));
+  markTransitsBox->setText(tr("mark transits by \"<\", \">\""));
+  markStaticBox->setText(tr("mark static elements by:"));
+  deleteSpacesBox->setText(tr("delete spaces"));
+  clearLabel->setText(tr("Clear at RN > "));
+  okButton->setText(tr("Ok"));
+  ShowUnassigned();
+  for (QLabel* label : {notationLabel, outputLabel, clearLabel}) label->adjustSize();
+}
+
+void OptionsDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDialog::changeEvent(event);
 }
 
 QPoint OptionsDialog::HomeCell(int valency) { return {((12 - valency) % 3) * 22 + 10, ((12 - valency) / 3) * 20 + 35}; }
@@ -298,9 +314,13 @@ void OptionsDialog::ShowPlaces() {
     if (k != dragRank_) rankButtons_[k - 1]->move(CellOf(k));
 }
 
-void OptionsDialog::ShowAssignmentStatus() {
-  unassignedLabel->setText("Unassigned: " + QString::number(qz::UnassignedRanks(work_)));
+void OptionsDialog::ShowUnassigned() {
+  unassignedLabel->setText(tr("Unassigned: %1").arg(qz::UnassignedRanks(work_)));
   unassignedLabel->adjustSize();
+}
+
+void OptionsDialog::ShowAssignmentStatus() {
+  ShowUnassigned();
   complete_ = qz::AssignmentComplete(work_);
   linesImage->SetComplete(complete_);
   linesImage->update();
@@ -333,7 +353,7 @@ void OptionsDialog::ClearThresholdChange(const QString& text) {
   bool fits = false;
   const int value = text.trimmed().toInt(&fits);
   if (!integer.match(text).hasMatch() || !fits) {
-    message_(this, "'" + text + "' is not a valid integer value");
+    message_(this, tr("'%1' is not a valid integer value").arg(text));
     return;
   }
   qz::SetClearThreshold(e_, value);

@@ -63,14 +63,17 @@ class OptionsDialog : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateControls();
+  void Retranslate();
   void CreateRunTimeControls();
   void ShowNotation();
   void ShowRanks();
   void ShowPlaces();
   void ShowAssignmentStatus();
+  void ShowUnassigned();
   void RankToggle(int valency, bool on);
   void ResetClick();
   void ClearThresholdChange(const QString& text);

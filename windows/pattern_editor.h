@@ -62,6 +62,8 @@ class PatternEditor : public QObject {
   PatternEditor(qz::Engine& engine, QGroupBox* box, Hooks hooks);
 
   void RebuildPatternEditor(bool creating);
+  // The captions of the suits' buttons in the language shown.
+  void Retranslate();
   void CycleCell(CardLabel* card);
   void SetCellState(CardLabel* card, int state);
   QString HexagramLabelText(int suit) const;
@@ -87,7 +89,6 @@ class PatternEditor : public QObject {
 
  private:
   CardLabel* CardOfValency(int suit, int valency) const;
-  void ButtonClick(QPushButton* button);
   void SetHexagramLabel(int suit, const QString& text);
   void Redraw();
 

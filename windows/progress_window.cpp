@@ -1,5 +1,6 @@
 #include "progress_window.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,7 +15,6 @@ ProgressWindow::ProgressWindow(qz::Engine& engine, QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       e_(engine) {
   setObjectName("Form4");
-  setWindowTitle("Calculating variants. Please, stand by...");
   setFixedSize(234, 51);
 
   framePanel = new QFrame(this);
@@ -29,10 +29,21 @@ ProgressWindow::ProgressWindow(qz::Engine& engine, QWidget* parent)
   buildBar->setTextVisible(false);
   panelLayout->addWidget(buildBar);
 
-  breakButton = new QPushButton("Break", this);
+  breakButton = new QPushButton(this);
   breakButton->setObjectName("Button1");
   breakButton->setGeometry((234 - 75) / 2, 22, 75, 25);
   connect(breakButton, &QPushButton::clicked, this, &ProgressWindow::BreakClick);
+  Retranslate();
+}
+
+void ProgressWindow::Retranslate() {
+  setWindowTitle(tr("Calculating variants. Please, stand by..."));
+  breakButton->setText(tr("Break"));
+}
+
+void ProgressWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDialog::changeEvent(event);
 }
 
 int ProgressWindow::Scaled(int64_t value) const { return int((value - minimum_) >> shift_); }

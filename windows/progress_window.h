@@ -30,7 +30,11 @@ class ProgressWindow : public QDialog {
  public slots:
   void reject() override;  // Escape does not close it; Break is the way out
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void Retranslate();
   void BreakClick();
   int Scaled(int64_t value) const;
 

@@ -63,7 +63,11 @@ class ResultView : public QDockWidget {
   bool SaveSvg(const QString& path) const;
   void CopyToClipboard() const;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void Retranslate();
   void Watch(QAbstractItemView* list);
   void SelectionMoved(QAbstractItemView* list);
   void Rebuild();

@@ -35,7 +35,11 @@ class ResultsDatabase : public QObject {
   // The QSettings key that remembers the choice.
   static constexpr const char* kSettingsKey = "resultsDatabase/path";
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void Retranslate();
   void ChooseClick();
   void NoneClick();
   void ClockTick();

@@ -65,8 +65,10 @@ class StatisticsView : public QDockWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void Retranslate();
   StatisticsChart* CurrentChart() const;
   QString AskExportPath(const QString& title, const QString& suffix, const QString& filter);
   void ShowError(const QString& text);
@@ -78,6 +80,7 @@ class StatisticsView : public QDockWidget {
   int64_t shownResults_ = -1;
   QLabel* summaryLabel = nullptr;
   QTabWidget* chartTabs = nullptr;
+  QLabel* hexagramSetLabel = nullptr;
   QComboBox* hexagramSetBox = nullptr;
   std::vector<StatisticsChart*> charts_;
   QPushButton* pngButton = nullptr;

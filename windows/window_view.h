@@ -20,6 +20,8 @@ struct Engine;
 }
 
 QString FileErrorText(const qz::IoError& error);
+// An engine's caption ("Results: ...", "Task ( L = ...") in the language shown.
+QString TranslatedCaption(const QString& caption);
 
 // What the view shows in the main window; the main window implements it.
 class MainWindowDisplay {
