@@ -26,6 +26,7 @@ namespace {
 constexpr int kClientWidth = 305;
 constexpr int kClientHeight = 386;
 constexpr int kPageHeight = 149;  // H: the page area of PageControl1
+constexpr int kClearBoxX = 110;   // where "Clear at RN >" leaves room for its box
 constexpr QSize kCellSize(22, 20);
 
 template <class W>
@@ -147,7 +148,7 @@ void OptionsDialog::CreateControls() {
   bracketsButton->setEnabled(false);
   deleteSpacesBox = Make<QCheckBox>(this, "CheckBox4", {20, 311, 200, 18});
   clearLabel = MakeLabel(this, "Label6", QString(), {20, 334});
-  clearThresholdBox = Make<QComboBox>(this, "ComboBox3", {110, 330, 90, 22});
+  clearThresholdBox = Make<QComboBox>(this, "ComboBox3", {kClearBoxX, 330, 90, 22});
   clearThresholdBox->setEditable(true);
   for (int n = 1; n <= 10; ++n) clearThresholdBox->addItem(QString::number(1000 * n));
   clearThresholdBox->setEditText("5000");
@@ -183,6 +184,8 @@ void OptionsDialog::Retranslate() {
   okButton->setText(tr("Ok"));
   ShowUnassigned();
   for (QLabel* label : {notationLabel, outputLabel, clearLabel}) label->adjustSize();
+  // A longer caption pushes its box to the right, never under it.
+  clearThresholdBox->move(std::max(kClearBoxX, clearLabel->geometry().right() + 4), clearThresholdBox->y());
 }
 
 void OptionsDialog::changeEvent(QEvent* event) {

@@ -100,11 +100,11 @@
     </message>
     <message>
         <source>line%1</source>
-        <translation>лин.%1</translation>
+        <translation>л.%1</translation>
     </message>
     <message>
         <source>clear</source>
-        <translation>сброс</translation>
+        <translation>снять</translation>
     </message>
     <message>
         <source>Ok</source>
@@ -316,7 +316,7 @@ The settings were not saved</source>
     </message>
     <message>
         <source>Valencies to lines</source>
-        <translation>Валентности по линиям</translation>
+        <translation>По линиям</translation>
     </message>
     <message>
         <source>3. Results output:</source>
