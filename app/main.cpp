@@ -3,9 +3,10 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
-#include "Unit1.h"
 #include "engine.h"
 #include "forms.h"
+#include "language.h"
+#include "main_window.h"
 #include "run_control.h"
 
 int main(int argc, char* argv[]) {
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
   parser.addOption(threads);
   parser.addPositionalArgument("file", "A task file, saved result or log to open, as File > Open would");
   parser.process(app);
+  // The windows' language: View > Language's choice, else the system's.
+  UseLanguage(SavedLanguage());
   qz::Engine engine;
   if (parser.isSet(threads)) {
     bool number = false;
@@ -35,8 +38,8 @@ int main(int argc, char* argv[]) {
     qz::UseDrawThreads(engine, 0);
   }
   Forms forms = CreateForms(engine);
-  forms.form1->show();
+  forms.mainWindow->show();
   if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
-    forms.form1->OpenTaskFile(files.first());
+    forms.mainWindow->OpenTaskFile(files.first());
   return QApplication::exec();
 }

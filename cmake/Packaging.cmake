@@ -33,6 +33,15 @@ else()
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6svg6 (>= 6.2)")
   endif()
 endif()
+# Qt's own translations, which the window loads for the texts of Qt's dialogs
+# (no library links them, so dpkg-shlibdeps cannot find them).
+if(QZ_GUI)
+  if(CPACK_DEBIAN_PACKAGE_DEPENDS)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-translations-l10n")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+  endif()
+endif()
 
 # The shell to query the results database, and GNU parallel to spread a run
 # over several machines (user guide, "Many machines").

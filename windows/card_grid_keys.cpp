@@ -145,7 +145,7 @@ void CardGridKeys::Sync() {
     const QString caption = ToQ(key.caption);
     if (button->text() != caption) {
       button->setText(caption);
-      button->setToolTip(QString("Adds %1 to the task").arg(caption));
+      button->setToolTip(ToolTipOf(caption));
     }
     button->setGeometry(key.left, key.top, key.width, key.height);
     if (button->font().bold() != key.bold) {
@@ -197,4 +197,11 @@ void CardGridKeys::Free() {
     button = nullptr;
   }
   current_ = -1;
+}
+
+QString CardGridKeys::ToolTipOf(const QString& caption) { return tr("Adds %1 to the task").arg(caption); }
+
+void CardGridKeys::RetranslateToolTips() {
+  for (QPushButton* button : keys_)
+    if (button) button->setToolTip(ToolTipOf(button->text()));
 }

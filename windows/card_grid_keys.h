@@ -38,6 +38,8 @@ class CardGridKeys : public QObject {
   bool frozen() const { return frozen_; }
   // The grid was freed: the buttons go too.
   void Free();
+  // The keys' tooltips in the language shown.
+  void RetranslateToolTips();
 
   QPushButton* key(int index) const { return keys_[size_t(index)]; }
   // The key that takes the focus when the grid is tabbed into; -1 when no key
@@ -56,6 +58,7 @@ class CardGridKeys : public QObject {
   // to it when the grid has it.
   void SetCurrent(int index, bool focus);
   int IndexOf(const QObject* key) const;
+  static QString ToolTipOf(const QString& caption);
 
   const qz::CardGrid& grid_;
   std::array<QPushButton*, qz::kGridKeys> keys_ = {};

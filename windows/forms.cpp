@@ -1,13 +1,14 @@
 #include "forms.h"
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit6.h"
-#include "Unit7.h"
+#include "about_box.h"
+#include "break_confirmation.h"
 #include "engine.h"
+#include "filter_dialog.h"
+#include "hex_table.h"
+#include "language.h"
+#include "main_window.h"
+#include "options_dialog.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "result_view.h"
 #include "results_database.h"
@@ -24,31 +25,33 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   Forms forms;
   const WindowHooks databaseHooks = hooks;
   const WindowHooks resultViewHooks = hooks;
-  forms.form1 = std::make_unique<TForm1>(engine, std::move(hooks));
-  TForm1* main = forms.form1.get();
+  forms.mainWindow = std::make_unique<MainWindow>(engine, std::move(hooks));
+  MainWindow* main = forms.mainWindow.get();
   // The hex table comes before the filter dialog that is handed it; it reads and
   // writes no setting, so its creation may move ahead of the filter dialog's.
-  forms.form3 = new TForm3(main);
-  forms.form2 = new TForm2(engine, forms.form3, main);
-  forms.form4 = new TForm4(engine, main);
-  forms.form5 = new TForm5(main);
-  forms.form6 = new TForm6(engine, main);
-  forms.form7 = new TForm7(main);
-  forms.form4->SetConfirmation(forms.form7);
-  main->SetDialogs(forms.form2, forms.form4, forms.form5, forms.form6, forms.form7);
+  forms.hexTable = new HexTable(main);
+  forms.filterDialog = new FilterDialog(engine, forms.hexTable, main);
+  forms.progressWindow = new ProgressWindow(engine, main);
+  forms.aboutBox = new AboutBox(main);
+  forms.optionsDialog = new OptionsDialog(engine, main);
+  forms.breakConfirmation = new BreakConfirmation(main);
+  forms.progressWindow->SetConfirmation(forms.breakConfirmation);
+  main->SetDialogs(forms.filterDialog, forms.progressWindow, forms.aboutBox, forms.optionsDialog,
+                   forms.breakConfirmation);
 
-  QObject::connect(forms.form2, &TForm2::summaryChanged, main, &TForm1::RefreshSummary);
-  QObject::connect(forms.form6, &TForm6::clearCaptionChanged, main, &TForm1::ShowClearCaption);
+  QObject::connect(forms.filterDialog, &FilterDialog::summaryChanged, main, &MainWindow::RefreshSummary);
+  QObject::connect(forms.optionsDialog, &OptionsDialog::clearCaptionChanged, main, &MainWindow::ShowClearCaption);
   // What the dialogs showed while being created.
   main->RefreshSummary();
   main->ShowClearCaption(ToQ("Clear at RN > " + qz::Decimal(engine.settings.clearThreshold)));
   new StatisticsView(engine, *main);                  // a dock of the main window, which owns it
   new ResultsDatabase(engine, *main, databaseHooks);  // File menu commands, owned by the main window
   new ResultView(engine, *main, resultViewHooks);     // a dock of the main window, which owns it
+  AddLanguageMenu(*main->ViewMenu());
   // Every dock is created above: the saved state places them all.
   RestoreWindowState(*main);
-  for (QWidget* window : std::initializer_list<QWidget*>{main, forms.form2, forms.form3, forms.form4, forms.form5,
-                                                         forms.form6, forms.form7})
+  for (QWidget* window : std::initializer_list<QWidget*>{main, forms.filterDialog, forms.hexTable, forms.progressWindow,
+                                                         forms.aboutBox, forms.optionsDialog, forms.breakConfirmation})
     AttachToolTips(*window);
   return forms;
 }

@@ -5,13 +5,13 @@
 
 #include "window_hooks.h"
 
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
-class TForm6;
-class TForm7;
+class MainWindow;
+class FilterDialog;
+class HexTable;
+class ProgressWindow;
+class AboutBox;
+class OptionsDialog;
+class BreakConfirmation;
 
 namespace qz {
 struct Engine;
@@ -19,13 +19,13 @@ struct Engine;
 
 // The main window owns the dialogs (they are its children).
 struct Forms {
-  std::unique_ptr<TForm1> form1;
-  TForm2* form2 = nullptr;
-  TForm3* form3 = nullptr;
-  TForm4* form4 = nullptr;
-  TForm5* form5 = nullptr;
-  TForm6* form6 = nullptr;
-  TForm7* form7 = nullptr;
+  std::unique_ptr<MainWindow> mainWindow;
+  FilterDialog* filterDialog = nullptr;
+  HexTable* hexTable = nullptr;
+  ProgressWindow* progressWindow = nullptr;
+  AboutBox* aboutBox = nullptr;
+  OptionsDialog* optionsDialog = nullptr;
+  BreakConfirmation* breakConfirmation = nullptr;
 
   Forms();
   ~Forms();
@@ -33,5 +33,5 @@ struct Forms {
   Forms& operator=(Forms&&) noexcept;
 };
 
-// TForm1 first: its creation reads the configuration and must need no dialog.
+// MainWindow first: its creation reads the configuration and must need no dialog.
 Forms CreateForms(qz::Engine& engine, WindowHooks hooks = {});

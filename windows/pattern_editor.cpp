@@ -68,11 +68,11 @@ class MarksPaintBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    editor_->PaintBox1Paint(p);
+    editor_->Paint(p);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     const QPoint pos = event->position().toPoint();
-    editor_->PaintBox1MouseUp(pos.x(), pos.y());
+    editor_->ClickAt(pos.x(), pos.y());
   }
 
  private:
@@ -128,13 +128,12 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
       card->raise();
     }
     if (creating) {
-      const char* captions[2] = {"clear", "set"};
       for (int b = 0; b < 2; ++b) {
-        auto* button = new QPushButton(captions[b], box_);
+        auto* button = new QPushButton(box_);
         button->setObjectName(QString(b == 0 ? "ClearButton%1" : "SetButton%1").arg(k));
         button->setFocusPolicy(Qt::NoFocus);
         button->setStyleSheet("QPushButton { font-size: 9px; padding: 0px; }");
-        connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
+        connect(button, &QPushButton::clicked, this, [this, k, b] { b == 0 ? ClearClick(k) : SetClick(k); });
         buttons_[k - 1][b] = button;
       }
       auto* label = new QLabel(kUnknownHexagram, box_);
@@ -152,7 +151,15 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
     hexLabels_[k - 1]->move(X + 25, kBlockY - 15);
     hexLabels_[k - 1]->raise();
   }
+  if (creating) Retranslate();
   SetActive(active_);
+}
+
+void PatternEditor::Retranslate() {
+  for (auto& pair : buttons_) {
+    if (pair[0]) pair[0]->setText(tr("clear"));
+    if (pair[1]) pair[1]->setText(tr("set"));
+  }
 }
 
 void PatternEditor::CycleCell(CardLabel* card) {
@@ -214,7 +221,7 @@ void PatternEditor::SetActive(bool active) {
 
 void PatternEditor::Redraw() { paintBox_->update(); }
 
-void PatternEditor::PaintBox1Paint(QPainter& p) {
+void PatternEditor::Paint(QPainter& p) {
   // The group box shows through the paint box, so a mark needs no clearing.
   const figures::Look look = figures::LineLook(e_.settings.smFilterOn == 1, Qt::transparent);
   // The paint box sits at (kPaintLeft, kPaintTop) of the group box.
@@ -236,7 +243,7 @@ CardLabel* PatternEditor::CardOfValency(int suit, int valency) const {
   return rank == 0 ? nullptr : cards_[suit - 1][rank - 1];
 }
 
-void PatternEditor::PaintBox1MouseUp(int x, int y) {
+void PatternEditor::ClickAt(int x, int y) {
   if (e_.settings.smFilterOn != 1) return;
   for (int k = 1; k <= 4; ++k)
     for (int n = 6; n >= 1; --n) {
@@ -251,14 +258,6 @@ void PatternEditor::PaintBox1MouseUp(int x, int y) {
       CycleCell(card);
       if (hooks_.updateBalanceBoxes) hooks_.updateBalanceBoxes();
     }
-}
-
-void PatternEditor::ButtonClick(QPushButton* button) {
-  const int k = button->property("suit").toInt();
-  if (button->text() == "clear")
-    ClearClick(k);
-  else
-    SetClick(k);
 }
 
 void PatternEditor::ClearClick(int k) {

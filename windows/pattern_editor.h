@@ -62,6 +62,8 @@ class PatternEditor : public QObject {
   PatternEditor(qz::Engine& engine, QGroupBox* box, Hooks hooks);
 
   void RebuildPatternEditor(bool creating);
+  // The captions of the suits' buttons in the language shown.
+  void Retranslate();
   void CycleCell(CardLabel* card);
   void SetCellState(CardLabel* card, int state);
   QString HexagramLabelText(int suit) const;
@@ -75,8 +77,8 @@ class PatternEditor : public QObject {
   int MarkState(int suit, int line, int target) const;
   // Reference point of a mark in paint box coordinates.
   static QPoint MarkPoint(int suit, int line, int target);
-  void PaintBox1Paint(QPainter& p);
-  void PaintBox1MouseUp(int x, int y);
+  void Paint(QPainter& p);
+  void ClickAt(int x, int y);
 
   void ClearClick(int suit);
   void SetClick(int suit);
@@ -87,7 +89,6 @@ class PatternEditor : public QObject {
 
  private:
   CardLabel* CardOfValency(int suit, int valency) const;
-  void ButtonClick(QPushButton* button);
   void SetHexagramLabel(int suit, const QString& text);
   void Redraw();
 

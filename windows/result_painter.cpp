@@ -1,5 +1,6 @@
 #include "result_painter.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -7,6 +8,11 @@
 #include "result_picture.h"
 
 namespace {
+
+// The drawing's texts, in the language shown.
+class ResultPictureText {
+  Q_DECLARE_TR_FUNCTIONS(ResultPictureText)
+};
 
 constexpr int kMargin = 12;
 constexpr int kCardWidth = 24;
@@ -88,11 +94,12 @@ void DrawCaption(QPainter& painter, int x, int y, const QString& text, bool bold
 void DrawChain(QPainter& painter, const qz::ResultPicture& p, const Layout& l) {
   int n = 0;
   for (const qz::PictureCard& c : p.cards) n += c.isStatic ? 1 : 0;
-  DrawCaption(painter, kMargin, l.chainTop - kCaption,
-              QString("Chain: %1 cards, %2 static (shaded), %3 mobile; fold segments end at the transits (green)")
-                  .arg(p.cards.size())
-                  .arg(n)
-                  .arg(int(p.cards.size()) - n));
+  DrawCaption(
+      painter, kMargin, l.chainTop - kCaption,
+      ResultPictureText::tr("Chain: %1 cards, %2 static (shaded), %3 mobile; fold segments end at the transits (green)")
+          .arg(p.cards.size())
+          .arg(n)
+          .arg(int(p.cards.size()) - n));
   int segmentStart = 0;
   for (int i = 0; i < int(p.cards.size()); ++i) {
     const qz::PictureCard& card = p.cards[size_t(i)];
@@ -114,19 +121,19 @@ void DrawChain(QPainter& painter, const qz::ResultPicture& p, const Layout& l) {
 
 QString ResultStepText(const qz::ResultPicture& p, int step) {
   const int n = int(p.steps.size());
-  if (n == 0) return "No step: the chain does not fold.";
+  if (n == 0) return ResultPictureText::tr("No step: the chain does not fold.");
   if (step >= n)
-    return QString("After step %1 of %1: %2 cards left%3.")
+    return ResultPictureText::tr("After step %1 of %1: %2 cards left%3.", nullptr, int(p.cards.size()) - n)
         .arg(n)
         .arg(int(p.cards.size()) - n)
-        .arg(p.converged ? ", the chain converged" : "");
+        .arg(p.converged ? ResultPictureText::tr(", the chain converged") : QString());
   const qz::FoldStep& s = p.steps[size_t(step)];
   auto name = [&](int slot) { return Letter(p.cards[size_t(slot)].rank) + Letter(p.cards[size_t(slot)].suit); };
-  return QString("Step %1 of %2: %3 between %4 and %5, %4 removed%6.")
+  return ResultPictureText::tr("Step %1 of %2: %3 between %4 and %5, %4 removed%6.")
       .arg(step + 1)
       .arg(n)
       .arg(name(s.middle), name(s.left), name(s.right))
-      .arg(s.transit ? QString(", %1 becomes a transit").arg(name(s.right)) : QString());
+      .arg(s.transit ? ResultPictureText::tr(", %1 becomes a transit").arg(name(s.right)) : QString());
 }
 
 namespace {
@@ -157,10 +164,11 @@ void DrawFold(QPainter& painter, const qz::ResultPicture& p, const Layout& l, in
 }
 
 void DrawTrace(QPainter& painter, const qz::ResultPicture& p, const Layout& l, int step) {
-  DrawCaption(painter, kMargin, l.traceTop - kCaption,
-              QString("Whole fold, a row per step: removed (red), middle (blue), right card (green when a "
-                      "transit); L(F) = %1")
-                  .arg(p.transitCount));
+  DrawCaption(
+      painter, kMargin, l.traceTop - kCaption,
+      ResultPictureText::tr("Whole fold, a row per step: removed (red), middle (blue), right card (green when a "
+                            "transit); L(F) = %1")
+          .arg(p.transitCount));
   const int n = int(p.steps.size());
   if (step < n)
     painter.fillRect(
@@ -227,7 +235,8 @@ void DrawHexSet(QPainter& painter, const qz::PictureHexSet& set, const char* suf
 
 void DrawHexagrams(QPainter& painter, const qz::ResultPicture& p, const Layout& l) {
   if (!p.linesComplete) {
-    DrawCaption(painter, kMargin, l.hexTop - kCaption, "No hexagrams: the line assignment is incomplete.");
+    DrawCaption(painter, kMargin, l.hexTop - kCaption,
+                ResultPictureText::tr("No hexagrams: the line assignment is incomplete."));
     return;
   }
   DrawHexSet(painter, p.first, "", !p.second, kMargin, l.hexTop);
@@ -235,9 +244,9 @@ void DrawHexagrams(QPainter& painter, const qz::ResultPicture& p, const Layout& 
   if (p.second)
     DrawHexSet(painter, *p.second, "2", true, secondX, l.hexTop);
   else
-    DrawCaption(painter, secondX, l.hexTop - kCaption, "No second set: the balancing failed.");
+    DrawCaption(painter, secondX, l.hexTop - kCaption, ResultPictureText::tr("No second set: the balancing failed."));
   DrawCaption(painter, kMargin, l.hexTop + 6 * kHexLineStep + 2 * kCaption,
-              "Red dot: a changeable line (its second rank's card is static).");
+              ResultPictureText::tr("Red dot: a changeable line (its second rank's card is static)."));
 }
 
 }  // namespace
@@ -252,10 +261,10 @@ void PaintResultPicture(QPainter& painter, const qz::ResultPicture& p, int step)
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(QRect(0, 0, l.width, l.height), Qt::white);
-  DrawCaption(
-      painter, kMargin, kMargin,
-      QString("Result %1   L(F) = %2   %3").arg(ToQ(p.headLine), QString::number(p.transitCount), ToQ(p.foldSegments)),
-      true);
+  DrawCaption(painter, kMargin, kMargin,
+              ResultPictureText::tr("Result %1   L(F) = %2   %3")
+                  .arg(ToQ(p.headLine), QString::number(p.transitCount), ToQ(p.foldSegments)),
+              true);
   DrawChain(painter, p, l);
   DrawFold(painter, p, l, std::clamp(step, 0, int(p.steps.size())));
   DrawTrace(painter, p, l, step);

@@ -19,16 +19,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Unit1.h"
 #include "engine.h"
+#include "main_window.h"
 #include "qt_text.h"
 #include "result_list_model.h"
 #include "result_painter.h"
 
-ResultCanvas::ResultCanvas(QWidget* parent) : QWidget(parent) {
-  setObjectName("resultCanvas");
-  setToolTip("Click a row of the whole fold to show that step");
-}
+ResultCanvas::ResultCanvas(QWidget* parent) : QWidget(parent) { setObjectName("resultCanvas"); }
 
 void ResultCanvas::SetPicture(const qz::ResultPicture* picture, int step) {
   picture_ = picture;
@@ -46,7 +43,7 @@ void ResultCanvas::paintEvent(QPaintEvent*) {
     return;
   }
   painter.fillRect(rect(), Qt::white);
-  painter.drawText(rect().adjusted(12, 0, 0, 0), Qt::AlignVCenter, "Select a result in a list to draw it here.");
+  painter.drawText(rect().adjusted(12, 0, 0, 0), Qt::AlignVCenter, tr("Select a result in a list to draw it here."));
 }
 
 void ResultCanvas::mousePressEvent(QMouseEvent* event) {
@@ -56,26 +53,24 @@ void ResultCanvas::mousePressEvent(QMouseEvent* event) {
 
 namespace {
 
-QToolButton* MakeStepButton(const char* name, const QString& text, const QString& tip, QWidget* parent) {
+QToolButton* MakeStepButton(const char* name, const QString& text, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setText(text);
-  button->setToolTip(tip);
   button->setAutoRepeat(true);
   return button;
 }
 
-QPushButton* MakeButton(const char* name, const QString& text, const QString& tip, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
+QPushButton* MakeButton(const char* name, QWidget* parent) {
+  auto* button = new QPushButton(parent);
   button->setObjectName(name);
-  button->setToolTip(tip);
   return button;
 }
 
 }  // namespace
 
-ResultView::ResultView(qz::Engine& engine, TForm1& main, WindowHooks hooks)
-    : QDockWidget("Result", &main), e_(engine), main_(main), hooks_(std::move(hooks)) {
+ResultView::ResultView(qz::Engine& engine, MainWindow& main, WindowHooks hooks)
+    : QDockWidget(&main), e_(engine), main_(main), hooks_(std::move(hooks)) {
   hooks_.Complete();
   setObjectName("ResultView");
   auto* body = new QWidget(this);
@@ -84,21 +79,19 @@ ResultView::ResultView(qz::Engine& engine, TForm1& main, WindowHooks hooks)
   column->setContentsMargins(4, 4, 4, 4);
 
   auto* controls = new QHBoxLayout();
-  headLabel = new QLabel("No result selected", body);
+  headLabel = new QLabel(body);
   headLabel->setObjectName("headLabel");
-  headLabel->setToolTip("The result drawn: the one selected in the list of all results or the filtered one");
-  firstStepButton = MakeStepButton("firstStepButton", "|<", "The whole chain, before the first step (Home)", body);
-  previousStepButton = MakeStepButton("previousStepButton", "<", "One step back (Left arrow on the slider)", body);
+  firstStepButton = MakeStepButton("firstStepButton", "|<", body);
+  previousStepButton = MakeStepButton("previousStepButton", "<", body);
   foldSlider = new QSlider(Qt::Horizontal, body);
   foldSlider->setObjectName("foldSlider");
-  foldSlider->setToolTip("The fold step shown; arrow keys, Page Up/Down, Home and End move it");
   foldSlider->setMinimumWidth(160);
   foldSlider->setPageStep(5);
-  nextStepButton = MakeStepButton("nextStepButton", ">", "One step on (Right arrow on the slider)", body);
-  lastStepButton = MakeStepButton("lastStepButton", ">|", "The chain after the last step (End)", body);
-  copyPictureButton = MakeButton("copyPictureButton", "Copy", "Copy the drawing to the clipboard as an image", body);
-  savePngButton = MakeButton("savePngButton", "Save PNG...", "Save the drawing as a PNG image", body);
-  saveSvgButton = MakeButton("saveSvgButton", "Save SVG...", "Save the drawing as an SVG image", body);
+  nextStepButton = MakeStepButton("nextStepButton", ">", body);
+  lastStepButton = MakeStepButton("lastStepButton", ">|", body);
+  copyPictureButton = MakeButton("copyPictureButton", body);
+  savePngButton = MakeButton("savePngButton", body);
+  saveSvgButton = MakeButton("saveSvgButton", body);
   controls->addWidget(headLabel);
   controls->addSpacing(12);
   for (QWidget* w : {static_cast<QWidget*>(firstStepButton), static_cast<QWidget*>(previousStepButton),
@@ -113,7 +106,6 @@ ResultView::ResultView(qz::Engine& engine, TForm1& main, WindowHooks hooks)
 
   stepLabel = new QLabel(body);
   stepLabel->setObjectName("stepLabel");
-  stepLabel->setToolTip("The step shown in the middle row of the drawing");
   column->addWidget(stepLabel);
 
   canvasScroll = new QScrollArea(body);
@@ -150,10 +142,36 @@ ResultView::ResultView(qz::Engine& engine, TForm1& main, WindowHooks hooks)
   hide();
   QAction* toggle = toggleViewAction();
   toggle->setObjectName("ResultView1");
-  toggle->setText("&Result");
-  toggle->setToolTip("Show or hide the drawing of the selected result");
   main.ViewMenu()->addAction(toggle);
+  Retranslate();
+}
+
+void ResultView::Retranslate() {
+  setWindowTitle(tr("Result"));
+  headLabel->setToolTip(tr("The result drawn: the one selected in the list of all results or the filtered one"));
+  firstStepButton->setToolTip(tr("The whole chain, before the first step (Home)"));
+  previousStepButton->setToolTip(tr("One step back (Left arrow on the slider)"));
+  foldSlider->setToolTip(tr("The fold step shown; arrow keys, Page Up/Down, Home and End move it"));
+  nextStepButton->setToolTip(tr("One step on (Right arrow on the slider)"));
+  lastStepButton->setToolTip(tr("The chain after the last step (End)"));
+  copyPictureButton->setText(tr("Copy"));
+  copyPictureButton->setToolTip(tr("Copy the drawing to the clipboard as an image"));
+  savePngButton->setText(tr("Save PNG..."));
+  savePngButton->setToolTip(tr("Save the drawing as a PNG image"));
+  saveSvgButton->setText(tr("Save SVG..."));
+  saveSvgButton->setToolTip(tr("Save the drawing as an SVG image"));
+  stepLabel->setToolTip(tr("The step shown in the middle row of the drawing"));
+  canvas->setToolTip(tr("Click a row of the whole fold to show that step"));
+  QAction* toggle = toggleViewAction();
+  toggle->setText(tr("&Result"));
+  toggle->setToolTip(tr("Show or hide the drawing of the selected result"));
   ShowStep();
+  canvas->update();
+}
+
+void ResultView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDockWidget::changeEvent(event);
 }
 
 void ResultView::PlaceBesideMain() {
@@ -213,13 +231,13 @@ void ResultView::ShowStep() {
                      static_cast<QWidget*>(savePngButton), static_cast<QWidget*>(saveSvgButton)})
     w->setEnabled(on);
   if (!on) {
-    headLabel->setText(source_ ? "The selected line belongs to no result" : "No result selected");
+    headLabel->setText(source_ ? tr("The selected line belongs to no result") : tr("No result selected"));
     stepLabel->clear();
     canvas->SetPicture(nullptr, 0);
     return;
   }
   const int steps = int(picture_.steps.size());
-  headLabel->setText(QString("Result %1  L(F) = %2").arg(ToQ(picture_.headLine)).arg(picture_.transitCount));
+  headLabel->setText(tr("Result %1  L(F) = %2").arg(ToQ(picture_.headLine)).arg(picture_.transitCount));
   stepLabel->setText(ResultStepText(picture_, Step()));
   firstStepButton->setEnabled(Step() > 0);
   previousStepButton->setEnabled(Step() > 0);
@@ -251,7 +269,7 @@ bool ResultView::SaveSvg(const QString& path) const {
   svg.setFileName(path);
   svg.setSize(size);
   svg.setViewBox(QRect(QPoint(0, 0), size));
-  svg.setTitle("Result " + ToQ(picture_.headLine));
+  svg.setTitle(tr("Result %1").arg(ToQ(picture_.headLine)));
   QPainter painter;
   if (!painter.begin(&svg)) return false;
   PaintResultPicture(painter, picture_, Step());
@@ -264,12 +282,12 @@ void ResultView::CopyToClipboard() const {
 }
 
 void ResultView::SaveAs(bool svg) {
-  QFileDialog dialog(this, svg ? "Save the drawing as SVG" : "Save the drawing as PNG", ".");
+  QFileDialog dialog(this, svg ? tr("Save the drawing as SVG") : tr("Save the drawing as PNG"), ".");
   dialog.setObjectName("SavePictureDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(svg ? "SVG images (*.svg)" : "PNG images (*.png)");
+  dialog.setNameFilter(svg ? tr("SVG images (*.svg)") : tr("PNG images (*.png)"));
   dialog.setDefaultSuffix(svg ? "svg" : "png");
   const QString path = hooks_.runFileDialog(dialog);
   if (path.isEmpty()) return;
-  if (!(svg ? SaveSvg(path) : SavePng(path))) hooks_.showMessage(this, "Cannot write " + path);
+  if (!(svg ? SaveSvg(path) : SavePng(path))) hooks_.showMessage(this, tr("Cannot write %1").arg(path));
 }

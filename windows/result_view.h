@@ -15,7 +15,7 @@ class QPushButton;
 class QScrollArea;
 class QSlider;
 class QToolButton;
-class TForm1;
+class MainWindow;
 
 namespace qz {
 struct Engine;
@@ -47,7 +47,7 @@ class ResultView : public QDockWidget {
 
  public:
   // Docked at the bottom of `main`, hidden; its action goes to main's View menu.
-  ResultView(qz::Engine& engine, TForm1& main, WindowHooks hooks);
+  ResultView(qz::Engine& engine, MainWindow& main, WindowHooks hooks);
 
   const qz::ResultPicture& Picture() const { return picture_; }
   bool HasPicture() const { return hasPicture_; }
@@ -63,7 +63,11 @@ class ResultView : public QDockWidget {
   bool SaveSvg(const QString& path) const;
   void CopyToClipboard() const;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void Retranslate();
   void Watch(QAbstractItemView* list);
   void SelectionMoved(QAbstractItemView* list);
   void Rebuild();
@@ -72,7 +76,7 @@ class ResultView : public QDockWidget {
   void PlaceBesideMain();
 
   qz::Engine& e_;
-  TForm1& main_;
+  MainWindow& main_;
   WindowHooks hooks_;
   QPointer<QAbstractItemView> source_;  // the list whose selection is drawn
   bool stale_ = false;                  // the selection moved while the view was hidden

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Unit1.h"
 #include "engine.h"
+#include "main_window.h"
 #include "version.h"
 #include "window_view.h"
 
-ResultsDatabase::ResultsDatabase(qz::Engine& engine, TForm1& window, WindowHooks hooks)
+ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowHooks hooks)
     : QObject(&window), e_(engine), window_(window), hooks_(std::move(hooks)) {
   setObjectName("ResultsDatabase");
   hooks_.Complete();
@@ -22,16 +22,18 @@ ResultsDatabase::ResultsDatabase(qz::Engine& engine, TForm1& window, WindowHooks
   // Above the separator before Quit.
   const QList<QAction*> actions = file->actions();
   QAction* before = actions.size() >= 2 ? actions[actions.size() - 2] : nullptr;
-  chooseAction = new QAction("Results &database...", file);
+  chooseAction = new QAction(file);
   chooseAction->setObjectName("ResultsDatabase1");
-  chooseAction->setStatusTip("Store every result of a Run or step in a database file as well");
-  noneAction = new QAction("&No results database", file);
+  noneAction = new QAction(file);
   noneAction->setObjectName("NoResultsDatabase1");
   file->insertAction(before, chooseAction);
   file->insertAction(before, noneAction);
   file->insertSeparator(before);
   connect(chooseAction, &QAction::triggered, this, &ResultsDatabase::ChooseClick);
   connect(noneAction, &QAction::triggered, this, &ResultsDatabase::NoneClick);
+  Retranslate();
+  // The menu's texts follow the window's language.
+  window.installEventFilter(this);
 
   store_.SetRunRecord(qz::store::RunRecord{std::string("qzc ") + qz::kVersion, std::nullopt, 0});
   // Reported after the filing in hand, never from inside a tick.
@@ -85,12 +87,12 @@ bool ResultsDatabase::Choose(const QString& path) {
 
 void ResultsDatabase::ChooseClick() {
   if (e_.run.IsBusy()) return;
-  QFileDialog dialog(&window_, "Results database", path_.isEmpty() ? QString(".") : path_);
+  QFileDialog dialog(&window_, tr("Results database"), path_.isEmpty() ? QString(".") : path_);
   dialog.setObjectName("DatabaseDialog1");
   // An existing database is added to; a new name creates one.
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setNameFilters({"Results databases (*.db *.sqlite)", "All files (*)"});
+  dialog.setNameFilters({tr("Results databases (*.db *.sqlite)"), tr("All files (*)")});
   dialog.setDefaultSuffix("db");
   const QString chosen = hooks_.runFileDialog(dialog);
   if (!chosen.isEmpty()) Choose(chosen);
@@ -121,11 +123,22 @@ void ResultsDatabase::ShowError(const qz::IoError& error) {
   // and logs go on as before.
   if (!path_.isEmpty() && !store_.status()) Detach();
   SyncActions();
-  hooks_.showMessage(&window_, FileErrorText(error) + "\nThe results are not stored in the database any more.");
+  hooks_.showMessage(&window_, FileErrorText(error) + tr("\nThe results are not stored in the database any more."));
+}
+
+void ResultsDatabase::Retranslate() {
+  chooseAction->setStatusTip(tr("Store every result of a Run or step in a database file as well"));
+  noneAction->setText(tr("&No results database"));
+  SyncActions();
+}
+
+bool ResultsDatabase::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::LanguageChange) Retranslate();
+  return QObject::eventFilter(watched, event);
 }
 
 void ResultsDatabase::SyncActions() {
-  chooseAction->setText(path_.isEmpty() ? "Results &database..."
-                                        : QString("Results &database (%1)...").arg(QFileInfo(path_).fileName()));
+  chooseAction->setText(path_.isEmpty() ? tr("Results &database...")
+                                        : tr("Results &database (%1)...").arg(QFileInfo(path_).fileName()));
   noneAction->setEnabled(!path_.isEmpty());
 }

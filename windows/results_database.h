@@ -11,7 +11,7 @@
 #include "window_hooks.h"
 
 class QAction;
-class TForm1;
+class MainWindow;
 
 namespace qz {
 struct Engine;
@@ -23,7 +23,7 @@ class ResultsDatabase : public QObject {
  public:
   // Adds the two commands to the window's File menu and opens the database
   // remembered from the last session, if any.
-  ResultsDatabase(qz::Engine& engine, TForm1& window, WindowHooks hooks);
+  ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowHooks hooks);
   ~ResultsDatabase() override;
 
   // The database file in use; empty when none.
@@ -35,7 +35,11 @@ class ResultsDatabase : public QObject {
   // The QSettings key that remembers the choice.
   static constexpr const char* kSettingsKey = "resultsDatabase/path";
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void Retranslate();
   void ChooseClick();
   void NoneClick();
   void ClockTick();
@@ -44,7 +48,7 @@ class ResultsDatabase : public QObject {
   void SyncActions();
 
   qz::Engine& e_;
-  TForm1& window_;
+  MainWindow& window_;
   WindowHooks hooks_;
   qz::store::ResultsStore store_;
   QString path_;

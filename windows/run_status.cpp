@@ -1,5 +1,6 @@
 #include "run_status.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <filesystem>
 
@@ -21,7 +22,7 @@ QString LogSize(bool written, const std::string& path) {
   const auto bytes = std::filesystem::file_size(path, ec);
   const QString name = QString::fromLocal8Bit(std::filesystem::path(path).filename().c_str());
   if (ec) return name + " -";
-  return QString("%1 %2 MB").arg(name).arg(double(bytes) / 1e6, 0, 'f', 1);
+  return RunStatus::tr("%1 %2 MB").arg(name).arg(double(bytes) / 1e6, 0, 'f', 1);
 }
 
 }  // namespace
@@ -48,10 +49,10 @@ void RunStatus::Stopped() {
 }
 
 QString RunStatus::Line(bool listing) {
-  if (listing) return "Listing placements: " + Number(e_.variants.listed);
+  if (listing) return tr("Listing placements: %1").arg(Number(e_.variants.listed));
   if (!working_) {
     if (!ran_) return {};
-    return QString("Stopped after %1: %2 tries, %3 results").arg(Elapsed(seconds_), Number(tries_), Number(results_));
+    return tr("Stopped after %1: %2 tries, %3 results").arg(Elapsed(seconds_), Number(tries_), Number(results_));
   }
   Count();
   const auto now = Clock::now();
@@ -63,8 +64,8 @@ QString RunStatus::Line(bool listing) {
     paceTries_ = tries_;
     paceResults_ = results_;
   }
-  QStringList parts{"Running " + Elapsed(seconds_), Number(int64_t(triesPerSecond_)) + " tries/s",
-                    Number(int64_t(resultsPerSecond_)) + " results/s"};
+  QStringList parts{tr("Running %1").arg(Elapsed(seconds_)), tr("%1 tries/s").arg(Number(int64_t(triesPerSecond_))),
+                    tr("%1 results/s").arg(Number(int64_t(resultsPerSecond_)))};
   for (const QString& log :
        {LogSize(e_.allLog.isOpen(), e_.paths.allLog), LogSize(e_.filteredLog.isOpen(), e_.paths.filteredLog)})
     if (!log.isEmpty()) parts << log;

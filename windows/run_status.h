@@ -4,6 +4,7 @@
 // many there are so far; after a Run, what it did.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,8 @@ struct Engine;
 }
 
 class RunStatus {
+  Q_DECLARE_TR_FUNCTIONS(RunStatus)
+
  public:
   explicit RunStatus(const qz::Engine& engine) : e_(engine) {}
 

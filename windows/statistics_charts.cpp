@@ -1,5 +1,6 @@
 #include "statistics_charts.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -7,10 +8,16 @@
 #include <cmath>
 #include <vector>
 
-#include "Unit3.h"
+#include "hex_table.h"
+#include "language.h"
 #include "qt_text.h"
 
 namespace {
+
+// The charts' texts, in the language shown.
+class StatsChartText {
+  Q_DECLARE_TR_FUNCTIONS(StatsChartText)
+};
 
 const QColor kBackground(255, 255, 255);
 const QColor kInk(33, 33, 33);
@@ -218,7 +225,7 @@ void PaintHeat(QPainter* p, const QRectF& area, const HeatData& d, std::vector<I
 
 BarData LfBars(const qz::RunStats& s) {
   BarData d;
-  d.title = QStringLiteral("L(F): results by the number of transits");
+  d.title = StatsChartText::tr("L(F): results by the number of transits");
   d.xTitle = QStringLiteral("L(F)");
   size_t first = s.lf.size(), last = 0;
   int64_t weighted = 0;
@@ -228,26 +235,28 @@ BarData LfBars(const qz::RunStats& s) {
       last = n;
       weighted += int64_t(n) * s.lf[n];
     }
-  d.subtitle = QString::number(s.results) + " results" +
-               (s.results > 0 ? ", mean L(F) " + QString::number(double(weighted) / double(s.results), 'f', 2) : "");
+  d.subtitle = StatsChartText::tr("%1 results", nullptr, PluralCount(s.results)).arg(s.results);
+  if (s.results > 0)
+    d.subtitle += StatsChartText::tr(", mean L(F) %1").arg(double(weighted) / double(s.results), 0, 'f', 2);
   if (first > last) return d;
   for (size_t n = first; n <= last; ++n) {
     d.labels.push_back(QString::number(n));
     d.values.push_back(s.lf[n]);
-    d.tips.push_back("L(F) = " + QString::number(n) + ": " + QString::number(s.lf[n]) + " results (" +
-                     Percent(s.lf[n], s.results) + ")");
+    d.tips.push_back(StatsChartText::tr("L(F) = %1: %2 results (%3)", nullptr, PluralCount(s.lf[n]))
+                         .arg(QString::number(n), QString::number(s.lf[n]), Percent(s.lf[n], s.results)));
   }
   return d;
 }
 
 BarData TriesBars(const qz::RunStats& s) {
   BarData d;
-  d.title = QStringLiteral("Tries per converged chain");
-  d.xTitle = QStringLiteral("tries from one converged chain to the next");
-  d.subtitle = QString::number(s.chains) + " converged chains";
+  d.title = StatsChartText::tr("Tries per converged chain");
+  d.xTitle = StatsChartText::tr("tries from one converged chain to the next");
+  d.subtitle = StatsChartText::tr("%1 converged chains", nullptr, PluralCount(s.chains)).arg(s.chains);
   if (s.chains > 0)
-    d.subtitle += ", mean " + QString::number(double(s.chainTries) / double(s.chains), 'f', 1) + " tries (min " +
-                  QString::number(s.triesMin) + ", max " + QString::number(s.triesMax) + ")";
+    d.subtitle += StatsChartText::tr(", mean %1 tries (min %2, max %3)")
+                      .arg(QString::number(double(s.chainTries) / double(s.chains), 'f', 1),
+                           QString::number(s.triesMin), QString::number(s.triesMax));
   int first = qz::kTriesBins, last = -1;
   for (int b = 0; b < qz::kTriesBins; ++b)
     if (s.triesBins[size_t(b)] != 0) {
@@ -259,29 +268,32 @@ BarData TriesBars(const qz::RunStats& s) {
     const QString range = from == to ? QString::number(from) : QString::number(from) + "–" + QString::number(to);
     d.labels.push_back(range);
     d.values.push_back(s.triesBins[size_t(b)]);
-    d.tips.push_back(range + " tries: " + QString::number(s.triesBins[size_t(b)]) + " chains (" +
-                     Percent(s.triesBins[size_t(b)], s.chains) + ")");
+    d.tips.push_back(
+        StatsChartText::tr("%1 tries: %2 chains (%3)", nullptr, PluralCount(s.triesBins[size_t(b)]))
+            .arg(range, QString::number(s.triesBins[size_t(b)]), Percent(s.triesBins[size_t(b)], s.chains)));
   }
   return d;
 }
 
 BarData RejectionBars(const qz::RunStats& s) {
   BarData d;
-  d.title = QStringLiteral("Rejections by filter condition");
-  d.subtitle = QString::number(s.results) + " results, " + QString::number(s.passed) + " passed the filter";
-  d.xTitle = QStringLiteral("a result failing several conditions counts for each");
-  const QString names[] = {QStringLiteral("L(F) limit"), QStringLiteral("static/mobile pattern"),
-                           QStringLiteral("hex balance")};
+  d.title = StatsChartText::tr("Rejections by filter condition");
+  d.subtitle = StatsChartText::tr("%1 results, %2 passed the filter", nullptr, PluralCount(s.results))
+                   .arg(QString::number(s.results), QString::number(s.passed));
+  d.xTitle = StatsChartText::tr("a result failing several conditions counts for each");
+  const QString names[] = {StatsChartText::tr("L(F) limit"), StatsChartText::tr("static/mobile pattern"),
+                           StatsChartText::tr("hex balance")};
   for (int c = 0; c < qz::kFilterConditions; ++c) {
     d.labels.push_back(names[c]);
     d.values.push_back(s.rejectedBy[size_t(c)]);
-    d.tips.push_back(names[c] + ": rejected " + QString::number(s.rejectedBy[size_t(c)]) + " results (" +
-                     Percent(s.rejectedBy[size_t(c)], s.results) + ")");
+    d.tips.push_back(
+        StatsChartText::tr("%1: rejected %2 results (%3)", nullptr, PluralCount(s.rejectedBy[size_t(c)]))
+            .arg(names[c], QString::number(s.rejectedBy[size_t(c)]), Percent(s.rejectedBy[size_t(c)], s.results)));
   }
-  d.labels.push_back(QStringLiteral("any (not passed)"));
+  d.labels.push_back(StatsChartText::tr("any (not passed)"));
   d.values.push_back(s.results - s.passed);
-  d.tips.push_back("Not passed: " + QString::number(s.results - s.passed) + " results (" +
-                   Percent(s.results - s.passed, s.results) + ")");
+  d.tips.push_back(StatsChartText::tr("Not passed: %1 results (%2)", nullptr, PluralCount(s.results - s.passed))
+                       .arg(QString::number(s.results - s.passed), Percent(s.results - s.passed, s.results)));
   return d;
 }
 
@@ -290,14 +302,16 @@ HeatData HexagramHeat(const qz::RunStats& s, bool second) {
   const auto& counts = second ? s.hexagrams2 : s.hexagrams;
   const int64_t results = second ? s.secondSetResults : s.hexagramResults;
   const QString name = second ? QStringLiteral("H2") : QStringLiteral("H");
-  d.title = "Hexagrams " + name + " per suit (cells in the order of the hex table)";
-  d.subtitle = QString::number(results) + (second ? " results with a second set" : " results with hexagram lines") +
-               "; rows: lower trigram, columns: upper trigram";
+  d.title = StatsChartText::tr("Hexagrams %1 per suit (cells in the order of the hex table)").arg(name);
+  d.subtitle = (second ? StatsChartText::tr("%1 results with a second set", nullptr, PluralCount(results))
+                       : StatsChartText::tr("%1 results with hexagram lines", nullptr, PluralCount(results)))
+                   .arg(results) +
+               StatsChartText::tr("; rows: lower trigram, columns: upper trigram");
   int64_t top = 0;
   for (size_t row = 0; row < s.suits.size(); ++row)
     for (const int64_t c : counts[row]) top = std::max(top, c);
   d.legendLow = QStringLiteral("0");
-  d.legendHigh = QString::number(top) + " results";
+  d.legendHigh = StatsChartText::tr("%1 results", nullptr, PluralCount(top)).arg(top);
   for (size_t row = 0; row < s.suits.size(); ++row) {
     HeatPanel panel;
     const QString suit = Letter(s.suits, row);
@@ -310,12 +324,12 @@ HeatData HexagramHeat(const qz::RunStats& s, bool second) {
     }
     for (int r = 1; r <= 8; ++r)
       for (int c = 1; c <= 8; ++c) {
-        const int number = TForm3::CellHexagram(c, r);
+        const int number = HexTable::CellHexagram(c, r);
         const int64_t n = counts[row][size_t(number - 1)];
         panel.shades.push_back(n == 0 || top == 0 ? -1.0 : double(n) / double(top));
         panel.texts.push_back(QString::number(number));
-        panel.tips.push_back(name + "(" + suit + ") = #" + QString::number(number) + ": " + QString::number(n) +
-                             " results (" + Percent(n, results) + ")");
+        panel.tips.push_back(StatsChartText::tr("%1(%2) = #%3: %4 results (%5)", nullptr, PluralCount(n))
+                                 .arg(name, suit, QString::number(number), QString::number(n), Percent(n, results)));
       }
     d.panels.push_back(std::move(panel));
   }
@@ -324,8 +338,8 @@ HeatData HexagramHeat(const qz::RunStats& s, bool second) {
 
 HeatData StaticHeat(const qz::RunStats& s) {
   HeatData d;
-  d.title = QStringLiteral("Static elements: share of the results in which each card is static");
-  d.subtitle = QString::number(s.results) + " results";
+  d.title = StatsChartText::tr("Static elements: share of the results in which each card is static");
+  d.subtitle = StatsChartText::tr("%1 results", nullptr, PluralCount(s.results)).arg(s.results);
   d.legendLow = QStringLiteral("0 %");
   d.legendHigh = QStringLiteral("100 %");
   HeatPanel panel;
@@ -339,8 +353,9 @@ HeatData StaticHeat(const qz::RunStats& s) {
       const double share = s.results > 0 ? double(n) / double(s.results) : 0;
       panel.shades.push_back(s.results == 0 ? -1.0 : share);
       panel.texts.push_back(s.results > 0 ? QString::number(int(std::lround(share * 100))) + "%" : QString());
-      panel.tips.push_back(Letter(s.ranks, c) + Letter(s.suits, r) + " static in " + QString::number(n) + " of " +
-                           QString::number(s.results) + " results (" + Percent(n, s.results) + ")");
+      panel.tips.push_back(StatsChartText::tr("%1 static in %2 of %3 results (%4)", nullptr, PluralCount(s.results))
+                               .arg(Letter(s.ranks, c) + Letter(s.suits, r), QString::number(n),
+                                    QString::number(s.results), Percent(n, s.results)));
     }
   d.panels.push_back(std::move(panel));
   return d;
@@ -383,13 +398,13 @@ QString StatsChartTitle(StatsChartKind kind, const StatsChartOptions& options) {
     case StatsChartKind::kLf:
       return QStringLiteral("L(F)");
     case StatsChartKind::kTries:
-      return QStringLiteral("Tries");
+      return StatsChartText::tr("Tries");
     case StatsChartKind::kHexagrams:
-      return options.secondSet ? QStringLiteral("Hexagrams H2") : QStringLiteral("Hexagrams H");
+      return options.secondSet ? StatsChartText::tr("Hexagrams H2") : StatsChartText::tr("Hexagrams H");
     case StatsChartKind::kStaticCards:
-      return QStringLiteral("Static elements");
+      return StatsChartText::tr("Static elements");
     case StatsChartKind::kRejections:
-      return QStringLiteral("Rejections");
+      return StatsChartText::tr("Rejections");
   }
   return {};
 }

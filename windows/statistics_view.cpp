@@ -16,9 +16,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Unit1.h"
 #include "engine.h"
 #include "file_io.h"
+#include "language.h"
+#include "main_window.h"
 #include "run_stats_csv.h"
 #include "window_view.h"
 
@@ -46,8 +47,32 @@ bool StatisticsChart::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-StatisticsView::StatisticsView(qz::Engine& engine, TForm1& main)
-    : QDockWidget(QStringLiteral("Statistics"), &main), e_(engine), main_(main) {
+namespace {
+
+// The charts' pages: the chart's objectName, the tab's title and the tooltip.
+struct Page {
+  StatsChartKind kind;
+  const char* name;
+  const char* tab;
+  const char* tip;
+};
+constexpr Page kPages[] = {
+    {StatsChartKind::kLf, "LfChart", QT_TRANSLATE_NOOP("StatisticsView", "L(F)"),
+     QT_TRANSLATE_NOOP("StatisticsView", "Results by L(F), the number of transits")},
+    {StatsChartKind::kTries, "TriesChart", QT_TRANSLATE_NOOP("StatisticsView", "Tries"),
+     QT_TRANSLATE_NOOP("StatisticsView",
+                       "Converged chains by the tries drawn since the previous converged chain (powers of two)")},
+    {StatsChartKind::kHexagrams, "HexagramChart", QT_TRANSLATE_NOOP("StatisticsView", "Hexagrams"),
+     QT_TRANSLATE_NOOP("StatisticsView", "How often each suit had each hexagram, in the cells of the hex table")},
+    {StatsChartKind::kStaticCards, "StaticChart", QT_TRANSLATE_NOOP("StatisticsView", "Static elements"),
+     QT_TRANSLATE_NOOP("StatisticsView", "The share of the results in which each card was a static element")},
+    {StatsChartKind::kRejections, "RejectionChart", QT_TRANSLATE_NOOP("StatisticsView", "Rejections"),
+     QT_TRANSLATE_NOOP("StatisticsView", "How often each switched-on filter condition rejected a result")},
+};
+
+}  // namespace
+
+StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidget(&main), e_(engine), main_(main) {
   setObjectName("StatisticsView");
   sink_.Reset(e_);
   e_.resultSinks.push_back(&sink_);
@@ -61,53 +86,29 @@ StatisticsView::StatisticsView(qz::Engine& engine, TForm1& main)
 
   chartTabs = new QTabWidget(content);
   chartTabs->setObjectName("StatsTabs");
-  chartTabs->setToolTip(
-      QStringLiteral("The charts of the results since the last \"Clear Results\"; "
-                     "Ctrl+Tab moves between them"));
-  struct Page {
-    StatsChartKind kind;
-    const char* name;
-    const char* tab;
-    const char* tip;
-  };
-  const Page pages[] = {
-      {StatsChartKind::kLf, "LfChart", "L(F)", "Results by L(F), the number of transits"},
-      {StatsChartKind::kTries, "TriesChart", "Tries",
-       "Converged chains by the tries drawn since the previous converged chain (powers of two)"},
-      {StatsChartKind::kHexagrams, "HexagramChart", "Hexagrams",
-       "How often each suit had each hexagram, in the cells of the hex table"},
-      {StatsChartKind::kStaticCards, "StaticChart", "Static elements",
-       "The share of the results in which each card was a static element"},
-      {StatsChartKind::kRejections, "RejectionChart", "Rejections",
-       "How often each switched-on filter condition rejected a result"},
-  };
-  for (const Page& page : pages) {
+  for (const Page& page : kPages) {
     auto* chart = new StatisticsChart(sink_.stats(), page.kind, chartTabs);
     chart->setObjectName(page.name);
-    chart->setToolTip(page.tip);
     charts_.push_back(chart);
     if (page.kind != StatsChartKind::kHexagrams) {
-      chartTabs->addTab(chart, page.tab);
+      chartTabs->addTab(chart, QString());
       continue;
     }
     auto* hexPage = new QWidget(chartTabs);
     auto* hexLayout = new QVBoxLayout(hexPage);
     hexLayout->setContentsMargins(0, 4, 0, 0);
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("He&xagram set:"), hexPage);
+    hexagramSetLabel = new QLabel(hexPage);
     hexagramSetBox = new QComboBox(hexPage);
     hexagramSetBox->setObjectName("HexagramSetBox");
-    hexagramSetBox->addItems({QStringLiteral("H (first set)"), QStringLiteral("H2 (second set)")});
-    hexagramSetBox->setToolTip(
-        QStringLiteral("The hexagrams of the H line, or of the H2 line of the results "
-                       "that have a second set"));
-    label->setBuddy(hexagramSetBox);
-    row->addWidget(label);
+    hexagramSetBox->addItems({QString(), QString()});
+    hexagramSetLabel->setBuddy(hexagramSetBox);
+    row->addWidget(hexagramSetLabel);
     row->addWidget(hexagramSetBox);
     row->addStretch();
     hexLayout->addLayout(row);
     hexLayout->addWidget(chart, 1);
-    chartTabs->addTab(hexPage, page.tab);
+    chartTabs->addTab(hexPage, QString());
     connect(hexagramSetBox, &QComboBox::currentIndexChanged, chart, [chart](int index) {
       chart->options.secondSet = index == 1;
       chart->update();
@@ -116,15 +117,12 @@ StatisticsView::StatisticsView(qz::Engine& engine, TForm1& main)
   layout->addWidget(chartTabs, 1);
 
   auto* buttons = new QHBoxLayout;
-  pngButton = new QPushButton(QStringLiteral("Export P&NG..."), content);
+  pngButton = new QPushButton(content);
   pngButton->setObjectName("ExportPng");
-  pngButton->setToolTip(QStringLiteral("Save the chart shown as a PNG image"));
-  svgButton = new QPushButton(QStringLiteral("Export SV&G..."), content);
+  svgButton = new QPushButton(content);
   svgButton->setObjectName("ExportSvg");
-  svgButton->setToolTip(QStringLiteral("Save the chart shown as an SVG drawing"));
-  csvButton = new QPushButton(QStringLiteral("Export &CSV..."), content);
+  csvButton = new QPushButton(content);
   csvButton->setObjectName("ExportCsv");
-  csvButton->setToolTip(QStringLiteral("Save the numbers of every chart as CSV (UTF-8): chart,row,column,count"));
   buttons->addWidget(pngButton);
   buttons->addWidget(svgButton);
   buttons->addWidget(csvButton);
@@ -133,15 +131,15 @@ StatisticsView::StatisticsView(qz::Engine& engine, TForm1& main)
   setWidget(content);
 
   connect(pngButton, &QPushButton::clicked, this, [this] {
-    const QString path = AskExportPath(QStringLiteral("Export the chart as PNG"), "png", "PNG images (*.png)");
+    const QString path = AskExportPath(tr("Export the chart as PNG"), "png", tr("PNG images (*.png)"));
     if (!path.isEmpty()) ExportPng(path);
   });
   connect(svgButton, &QPushButton::clicked, this, [this] {
-    const QString path = AskExportPath(QStringLiteral("Export the chart as SVG"), "svg", "SVG drawings (*.svg)");
+    const QString path = AskExportPath(tr("Export the chart as SVG"), "svg", tr("SVG drawings (*.svg)"));
     if (!path.isEmpty()) ExportSvg(path);
   });
   connect(csvButton, &QPushButton::clicked, this, [this] {
-    const QString path = AskExportPath(QStringLiteral("Export the statistics as CSV"), "csv", "CSV files (*.csv)");
+    const QString path = AskExportPath(tr("Export the statistics as CSV"), "csv", tr("CSV files (*.csv)"));
     if (!path.isEmpty()) ExportCsv(path);
   });
 
@@ -165,10 +163,37 @@ StatisticsView::StatisticsView(qz::Engine& engine, TForm1& main)
   hide();
   QAction* toggle = toggleViewAction();
   toggle->setObjectName("StatisticsViewAction");
-  toggle->setText(QStringLiteral("&Statistics"));
-  toggle->setToolTip(QStringLiteral("Show or hide the charts of the run's statistics"));
   main.ViewMenu()->addAction(toggle);
+  Retranslate();
+}
+
+void StatisticsView::Retranslate() {
+  setWindowTitle(tr("Statistics"));
+  chartTabs->setToolTip(tr("The charts of the results since the last \"Clear Results\"; Ctrl+Tab moves between them"));
+  for (size_t i = 0; i < std::size(kPages); ++i) {
+    chartTabs->setTabText(int(i), tr(kPages[i].tab));
+    charts_[i]->setToolTip(tr(kPages[i].tip));
+  }
+  hexagramSetLabel->setText(tr("He&xagram set:"));
+  hexagramSetBox->setItemText(0, tr("H (first set)"));
+  hexagramSetBox->setItemText(1, tr("H2 (second set)"));
+  hexagramSetBox->setToolTip(
+      tr("The hexagrams of the H line, or of the H2 line of the results that have a second set"));
+  pngButton->setText(tr("Export P&NG..."));
+  pngButton->setToolTip(tr("Save the chart shown as a PNG image"));
+  svgButton->setText(tr("Export SV&G..."));
+  svgButton->setToolTip(tr("Save the chart shown as an SVG drawing"));
+  csvButton->setText(tr("Export &CSV..."));
+  csvButton->setToolTip(tr("Save the numbers of every chart as CSV (UTF-8): chart,row,column,count"));
+  QAction* toggle = toggleViewAction();
+  toggle->setText(tr("&Statistics"));
+  toggle->setToolTip(tr("Show or hide the charts of the run's statistics"));
   Refresh();
+}
+
+void StatisticsView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDockWidget::changeEvent(event);
 }
 
 StatisticsView::~StatisticsView() { std::erase(e_.resultSinks, &sink_); }
@@ -181,11 +206,13 @@ void StatisticsView::showEvent(QShowEvent* event) {
 void StatisticsView::Refresh() {
   const qz::RunStats& s = stats();
   shownResults_ = s.results;
-  QString summary = QString::number(s.results) + " results since \"Clear Results\", " + QString::number(s.passed) +
-                    " passed the filter";
+  QString summary = tr("%1 results since \"Clear Results\", %2 passed the filter", nullptr, PluralCount(s.results))
+                        .arg(s.results)
+                        .arg(s.passed);
   if (s.chains > 0)
-    summary += "; " + QString::number(s.chains) + " converged chains, " +
-               QString::number(double(s.chainTries) / double(s.chains), 'f', 1) + " tries each on average";
+    summary += tr("; %1 converged chains, %2 tries each on average", nullptr, PluralCount(s.chains))
+                   .arg(s.chains)
+                   .arg(double(s.chainTries) / double(s.chains), 0, 'f', 1);
   summaryLabel->setText(summary);
   for (StatisticsChart* chart : charts_) chart->update();
 }
@@ -219,7 +246,7 @@ bool StatisticsView::ExportPng(const QString& path) {
     PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
   }
   if (image.save(path, "PNG")) return true;
-  ShowError("The chart could not be written to " + path);
+  ShowError(tr("The chart could not be written to %1").arg(path));
   return false;
 }
 
@@ -235,7 +262,7 @@ bool StatisticsView::ExportSvg(const QString& path) {
     PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
     if (p.end() && QFile::exists(path)) return true;
   }
-  ShowError("The chart could not be written to " + path);
+  ShowError(tr("The chart could not be written to %1").arg(path));
   return false;
 }
 

@@ -16,7 +16,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class TForm1;
+class MainWindow;
 
 namespace qz {
 struct Engine;
@@ -47,7 +47,7 @@ class StatisticsView : public QDockWidget {
  public:
   // Docked to `main`, hidden, its toggle in the View menu; the counts start
   // from the engine's state now.
-  StatisticsView(qz::Engine& engine, TForm1& main);
+  StatisticsView(qz::Engine& engine, MainWindow& main);
   ~StatisticsView() override;
 
   const qz::RunStats& stats() const { return sink_.stats(); }
@@ -65,19 +65,22 @@ class StatisticsView : public QDockWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void Retranslate();
   StatisticsChart* CurrentChart() const;
   QString AskExportPath(const QString& title, const QString& suffix, const QString& filter);
   void ShowError(const QString& text);
 
   qz::Engine& e_;
-  TForm1& main_;
+  MainWindow& main_;
   qz::RunStatsSink sink_;
   QTimer refreshTimer_;
   int64_t shownResults_ = -1;
   QLabel* summaryLabel = nullptr;
   QTabWidget* chartTabs = nullptr;
+  QLabel* hexagramSetLabel = nullptr;
   QComboBox* hexagramSetBox = nullptr;
   std::vector<StatisticsChart*> charts_;
   QPushButton* pngButton = nullptr;

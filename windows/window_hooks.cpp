@@ -1,19 +1,27 @@
 #include "window_hooks.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+QString ProgramName() { return QCoreApplication::translate("WindowHooks", "QZ calculator"); }
+
+}  // namespace
+
 void WindowHooks::Complete() {
   if (!showMessage) {
-    showMessage = [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, "QZ calculator", text); };
+    showMessage = [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, ProgramName(), text); };
   }
   if (!askAfterFailedSave) {
     askAfterFailedSave = [](QWidget* parent, const QString& text) {
-      QMessageBox box(QMessageBox::Warning, "QZ calculator", text, QMessageBox::NoButton, parent);
+      QMessageBox box(QMessageBox::Warning, ProgramName(), text, QMessageBox::NoButton, parent);
       box.setObjectName("SaveFailedBox");
       QPushButton* retry = box.addButton(QMessageBox::Retry);
-      QPushButton* discard = box.addButton("Close without saving", QMessageBox::DestructiveRole);
+      QPushButton* discard = box.addButton(QCoreApplication::translate("WindowHooks", "Close without saving"),
+                                           QMessageBox::DestructiveRole);
       QPushButton* cancel = box.addButton(QMessageBox::Cancel);
       box.setDefaultButton(retry);
       box.setEscapeButton(cancel);

@@ -2,16 +2,30 @@
 
 #include <QCoreApplication>
 
-#include "Unit4.h"
 #include "engine.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "results.h"
 
 QString FileErrorText(const qz::IoError& error) {
   QString text = QString::fromStdString(error.message);
-  if (error.code > 0) text += QString(" (error code %1)").arg(error.code);
+  if (error.code > 0) text += QCoreApplication::translate("FileError", " (error code %1)").arg(error.code);
   if (!error.path.empty()) text += "\n" + QString::fromLocal8Bit(error.path.c_str());
   return text;
+}
+
+// The engine's captions are English: the words they begin with are
+// translated here, their numbers and notation kept.
+QString TranslatedCaption(const QString& caption) {
+  static const char* const kWords[] = {
+      QT_TRANSLATE_NOOP("Caption", "Results:"),      QT_TRANSLATE_NOOP("Caption", "Filtered:"),
+      QT_TRANSLATE_NOOP("Caption", "Task"),          QT_TRANSLATE_NOOP("Caption", "Variants :"),
+      QT_TRANSLATE_NOOP("Caption", "Clear at RN >"),
+  };
+  for (const char* word : kWords)
+    if (caption.startsWith(QLatin1String(word)))
+      return QCoreApplication::translate("Caption", word) + caption.mid(int(qstrlen(word)));
+  return caption;
 }
 
 WindowView::WindowView(qz::Engine& engine, MainWindowDisplay& display, QWidget& messageParent, const WindowHooks& hooks)

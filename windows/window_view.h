@@ -13,13 +13,15 @@
 #include "window_hooks.h"
 
 class QWidget;
-class TForm4;
+class ProgressWindow;
 
 namespace qz {
 struct Engine;
 }
 
 QString FileErrorText(const qz::IoError& error);
+// An engine's caption ("Results: ...", "Task ( L = ...") in the language shown.
+QString TranslatedCaption(const QString& caption);
 
 // What the view shows in the main window; the main window implements it.
 class MainWindowDisplay {
@@ -44,7 +46,7 @@ class WindowView : public QObject, public qz::EngineView {
   // Messages are shown over `messageParent`.
   WindowView(qz::Engine& engine, MainWindowDisplay& display, QWidget& messageParent, const WindowHooks& hooks);
 
-  void SetProgressWindow(TForm4* progress) { progress_ = progress; }
+  void SetProgressWindow(ProgressWindow* progress) { progress_ = progress; }
   // Shows what was noted since the last flush.
   void Flush();
   bool dirty() const { return dirty_; }
@@ -79,7 +81,7 @@ class WindowView : public QObject, public qz::EngineView {
   MainWindowDisplay& display_;
   QWidget& messageParent_;
   const WindowHooks& hooks_;
-  TForm4* progress_ = nullptr;
+  ProgressWindow* progress_ = nullptr;
   QTimer displayTimer_;
   bool dirty_ = false;
   bool emptied_ = false;

@@ -19,12 +19,12 @@
 #include <memory>
 #include <vector>
 
-#include "Unit1.h"
 #include "batch_runner.h"
 #include "card_grid.h"
 #include "engine.h"
 #include "forms.h"
 #include "forwarding_view.h"
+#include "main_window.h"
 #include "run_control.h"
 
 namespace {
@@ -119,9 +119,9 @@ struct CountedWindow {
   qz::Engine e;
   Forms forms = CreateForms(e);
   CountingView counter{e, e.view};
-  QPushButton* run = forms.form1->findChild<QPushButton*>("BtRun");
+  QPushButton* run = forms.mainWindow->findChild<QPushButton*>("BtRun");
   CountedWindow() {
-    forms.form1->show();
+    forms.mainWindow->show();
     PressGap(e);
     e.random.Seed(kSeed);
     e.SetView(&counter);
@@ -255,22 +255,22 @@ void WindowRunBench::screenshotAfterAShortRun() {
   if (shot.isEmpty()) QSKIP("QZ_SCREENSHOT names no file");
   qz::Engine e;
   Forms forms = CreateForms(e);
-  forms.form1->show();
+  forms.mainWindow->show();
   for (const char* key : {"6\xEF", "**", "\xD2?", "?\xF7", "**", "7\xEA"})
     qz::CardKeyClick(e, qz::FindKeyByCaption(e, key));
-  forms.form1->SyncTask();
-  forms.form1->SyncGrid();
+  forms.mainWindow->SyncTask();
+  forms.mainWindow->SyncGrid();
   e.random.Seed(kSeed);
   // No clearing at the threshold in the picture: the counters then read as
   // the lists do.
   e.settings.clearAtThreshold = 0;
-  forms.form1->SyncSettings();
-  auto* run = forms.form1->findChild<QPushButton*>("BtRun");
+  forms.mainWindow->SyncSettings();
+  auto* run = forms.mainWindow->findChild<QPushButton*>("BtRun");
   QTest::mouseClick(run, Qt::LeftButton);
   // Long enough for the status line's pace over a whole second.
   Spin(1600);
-  forms.form1->FlushDisplay();
-  const bool saved = forms.form1->grab().save(QString::fromLocal8Bit(shot));
+  forms.mainWindow->FlushDisplay();
+  const bool saved = forms.mainWindow->grab().save(QString::fromLocal8Bit(shot));
   QTest::mouseClick(run, Qt::LeftButton);
   QVERIFY(saved);
 }
@@ -278,9 +278,9 @@ void WindowRunBench::screenshotAfterAShortRun() {
 void WindowRunBench::stopTakesEffectPromptly() {
   qz::Engine e;
   Forms forms = CreateForms(e);
-  forms.form1->show();
+  forms.mainWindow->show();
   PressGap(e);
-  auto* run = forms.form1->findChild<QPushButton*>("BtRun");
+  auto* run = forms.mainWindow->findChild<QPushButton*>("BtRun");
   std::vector<double> delays;
   QElapsedTimer clock;
   bool stopped = false;

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <cstdio>
 
-#include "Unit1.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit7.h"
+#include "about_box.h"
+#include "break_confirmation.h"
 #include "engine.h"
 #include "forms.h"
+#include "main_window.h"
+#include "progress_window.h"
 
 namespace {
 
@@ -42,18 +42,18 @@ int main(int argc, char* argv[]) {
   qz::Engine engine;
   engine.paths = qz::Paths::In(scratch.path().toStdString());
   Forms forms = CreateForms(engine);
-  forms.form1->show();
+  forms.mainWindow->show();
 
-  bool ok = Save(forms.form5, out.filePath("about-box.png"));
-  forms.form5->hide();
+  bool ok = Save(forms.aboutBox, out.filePath("about-box.png"));
+  forms.aboutBox->hide();
 
   // A build of the 36 placements of «** 6п **», part of the way through.
-  forms.form4->Start(0, 35);
-  forms.form4->Move(13);
-  ok = Save(forms.form4, out.filePath("progress-window.png")) && ok;
+  forms.progressWindow->Start(0, 35);
+  forms.progressWindow->Move(13);
+  ok = Save(forms.progressWindow, out.filePath("progress-window.png")) && ok;
 
-  ok = Save(forms.form7, out.filePath("break-confirmation.png")) && ok;
-  forms.form7->hide();
-  forms.form4->Finish();
+  ok = Save(forms.breakConfirmation, out.filePath("break-confirmation.png")) && ok;
+  forms.breakConfirmation->hide();
+  forms.progressWindow->Finish();
   return ok ? 0 : 1;
 }

@@ -16,10 +16,10 @@
 #include <QTest>
 #include <vector>
 
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "about_box.h"
 #include "card_grid.h"
+#include "hex_table.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "window_session.h"
 
@@ -188,8 +188,8 @@ void DesktopConventionsTest::spaceAndEnterPressTheFocusedKeyAsAClickDoes() {
 
 void DesktopConventionsTest::everyVisibleControlHasATooltip() {
   WindowSession s(1);
-  QList<QWidget*> windows = {&s.window(),   s.forms.form2, s.forms.form3, s.forms.form4,
-                             s.forms.form5, s.forms.form6, s.forms.form7};
+  QList<QWidget*> windows = {&s.window(),      s.forms.filterDialog,  s.forms.hexTable,         s.forms.progressWindow,
+                             s.forms.aboutBox, s.forms.optionsDialog, s.forms.breakConfirmation};
   QStringList missing;
   int checked = 0;
   auto check = [&](QWidget* window) {
@@ -222,16 +222,16 @@ void DesktopConventionsTest::everyVisibleControlHasATooltip() {
   QCOMPARE(Key(s, "**")->toolTip(), QString("Adds ** to the task"));
   // A new deck rebuilds the grid and the pattern editor: the new keys and
   // cards have theirs too.
-  QTimer::singleShot(0, s.forms.form6, [&] {
-    s.forms.form6->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);
-    s.forms.form6->accept();
+  QTimer::singleShot(0, s.forms.optionsDialog, [&] {
+    s.forms.optionsDialog->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);
+    s.forms.optionsDialog->accept();
   });
   s.find<QAction>("Options1")->trigger();
   QCOMPARE(s.e().deck.DeckSize, 40);
   check(&s.window());
-  s.forms.form2->show();
-  check(s.forms.form2);
-  s.forms.form2->hide();
+  s.forms.filterDialog->show();
+  check(s.forms.filterDialog);
+  s.forms.filterDialog->hide();
   QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
   for (int i = 0; i < qz::kGridKeys; ++i) {
     auto* key = s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(i)));
@@ -303,9 +303,9 @@ void DesktopConventionsTest::theVariantsLabelIsEmptiedWhenTheTaskOrTheDeckChange
         break;
       case kOptionsDeck:
       case kOptionsUnchanged:
-        QTimer::singleShot(0, s.forms.form6, [&] {
-          if (change == kOptionsDeck) s.forms.form6->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);
-          s.forms.form6->accept();
+        QTimer::singleShot(0, s.forms.optionsDialog, [&] {
+          if (change == kOptionsDeck) s.forms.optionsDialog->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);
+          s.forms.optionsDialog->accept();
         });
         s.find<QAction>("Options1")->trigger();
         break;

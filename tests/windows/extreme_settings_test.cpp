@@ -293,7 +293,7 @@ void ExtremeSettingsTest::patternSearchOfFortyEightCardsStops() {
                          : s.e().run.searching && searchClock.isValid() && searchClock.elapsed() >= searchFor;
     if (!due) return;
     askedDuringSearch = s.e().run.searching;
-    if (askedDuringSearch) AnswerConfirmation(s.forms.form7, true);
+    if (askedDuringSearch) AnswerConfirmation(s.forms.breakConfirmation, true);
     stop.Arm();
     run->click();
   });

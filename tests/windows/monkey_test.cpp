@@ -27,13 +27,13 @@
 #include <deque>
 #include <random>
 
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "about_box.h"
 #include "card_grid.h"
 #include "config.h"
 #include "forwarding_view.h"
+#include "hex_table.h"
 #include "pattern_editor.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "result_list.h"
 #include "results.h"
@@ -129,10 +129,10 @@ class Monkey {
   void RightClickList();
   void MoveOverList();
   void LetTimePass();
-  void FilterDialog();
-  void OptionsDialog();
-  void AboutBox();
-  void HexTable();
+  void OpenFilterDialog();
+  void OpenOptionsDialog();
+  void OpenAboutBox();
+  void OpenHexTable();
   void CloseBox();
 
   // Inside the dialogs, once their modal loop runs.
@@ -268,10 +268,10 @@ void Monkey::Act() {
     void (Monkey::*action)();
   };
   static const Weighted actions[] = {
-      {26, &Monkey::ClickKey},      {16, &Monkey::LetTimePass}, {5, &Monkey::SelectAndDelete},
-      {4, &Monkey::ToggleCheckBox}, {6, &Monkey::MenuCommand},  {5, &Monkey::RightClickList},
-      {2, &Monkey::MoveOverList},   {3, &Monkey::FilterDialog}, {2, &Monkey::OptionsDialog},
-      {1, &Monkey::AboutBox},       {1, &Monkey::HexTable},
+      {26, &Monkey::ClickKey},      {16, &Monkey::LetTimePass},     {5, &Monkey::SelectAndDelete},
+      {4, &Monkey::ToggleCheckBox}, {6, &Monkey::MenuCommand},      {5, &Monkey::RightClickList},
+      {2, &Monkey::MoveOverList},   {3, &Monkey::OpenFilterDialog}, {2, &Monkey::OpenOptionsDialog},
+      {1, &Monkey::OpenAboutBox},   {1, &Monkey::OpenHexTable},
   };
   int total = 0;
   for (const Weighted& w : actions) total += w.weight;
@@ -312,10 +312,10 @@ void Monkey::ClickButton(const char* name) {
   if (button->isEnabled() && QByteArray(name) == "BtStep") ++steps;
   if (QByteArray(name) == "BtChange" && button->isEnabled()) {
     ++dialogs;
-    WhenShown(s_->forms.form2, [this] { DriveFilterDialog(1 + Pick(6)); });
+    WhenShown(s_->forms.filterDialog, [this] { DriveFilterDialog(1 + Pick(6)); });
   }
   QTest::mouseClick(button, Qt::LeftButton);
-  if (QByteArray(name) == "BtChange" && s_->forms.form2->isVisible()) Fail("the filter dialog stayed open");
+  if (QByteArray(name) == "BtChange" && s_->forms.filterDialog->isVisible()) Fail("the filter dialog stayed open");
 }
 
 void Monkey::SelectAndDelete() {
@@ -337,8 +337,8 @@ void Monkey::ToggleCheckBox() {
 
 void Monkey::MenuCommand() {
   const char* name = OneOf(QList<const char*>{"Open1", "Open1", "Save1", "Save1", "Options1", "About1"});
-  if (QByteArray(name) == "Options1") return OptionsDialog();
-  if (QByteArray(name) == "About1") return AboutBox();
+  if (QByteArray(name) == "Options1") return OpenOptionsDialog();
+  if (QByteArray(name) == "About1") return OpenAboutBox();
   Note(QString("menu %1").arg(name));
   const int before = s_->fileDialogs;
   const bool busy = s_->e().run.IsBusy();
@@ -346,29 +346,29 @@ void Monkey::MenuCommand() {
   if (busy && s_->fileDialogs != before) Fail(QString("%1 asked for a file while busy").arg(name));
 }
 
-void Monkey::OptionsDialog() {
+void Monkey::OpenOptionsDialog() {
   const bool busy = s_->e().run.IsBusy();
   Note(QString("menu Options1%1").arg(busy ? " (busy)" : ""));
   if (!busy) {
     ++dialogs;
-    WhenShown(s_->forms.form6, [this] { DriveOptionsDialog(1 + Pick(7)); });
+    WhenShown(s_->forms.optionsDialog, [this] { DriveOptionsDialog(1 + Pick(7)); });
   }
   s_->find<QAction>("Options1")->trigger();
-  if (s_->forms.form6->isVisible()) Fail("the Options dialog stayed open");
+  if (s_->forms.optionsDialog->isVisible()) Fail("the Options dialog stayed open");
 }
 
-void Monkey::AboutBox() {
+void Monkey::OpenAboutBox() {
   const bool busy = s_->e().run.IsBusy();
   Note(QString("menu About1%1").arg(busy ? " (busy)" : ""));
   bool shown = false;
   if (!busy) {
     ++dialogs;
-    WhenShown(s_->forms.form5, [this, &shown] {
+    WhenShown(s_->forms.aboutBox, [this, &shown] {
       shown = true;
       if (Chance(50))
-        s_->forms.form5->findChild<QPushButton*>("Button1")->click();
+        s_->forms.aboutBox->findChild<QPushButton*>("Button1")->click();
       else
-        s_->forms.form5->reject();
+        s_->forms.aboutBox->reject();
     });
   }
   s_->find<QAction>("About1")->trigger();
@@ -376,30 +376,30 @@ void Monkey::AboutBox() {
 }
 
 // The hex table through the filter dialog's "set" of a random suit.
-void Monkey::HexTable() {
+void Monkey::OpenHexTable() {
   if (!s_->button("BtChange")->isEnabled()) return ClickButton("BtChange");
   Note("hex table through the filter dialog");
   ++dialogs;
-  WhenShown(s_->forms.form2, [this] {
-    auto* set = s_->forms.form2->findChild<QPushButton*>(QString("SetButton%1").arg(1 + Pick(4)));
+  WhenShown(s_->forms.filterDialog, [this] {
+    auto* set = s_->forms.filterDialog->findChild<QPushButton*>(QString("SetButton%1").arg(1 + Pick(4)));
     if (set && set->isVisible() && set->isEnabled()) {
-      WhenShown(s_->forms.form3, [this] {
-        TForm3* table = s_->forms.form3;
+      WhenShown(s_->forms.hexTable, [this] {
+        HexTable* table = s_->forms.hexTable;
         if (Chance(25)) return table->reject();
         const QWidget* box = table->findChild<QWidget*>("PaintBox1");
-        table->PaintBox1MouseMove(Pick(box->width() + 40) - 20, Pick(box->height() + 40) - 20);
-        table->PaintBox1MouseUp();
+        table->PointAt(Pick(box->width() + 40) - 20, Pick(box->height() + 40) - 20);
+        table->PickPointed();
         if (table->isVisible()) table->reject();  // released outside the table
       });
       set->click();
-      if (s_->forms.form3->isVisible()) Fail("the hex table stayed open");
+      if (s_->forms.hexTable->isVisible()) Fail("the hex table stayed open");
     }
     DriveFilterDialog(Pick(3));
   });
   QTest::mouseClick(s_->button("BtChange"), Qt::LeftButton);
 }
 
-void Monkey::FilterDialog() { ClickButton("BtChange"); }
+void Monkey::OpenFilterDialog() { ClickButton("BtChange"); }
 
 void Monkey::RightClickList() {
   const int list = 1 + Pick(2);
@@ -483,7 +483,7 @@ void Monkey::WhenShown(D* dialog, std::function<void()> act, int attempts) {
 }
 
 void Monkey::DriveFilterDialog(int left) {
-  TForm2* d = s_->forms.form2;
+  FilterDialog* d = s_->forms.filterDialog;
   if (!d->isVisible()) return;
   if (left <= 0) {
     Note("filter dialog closed");
@@ -559,7 +559,7 @@ void Monkey::DriveFilterDialog(int left) {
 }
 
 void Monkey::DriveOptionsDialog(int left) {
-  TForm6* d = s_->forms.form6;
+  OptionsDialog* d = s_->forms.optionsDialog;
   if (!d->isVisible()) return;
   if (left <= 0) {
     Note("Options dialog closed");
@@ -659,7 +659,7 @@ void Monkey::Inside() {
   insideClock_.start();
   inside_ = true;
   ++sinceTop_;
-  const bool building = s_->forms.form4->isVisible();
+  const bool building = s_->forms.progressWindow->isVisible();
   const bool stepping = e.run.busy && !e.run.running;
   QPushButton* stop = stepping ? w_.btStep : w_.btRun;
   Check(true);
@@ -670,7 +670,7 @@ void Monkey::Inside() {
       Note(QString("inside a search: %1 answered %2").arg(stop->objectName(), yes ? "Yes" : "No"));
       ++innerActions;
       searchesBroken += yes;
-      AnswerConfirmation(s_->forms.form7, yes);
+      AnswerConfirmation(s_->forms.breakConfirmation, yes);
       stop->click();
       if (e.run.abortSearch != yes) Fail("the confirmation's answer was not taken");
     }
@@ -686,8 +686,8 @@ void Monkey::Inside() {
       Note(QString("inside the build: Break answered %1").arg(yes ? "Yes" : "No"));
       ++innerActions;
       buildsBroken += yes;
-      AnswerConfirmation(s_->forms.form7, yes);
-      s_->forms.form4->findChild<QPushButton*>("Button1")->click();
+      AnswerConfirmation(s_->forms.breakConfirmation, yes);
+      s_->forms.progressWindow->findChild<QPushButton*>("Button1")->click();
       if (e.run.breakRequested != yes) Fail("Break's answer was not taken");
     }
   } else if (stop->isEnabled() && (sinceTop_ > 3 || Chance(30))) {
@@ -826,8 +826,9 @@ void Monkey::Check(bool inside) {
   }
   if (run.inTick || run.busy || run.searching || run.endTick) return fail("a tick or a step outlived its action");
   if (btStep->text() != "step") return fail("BtStep reads \"" + btStep->text() + "\"");
-  for (QWidget* w : std::initializer_list<QWidget*>{s_->forms.form2, s_->forms.form3, s_->forms.form4, s_->forms.form5,
-                                                    s_->forms.form6, s_->forms.form7})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{s_->forms.filterDialog, s_->forms.hexTable, s_->forms.progressWindow,
+                                       s_->forms.aboutBox, s_->forms.optionsDialog, s_->forms.breakConfirmation})
     if (w->isVisible()) return fail(w->objectName() + " stayed open");
   if (run.running) {
     if (!btRun->isEnabled()) return fail("BtRun disabled during a Run");

@@ -13,12 +13,12 @@
 #include <functional>
 #include <memory>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit6.h"
-#include "Unit7.h"
+#include "break_confirmation.h"
 #include "engine.h"
+#include "filter_dialog.h"
 #include "forms.h"
+#include "main_window.h"
+#include "options_dialog.h"
 
 struct WindowSession {
   QTemporaryDir dir;
@@ -45,8 +45,8 @@ struct WindowSession {
     };
     forms = CreateForms(*engine, hooks);
     auto note = [this](QWidget*, const QString& text) { messages << text; };
-    forms.form2->SetMessageHook(note);
-    forms.form6->SetMessageHook(note);
+    forms.filterDialog->SetMessageHook(note);
+    forms.optionsDialog->SetMessageHook(note);
     window().show();
     engine->random.Seed(seed);
   }
@@ -56,7 +56,7 @@ struct WindowSession {
   }
 
   qz::Engine& e() { return *engine; }
-  TForm1& window() { return *forms.form1; }
+  MainWindow& window() { return *forms.mainWindow; }
   template <class W>
   W* find(const char* name) {
     W* w = window().findChild<W*>(name);
@@ -67,7 +67,7 @@ struct WindowSession {
 };
 
 // Answers the break confirmation that the next modal loop shows.
-inline void AnswerConfirmation(TForm7* confirmation, bool yes) {
+inline void AnswerConfirmation(BreakConfirmation* confirmation, bool yes) {
   QTimer::singleShot(0, confirmation,
                      [confirmation, yes] { confirmation->findChild<QPushButton*>(yes ? "btYes" : "btNo")->click(); });
 }

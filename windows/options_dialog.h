@@ -24,7 +24,7 @@ struct Engine;
 
 // A push button that reports the pointer leaving it; the Options dialog drags
 // ranks with one and cancels the drag there.
-class TModifiedButton : public QPushButton {
+class DraggedRankButton : public QPushButton {
   Q_OBJECT
 
  public:
@@ -41,11 +41,11 @@ class TModifiedButton : public QPushButton {
   void leaveEvent(QEvent* event) override;
 };
 
-class TForm6 : public QDialog {
+class OptionsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TForm6(qz::Engine& engine, QWidget* parent = nullptr);
+  OptionsDialog(qz::Engine& engine, QWidget* parent = nullptr);
 
   using MessageHook = std::function<void(QWidget* parent, const QString& text)>;
   void SetMessageHook(MessageHook hook) { message_ = std::move(hook); }
@@ -63,14 +63,17 @@ class TForm6 : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateControls();
+  void Retranslate();
   void CreateRunTimeControls();
   void ShowNotation();
   void ShowRanks();
   void ShowPlaces();
   void ShowAssignmentStatus();
+  void ShowUnassigned();
   void RankToggle(int valency, bool on);
   void ResetClick();
   void ClearThresholdChange(const QString& text);
@@ -120,7 +123,7 @@ class TForm6 : public QDialog {
   QCheckBox* suitBoxes_[4] = {};
   QLabel* suitLabels_[4] = {};
   QFrame* targetCells_[6][2] = {};
-  TModifiedButton* dragButton = nullptr;
+  DraggedRankButton* dragButton = nullptr;
 
   int dragRank_ = 0;        // valency being dragged, 0 when none
   QPoint pickUp_;           // where in the button it was picked up

@@ -5,11 +5,11 @@
 
 class HexTablePaintBox;
 
-class TForm3 : public QDialog {
+class HexTable : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm3(QWidget* parent = nullptr);
+  explicit HexTable(QWidget* parent = nullptr);
 
   // The hexagram picked at the last opening, -1 when the window was closed otherwise.
   int ChosenHexagram() const { return chosenHexagram_; }
@@ -17,11 +17,12 @@ class TForm3 : public QDialog {
   // Hexagram number of the cell in column i and row j (1..8 each).
   static int CellHexagram(int column, int row);
 
-  void PaintBox1MouseMove(int x, int y);
-  void PaintBox1MouseUp();
+  void PointAt(int x, int y);
+  void PickPointed();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   HexTablePaintBox* hexTable;

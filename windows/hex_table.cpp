@@ -1,4 +1,4 @@
-#include "Unit3.h"
+#include "hex_table.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +18,7 @@ int Round(double v) { return int(std::lround(v)); }
 // The table itself; the window only keeps the pick.
 class HexTablePaintBox : public QWidget {
  public:
-  explicit HexTablePaintBox(TForm3* form) : QWidget(form), form_(form) {
+  explicit HexTablePaintBox(HexTable* table) : QWidget(table), table_(table) {
     setObjectName("PaintBox1");
     setMouseTracking(true);
   }
@@ -27,12 +27,12 @@ class HexTablePaintBox : public QWidget {
   void paintEvent(QPaintEvent*) override;
   void mouseMoveEvent(QMouseEvent* event) override {
     const QPoint p = event->position().toPoint();
-    form_->PaintBox1MouseMove(p.x(), p.y());
+    table_->PointAt(p.x(), p.y());
   }
-  void mouseReleaseEvent(QMouseEvent*) override { form_->PaintBox1MouseUp(); }
+  void mouseReleaseEvent(QMouseEvent*) override { table_->PickPointed(); }
 
  private:
-  TForm3* form_;
+  HexTable* table_;
 };
 
 void HexTablePaintBox::paintEvent(QPaintEvent*) {
@@ -49,7 +49,7 @@ void HexTablePaintBox::paintEvent(QPaintEvent*) {
       const double top = 16 + 58.8 * (j - 1);
       p.setPen(text);
       p.drawText(QRect(Round(x), Round(top - 12), 40, 14), Qt::AlignLeft | Qt::AlignTop,
-                 "#" + QString::number(TForm3::CellHexagram(i, j)));
+                 "#" + QString::number(HexTable::CellHexagram(i, j)));
       // Lines 0..2 are the column's (upper) trigram, 3..5 the row's (lower)
       // one, each from its top line (bit 4) down to its bottom line (bit 1).
       for (int k = 0; k < 6; ++k) {
@@ -68,16 +68,21 @@ void HexTablePaintBox::paintEvent(QPaintEvent*) {
   }
 }
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent), hexTable(new HexTablePaintBox(this)) {
+HexTable::HexTable(QWidget* parent) : QDialog(parent), hexTable(new HexTablePaintBox(this)) {
   setObjectName("Form3");
-  setWindowTitle("Hex Table");
+  setWindowTitle(tr("Hex Table"));
   setFixedSize(kClientWidth, kClientHeight);
   hexTable->setGeometry(0, 0, kClientWidth, kClientHeight);
 }
 
-int TForm3::CellHexagram(int column, int row) { return qz::HexagramNumbers[(row - 1) * 8 + (column - 1)]; }
+int HexTable::CellHexagram(int column, int row) { return qz::HexagramNumbers[(row - 1) * 8 + (column - 1)]; }
 
-void TForm3::showEvent(QShowEvent* event) {
+void HexTable::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) setWindowTitle(tr("Hex Table"));
+  QDialog::changeEvent(event);
+}
+
+void HexTable::showEvent(QShowEvent* event) {
   column_ = -1;
   row_ = -1;
   chosenHexagram_ = -1;
@@ -86,15 +91,14 @@ void TForm3::showEvent(QShowEvent* event) {
 
 static bool InTable(int c, int w) { return c >= 0 && c <= 7 && w >= 0 && w <= 7; }
 
-void TForm3::PaintBox1MouseMove(int x, int y) {
+void HexTable::PointAt(int x, int y) {
   // C++ division truncates towards zero, as the cell rule wants.
   column_ = x / (hexTable->width() / 8);
   row_ = y / (hexTable->height() / 8);
-  if (InTable(column_, row_))
-    setWindowTitle("Hex Table  (Hex #" + QString::number(CellHexagram(column_ + 1, row_ + 1)) + ")");
+  if (InTable(column_, row_)) setWindowTitle(tr("Hex Table  (Hex #%1)").arg(CellHexagram(column_ + 1, row_ + 1)));
 }
 
-void TForm3::PaintBox1MouseUp() {
+void HexTable::PickPointed() {
   if (!InTable(column_, row_)) return;
   chosenHexagram_ = CellHexagram(column_ + 1, row_ + 1);
   accept();

@@ -1,4 +1,4 @@
-#include "Unit6.h"
+#include "options_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +26,7 @@ namespace {
 constexpr int kClientWidth = 305;
 constexpr int kClientHeight = 386;
 constexpr int kPageHeight = 149;  // H: the page area of PageControl1
+constexpr int kClearBoxX = 110;   // where "Clear at RN >" leaves room for its box
 constexpr QSize kCellSize(22, 20);
 
 template <class W>
@@ -55,9 +56,9 @@ int HalfOf(int size) {
 
 }  // namespace
 
-void TModifiedButton::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event->position().toPoint()); }
-void TModifiedButton::mouseReleaseEvent(QMouseEvent* event) { emit mouseReleased(event->position().toPoint()); }
-void TModifiedButton::leaveEvent(QEvent* event) {
+void DraggedRankButton::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event->position().toPoint()); }
+void DraggedRankButton::mouseReleaseEvent(QMouseEvent* event) { emit mouseReleased(event->position().toPoint()); }
+void DraggedRankButton::leaveEvent(QEvent* event) {
   QPushButton::leaveEvent(event);
   emit mouseLeft();
 }
@@ -88,14 +89,14 @@ class TargetCell : public QFrame {
   std::function<void()> click_;
 };
 
-TForm6::TForm6(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine) {
+OptionsDialog::OptionsDialog(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine) {
   setObjectName("Form6");
-  setWindowTitle("Options");
   setFixedSize(kClientWidth, kClientHeight);
   message_ = [](QWidget* p, const QString& text) { QMessageBox::warning(p, QApplication::applicationName(), text); };
   CreateControls();
   clearThresholdBox->setEditText(QString::number(e_.settings.clearThreshold));
   CreateRunTimeControls();
+  Retranslate();
   // The picture of an incomplete assignment until the first opening; the
   // engine's flag stays the configuration's.
   complete_ = false;
@@ -104,13 +105,12 @@ TForm6::TForm6(qz::Engine& engine, QWidget* parent) : QDialog(parent), e_(engine
   work_ = qz::StartOptions(e_);
 }
 
-void TForm6::CreateControls() {
-  notationLabel = MakeLabel(this, "Label1", "1. Defs:", {10, 13});
+void OptionsDialog::CreateControls() {
+  notationLabel = MakeLabel(this, "Label1", QString(), {10, 13});
   notationBox = Make<QComboBox>(this, "ComboBox1", {62, 9, 64, 22});
   notationBox->addItems({"Ru", "En"});
   notationBox->setEnabled(false);
   resetButton = Make<QPushButton>(this, "Button2", {178, 8, 118, 24});
-  resetButton->setText("Reset to default");
   topRule = Make<QFrame>(this, "Bevel1", {4, 38, 297, 2});
   topRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
 
@@ -124,11 +124,11 @@ void TForm6::CreateControls() {
   tabs.setPixelSize(11);
   pages->tabBar()->setFont(tabs);
   pages->setUsesScrollButtons(false);
-  pages->addTab(ranksPage, "2. Sympathies \\ Valencies");
-  pages->addTab(linesPage, "Valencies to lines");
+  pages->addTab(ranksPage, QString());
+  pages->addTab(linesPage, QString());
   tickGrid = new TickGridBox(work_, ranksPage);
   tickGrid->setGeometry(0, 0, 285, kPageHeight + 4);
-  unassignedLabel = MakeLabel(linesPage, "Label4", "Unassigned:", {10, 12});
+  unassignedLabel = MakeLabel(linesPage, "Label4", QString(), {10, 12});
   // A click on the box of home cells sends the rank clicked before home.
   homeBox = new TargetCell([this] { SendSelectedHome(); }, linesPage);
   homeBox->setObjectName("Bevel2");
@@ -137,11 +137,9 @@ void TForm6::CreateControls() {
 
   outputRule = Make<QFrame>(this, "Bevel4", {4, 232, 297, 2});
   outputRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
-  outputLabel = MakeLabel(this, "Label2", "3. Results output:", {10, 238});
+  outputLabel = MakeLabel(this, "Label2", QString(), {10, 238});
   markTransitsBox = Make<QCheckBox>(this, "CheckBox1", {20, 255, 270, 18});
-  markTransitsBox->setText("mark transits by \"<\", \">\"");
   markStaticBox = Make<QCheckBox>(this, "CheckBox2", {20, 274, 270, 18});
-  markStaticBox->setText("mark static elements by:");
   bangButton = Make<QRadioButton>(this, "RadioButton1", {40, 292, 50, 18});
   bangButton->setText("\"!\"");
   bangButton->setEnabled(false);
@@ -149,45 +147,68 @@ void TForm6::CreateControls() {
   bracketsButton->setText("\"[\", \"]\"");
   bracketsButton->setEnabled(false);
   deleteSpacesBox = Make<QCheckBox>(this, "CheckBox4", {20, 311, 200, 18});
-  deleteSpacesBox->setText("delete spaces");
-  clearLabel = MakeLabel(this, "Label6", "Clear at RN > ", {20, 334});
-  clearThresholdBox = Make<QComboBox>(this, "ComboBox3", {110, 330, 90, 22});
+  clearLabel = MakeLabel(this, "Label6", QString(), {20, 334});
+  clearThresholdBox = Make<QComboBox>(this, "ComboBox3", {kClearBoxX, 330, 90, 22});
   clearThresholdBox->setEditable(true);
   for (int n = 1; n <= 10; ++n) clearThresholdBox->addItem(QString::number(1000 * n));
   clearThresholdBox->setEditText("5000");
   okButton = Make<QPushButton>(this, "Button1", {115, 358, 75, 25});
-  okButton->setText("Ok");
   okButton->setDefault(true);
   cancelTimer = new QTimer(this);
   cancelTimer->setObjectName("Timer1");
   cancelTimer->setInterval(1);
 
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(resetButton, &QPushButton::clicked, this, &TForm6::ResetClick);
+  connect(resetButton, &QPushButton::clicked, this, &OptionsDialog::ResetClick);
   connect(pages, &QTabWidget::currentChanged, tickGrid, qOverload<>(&QWidget::update));
   connect(markTransitsBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetMarkTransits(e_, on); });
-  connect(markStaticBox, &QCheckBox::toggled, this, &TForm6::MarkStaticClick);
+  connect(markStaticBox, &QCheckBox::toggled, this, &OptionsDialog::MarkStaticClick);
   connect(bangButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_, 1); });
   connect(bracketsButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_, 2); });
   connect(deleteSpacesBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetDeleteSpaces(e_, on); });
-  connect(clearThresholdBox, &QComboBox::editTextChanged, this, &TForm6::ClearThresholdChange);
-  connect(cancelTimer, &QTimer::timeout, this, &TForm6::CancelTimerTick);
+  connect(clearThresholdBox, &QComboBox::editTextChanged, this, &OptionsDialog::ClearThresholdChange);
+  connect(cancelTimer, &QTimer::timeout, this, &OptionsDialog::CancelTimerTick);
 }
 
-QPoint TForm6::HomeCell(int valency) { return {((12 - valency) % 3) * 22 + 10, ((12 - valency) / 3) * 20 + 35}; }
+void OptionsDialog::Retranslate() {
+  setWindowTitle(tr("Options"));
+  notationLabel->setText(tr("1. Defs:"));
+  resetButton->setText(tr("Reset to default"));
+  pages->setTabText(0, tr("2. Sympathies \\ Valencies"));
+  pages->setTabText(1, tr("Valencies to lines"));
+  outputLabel->setText(tr("3. Results output:"));
+  markTransitsBox->setText(tr("mark transits by \"<\", \">\""));
+  markStaticBox->setText(tr("mark static elements by:"));
+  deleteSpacesBox->setText(tr("delete spaces"));
+  clearLabel->setText(tr("Clear at RN > "));
+  okButton->setText(tr("Ok"));
+  ShowUnassigned();
+  for (QLabel* label : {notationLabel, outputLabel, clearLabel}) label->adjustSize();
+  // A longer caption pushes its box to the right, never under it.
+  clearThresholdBox->move(std::max(kClearBoxX, clearLabel->geometry().right() + 4), clearThresholdBox->y());
+}
 
-QPoint TForm6::TargetCellAt(int line, int target) { return {target == 1 ? 120 : 240, kPageHeight - 20 * line - 15}; }
+void OptionsDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDialog::changeEvent(event);
+}
 
-qz::Notation TForm6::ShownNotation() const {
+QPoint OptionsDialog::HomeCell(int valency) { return {((12 - valency) % 3) * 22 + 10, ((12 - valency) / 3) * 20 + 35}; }
+
+QPoint OptionsDialog::TargetCellAt(int line, int target) {
+  return {target == 1 ? 120 : 240, kPageHeight - 20 * line - 15};
+}
+
+qz::Notation OptionsDialog::ShownNotation() const {
   return notationBox->currentText() == "En" ? qz::Notation::kEn : qz::Notation::kRu;
 }
 
-QPoint TForm6::CellOf(int valency) const {
+QPoint OptionsDialog::CellOf(int valency) const {
   const qz::RankPlace place = work_.place[size_t(valency - 1)];
   return place.home() ? HomeCell(valency) : TargetCellAt(place.line, place.target);
 }
 
-void TForm6::CreateRunTimeControls() {
+void OptionsDialog::CreateRunTimeControls() {
   const qz::Text& scale = e_.deck.ValencyScale;
   for (int k = 1; k <= 12; ++k) {
     auto* box = Make<QCheckBox>(ranksPage, QString("RankCheckBox%1").arg(k), {20 * k + 20, 10, 16, 16});
@@ -206,12 +227,12 @@ void TForm6::CreateRunTimeControls() {
     button->hide();
     rankButtons_[k - 1] = button;
   }
-  dragButton = Make<TModifiedButton>(linesPage, "DragButton", QRect({0, 0}, kCellSize));
+  dragButton = Make<DraggedRankButton>(linesPage, "DragButton", QRect({0, 0}, kCellSize));
   dragButton->setFocusPolicy(Qt::NoFocus);
   dragButton->hide();
-  connect(dragButton, &TModifiedButton::mouseMoved, this, &TForm6::DragMove);
-  connect(dragButton, &TModifiedButton::mouseReleased, this, &TForm6::Drop);
-  connect(dragButton, &TModifiedButton::mouseLeft, this, &TForm6::Cancel);
+  connect(dragButton, &DraggedRankButton::mouseMoved, this, &OptionsDialog::DragMove);
+  connect(dragButton, &DraggedRankButton::mouseReleased, this, &OptionsDialog::Drop);
+  connect(dragButton, &DraggedRankButton::mouseLeft, this, &OptionsDialog::Cancel);
   for (int s = 1; s <= 4; ++s) {
     auto* box = Make<QCheckBox>(ranksPage, QString("SuitCheckBox%1").arg(s), {6, 20 * s + 25, 16, 16});
     box->setChecked(true);
@@ -234,7 +255,7 @@ void TForm6::CreateRunTimeControls() {
   homeBox->lower();
 }
 
-void TForm6::showEvent(QShowEvent* event) {
+void OptionsDialog::showEvent(QShowEvent* event) {
   cancelTimer->start();
   notationBox->setCurrentText(ToQ(e_.settings.notationName));
   ShowNotation();
@@ -255,7 +276,7 @@ void TForm6::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void TForm6::done(int result) {
+void OptionsDialog::done(int result) {
   if (dragRank_ != 0) Cancel();
   SetSelected(0);
   qz::CloseOptions(e_, work_);
@@ -263,7 +284,7 @@ void TForm6::done(int result) {
   QDialog::done(result);
 }
 
-void TForm6::ShowNotation() {
+void OptionsDialog::ShowNotation() {
   qz::UseNotation(e_, ShownNotation());
   for (int k = 1; k <= 12; ++k) {
     const QString letter = Letter(e_.deck.ValencyScale[size_t(k - 1)]);
@@ -274,7 +295,7 @@ void TForm6::ShowNotation() {
 }
 
 // The rank boxes, the buttons shown and the tick grid from the working copy.
-void TForm6::ShowRanks() {
+void OptionsDialog::ShowRanks() {
   if (selected_ != 0 && !work_.rankInUse[size_t(selected_ - 1)]) SetSelected(0);
   showing_ = true;
   for (int k = 1; k <= 12; ++k) {
@@ -291,20 +312,24 @@ void TForm6::ShowRanks() {
 }
 
 // Every rank's button on its place; a rank being dragged is the drag button's.
-void TForm6::ShowPlaces() {
+void OptionsDialog::ShowPlaces() {
   for (int k = 1; k <= 12; ++k)
     if (k != dragRank_) rankButtons_[k - 1]->move(CellOf(k));
 }
 
-void TForm6::ShowAssignmentStatus() {
-  unassignedLabel->setText("Unassigned: " + QString::number(qz::UnassignedRanks(work_)));
+void OptionsDialog::ShowUnassigned() {
+  unassignedLabel->setText(tr("Unassigned: %1").arg(qz::UnassignedRanks(work_)));
   unassignedLabel->adjustSize();
+}
+
+void OptionsDialog::ShowAssignmentStatus() {
+  ShowUnassigned();
   complete_ = qz::AssignmentComplete(work_);
   linesImage->SetComplete(complete_);
   linesImage->update();
 }
 
-void TForm6::RankToggle(int k, bool on) {
+void OptionsDialog::RankToggle(int k, bool on) {
   if (showing_) return;
   qz::SetOptionsRankInUse(e_, work_, k, on);
   ShowRanks();
@@ -312,7 +337,7 @@ void TForm6::RankToggle(int k, bool on) {
   ShowAssignmentStatus();
 }
 
-void TForm6::MarkStaticClick(bool checked) {
+void OptionsDialog::MarkStaticClick(bool checked) {
   bangButton->setEnabled(checked);
   bracketsButton->setEnabled(checked);
   if (checked) return;
@@ -326,19 +351,19 @@ void TForm6::MarkStaticClick(bool checked) {
   qz::SetMarkStatic(e_, 0);
 }
 
-void TForm6::ClearThresholdChange(const QString& text) {
+void OptionsDialog::ClearThresholdChange(const QString& text) {
   static const QRegularExpression integer("^\\s*[+-]?\\d+\\s*$");
   bool fits = false;
   const int value = text.trimmed().toInt(&fits);
   if (!integer.match(text).hasMatch() || !fits) {
-    message_(this, "'" + text + "' is not a valid integer value");
+    message_(this, tr("'%1' is not a valid integer value").arg(text));
     return;
   }
   qz::SetClearThreshold(e_, value);
   emit clearCaptionChanged("Clear at RN > " + text);
 }
 
-void TForm6::ResetClick() {
+void OptionsDialog::ResetClick() {
   qz::ResetOptions(e_, work_, ShownNotation());
   ShowRanks();
   ShowPlaces();
@@ -347,7 +372,7 @@ void TForm6::ResetClick() {
 
 // Dragging: the rank's button gives way to dragButton, which follows the
 // pointer (it holds the mouse until the drop) and lands on a target cell.
-void TForm6::RankPickUp(int valency, QPoint pos) {
+void OptionsDialog::RankPickUp(int valency, QPoint pos) {
   if (inDrag_ || dragRank_ != 0) return;
   inDrag_ = true;
   QPushButton* button = rankButtons_[valency - 1];
@@ -364,7 +389,7 @@ void TForm6::RankPickUp(int valency, QPoint pos) {
   inDrag_ = false;
 }
 
-void TForm6::DragMove(QPoint pos) {
+void OptionsDialog::DragMove(QPoint pos) {
   if (inDrag_ || dragRank_ == 0) return;
   // The button cannot follow the pointer off the page: there the pointer
   // leaves it, and the drag is cancelled.
@@ -379,7 +404,7 @@ void TForm6::DragMove(QPoint pos) {
   inDrag_ = false;
 }
 
-void TForm6::Drop() {
+void OptionsDialog::Drop() {
   if (inDrag_ || dragRank_ == 0) return;
   inDrag_ = true;
   const int k = dragRank_;
@@ -405,7 +430,7 @@ void TForm6::Drop() {
   if (click) SetSelected(selected_ == k ? 0 : k);
 }
 
-void TForm6::Cancel() {
+void OptionsDialog::Cancel() {
   if (inDrag_ || dragRank_ == 0) return;
   inDrag_ = true;
   const int k = dragRank_;
@@ -420,7 +445,7 @@ void TForm6::Cancel() {
   inDrag_ = false;
 }
 
-void TForm6::CancelTimerTick() {
+void OptionsDialog::CancelTimerTick() {
   if (inTimer_ || !cancelled_) return;
   inTimer_ = true;
   qz::StoreOptionsAssignment(e_, work_);
@@ -431,27 +456,27 @@ void TForm6::CancelTimerTick() {
 
 // Puts rank k on a place (a target or its home), sending home whatever
 // stood on that target before.
-void TForm6::MoveRank(int k, qz::RankPlace place) {
+void OptionsDialog::MoveRank(int k, qz::RankPlace place) {
   qz::MoveOptionsRank(e_, work_, k, place);
   ShowPlaces();
   ShowAssignmentStatus();
 }
 
-void TForm6::TargetClick(int line, int target) {
+void OptionsDialog::TargetClick(int line, int target) {
   if (selected_ == 0 || dragRank_ != 0) return;
   const int k = selected_;
   SetSelected(0);
   MoveRank(k, {line, target});
 }
 
-void TForm6::SendSelectedHome() {
+void OptionsDialog::SendSelectedHome() {
   if (selected_ == 0 || dragRank_ != 0) return;
   const int k = selected_;
   SetSelected(0);
   MoveRank(k, {});
 }
 
-void TForm6::SetSelected(int valency) {
+void OptionsDialog::SetSelected(int valency) {
   if (selected_ != 0) {
     QFont f = rankButtons_[selected_ - 1]->font();
     f.setBold(false);

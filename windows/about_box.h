@@ -7,13 +7,18 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class TForm5 : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm5(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
+  void Retranslate();
+
   QFrame* emblemPanel;
   QLabel* emblemImage;
   QLabel* titleLabel;

@@ -1,12 +1,12 @@
 // The hex table: numbering of the cells, the caption under the pointer, the pick.
-#include "Unit3.h"
+#include "hex_table.h"
 
 #include <QTest>
 #include <cmath>
 
 #include "hexagram.h"
 
-class Unit3Test : public QObject {
+class HexTableTest : public QObject {
   Q_OBJECT
 
  private:
@@ -17,20 +17,20 @@ class Unit3Test : public QObject {
 
  private slots:
   void clientSizeAndCorners() {
-    TForm3 form;
+    HexTable form;
     QCOMPARE(form.size(), QSize(492, 473));
-    QCOMPARE(TForm3::CellHexagram(1, 1), 1);
-    QCOMPARE(TForm3::CellHexagram(2, 1), 43);
-    QCOMPARE(TForm3::CellHexagram(8, 8), 2);
+    QCOMPARE(HexTable::CellHexagram(1, 1), 1);
+    QCOMPARE(HexTable::CellHexagram(2, 1), 43);
+    QCOMPARE(HexTable::CellHexagram(8, 8), 2);
     // Every hexagram stands in exactly one cell.
     QSet<int> seen;
     for (int i = 1; i <= 8; ++i)
-      for (int j = 1; j <= 8; ++j) seen.insert(TForm3::CellHexagram(i, j));
+      for (int j = 1; j <= 8; ++j) seen.insert(HexTable::CellHexagram(i, j));
     QCOMPARE(seen.size(), 64);
   }
 
   void pickColumnTwoRowOne() {
-    TForm3 form;
+    HexTable form;
     form.show();
     QWidget* box = form.findChild<QWidget*>("PaintBox1");
     QVERIFY(box);
@@ -43,30 +43,30 @@ class Unit3Test : public QObject {
   }
 
   void releaseBeforeAnyMovePicksNothing() {
-    TForm3 form;
+    HexTable form;
     form.show();
-    form.PaintBox1MouseUp();
+    form.PickPointed();
     QCOMPARE(form.ChosenHexagram(), -1);
     QVERIFY(form.isVisible());
   }
 
   void closeBoxGivesMinusOneAndCaptionStays() {
-    TForm3 form;
+    HexTable form;
     form.show();
     QWidget* box = form.findChild<QWidget*>("PaintBox1");
     QTest::mouseMove(box, CellCentre(box, 7, 7));
     QCOMPARE(form.windowTitle(), QString("Hex Table  (Hex #2)"));
     // Outside the table (the last pixels beyond eight cells) the caption stays.
-    form.PaintBox1MouseMove(box->width() - 1, 8 * (box->height() / 8) + 1);
+    form.PointAt(box->width() - 1, 8 * (box->height() / 8) + 1);
     QCOMPARE(form.windowTitle(), QString("Hex Table  (Hex #2)"));
-    form.PaintBox1MouseUp();
+    form.PickPointed();
     QVERIFY(form.isVisible());
     form.close();
     QCOMPARE(form.ChosenHexagram(), -1);
     // A new opening forgets the previous pick but keeps the caption.
     form.show();
-    form.PaintBox1MouseMove(40, 40);
-    form.PaintBox1MouseUp();
+    form.PointAt(40, 40);
+    form.PickPointed();
     QCOMPARE(form.ChosenHexagram(), 1);
     form.show();
     QCOMPARE(form.ChosenHexagram(), -1);
@@ -76,7 +76,7 @@ class Unit3Test : public QObject {
   // The drawing: hexagram 43 (column 2, row 1) has a broken top line and five
   // solid ones; the bottom-right hexagram 2 is all broken.
   void linesAreDrawnWhereTheCellSays() {
-    TForm3 form;
+    HexTable form;
     form.show();
     const QImage img = form.findChild<QWidget*>("PaintBox1")->grab().toImage();
     auto black = [&](int x, int y) { return img.pixelColor(x, y) == QColor(Qt::black); };
@@ -95,5 +95,5 @@ class Unit3Test : public QObject {
   }
 };
 
-QTEST_MAIN(Unit3Test)
-#include "unit3_test.moc"
+QTEST_MAIN(HexTableTest)
+#include "hex_table_test.moc"

@@ -1,6 +1,6 @@
 // The main window driven offscreen: start-up and shut-down, the card grid,
 // Run, Stop and step, the result lists, their popup menu and the task files.
-#include "Unit1.h"
+#include "main_window.h"
 
 #include <unistd.h>
 
@@ -27,16 +27,16 @@
 #include <QTimer>
 #include <memory>
 
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit6.h"
-#include "Unit7.h"
+#include "about_box.h"
+#include "break_confirmation.h"
 #include "card_grid.h"
 #include "config.h"
 #include "engine.h"
 #include "forms.h"
 #include "forwarding_view.h"
+#include "options_dialog.h"
 #include "pattern_search.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "result_list.h"
 #include "results.h"
@@ -93,7 +93,7 @@ struct Session {
   }
 
   qz::Engine& e() { return *engine; }
-  TForm1& window() { return *forms.form1; }
+  MainWindow& window() { return *forms.mainWindow; }
   template <class W>
   W* find(const char* name) {
     W* w = window().findChild<W*>(name);
@@ -167,8 +167,8 @@ class InsideView : public ForwardingView {
 
 // Answers the break confirmation that the next modal loop shows.
 void AnswerConfirmation(Session& s, bool yes) {
-  QTimer::singleShot(0, s.forms.form7, [&s, yes] {
-    QTest::mouseClick(s.forms.form7->findChild<QPushButton*>(yes ? "btYes" : "btNo"), Qt::LeftButton);
+  QTimer::singleShot(0, s.forms.breakConfirmation, [&s, yes] {
+    QTest::mouseClick(s.forms.breakConfirmation->findChild<QPushButton*>(yes ? "btYes" : "btNo"), Qt::LeftButton);
   });
 }
 
@@ -183,7 +183,7 @@ QStringList ShownKeys(Session& s) {
 
 }  // namespace
 
-class Unit1Test : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
   void captionsAgreeWithTheLists(int threads);
@@ -225,7 +225,7 @@ class Unit1Test : public QObject {
   void aboutShowsTheBoxWhenIdle();
 };
 
-void Unit1Test::startsWithDefaultsAndCreatesTheLogs() {
+void MainWindowTest::startsWithDefaultsAndCreatesTheLogs() {
   Session s;
   QCOMPARE(s.window().windowTitle(), QString("QZ calculator v3.4.21"));
   QCOMPARE(ReadFile(s.path("results.log")), QByteArray());
@@ -262,7 +262,7 @@ void Unit1Test::startsWithDefaultsAndCreatesTheLogs() {
   QVERIFY(s.messages.isEmpty());
 }
 
-void Unit1Test::startsWithTheSwitchesOfTheConfiguration() {
+void MainWindowTest::startsWithTheSwitchesOfTheConfiguration() {
   Session s([](const QString& dir) {
     qz::Engine other;
     other.settings.autosaveAll = 1;
@@ -284,7 +284,7 @@ void Unit1Test::startsWithTheSwitchesOfTheConfiguration() {
   QCOMPARE(int(s.e().settings.clearAtThreshold), 1);
 }
 
-void Unit1Test::startUpReportsFileErrorsOnceAndGoesOn() {
+void MainWindowTest::startUpReportsFileErrorsOnceAndGoesOn() {
   Session s([](const QString& dir) {
     QVERIFY(QDir(dir).mkdir("results.log"));  // the log cannot be created
     qz::Engine other;
@@ -301,7 +301,7 @@ void Unit1Test::startUpReportsFileErrorsOnceAndGoesOn() {
   QCOMPARE(ShownKeys(s).size(), 51);
 }
 
-void Unit1Test::keysBuildTheTaskAndCloseRanksAndSuits() {
+void MainWindowTest::keysBuildTheTaskAndCloseRanksAndSuits() {
   Session s;
   for (const char* card : {"6п", "6б", "6к", "6ч"}) s.press(card);
   QCOMPARE(s.task(), QString::fromUtf8("6п 6б 6к 6ч "));
@@ -328,7 +328,7 @@ void Unit1Test::keysBuildTheTaskAndCloseRanksAndSuits() {
   QCOMPARE(s.find<QGroupBox>("GroupBox2")->title(), QString("Task ( L = 0 / 36 )"));
 }
 
-void Unit1Test::deleteSelectedRemovesTheTouchedTokens() {
+void MainWindowTest::deleteSelectedRemovesTheTouchedTokens() {
   Session s;
   for (const char* card : {"6п", "7п", "8п"}) s.press(card);
   auto* edit = s.find<QLineEdit>("Edit1");
@@ -355,7 +355,7 @@ void Unit1Test::deleteSelectedRemovesTheTouchedTokens() {
   QVERIFY(!del->isEnabled());
 }
 
-void Unit1Test::runFreezesTheControlsAndStopRestoresThem() {
+void MainWindowTest::runFreezesTheControlsAndStopRestoresThem() {
   Session s;
   s.press("6п");
   s.press("**");
@@ -383,7 +383,7 @@ void Unit1Test::runFreezesTheControlsAndStopRestoresThem() {
   QCOMPARE(s.e().run.CN, tries);
 }
 
-void Unit1Test::resultsArriveInBothListsWithTheirCaptions() {
+void MainWindowTest::resultsArriveInBothListsWithTheirCaptions() {
   Session s;
   s.e().settings.autosaveAll = 1;
   auto* all = s.find<QListView>("ListBox1");
@@ -416,7 +416,7 @@ void Unit1Test::resultsArriveInBothListsWithTheirCaptions() {
 
 // The engine empties the lists at the RN threshold inside a tick; the views
 // must start over without reading a line that is gone.
-void Unit1Test::listsFollowThresholdClearingDuringARun() {
+void MainWindowTest::listsFollowThresholdClearingDuringARun() {
   Session s;
   s.e().settings.clearThreshold = 3;
   auto* all = s.find<QListView>("ListBox1");
@@ -435,14 +435,14 @@ void Unit1Test::listsFollowThresholdClearingDuringARun() {
 // Two drawing threads fill the lists fast; whenever the window shows them,
 // the counters in the captions are those of the lists under them (during a
 // Run a list shows its newest rows, so the top rows tell).
-void Unit1Test::captionsAgreeWithTheListsDuringAThreadedRun() {
+void MainWindowTest::captionsAgreeWithTheListsDuringAThreadedRun() {
   for (const int threads : {2, 1}) {
     captionsAgreeWithTheLists(threads);
     if (QTest::currentTestFailed()) return;
   }
 }
 
-void Unit1Test::captionsAgreeWithTheLists(int threads) {
+void MainWindowTest::captionsAgreeWithTheLists(int threads) {
   Session s;
   qz::UseDrawThreads(s.e(), threads);
   s.e().settings.clearThreshold = 1000000;
@@ -474,7 +474,7 @@ void Unit1Test::captionsAgreeWithTheLists(int threads) {
   QCOMPARE(s.e().drawingPool, nullptr);
 }
 
-void Unit1Test::statusLineShowsThePaceAndTheLogs() {
+void MainWindowTest::statusLineShowsThePaceAndTheLogs() {
   Session s;
   s.e().settings.autosaveAll = 1;
   s.e().settings.autosaveFiltered = 0;
@@ -497,7 +497,7 @@ void Unit1Test::statusLineShowsThePaceAndTheLogs() {
   QVERIFY(s.e().run.runResults > 2 * s.e().run.RN);
 }
 
-void Unit1Test::stepFreezesTheControlsAndRefusesTheClose() {
+void MainWindowTest::stepFreezesTheControlsAndRefusesTheClose() {
   Session s;
   s.press("6п");
   s.press("**");
@@ -526,7 +526,7 @@ void Unit1Test::stepFreezesTheControlsAndRefusesTheClose() {
   QVERIFY(!QFile::exists(s.path("qzc.cfg")));  // no close happened
 }
 
-void Unit1Test::rightClickPicksAResultAndSavesExactlyItsLines() {
+void MainWindowTest::rightClickPicksAResultAndSavesExactlyItsLines() {
   Session s;
   s.press("**");
   s.runFor(3);
@@ -564,7 +564,7 @@ void Unit1Test::rightClickPicksAResultAndSavesExactlyItsLines() {
   }
 }
 
-void Unit1Test::saveAllResultsWritesTheListTheMenuWasOpenedOn() {
+void MainWindowTest::saveAllResultsWritesTheListTheMenuWasOpenedOn() {
   Session s;
   s.press("**");
   s.runFor(3);
@@ -582,7 +582,7 @@ void Unit1Test::saveAllResultsWritesTheListTheMenuWasOpenedOn() {
   QCOMPARE(ReadFile(s.path("filtered.txt")), expected);
 }
 
-void Unit1Test::openOfASavedResultLoadsItsChainAsTheTask() {
+void MainWindowTest::openOfASavedResultLoadsItsChainAsTheTask() {
   Session s;
   s.press("**");
   s.runFor(1);
@@ -603,7 +603,7 @@ void Unit1Test::openOfASavedResultLoadsItsChainAsTheTask() {
   QVERIFY(s.button("BtRun")->isEnabled() && s.button("BtStep")->isEnabled());
 }
 
-void Unit1Test::savedTaskOpensAsTheSameTask() {
+void MainWindowTest::savedTaskOpensAsTheSameTask() {
   Session s;
   for (const char* k : {"6п", "**", "Т?", "?ч", "??"}) s.press(k);
   const QString task = s.task();
@@ -627,7 +627,7 @@ void Unit1Test::savedTaskOpensAsTheSameTask() {
   QCOMPARE(s.task(), QString());
 }
 
-void Unit1Test::fileErrorsAreShownAndChangeNothing() {
+void MainWindowTest::fileErrorsAreShownAndChangeNothing() {
   Session s;
   s.press("6п");
   s.press("**");
@@ -643,7 +643,7 @@ void Unit1Test::fileErrorsAreShownAndChangeNothing() {
 // A task saved under the other notation opens as the same cards in the one in
 // use, and the window says so; a file with words that are cards of neither
 // notation is not loaded, and the message names them.
-void Unit1Test::openReadsATaskOfTheOtherNotation() {
+void MainWindowTest::openReadsATaskOfTheOtherNotation() {
   Session s;
   const struct {
     const char* content;
@@ -669,7 +669,7 @@ void Unit1Test::openReadsATaskOfTheOtherNotation() {
   QVERIFY(!s.key("6п")->isEnabled() && s.button("BtRun")->isEnabled());
 }
 
-void Unit1Test::menusHaveMnemonicsAndKeys() {
+void MainWindowTest::menusHaveMnemonicsAndKeys() {
   Session s;
   QCOMPARE(s.find<QMenu>("File1")->title(), QString("&File"));
   const struct {
@@ -697,7 +697,7 @@ void Unit1Test::menusHaveMnemonicsAndKeys() {
 
 // F5 starts and stops the Run, F6 makes a step, each only while its button
 // is enabled; the tooltips name the keys.
-void Unit1Test::runAndStepHaveTheirKeys() {
+void MainWindowTest::runAndStepHaveTheirKeys() {
   Session s;
   s.window().activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&s.window()));
@@ -721,7 +721,7 @@ void Unit1Test::runAndStepHaveTheirKeys() {
 }
 
 // `qzc FILE` opens the file as File > Open would.
-void Unit1Test::aFileNamedOnTheCommandLineIsOpened() {
+void MainWindowTest::aFileNamedOnTheCommandLineIsOpened() {
   Session s;
   QFile file(s.path("task.qzt"));
   QVERIFY(file.open(QIODevice::WriteOnly) && file.write(qz::Utf8ToCp1251("6п ?ч ** 7? \r\n").c_str()) > 0);
@@ -736,9 +736,9 @@ void Unit1Test::aFileNamedOnTheCommandLineIsOpened() {
 }
 
 // "No" is the default however the last question was answered: Enter never breaks.
-void Unit1Test::breakConfirmationDefaultsToNoAfterAYes() {
+void MainWindowTest::breakConfirmationDefaultsToNoAfterAYes() {
   Session s;
-  auto* confirmation = s.forms.form7;
+  auto* confirmation = s.forms.breakConfirmation;
   for (int round = 0; round < 2; ++round) {
     QTimer::singleShot(0, confirmation, [&] {
       QPushButton* yes = confirmation->findChild<QPushButton*>("btYes");
@@ -752,7 +752,7 @@ void Unit1Test::breakConfirmationDefaultsToNoAfterAYes() {
   }
 }
 
-void Unit1Test::closeWritesTheConfigurationAndRemovesTheVariants() {
+void MainWindowTest::closeWritesTheConfigurationAndRemovesTheVariants() {
   Session s;
   s.press("**");
   QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);  // builds the variants file
@@ -768,7 +768,7 @@ void Unit1Test::closeWritesTheConfigurationAndRemovesTheVariants() {
 
 // qzc.cfg cannot be replaced (a folder of that name): the close asks Retry,
 // Close without saving or Cancel, and does what was chosen.
-void Unit1Test::failedConfigurationWriteAsksRetryCloseOrCancel() {
+void MainWindowTest::failedConfigurationWriteAsksRetryCloseOrCancel() {
   {
     Session s;
     s.press("**");
@@ -829,7 +829,7 @@ void Unit1Test::failedConfigurationWriteAsksRetryCloseOrCancel() {
 
 // A qzc.cfg that start-up refused is named in the start-up message and kept
 // as qzc.cfg.bak when the window closes; qzc.cfg then holds the settings.
-void Unit1Test::configurationThatWasNotReadIsKeptAsBak() {
+void MainWindowTest::configurationThatWasNotReadIsKeptAsBak() {
   const QByteArray binary("rq_asa = 1\r\n\x01\x02\x03 rq_rnc = 0\r\n", 24);
   Session s([&binary](const QString& dir) {
     QFile file(QDir(dir).filePath("qzc.cfg"));
@@ -847,14 +847,14 @@ void Unit1Test::configurationThatWasNotReadIsKeptAsBak() {
   QVERIFY(s.saveQuestions.isEmpty());
 }
 
-void Unit1Test::menuCommandsDoNothingDuringARun() {
+void MainWindowTest::menuCommandsDoNothingDuringARun() {
   Session s;
   s.press("**");
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
   s.dialogAnswer = s.path("never.qzt");
   for (const char* name : {"Open1", "Save1", "About1", "Options1", "Quit1"}) s.action(name)->trigger();
   QVERIFY(s.dialogTitles.isEmpty());
-  QVERIFY(!s.forms.form5->isVisible());
+  QVERIFY(!s.forms.aboutBox->isVisible());
   QVERIFY(s.window().isVisible());
   // A right-click during the run picks nothing.
   QTRY_VERIFY_WITH_TIMEOUT(s.e().run.RN > 0, 20000);
@@ -870,9 +870,9 @@ void Unit1Test::menuCommandsDoNothingDuringARun() {
   QVERIFY(QFile::exists(s.path("qzc.cfg")));
 }
 
-void Unit1Test::breakConfirmationAnswersAndStartsUnconfirmed() {
+void MainWindowTest::breakConfirmationAnswersAndStartsUnconfirmed() {
   Session s;
-  auto* confirmation = s.forms.form7;
+  auto* confirmation = s.forms.breakConfirmation;
   struct Case {
     const char* button;
     bool expected;
@@ -887,15 +887,15 @@ void Unit1Test::breakConfirmationAnswersAndStartsUnconfirmed() {
     QCOMPARE(confirmation->Ask(), c.expected);
   }
   QCOMPARE(confirmation->windowTitle(), QString());
-  QCOMPARE(s.forms.form4->windowTitle(), QString("Calculating variants. Please, stand by..."));
-  QVERIFY(s.forms.form4->windowFlags() & Qt::WindowStaysOnTopHint);
-  QVERIFY(!(s.forms.form4->windowFlags() & Qt::WindowCloseButtonHint));
-  QCOMPARE(s.forms.form5->windowTitle(), QString("About QZC"));
-  QCOMPARE(s.forms.form5->findChild<QLabel*>("Label2")->text(), QString("v3.4.21"));
-  QCOMPARE(s.forms.form5->findChild<QLabel*>("Image1")->pixmap().size(), QSize(176, 122));
+  QCOMPARE(s.forms.progressWindow->windowTitle(), QString("Calculating variants. Please, stand by..."));
+  QVERIFY(s.forms.progressWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+  QVERIFY(!(s.forms.progressWindow->windowFlags() & Qt::WindowCloseButtonHint));
+  QCOMPARE(s.forms.aboutBox->windowTitle(), QString("About QZC"));
+  QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Label2")->text(), QString("v3.4.21"));
+  QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Image1")->pixmap().size(), QSize(176, 122));
 }
 
-void Unit1Test::breakInTheProgressWindowStopsTheBuild() {
+void MainWindowTest::breakInTheProgressWindowStopsTheBuild() {
   struct Case {
     bool yes;
   };
@@ -908,14 +908,14 @@ void Unit1Test::breakInTheProgressWindowStopsTheBuild() {
     InsideView inside(
         s.e(), [&] { return s.e().run.busy; },
         [&] {
-          shown = s.forms.form4->isVisible();
+          shown = s.forms.progressWindow->isVisible();
           AnswerConfirmation(s, c.yes);
-          QTest::mouseClick(s.forms.form4->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+          QTest::mouseClick(s.forms.progressWindow->findChild<QPushButton*>("Button1"), Qt::LeftButton);
           QCOMPARE(s.e().run.breakRequested, c.yes);
         });
     QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
     QVERIFY(inside.done() && shown);
-    QVERIFY(!s.forms.form4->isVisible());
+    QVERIFY(!s.forms.progressWindow->isVisible());
     const QString label = s.find<QLabel>("Label2")->text();
     QVERIFY2(label.startsWith("Variants : "), qPrintable(label));
     const int count = label.mid(11).toInt();
@@ -932,7 +932,7 @@ void Unit1Test::breakInTheProgressWindowStopsTheBuild() {
 
 // "Stop" while the first tick builds the variants: the tick goes on to its
 // end with the controls frozen, then the Run stops.
-void Unit1Test::stopDuringTheBuildEndsTheRunAfterItsTick() {
+void MainWindowTest::stopDuringTheBuildEndsTheRunAfterItsTick() {
   Session s;
   for (const char* k : {"6п", "**", "7п", "**", "8п", "**"}) s.press(k);
   auto* run = s.button("BtRun");
@@ -952,7 +952,7 @@ void Unit1Test::stopDuringTheBuildEndsTheRunAfterItsTick() {
   QVERIFY(run->isEnabled() && s.button("BtClearTask")->isEnabled() && s.button("BtStep")->isEnabled());
 }
 
-void Unit1Test::stopDuringAPatternSearchAsksAndEndsTheRun() {
+void MainWindowTest::stopDuringAPatternSearchAsksAndEndsTheRun() {
   Session s;
   s.e().settings.patternSearchOn = 1;
   s.e().settings.smPattern[0][0] = 2;  // the first suit's first rank a mobile element
@@ -992,7 +992,7 @@ void Unit1Test::stopDuringAPatternSearchAsksAndEndsTheRun() {
 
 // A log that fails during a Run (a full disk) stops it after the tick that
 // met it, with one message naming the log; a step meets it the same way.
-void Unit1Test::failedLogStopsTheRunWithOneMessage() {
+void MainWindowTest::failedLogStopsTheRunWithOneMessage() {
   Session s;
   s.e().paths.allLog = "/dev/full";
   s.find<QCheckBox>("CheckBox2")->setChecked(true);
@@ -1017,7 +1017,7 @@ void Unit1Test::failedLogStopsTheRunWithOneMessage() {
 
 // The two logs as hard links of one file: the Run does not start, nothing is
 // written twice, and the message names both.
-void Unit1Test::logsThatAreOneFileAreRefused() {
+void MainWindowTest::logsThatAreOneFileAreRefused() {
   Session s;
   QVERIFY(QFile::remove(s.path("resultsf.log")));
   QCOMPARE(::link(qPrintable(s.path("results.log")), qPrintable(s.path("resultsf.log"))), 0);
@@ -1031,13 +1031,13 @@ void Unit1Test::logsThatAreOneFileAreRefused() {
   QCOMPARE(ReadFile(s.path("results.log")), QByteArray());
 }
 
-void Unit1Test::optionsDialogRebuildsTheGrid() {
+void MainWindowTest::optionsDialogRebuildsTheGrid() {
   Session s;
   s.press("6п");
-  QTimer::singleShot(0, s.forms.form6, [&] {
-    s.forms.form6->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);  // the rank 3 joins
-    s.forms.form6->findChild<QComboBox*>("ComboBox3")->setEditText("750");
-    s.forms.form6->accept();
+  QTimer::singleShot(0, s.forms.optionsDialog, [&] {
+    s.forms.optionsDialog->findChild<QCheckBox*>("RankCheckBox1")->setChecked(true);  // the rank 3 joins
+    s.forms.optionsDialog->findChild<QComboBox*>("ComboBox3")->setEditText("750");
+    s.forms.optionsDialog->accept();
   });
   s.action("Options1")->trigger();
   QCOMPARE(s.e().deck.DeckSize, 40);
@@ -1050,22 +1050,22 @@ void Unit1Test::optionsDialogRebuildsTheGrid() {
 
   // Closing it with nothing changed leaves the task alone.
   s.press("6п");
-  QTimer::singleShot(0, s.forms.form6, [&] { s.forms.form6->accept(); });
+  QTimer::singleShot(0, s.forms.optionsDialog, [&] { s.forms.optionsDialog->accept(); });
   s.action("Options1")->trigger();
   QCOMPARE(s.task(), QString::fromUtf8("6п "));
 }
 
-void Unit1Test::aboutShowsTheBoxWhenIdle() {
+void MainWindowTest::aboutShowsTheBoxWhenIdle() {
   Session s;
   bool shown = false;
-  QTimer::singleShot(0, s.forms.form5, [&] {
-    shown = s.forms.form5->isVisible();
-    QTest::mouseClick(s.forms.form5->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  QTimer::singleShot(0, s.forms.aboutBox, [&] {
+    shown = s.forms.aboutBox->isVisible();
+    QTest::mouseClick(s.forms.aboutBox->findChild<QPushButton*>("Button1"), Qt::LeftButton);
   });
   s.action("About1")->trigger();
   QVERIFY(shown);
-  QVERIFY(!s.forms.form5->isVisible());
+  QVERIFY(!s.forms.aboutBox->isVisible());
 }
 
-QTEST_MAIN(Unit1Test)
-#include "unit1_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,5 +1,6 @@
-#include "Unit5.h"
+#include "about_box.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -8,10 +9,9 @@
 #include "emblem.h"
 #include "version.h"
 
-TForm5::TForm5(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form5");
-  setWindowTitle("About QZC");
   setFixedSize(417, 152);
 
   emblemPanel = new QFrame(this);
@@ -25,28 +25,41 @@ TForm5::TForm5(QWidget* parent)
   emblemImage->setPixmap(DrawEmblem());
   layout->addWidget(emblemImage);
 
-  titleLabel = new QLabel("QZ calculator", this);
+  titleLabel = new QLabel(this);
   titleLabel->setObjectName("Label1");
   QFont title("Tahoma");
   title.setPixelSize(19);
   title.setBold(true);
   titleLabel->setFont(title);
   titleLabel->move(200, 8);
-  titleLabel->adjustSize();
 
   versionLabel = new QLabel(QString("v") + qz::kVersion, this);
   versionLabel->setObjectName("Label2");
   versionLabel->move(200, 34);
   versionLabel->adjustSize();
 
-  makersLabel = new QLabel("Made by the QZ calculator makers, for patient players.", this);
+  makersLabel = new QLabel(this);
   makersLabel->setObjectName("Label4");
   makersLabel->setGeometry(200, 56, 210, 32);
   makersLabel->setWordWrap(true);
 
-  okButton = new QPushButton("Ok", this);
+  okButton = new QPushButton(this);
   okButton->setObjectName("Button1");
   okButton->setGeometry(328, 112, 81, 25);
   okButton->setDefault(true);
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+  Retranslate();
+}
+
+void AboutBox::Retranslate() {
+  setWindowTitle(tr("About QZC"));
+  titleLabel->setText(tr("QZ calculator"));
+  titleLabel->adjustSize();
+  makersLabel->setText(tr("Made by the QZ calculator makers, for patient players."));
+  okButton->setText(tr("Ok"));
+}
+
+void AboutBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDialog::changeEvent(event);
 }

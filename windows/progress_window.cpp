@@ -1,20 +1,20 @@
-#include "Unit4.h"
+#include "progress_window.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <climits>
 
-#include "Unit7.h"
+#include "break_confirmation.h"
 #include "engine.h"
 
-TForm4::TForm4(qz::Engine& engine, QWidget* parent)
+ProgressWindow::ProgressWindow(qz::Engine& engine, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       e_(engine) {
   setObjectName("Form4");
-  setWindowTitle("Calculating variants. Please, stand by...");
   setFixedSize(234, 51);
 
   framePanel = new QFrame(this);
@@ -29,15 +29,26 @@ TForm4::TForm4(qz::Engine& engine, QWidget* parent)
   buildBar->setTextVisible(false);
   panelLayout->addWidget(buildBar);
 
-  breakButton = new QPushButton("Break", this);
+  breakButton = new QPushButton(this);
   breakButton->setObjectName("Button1");
   breakButton->setGeometry((234 - 75) / 2, 22, 75, 25);
-  connect(breakButton, &QPushButton::clicked, this, &TForm4::BreakClick);
+  connect(breakButton, &QPushButton::clicked, this, &ProgressWindow::BreakClick);
+  Retranslate();
 }
 
-int TForm4::Scaled(int64_t value) const { return int((value - minimum_) >> shift_); }
+void ProgressWindow::Retranslate() {
+  setWindowTitle(tr("Calculating variants. Please, stand by..."));
+  breakButton->setText(tr("Break"));
+}
 
-void TForm4::Start(int64_t minimum, int64_t maximum) {
+void ProgressWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDialog::changeEvent(event);
+}
+
+int ProgressWindow::Scaled(int64_t value) const { return int((value - minimum_) >> shift_); }
+
+void ProgressWindow::Start(int64_t minimum, int64_t maximum) {
   e_.run.AnswerBreak(false);
   minimum_ = minimum;
   shift_ = 0;
@@ -49,13 +60,13 @@ void TForm4::Start(int64_t minimum, int64_t maximum) {
   raise();
 }
 
-void TForm4::Move(int64_t position) { buildBar->setValue(Scaled(position)); }
+void ProgressWindow::Move(int64_t position) { buildBar->setValue(Scaled(position)); }
 
-void TForm4::Finish() { hide(); }
+void ProgressWindow::Finish() { hide(); }
 
-void TForm4::reject() {}
+void ProgressWindow::reject() {}
 
-void TForm4::BreakClick() {
+void ProgressWindow::BreakClick() {
   if (!confirmation_) return;
   e_.run.AnswerBreak(confirmation_->Ask());
 }

@@ -1,6 +1,6 @@
 // The Options dialog, driven offscreen: ranks in use, dragging ranks onto the
 // lines, "Reset to default", the output options and what closing leaves.
-#include "Unit6.h"
+#include "options_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,11 +31,11 @@ void SaveShot(QWidget* w, const char* name) {
 
 }  // namespace
 
-class Unit6Test : public QObject {
+class OptionsDialogTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<qz::Engine> e;
-  std::unique_ptr<TForm6> form;
+  std::unique_ptr<OptionsDialog> form;
   QStringList messages;
 
   template <class W>
@@ -78,7 +78,7 @@ class Unit6Test : public QObject {
     qz::UseNotation(*e, qz::Notation::kEn);
     qz::UseDefaultDeck(*e);
     qz::BuildCardGrid(*e, true);
-    form = std::make_unique<TForm6>(*e);
+    form = std::make_unique<OptionsDialog>(*e);
     messages.clear();
     form->SetMessageHook([this](QWidget*, const QString& text) { messages << text; });
   }
@@ -88,7 +88,7 @@ class Unit6Test : public QObject {
     // Creation changes no setting: the main window's summary and the first
     // results are made before the dialog is ever opened.
     const qz::Settings settings = e->settings;
-    const TForm6 another(*e);
+    const OptionsDialog another(*e);
     QCOMPARE(e->settings, settings);
     QCOMPARE(e->deck.LineAssignmentValid, uint8_t(1));
     QCOMPARE(e->deck.workRanks, qz::Text("6789XJQKA"));
@@ -111,10 +111,10 @@ class Unit6Test : public QObject {
       QCOMPARE(RankButton(k)->text(), ToQ(qz::Text(1, qz::kEnValencyScale[k - 1])));
     }
     // The default assignment: 9 on line 1, A on line 6; 3 at the bottom right of home.
-    QCOMPARE(RankButton(k9)->pos(), TForm6::TargetCellAt(1, 1));
-    QCOMPARE(RankButton(kA)->pos(), TForm6::TargetCellAt(6, 1));
+    QCOMPARE(RankButton(k9)->pos(), OptionsDialog::TargetCellAt(1, 1));
+    QCOMPARE(RankButton(kA)->pos(), OptionsDialog::TargetCellAt(6, 1));
     QCOMPARE(RankButton(k3)->pos(), QPoint(54, 95));
-    QCOMPARE(TForm6::HomeCell(kA), QPoint(10, 35));
+    QCOMPARE(OptionsDialog::HomeCell(kA), QPoint(10, 35));
     QVERIFY(form->assignmentComplete());
   }
 
@@ -136,7 +136,7 @@ class Unit6Test : public QObject {
     Open();
     RankBox(kQ)->click();
     QVERIFY(!RankButton(kQ)->isVisible());
-    QCOMPARE(RankButton(kQ)->pos(), TForm6::HomeCell(kQ));
+    QCOMPARE(RankButton(kQ)->pos(), OptionsDialog::HomeCell(kQ));
     QCOMPARE(Target(4, 1), 0);
     QCOMPARE(Unassigned(), QString("Unassigned: 0"));
     QVERIFY(!form->assignmentComplete());  // line 4 has no first target
@@ -178,21 +178,21 @@ class Unit6Test : public QObject {
 
   void dropNineOntoTheSix() {
     Open();
-    Drag(k9, Centre(TForm6::TargetCellAt(2, 1)));
-    QCOMPARE(RankButton(k9)->pos(), TForm6::TargetCellAt(2, 1));
-    QCOMPARE(RankButton(k6)->pos(), TForm6::HomeCell(k6));
+    Drag(k9, Centre(OptionsDialog::TargetCellAt(2, 1)));
+    QCOMPARE(RankButton(k9)->pos(), OptionsDialog::TargetCellAt(2, 1));
+    QCOMPARE(RankButton(k6)->pos(), OptionsDialog::HomeCell(k6));
     QCOMPARE(Target(2, 1), k9);
     QCOMPARE(Target(1, 1), 0);
     QCOMPARE(Unassigned(), QString("Unassigned: 1"));
     QVERIFY(!form->assignmentComplete());
     // Dropped near a target's edge but inside it, the rank still lands.
-    Drag(k6, TForm6::TargetCellAt(1, 1) + QPoint(2, 18));
+    Drag(k6, OptionsDialog::TargetCellAt(1, 1) + QPoint(2, 18));
     QCOMPARE(Target(1, 1), k6);
     QCOMPARE(Unassigned(), QString("Unassigned: 0"));
     QVERIFY(form->assignmentComplete());
     // Outside every target the rank goes home.
     Drag(kA, QPoint(180, 140));
-    QCOMPARE(RankButton(kA)->pos(), TForm6::HomeCell(kA));
+    QCOMPARE(RankButton(kA)->pos(), OptionsDialog::HomeCell(kA));
     QCOMPARE(Target(6, 1), 0);
   }
 
@@ -207,11 +207,11 @@ class Unit6Test : public QObject {
     QApplication::sendEvent(drag, &leave);
     QVERIFY(!drag->isVisible());
     QVERIFY(queen->isVisible());
-    QCOMPARE(queen->pos(), TForm6::HomeCell(kQ));
+    QCOMPARE(queen->pos(), OptionsDialog::HomeCell(kQ));
     QTRY_COMPARE(Target(4, 1), 0);
     QTRY_COMPARE(Unassigned(), QString("Unassigned: 1"));
     QTest::mouseRelease(drag, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(queen->pos(), TForm6::HomeCell(kQ));
+    QCOMPARE(queen->pos(), OptionsDialog::HomeCell(kQ));
     // Dragging off the page is leaving the button too.
     QTest::mousePress(RankButton(kA), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(drag, QPoint(5, -200));
@@ -236,7 +236,7 @@ class Unit6Test : public QObject {
     QCOMPARE(Target(1, 1), 0);
     Click(kQ);
     QTest::mouseClick(Find<QWidget>("Bevel2"), Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(RankButton(kQ)->pos(), TForm6::HomeCell(kQ));
+    QCOMPARE(RankButton(kQ)->pos(), OptionsDialog::HomeCell(kQ));
     QCOMPARE(Target(4, 1), 0);
     QCOMPARE(Unassigned(), QString("Unassigned: 1"));
   }
@@ -246,15 +246,15 @@ class Unit6Test : public QObject {
     Open();
     RankBox(k3)->click();
     RankBox(kQ)->click();
-    Drag(k9, Centre(TForm6::TargetCellAt(5, 2)));
-    Drag(k3, Centre(TForm6::TargetCellAt(6, 2)));
+    Drag(k9, Centre(OptionsDialog::TargetCellAt(5, 2)));
+    Drag(k3, Centre(OptionsDialog::TargetCellAt(6, 2)));
     Find<QPushButton>("Button2")->click();
     QCOMPARE(Unassigned(), QString("Unassigned: 0"));
     QCOMPARE(e->settings.rankLetters, qz::Text("6789XJQKA"));
     QCOMPARE(e->deck.DeckSize, 36);
     QVERIFY(qz::SameLineAssignment(e->settings.lineAssignment, qz::DefaultLineAssignment()));
     QVERIFY(!RankButton(k3)->isVisible());
-    QCOMPARE(RankButton(k9)->pos(), TForm6::TargetCellAt(1, 1));
+    QCOMPARE(RankButton(k9)->pos(), OptionsDialog::TargetCellAt(1, 1));
     QVERIFY(form->assignmentComplete());
     QCOMPARE(e->settings.markTransits, 1);
     form->accept();
@@ -288,7 +288,7 @@ class Unit6Test : public QObject {
   }
 
   void thresholdText() {
-    QSignalSpy caption(form.get(), &TForm6::clearCaptionChanged);
+    QSignalSpy caption(form.get(), &OptionsDialog::clearCaptionChanged);
     Open();
     auto* combo = Find<QComboBox>("ComboBox3");
     combo->lineEdit()->selectAll();
@@ -327,7 +327,7 @@ class Unit6Test : public QObject {
     auto* image = Find<QWidget>("Image1");
     QVERIFY(!form->assignmentComplete());
     QVERIFY(image->grab().toImage().pixelColor(43, 89) != QColor(Qt::black));  // line 1 pale
-    Drag(k3, Centre(TForm6::TargetCellAt(2, 1)));
+    Drag(k3, Centre(OptionsDialog::TargetCellAt(2, 1)));
     QVERIFY(form->assignmentComplete());
     const QImage lines = image->grab().toImage();
     QCOMPARE(lines.pixelColor(43, 89), QColor(Qt::black));   // line 1 bar
@@ -337,5 +337,5 @@ class Unit6Test : public QObject {
   }
 };
 
-QTEST_MAIN(Unit6Test)
-#include "unit6_test.moc"
+QTEST_MAIN(OptionsDialogTest)
+#include "options_dialog_test.moc"

@@ -26,25 +26,26 @@ class QSplitter;
 class QTimer;
 class CardGridKeys;
 class ResultListModel;
-class TForm2;
-class TForm4;
-class TForm5;
-class TForm6;
-class TForm7;
+class FilterDialog;
+class ProgressWindow;
+class AboutBox;
+class OptionsDialog;
+class BreakConfirmation;
 
 namespace qz {
 struct Engine;
 }
 
-class TForm1 : public QMainWindow, public MainWindowDisplay {
+class MainWindow : public QMainWindow, public MainWindowDisplay {
   Q_OBJECT
 
  public:
-  explicit TForm1(qz::Engine& engine, WindowHooks hooks = {}, QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(qz::Engine& engine, WindowHooks hooks = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The dialogs, created after this window.
-  void SetDialogs(TForm2* filter, TForm4* progress, TForm5* about, TForm6* options, TForm7* confirmation);
+  void SetDialogs(FilterDialog* filter, ProgressWindow* progress, AboutBox* about, OptionsDialog* options,
+                  BreakConfirmation* confirmation);
 
   // Shown by the engine's view.
   void ShowResultsCaption(const QString& caption) override;
@@ -78,6 +79,7 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -85,26 +87,27 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   QWidget* CreateTopPanel();
   QWidget* CreateResultsGroup();
   void CreateMenus();
-  void FormCreate();
+  void Retranslate();
+  void ReadStartUpFiles();
 
-  void Open1Click();
-  void Save1Click();
-  void Quit1Click();
-  void Options1Click();
-  void About1Click();
-  void BtChangeClick();
-  void BtDelSelClick();
-  void BtStepClick();
-  void BtRunClick();
-  void BtClearTaskClick();
-  void BtClearResultsClick();
+  void OpenTask();
+  void SaveTask();
+  void Quit();
+  void ShowOptions();
+  void ShowAbout();
+  void ChangeFilter();
+  void DeleteSelectedTokens();
+  void StepOrStop();
+  void RunOrStop();
+  void ClearTask();
+  void ClearResults();
   void CardKeyClick(int index);
-  void Timer1Timer();
-  void Edit1MouseUp();
+  void RunTick();
+  void FollowTaskSelection();
   void ListMouseMove(qz::ListMark list, QPoint pos);
   bool ListMouseUp(qz::ListMark list, QMouseEvent* event);
-  void Save2Click();
-  void Saveallresults1Click();
+  void SavePickedResult();
+  void SaveAllResultsOfList();
 
   void StartRunning();
   void StopRunning();
@@ -118,11 +121,11 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   qz::Engine& e_;
   WindowHooks hooks_;
   WindowView view_;
-  TForm2* form2_ = nullptr;
-  TForm4* form4_ = nullptr;
-  TForm5* form5_ = nullptr;
-  TForm6* form6_ = nullptr;
-  TForm7* form7_ = nullptr;
+  FilterDialog* filterDialog_ = nullptr;
+  ProgressWindow* progressWindow_ = nullptr;
+  AboutBox* aboutBox_ = nullptr;
+  OptionsDialog* optionsDialog_ = nullptr;
+  BreakConfirmation* breakConfirmation_ = nullptr;
 
   QFrame* mainPanel;
   QWidget* topPanel;
@@ -162,6 +165,7 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   QAction* aboutAction;
   QMenu* fileMenu;
   QMenu* viewMenu;
+  QMenu* helpMenu;
 
   CardGridKeys* keys_ = nullptr;
   ResultListModel* allModel_ = nullptr;
@@ -170,5 +174,6 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   bool listMenus_ = true;
   RunStatus runStatus_{e_};
   bool stopPending_ = false;  // "Stop" came inside a tick: stop when it ends
+  QString clearCaption_;      // as the engine gives it, in English
   std::string configBackup_;  // qzc.cfg was not read: the name it is kept under at close
 };

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "main_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,19 +27,19 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "Unit2.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit6.h"
-#include "Unit7.h"
+#include "about_box.h"
+#include "break_confirmation.h"
 #include "card_grid.h"
 #include "card_grid_keys.h"
 #include "config.h"
 #include "engine.h"
 #include "filter.h"
+#include "filter_dialog.h"
 #include "filter_summary.h"
 #include "notation.h"
 #include "options.h"
+#include "options_dialog.h"
+#include "progress_window.h"
 #include "qt_text.h"
 #include "result_list.h"
 #include "result_list_model.h"
@@ -59,14 +59,14 @@ constexpr int kStatusMs = 250;
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
+QPushButton* MakeButton(const char* name, QWidget* parent) {
+  auto* button = new QPushButton(parent);
   button->setObjectName(name);
   return button;
 }
 
-QCheckBox* MakeCheckBox(const QString& caption, const char* name, bool checked, QWidget* parent) {
-  auto* box = new QCheckBox(caption, parent);
+QCheckBox* MakeCheckBox(const char* name, bool checked, QWidget* parent) {
+  auto* box = new QCheckBox(parent);
   box->setObjectName(name);
   box->setChecked(checked);
   return box;
@@ -96,30 +96,32 @@ QListView* MakeResultView(const char* name, QAbstractItemModel* model, QWidget* 
 
 }  // namespace
 
-TForm1::TForm1(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
+MainWindow::MainWindow(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
     : QMainWindow(parent), e_(engine), hooks_(std::move(hooks)), view_(engine, *this, *this, hooks_) {
   hooks_.Complete();
   setObjectName("Form1");
   CreateControls();
   CreateMenus();
-  FormCreate();
+  Retranslate();
+  ReadStartUpFiles();
 }
 
-TForm1::~TForm1() { e_.SetView(nullptr); }
+MainWindow::~MainWindow() { e_.SetView(nullptr); }
 
-void TForm1::SetDialogs(TForm2* filter, TForm4* progress, TForm5* about, TForm6* options, TForm7* confirmation) {
-  form2_ = filter;
-  form4_ = progress;
-  form5_ = about;
-  form6_ = options;
-  form7_ = confirmation;
+void MainWindow::SetDialogs(FilterDialog* filter, ProgressWindow* progress, AboutBox* about, OptionsDialog* options,
+                            BreakConfirmation* confirmation) {
+  filterDialog_ = filter;
+  progressWindow_ = progress;
+  aboutBox_ = about;
+  optionsDialog_ = options;
+  breakConfirmation_ = confirmation;
   view_.SetProgressWindow(progress);
 }
 
 // ---------------------------------------------------------------------------
 // Controls
 
-void TForm1::CreateControls() {
+void MainWindow::CreateControls() {
   mainPanel = new QFrame(this);
   mainPanel->setObjectName("Panel1");
   mainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -130,7 +132,7 @@ void TForm1::CreateControls() {
   // The keys are the window's own children, placed in its client area over
   // "Cards"; made first, the grid is the first stop of the Tab order.
   keys_ = new CardGridKeys(e_.grid, mainPanel);
-  connect(keys_, &CardGridKeys::keyClicked, this, &TForm1::CardKeyClick);
+  connect(keys_, &CardGridKeys::keyClicked, this, &MainWindow::CardKeyClick);
   layout->addWidget(CreateTopPanel());
   layout->addWidget(CreateResultsGroup(), 1);
 
@@ -139,30 +141,29 @@ void TForm1::CreateControls() {
   // A tick ends at its first converged chain, often well within a millisecond:
   // the timer fires whenever the event loop has nothing else to do.
   runTimer->setInterval(0);
-  connect(runTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(runTimer, &QTimer::timeout, this, &MainWindow::RunTick);
 
   // The status line and its own clock: a few times a second is enough for a
   // pace and a size, and it keeps going through a listing of the placements
   // (whose events the engine lets through).
   statusLine = new QLabel(this);
   statusLine->setObjectName("StatusLine");
-  statusLine->setToolTip("While working: the pace, the time run and the sizes of the logs");
   statusBar()->addWidget(statusLine, 1);
   statusTimer = new QTimer(this);
   statusTimer->setObjectName("StatusTimer");
   statusTimer->setInterval(kStatusMs);
-  connect(statusTimer, &QTimer::timeout, this, &TForm1::RefreshStatus);
+  connect(statusTimer, &QTimer::timeout, this, &MainWindow::RefreshStatus);
   statusTimer->start();
 
   listMenu = new QMenu(this);
   listMenu->setObjectName("PopupMenu1");
-  saveResultAction = listMenu->addAction("Save result...", this, &TForm1::Save2Click);
+  saveResultAction = listMenu->addAction(QString(), this, &MainWindow::SavePickedResult);
   saveResultAction->setObjectName("Save2");
-  saveAllResultsAction = listMenu->addAction("Save all results...", this, &TForm1::Saveallresults1Click);
+  saveAllResultsAction = listMenu->addAction(QString(), this, &MainWindow::SaveAllResultsOfList);
   saveAllResultsAction->setObjectName("Saveallresults1");
 }
 
-QWidget* TForm1::CreateTopPanel() {
+QWidget* MainWindow::CreateTopPanel() {
   topPanel = new QWidget(mainPanel);
   topPanel->setObjectName("Panel3");
   topPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -173,12 +174,12 @@ QWidget* TForm1::CreateTopPanel() {
   row->setSpacing(2);
   column->addLayout(row, 1);
 
-  cardsGroup = new QGroupBox("Cards", topPanel);
+  cardsGroup = new QGroupBox(topPanel);
   cardsGroup->setObjectName("GroupBox1");
   cardsGroup->setFixedWidth(e_.grid.groupWidth);
   row->addWidget(cardsGroup);
 
-  filterGroup = new QGroupBox("Filtering Settings", topPanel);
+  filterGroup = new QGroupBox(topPanel);
   filterGroup->setObjectName("GroupBox3");
   row->addWidget(filterGroup, 1);
   auto* filterColumn = new QVBoxLayout(filterGroup);
@@ -200,10 +201,10 @@ QWidget* TForm1::CreateTopPanel() {
   variantsLabel->setObjectName("Label2");
   panel2Layout->addWidget(variantsLabel);
   variantsRow->addWidget(variantsPanel, 1);
-  changeFilterButton = MakeButton("Change", "BtChange", filterGroup);
+  changeFilterButton = MakeButton("BtChange", filterGroup);
   variantsRow->addWidget(changeFilterButton);
 
-  taskGroup = new QGroupBox(ToQ(e_.grid.taskCaption), topPanel);
+  taskGroup = new QGroupBox(topPanel);
   taskGroup->setObjectName("GroupBox2");
   taskGroup->setFixedHeight(kTaskGroupHeight);
   column->addWidget(taskGroup);
@@ -214,38 +215,36 @@ QWidget* TForm1::CreateTopPanel() {
   taskEdit->setReadOnly(true);
   taskEdit->installEventFilter(this);
   taskRow->addWidget(taskEdit, 1);
-  deleteSelectedButton = MakeButton("delete selected", "BtDelSel", taskGroup);
+  deleteSelectedButton = MakeButton("BtDelSel", taskGroup);
   deleteSelectedButton->setEnabled(false);
   deleteSelectedButton->setFocusPolicy(Qt::NoFocus);  // pressing it must not clear the selection it acts on
-  stepButton = MakeButton("step", "BtStep", taskGroup);
+  stepButton = MakeButton("BtStep", taskGroup);
   stepButton->setEnabled(false);
-  runButton = MakeButton("Run", "BtRun", taskGroup);
+  runButton = MakeButton("BtRun", taskGroup);
   runButton->setEnabled(false);
-  clearTaskButton = MakeButton("Clear Task", "BtClearTask", taskGroup);
+  clearTaskButton = MakeButton("BtClearTask", taskGroup);
   for (QPushButton* button : {deleteSelectedButton, stepButton, runButton, clearTaskButton}) taskRow->addWidget(button);
 
-  connect(changeFilterButton, &QPushButton::clicked, this, &TForm1::BtChangeClick);
-  connect(deleteSelectedButton, &QPushButton::clicked, this, &TForm1::BtDelSelClick);
+  connect(changeFilterButton, &QPushButton::clicked, this, &MainWindow::ChangeFilter);
+  connect(deleteSelectedButton, &QPushButton::clicked, this, &MainWindow::DeleteSelectedTokens);
   // "delete selected" follows the selection however it is made: the mouse,
   // the keyboard, or the task text replaced after a deletion.
-  connect(taskEdit, &QLineEdit::selectionChanged, this, &TForm1::Edit1MouseUp);
-  connect(stepButton, &QPushButton::clicked, this, &TForm1::BtStepClick);
-  connect(runButton, &QPushButton::clicked, this, &TForm1::BtRunClick);
+  connect(taskEdit, &QLineEdit::selectionChanged, this, &MainWindow::FollowTaskSelection);
+  connect(stepButton, &QPushButton::clicked, this, &MainWindow::StepOrStop);
+  connect(runButton, &QPushButton::clicked, this, &MainWindow::RunOrStop);
   // Run / Stop on F5 and a step on F6, wherever the focus is in the window;
   // a key does what a click on the button would, and nothing while it is off.
-  runButton->setToolTip("Start drawing chains, or stop the Run (F5)");
-  stepButton->setToolTip("Draw until one chain converges, once (F6)");
   for (auto [key, button] : {std::pair{Qt::Key_F5, runButton}, std::pair{Qt::Key_F6, stepButton}}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
     connect(shortcut, &QShortcut::activated, button, [button] {
       if (button->isEnabled()) button->click();
     });
   }
-  connect(clearTaskButton, &QPushButton::clicked, this, &TForm1::BtClearTaskClick);
+  connect(clearTaskButton, &QPushButton::clicked, this, &MainWindow::ClearTask);
   return topPanel;
 }
 
-QWidget* TForm1::CreateResultsGroup() {
+QWidget* MainWindow::CreateResultsGroup() {
   resultsGroup = new QGroupBox(mainPanel);
   resultsGroup->setObjectName("GroupBox6");
   auto* layout = new QVBoxLayout(resultsGroup);
@@ -255,7 +254,7 @@ QWidget* TForm1::CreateResultsGroup() {
   resultsSplitter->setChildrenCollapsible(false);
   layout->addWidget(resultsSplitter);
 
-  allGroup = new QGroupBox("All", resultsSplitter);
+  allGroup = new QGroupBox(resultsSplitter);
   allGroup->setObjectName("GroupBox4");
   auto* allColumn = new QVBoxLayout(allGroup);
   allColumn->setContentsMargins(4, 2, 4, 4);
@@ -265,12 +264,12 @@ QWidget* TForm1::CreateResultsGroup() {
   allColumn->addWidget(allList, 1);
   auto* switches = new QHBoxLayout;
   allColumn->addLayout(switches);
-  clearAtThresholdBox = MakeCheckBox("Clear at RN >", "CheckBox4", true, allGroup);
-  autosaveLabel = new QLabel("Autosave:", allGroup);
+  clearAtThresholdBox = MakeCheckBox("CheckBox4", true, allGroup);
+  autosaveLabel = new QLabel(allGroup);
   autosaveLabel->setObjectName("Label1");
-  autosaveAllBox = MakeCheckBox("all", "CheckBox2", false, allGroup);
-  autosaveFilteredBox = MakeCheckBox("filtered", "CheckBox3", true, allGroup);
-  clearResultsButton = MakeButton("Clear Results", "BtClearResults", allGroup);
+  autosaveAllBox = MakeCheckBox("CheckBox2", false, allGroup);
+  autosaveFilteredBox = MakeCheckBox("CheckBox3", true, allGroup);
+  clearResultsButton = MakeButton("BtClearResults", allGroup);
   switches->addWidget(clearAtThresholdBox);
   switches->addSpacing(16);
   switches->addWidget(autosaveLabel);
@@ -293,41 +292,79 @@ QWidget* TForm1::CreateResultsGroup() {
   connect(autosaveAllBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveAll(e_, on); });
   connect(autosaveFilteredBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveFiltered(e_, on); });
   connect(clearAtThresholdBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetClearAtThreshold(e_, on); });
-  connect(clearResultsButton, &QPushButton::clicked, this, &TForm1::BtClearResultsClick);
+  connect(clearResultsButton, &QPushButton::clicked, this, &MainWindow::ClearResults);
   return resultsGroup;
 }
 
-void TForm1::CreateMenus() {
+void MainWindow::CreateMenus() {
   // Mnemonics for the menus and their items, the standard keys for Open,
   // Save and Quit.
-  QMenu* file = fileMenu = menuBar()->addMenu("&File");
+  QMenu* file = fileMenu = menuBar()->addMenu(QString());
   file->setObjectName("File1");
-  openAction = file->addAction("&Open", this, &TForm1::Open1Click);
+  openAction = file->addAction(QString(), this, &MainWindow::OpenTask);
   openAction->setShortcut(QKeySequence::Open);
   openAction->setObjectName("Open1");
   file->addSeparator();
-  saveAction = file->addAction("&Save", this, &TForm1::Save1Click);
+  saveAction = file->addAction(QString(), this, &MainWindow::SaveTask);
   saveAction->setShortcut(QKeySequence::Save);
   saveAction->setObjectName("Save1");
   file->addSeparator();
-  quitAction = file->addAction("&Quit", this, &TForm1::Quit1Click);
+  quitAction = file->addAction(QString(), this, &MainWindow::Quit);
   quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quitAction->setObjectName("Quit1");
   // The menu title itself is the command.
-  optionsAction = menuBar()->addAction("O&ptions", this, &TForm1::Options1Click);
+  optionsAction = menuBar()->addAction(QString(), this, &MainWindow::ShowOptions);
   optionsAction->setObjectName("Options1");
-  viewMenu = menuBar()->addMenu("&View");
+  viewMenu = menuBar()->addMenu(QString());
   viewMenu->setObjectName("View1");
-  QMenu* help = menuBar()->addMenu("&Help");
+  QMenu* help = helpMenu = menuBar()->addMenu(QString());
   help->setObjectName("Help1");
-  aboutAction = help->addAction("&About", this, &TForm1::About1Click);
+  aboutAction = help->addAction(QString(), this, &MainWindow::ShowAbout);
   aboutAction->setObjectName("About1");
+}
+
+// Every text of the window in the language shown; the captions the engine
+// gives are shown again, translated.
+void MainWindow::Retranslate() {
+  setWindowTitle(tr("QZ calculator v%1").arg(qz::kVersion));
+  statusLine->setToolTip(tr("While working: the pace, the time run and the sizes of the logs"));
+  saveResultAction->setText(tr("Save result..."));
+  saveAllResultsAction->setText(tr("Save all results..."));
+  cardsGroup->setTitle(tr("Cards"));
+  filterGroup->setTitle(tr("Filtering Settings"));
+  changeFilterButton->setText(tr("Change"));
+  deleteSelectedButton->setText(tr("delete selected"));
+  // Run and step show what a click does now: start or stop.
+  runButton->setText(e_.run.running ? tr("Stop") : tr("Run"));
+  stepButton->setText(e_.run.busy && !e_.run.running ? tr("stop") : tr("step"));
+  runButton->setToolTip(tr("Start drawing chains, or stop the Run (F5)"));
+  stepButton->setToolTip(tr("Draw until one chain converges, once (F6)"));
+  clearTaskButton->setText(tr("Clear Task"));
+  allGroup->setTitle(tr("All"));
+  autosaveLabel->setText(tr("Autosave:"));
+  autosaveAllBox->setText(tr("all"));
+  autosaveFilteredBox->setText(tr("filtered"));
+  clearResultsButton->setText(tr("Clear Results"));
+  fileMenu->setTitle(tr("&File"));
+  openAction->setText(tr("&Open"));
+  saveAction->setText(tr("&Save"));
+  quitAction->setText(tr("&Quit"));
+  optionsAction->setText(tr("O&ptions"));
+  viewMenu->setTitle(tr("&View"));
+  helpMenu->setTitle(tr("&Help"));
+  aboutAction->setText(tr("&About"));
+  ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
+  ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  ShowTaskCaption(ToQ(e_.grid.taskCaption));
+  ShowVariantsLabel(ToQ(e_.variants.label));
+  ShowClearCaption(clearCaption_);
+  keys_->RetranslateToolTips();
+  RefreshStatus();
 }
 
 // Start-up. The engine's constructor has applied every default; the files of
 // the working directory come next, then the grid and the clock's seed.
-void TForm1::FormCreate() {
-  setWindowTitle(QString("QZ calculator v") + qz::kVersion);
+void MainWindow::ReadStartUpFiles() {
   resize(626, 432);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -341,7 +378,7 @@ void TForm1::FormCreate() {
   if (!config.io && configBackup_.empty()) ShowFileError(config.io.error);
   if (!config.io && !configBackup_.empty())
     hooks_.showMessage(this, FileErrorText(config.io.error) +
-                                 QString("\nThe settings start from the defaults; at Quit the file is kept as %1")
+                                 tr("\nThe settings start from the defaults; at Quit the file is kept as %1")
                                      .arg(QString::fromLocal8Bit(configBackup_.c_str())));
   e_.random.Seed(qz::ClockSeed());
 
@@ -356,37 +393,40 @@ void TForm1::FormCreate() {
 // ---------------------------------------------------------------------------
 // What the engine shows
 
-void TForm1::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(caption); }
-void TForm1::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(caption); }
-void TForm1::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(caption); }
-void TForm1::ShowVariantsLabel(const QString& label) { variantsLabel->setText(label); }
-void TForm1::ShowClearCaption(const QString& caption) { clearAtThresholdBox->setText(caption); }
+void MainWindow::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(TranslatedCaption(caption)); }
+void MainWindow::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(TranslatedCaption(caption)); }
+void MainWindow::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(TranslatedCaption(caption)); }
+void MainWindow::ShowVariantsLabel(const QString& label) { variantsLabel->setText(TranslatedCaption(label)); }
+void MainWindow::ShowClearCaption(const QString& caption) {
+  clearCaption_ = caption;
+  clearAtThresholdBox->setText(TranslatedCaption(caption));
+}
 
 // New lines come on top: a view showing the top keeps showing the newest.
 // While a Run, a step or a search works, the lists show their newest lines only.
-void TForm1::RefreshLists(bool emptied) {
+void MainWindow::RefreshLists(bool emptied) {
   const bool working = e_.run.IsBusy();
   allModel_->Refresh(emptied, working);
   filteredModel_->Refresh(emptied, working);
 }
 
-void TForm1::RefreshStatus() {
-  const QString line = runStatus_.Line(form4_ && form4_->isVisible());
+void MainWindow::RefreshStatus() {
+  const QString line = runStatus_.Line(progressWindow_ && progressWindow_->isVisible());
   if (statusLine->text() != line) statusLine->setText(line);
 }
 
-void TForm1::RefreshSummary() {
+void MainWindow::RefreshSummary() {
   filterSummaryList->clear();
   for (const qz::Text& line : qz::FormatFilterSummary(e_)) filterSummaryList->addItem(ToQ(line));
 }
 
-void TForm1::SyncTask() {
+void MainWindow::SyncTask() {
   const QString text = ToQ(e_.task);
   if (taskEdit->text() != text) taskEdit->setText(text);
   ShowTaskCaption(ToQ(e_.grid.taskCaption));
 }
 
-void TForm1::SyncGrid() {
+void MainWindow::SyncGrid() {
   keys_->Sync();
   cardsGroup->setFixedWidth(e_.grid.groupWidth);
   if (!keys_->frozen()) {
@@ -395,7 +435,7 @@ void TForm1::SyncGrid() {
   }
 }
 
-void TForm1::SyncSettings() {
+void MainWindow::SyncSettings() {
   autosaveAllBox->setChecked(e_.settings.autosaveAll != 0);
   autosaveFilteredBox->setChecked(e_.settings.autosaveFiltered != 0);
   clearAtThresholdBox->setChecked(e_.settings.clearAtThreshold != 0);
@@ -404,7 +444,7 @@ void TForm1::SyncSettings() {
 // The standard dialogs are made for each use, starting in the working
 // directory: one that lived on would watch that directory, where the logs
 // change at every tick of a Run.
-QString TForm1::AskPath(int mode, const QString& title, const QString& suffix) {
+QString MainWindow::AskPath(int mode, const QString& title, const QString& suffix) {
   const bool save = mode == QFileDialog::AcceptSave;
   QFileDialog dialog(this, title, ".");
   dialog.setObjectName(save ? "SaveDialog1" : "OpenDialog1");
@@ -414,12 +454,12 @@ QString TForm1::AskPath(int mode, const QString& title, const QString& suffix) {
   return hooks_.runFileDialog(dialog);
 }
 
-void TForm1::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
+void MainWindow::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
 
 // ---------------------------------------------------------------------------
 // Shut-down
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A step, a variants build or a pattern search is under way: refused silently.
   if (e_.run.busy) {
     event->ignore();
@@ -433,7 +473,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
       break;
     }
     const SaveFailureChoice choice =
-        hooks_.askAfterFailedSave(this, FileErrorText(written.error) + "\nThe settings were not saved");
+        hooks_.askAfterFailedSave(this, FileErrorText(written.error) + tr("\nThe settings were not saved"));
     if (choice == SaveFailureChoice::kCloseWithoutSaving) break;
     if (choice == SaveFailureChoice::kCancel) {
       event->ignore();
@@ -448,14 +488,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool TForm1::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) taskEdit->setFocus();  // FormActivate
   return QMainWindow::event(event);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == taskEdit && event->type() == QEvent::MouseButtonRelease) {
-    Edit1MouseUp();
+    FollowTaskSelection();
   } else if (watched == allList->viewport() || watched == filteredList->viewport()) {
     const qz::ListMark list = watched == allList->viewport() ? qz::ListMark::kAll : qz::ListMark::kFiltered;
     if (event->type() == QEvent::MouseMove)
@@ -469,18 +514,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Menus
 
-void TForm1::Quit1Click() {
+void MainWindow::Quit() {
   if (!e_.run.IsBusy()) close();
 }
 
-void TForm1::Open1Click() {
+void MainWindow::OpenTask() {
   if (e_.run.IsBusy()) return;
   const QString path = AskPath(QFileDialog::AcceptOpen, QString(), "qzt");
   if (path.isEmpty()) return;
   OpenTaskFile(path);
 }
 
-void TForm1::OpenTaskFile(const QString& path) {
+void MainWindow::OpenTaskFile(const QString& path) {
   if (e_.run.IsBusy()) return;
   qz::Text line;
   const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line);
@@ -494,9 +539,12 @@ void TForm1::OpenTaskFile(const QString& path) {
   if (notation.kind == qz::TaskNotation::Kind::kRefused) {
     QString words;
     for (const qz::Text& word : notation.meaningless) words += (words.isEmpty() ? "\"" : ", \"") + ToQ(word) + "\"";
-    hooks_.showMessage(this,
-                       QString("The task is written in the %1 notation, and %2 %3 nothing in either notation.\n%4")
-                           .arg(ToQ(notation.from), words, notation.meaningless.size() == 1 ? "means" : "mean", path));
+    // Two sentences rather than a plural form: English needs none elsewhere.
+    const QString text =
+        notation.meaningless.size() == 1
+            ? tr("The task is written in the %1 notation, and %2 means nothing in either notation.\n%3")
+            : tr("The task is written in the %1 notation, and %2 mean nothing in either notation.\n%3");
+    hooks_.showMessage(this, text.arg(ToQ(notation.from), words, path));
     return;
   }
   qz::LoadTaskText(e_, notation.text);
@@ -504,27 +552,27 @@ void TForm1::OpenTaskFile(const QString& path) {
   SyncGrid();
   RefreshSummary();
   if (notation.kind == qz::TaskNotation::Kind::kConverted)
-    hooks_.showMessage(this, QString("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
+    hooks_.showMessage(this, tr("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
                                  .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
 }
 
-void TForm1::Save1Click() {
+void MainWindow::SaveTask() {
   if (e_.run.IsBusy()) return;
-  const QString path = AskPath(QFileDialog::AcceptSave, "Save Task", "qzt");
+  const QString path = AskPath(QFileDialog::AcceptSave, tr("Save Task"), "qzt");
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::WriteTaskFile(LocalPath(path), e_.task);
   if (!written) ShowFileError(written.error);
 }
 
-void TForm1::Options1Click() {
-  if (e_.run.IsBusy() || !form6_) return;
+void MainWindow::ShowOptions() {
+  if (e_.run.IsBusy() || !optionsDialog_) return;
   const qz::OptionsSnapshot before = qz::TakeOptionsSnapshot(e_);
-  form6_->exec();
+  optionsDialog_->exec();
   if (!qz::ApplyOptionsChange(e_, before)) return;
-  if (form2_) {
-    form2_->ResetHexagramLabels();
-    form2_->RebuildPatternEditor();
-    form2_->HideCardLabels();
+  if (filterDialog_) {
+    filterDialog_->ResetHexagramLabels();
+    filterDialog_->RebuildPatternEditor();
+    filterDialog_->HideCardLabels();
   }
   SyncTask();
   SyncGrid();
@@ -532,33 +580,33 @@ void TForm1::Options1Click() {
   RefreshSummary();
 }
 
-void TForm1::About1Click() {
-  if (!e_.run.IsBusy() && form5_) form5_->exec();
+void MainWindow::ShowAbout() {
+  if (!e_.run.IsBusy() && aboutBox_) aboutBox_->exec();
 }
 
 // ---------------------------------------------------------------------------
 // Task editor
 
-void TForm1::BtChangeClick() {
-  if (!form2_) return;
-  form2_->exec();
+void MainWindow::ChangeFilter() {
+  if (!filterDialog_) return;
+  filterDialog_->exec();
   qz::CompactSmPattern(e_);
   RefreshSummary();
 }
 
-void TForm1::CardKeyClick(int index) {
+void MainWindow::CardKeyClick(int index) {
   qz::CardKeyClick(e_, index);
   SyncTask();
   SyncGrid();
 }
 
-void TForm1::Edit1MouseUp() {
+void MainWindow::FollowTaskSelection() {
   if (e_.run.running || e_.run.busy) return;
   deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
 }
 
 // With nothing selected the caret stands for an empty selection.
-void TForm1::BtDelSelClick() {
+void MainWindow::DeleteSelectedTokens() {
   const bool selected = taskEdit->hasSelectedText();
   const int start = selected ? taskEdit->selectionStart() : taskEdit->cursorPosition();
   const int length = selected ? int(taskEdit->selectedText().size()) : 0;
@@ -567,7 +615,7 @@ void TForm1::BtDelSelClick() {
   SyncGrid();
 }
 
-void TForm1::BtClearTaskClick() {
+void MainWindow::ClearTask() {
   qz::ClearTask(e_);
   SyncTask();
   SyncGrid();
@@ -578,15 +626,15 @@ void TForm1::BtClearTaskClick() {
 
 // The engine ends a Run itself when nothing can be drawn (a failed variants
 // build); the window then follows as after "Stop".
-void TForm1::Timer1Timer() {
+void MainWindow::RunTick() {
   qz::TimerTick(e_);
   if (e_.run.inTick) return;
   if (stopPending_ || !e_.run.running) StopRunning();
 }
 
-void TForm1::BtRunClick() {
+void MainWindow::RunOrStop() {
   if (e_.run.searching) {
-    const bool yes = form7_ && form7_->Ask();
+    const bool yes = breakConfirmation_ && breakConfirmation_->Ask();
     e_.run.AnswerSearchBreak(yes);
     if (yes && e_.run.running) stopPending_ = true;  // the search ends with the result in hand
     return;
@@ -604,7 +652,7 @@ void TForm1::BtRunClick() {
   }
 }
 
-void TForm1::StartRunning() {
+void MainWindow::StartRunning() {
   DisableControls();
   SetListMenus(false);
   qz::StartRun(e_);
@@ -614,15 +662,15 @@ void TForm1::StartRunning() {
     SetListMenus(true);
     return;
   }
-  runButton->setText("Stop");
+  runButton->setText(tr("Stop"));
   runStatus_.Started();
   runTimer->start();
 }
 
-void TForm1::StopRunning() {
+void MainWindow::StopRunning() {
   stopPending_ = false;
   runTimer->stop();
-  runButton->setText("Run");
+  runButton->setText(tr("Run"));
   qz::StopRun(e_);
   runStatus_.Stopped();
   RefreshStatus();
@@ -632,9 +680,9 @@ void TForm1::StopRunning() {
   view_.Flush();
 }
 
-void TForm1::BtStepClick() {
+void MainWindow::StepOrStop() {
   if (e_.run.searching) {
-    e_.run.AnswerSearchBreak(form7_ && form7_->Ask());
+    e_.run.AnswerSearchBreak(breakConfirmation_ && breakConfirmation_->Ask());
     return;
   }
   // "stop" pressed inside the step's own tick: a variants build runs on to its
@@ -646,17 +694,17 @@ void TForm1::BtStepClick() {
   DisableControls();
   SetListMenus(false);
   stepButton->setEnabled(true);
-  stepButton->setText("stop");
+  stepButton->setText(tr("stop"));
   runButton->setEnabled(false);
   qz::Step(e_);
-  stepButton->setText("step");
+  stepButton->setText(tr("step"));
   RestoreControls();
   SetListMenus(true);
   runButton->setEnabled(true);
   view_.Flush();
 }
 
-void TForm1::DisableControls() {
+void MainWindow::DisableControls() {
   frozen_.clear();
   for (QWidget* control :
        std::initializer_list<QWidget*>{changeFilterButton, deleteSelectedButton, stepButton, clearTaskButton,
@@ -667,7 +715,7 @@ void TForm1::DisableControls() {
   keys_->SetFrozen(true);
 }
 
-void TForm1::RestoreControls() {
+void MainWindow::RestoreControls() {
   for (auto& [control, enabled] : frozen_) control->setEnabled(enabled);
   frozen_.clear();
   // The selection may have changed while the controls were frozen.
@@ -675,14 +723,14 @@ void TForm1::RestoreControls() {
   keys_->SetFrozen(false);
 }
 
-void TForm1::SetListMenus(bool on) { listMenus_ = on; }
+void MainWindow::SetListMenus(bool on) { listMenus_ = on; }
 
 // ---------------------------------------------------------------------------
 // Result lists
 
-QListView* TForm1::ListOf(qz::ListMark list) const { return list == qz::ListMark::kAll ? allList : filteredList; }
+QListView* MainWindow::ListOf(qz::ListMark list) const { return list == qz::ListMark::kAll ? allList : filteredList; }
 
-void TForm1::BtClearResultsClick() {
+void MainWindow::ClearResults() {
   qz::ClearResults(e_);
   ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
   ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
@@ -690,7 +738,7 @@ void TForm1::BtClearResultsClick() {
   RefreshLists(true);
 }
 
-void TForm1::ListMouseMove(qz::ListMark list, QPoint pos) {
+void MainWindow::ListMouseMove(qz::ListMark list, QPoint pos) {
   if (e_.run.IsBusy()) return;
   const QListView* view = ListOf(list);
   if (view->model()->rowCount() == 0) {
@@ -702,7 +750,7 @@ void TForm1::ListMouseMove(qz::ListMark list, QPoint pos) {
   saveResultAction->setEnabled(view->indexAt(pos).isValid());
 }
 
-bool TForm1::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
+bool MainWindow::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
   if (e_.run.IsBusy() || event->button() != Qt::RightButton) return false;
   const QPoint pos = event->position().toPoint();
   ListMouseMove(list, pos);  // the pointer got here, whether or not a move was seen
@@ -712,16 +760,17 @@ bool TForm1::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
   return true;
 }
 
-void TForm1::Save2Click() {
+void MainWindow::SavePickedResult() {
   // The file name is taken as typed: no default extension.
-  const QString path = AskPath(QFileDialog::AcceptSave, "Save result #" + ToQ(e_.resultMark.number), QString());
+  const QString path =
+      AskPath(QFileDialog::AcceptSave, tr("Save result #%1").arg(ToQ(e_.resultMark.number)), QString());
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::SaveResult(e_, LocalPath(path));
   if (!written) ShowFileError(written.error);
 }
 
-void TForm1::Saveallresults1Click() {
-  const QString path = AskPath(QFileDialog::AcceptSave, "Save all results", QString());
+void MainWindow::SaveAllResultsOfList() {
+  const QString path = AskPath(QFileDialog::AcceptSave, tr("Save all results"), QString());
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::SaveAllResults(e_, LocalPath(path));
   if (!written) ShowFileError(written.error);

@@ -6,21 +6,24 @@
 class QLabel;
 class QPushButton;
 
-class TForm7 : public QDialog {
+class BreakConfirmation : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm7(QWidget* parent = nullptr);
+  explicit BreakConfirmation(QWidget* parent = nullptr);
 
   // Shows the confirmation modally; true when the user answered Yes.
   bool Ask();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  QLabel* Label1;
-  QPushButton* btYes;
-  QPushButton* btNo;
+  void Retranslate();
+
+  QLabel* questionLabel;
+  QPushButton* yesButton;
+  QPushButton* noButton;
   bool breakConfirmed_ = false;
 };

@@ -1,5 +1,5 @@
 // The filter settings dialog and its pattern editor, driven offscreen.
-#include "Unit2.h"
+#include "filter_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "Unit3.h"
 #include "engine.h"
+#include "hex_table.h"
 #include "line_figures.h"
 #include "notation.h"
 #include "pattern_editor.h"
@@ -39,12 +39,12 @@ void SaveShot(QWidget* w, const char* name) {
 
 }  // namespace
 
-class Unit2Test : public QObject {
+class FilterDialogTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<qz::Engine> e;
-  std::unique_ptr<TForm3> hexTable;
-  std::unique_ptr<TForm2> form;
+  std::unique_ptr<HexTable> hexTable;
+  std::unique_ptr<FilterDialog> form;
   QStringList messages;
 
   template <class W>
@@ -74,7 +74,7 @@ class Unit2Test : public QObject {
     QWidget* box = hexTable->findChild<QWidget*>("PaintBox1");
     for (int c = 0; c < 8; ++c)
       for (int w = 0; w < 8; ++w)
-        if (TForm3::CellHexagram(c + 1, w + 1) == hexagram) {
+        if (HexTable::CellHexagram(c + 1, w + 1) == hexagram) {
           const QPoint at(c * (box->width() / 8) + 30, w * (box->height() / 8) + 29);
           // A move without a button goes through the platform's cursor, which
           // reports nothing when it is already there.
@@ -91,8 +91,8 @@ class Unit2Test : public QObject {
  private slots:
   void init() {
     e = EnEngine();
-    hexTable = std::make_unique<TForm3>();
-    form = std::make_unique<TForm2>(*e, hexTable.get());
+    hexTable = std::make_unique<HexTable>();
+    form = std::make_unique<FilterDialog>(*e, hexTable.get());
     messages.clear();
     form->SetMessageHook([this](QWidget*, const QString& text) { messages << text; });
   }
@@ -224,7 +224,7 @@ class Unit2Test : public QObject {
   }
 
   void rvAndSummary() {
-    QSignalSpy summary(form.get(), &TForm2::summaryChanged);
+    QSignalSpy summary(form.get(), &FilterDialog::summaryChanged);
     Open();
     QCOMPARE(summary.count(), 1);
     Find<QComboBox>("ComboBox2")->setCurrentText("Many");
@@ -394,5 +394,5 @@ class Unit2Test : public QObject {
   }
 };
 
-QTEST_MAIN(Unit2Test)
-#include "unit2_test.moc"
+QTEST_MAIN(FilterDialogTest)
+#include "filter_dialog_test.moc"

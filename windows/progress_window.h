@@ -7,20 +7,20 @@
 class QFrame;
 class QProgressBar;
 class QPushButton;
-class TForm7;
+class BreakConfirmation;
 
 namespace qz {
 struct Engine;
 }
 
-class TForm4 : public QDialog {
+class ProgressWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm4(qz::Engine& engine, QWidget* parent = nullptr);
+  explicit ProgressWindow(qz::Engine& engine, QWidget* parent = nullptr);
 
   // The confirmation that Break asks (created after this window).
-  void SetConfirmation(TForm7* confirmation) { confirmation_ = confirmation; }
+  void SetConfirmation(BreakConfirmation* confirmation) { confirmation_ = confirmation; }
 
   // Shown without blocking at the start of a build, every build unbroken.
   void Start(int64_t minimum, int64_t maximum);
@@ -30,12 +30,16 @@ class TForm4 : public QDialog {
  public slots:
   void reject() override;  // Escape does not close it; Break is the way out
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void Retranslate();
   void BreakClick();
   int Scaled(int64_t value) const;
 
   qz::Engine& e_;
-  TForm7* confirmation_ = nullptr;
+  BreakConfirmation* confirmation_ = nullptr;
   QFrame* framePanel;
   QProgressBar* buildBar;
   QPushButton* breakButton;

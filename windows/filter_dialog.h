@@ -11,17 +11,17 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class PatternEditor;
-class TForm3;
+class HexTable;
 
 namespace qz {
 struct Engine;
 }
 
-class TForm2 : public QDialog {
+class FilterDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TForm2(qz::Engine& engine, TForm3* hexTable, QWidget* parent = nullptr);
+  FilterDialog(qz::Engine& engine, HexTable* hexTable, QWidget* parent = nullptr);
 
   void RebuildPatternEditor();
   void ResetHexagramLabels();
@@ -44,9 +44,11 @@ class TForm2 : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateControls();
+  void Retranslate();
   void TransitLimitChange(const QString& text);
   void TransitFilterClick(bool checked);
   void SmFilterClick(bool checked);
@@ -57,7 +59,7 @@ class TForm2 : public QDialog {
   void SetTextColour(QLabel* label, bool normal);
 
   qz::Engine& e_;
-  TForm3* hexTable_;
+  HexTable* hexTable_;
   MessageHook message_;
   PatternEditor* editor_ = nullptr;
 

@@ -1,8 +1,9 @@
-#include "Unit2.h"
+#include "filter_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,9 +12,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "Unit3.h"
 #include "engine.h"
 #include "filter_rules.h"
+#include "hex_table.h"
 #include "line_figures.h"
 #include "pattern_editor.h"
 #include "qt_text.h"
@@ -40,8 +41,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
 }
 
 // A check box that stands on the top border of its group box as the title.
-QCheckBox* MakeTitleBox(QWidget* parent, const char* name, const QString& text, QGroupBox* group) {
-  auto* box = new QCheckBox(text, parent);
+QCheckBox* MakeTitleBox(QWidget* parent, const char* name, QGroupBox* group) {
+  auto* box = new QCheckBox(QStringLiteral("X"), parent);  // one line high, before its text comes
   box->setObjectName(name);
   box->setAutoFillBackground(true);
   box->adjustSize();
@@ -58,47 +59,69 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, QRect place, bool editab
 
 }  // namespace
 
-TForm2::TForm2(qz::Engine& engine, TForm3* hexTable, QWidget* parent)
+FilterDialog::FilterDialog(qz::Engine& engine, HexTable* hexTable, QWidget* parent)
     : QDialog(parent), e_(engine), hexTable_(hexTable) {
   setObjectName("Form2");
   setFixedSize(kClientWidth, kClientHeight);
-  // The caption of the main window's group box that summarises these settings.
-  setWindowTitle("Filtering Settings");
   message_ = [](QWidget* p, const QString& text) { QMessageBox::warning(p, QApplication::applicationName(), text); };
   CreateControls();
   // The settings were brought in line with the dialog's rules at start-up.
   editor_->RebuildPatternEditor(true);
   for (int k = 1; k <= 6; ++k) {
-    auto* box = new QCheckBox("line" + QString::number(k), balanceGroup);
+    auto* box = new QCheckBox(balanceGroup);
     box->setObjectName("HbLineBox" + QString::number(k));
     box->setGeometry(94 + 56 * k, 17, 52, 18);
     box->setProperty("line", k);
     connect(box, &QCheckBox::toggled, this, [this, k](bool on) { BalanceLineClick(k, on); });
     balanceLineBoxes[k - 1] = box;
   }
+  Retranslate();
   RebuildPatternEditor();
   RefreshFilterDialog();
 }
 
-void TForm2::CreateControls() {
+void FilterDialog::Retranslate() {
+  // The caption of the main window's group box that summarises these settings.
+  setWindowTitle(tr("Filtering Settings"));
+  generationGroup->setTitle(tr("Generation mode"));
+  depthLabel->setText(tr("Shuffling depth:"));
+  depthLabel->adjustSize();
+  // The title boxes stand on their group's border, as wide as their text.
+  transitFilterBox->setText(tr("L(F) filtering threshold"));
+  // "&&" shows as one ampersand.
+  smFilterBox->setText(tr("Static / Mobile elements && Hexagramms"));
+  balanceFilterBox->setText(tr("Hex Balance"));
+  for (QCheckBox* box : {transitFilterBox, smFilterBox, balanceFilterBox}) box->adjustSize();
+  for (int k = 1; k <= 6; ++k) balanceLineBoxes[k - 1]->setText(tr("line%1").arg(k));
+  clearBalanceButton->setText(tr("clear"));
+  okButton->setText(tr("Ok"));
+  patternSearchBox->setText(tr("search in SM-pattern"));
+  editor_->Retranslate();
+}
+
+void FilterDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDialog::changeEvent(event);
+}
+
+void FilterDialog::CreateControls() {
   outerFrame = Make<QFrame>(this, "Bevel1", {4, 2, 562, 287});
   outerFrame->setFrameStyle(QFrame::Box | QFrame::Raised);
 
   generationGroup = Make<QGroupBox>(this, "GroupBox1", {12, 6, 300, 72});
-  generationGroup->setTitle("Generation mode");
   generationLabel = MakeLabel(generationGroup, "Label1", "GM:", {10, 23});
   generatorBox = MakeCombo(generationGroup, "ComboBox1", {38, 19, 100, 22}, true, {});
   generatorBox->setEditText("Random");
   generatorBox->setEnabled(false);
   variantModeLabel = MakeLabel(generationGroup, "Label2", "RV:", {156, 23});
   variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false, {"One", "Many"});
-  depthLabel = MakeLabel(generationGroup, "Label4", "Shuffling depth:", {10, 47});
+  depthLabel = MakeLabel(generationGroup, "Label4", QString(), {10, 47});
   depthBox = MakeCombo(generationGroup, "ComboBox3", {184, 43, 100, 22}, true,
                        {"10", "25", "50", "100", "250", "500", "1000"});
   depthBox->setEditText("1000");
 
   transitGroup = Make<QGroupBox>(this, "GroupBox4", {322, 16, 236, 62});
-  transitFilterBox = MakeTitleBox(this, "CheckBox1", "L(F) filtering threshold", transitGroup);
+  transitFilterBox = MakeTitleBox(this, "CheckBox1", transitGroup);
   transitLabel = MakeLabel(transitGroup, "Label5", "L(F) <=", {16, 25});
   QStringList limits;
   for (int n = 2; n <= 36; ++n) limits << QString::number(n);
@@ -106,18 +129,15 @@ void TForm2::CreateControls() {
   transitLimitBox->setEditText("8");
 
   patternGroup = Make<QGroupBox>(this, "GroupBox3", {12, 90, 546, 150});
-  // "&&" shows as one ampersand.
-  smFilterBox = MakeTitleBox(this, "CheckBox2", "Static / Mobile elements && Hexagramms", patternGroup);
+  smFilterBox = MakeTitleBox(this, "CheckBox2", patternGroup);
   smFilterBox->setChecked(true);
 
   balanceGroup = Make<QGroupBox>(this, "GroupBox2", {12, 249, 546, 38});
-  balanceFilterBox = MakeTitleBox(this, "CheckBox3", "Hex Balance", balanceGroup);
+  balanceFilterBox = MakeTitleBox(this, "CheckBox3", balanceGroup);
   balanceLabel = MakeLabel(balanceGroup, "Label3", "HB:(?/?/?/?/?/?)", {6, 19});
   clearBalanceButton = Make<QPushButton>(balanceGroup, "Button2", {114, 16, 34, 20});
-  clearBalanceButton->setText("clear");
 
   okButton = Make<QPushButton>(this, "Button1", {247, 294, 75, 24});
-  okButton->setText("Ok");
   okButton->setDefault(true);
 
   PatternEditor::Hooks hooks;
@@ -132,7 +152,6 @@ void TForm2::CreateControls() {
   searchRule = Make<QFrame>(patternGroup, "Bevel2", {8, 129, 530, 2});
   searchRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
   patternSearchBox = Make<QCheckBox>(patternGroup, "CheckBox4", {16, 131, 200, 18});
-  patternSearchBox->setText("search in SM-pattern");
   smFilterBox->raise();
   transitFilterBox->raise();
   balanceFilterBox->raise();
@@ -140,17 +159,17 @@ void TForm2::CreateControls() {
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(variantModeBox, &QComboBox::currentTextChanged, this,
           [this](const QString& t) { qz::SetVariantMode(e_, FromQ(t)); });
-  connect(transitLimitBox, &QComboBox::editTextChanged, this, &TForm2::TransitLimitChange);
-  connect(transitFilterBox, &QCheckBox::toggled, this, &TForm2::TransitFilterClick);
-  connect(smFilterBox, &QCheckBox::toggled, this, &TForm2::SmFilterClick);
-  connect(balanceFilterBox, &QCheckBox::toggled, this, &TForm2::BalanceFilterClick);
+  connect(transitLimitBox, &QComboBox::editTextChanged, this, &FilterDialog::TransitLimitChange);
+  connect(transitFilterBox, &QCheckBox::toggled, this, &FilterDialog::TransitFilterClick);
+  connect(smFilterBox, &QCheckBox::toggled, this, &FilterDialog::SmFilterClick);
+  connect(balanceFilterBox, &QCheckBox::toggled, this, &FilterDialog::BalanceFilterClick);
   connect(patternSearchBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetPatternSearch(e_, on); });
   connect(clearBalanceButton, &QPushButton::clicked, this, [this] {
     for (QCheckBox* box : balanceLineBoxes) box->setChecked(false);
   });
 }
 
-void TForm2::RebuildPatternEditor() {
+void FilterDialog::RebuildPatternEditor() {
   editor_->RebuildPatternEditor(false);
   // The search in the pattern needs a complete line assignment.
   patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && e_.deck.LineAssignmentValid == 1);
@@ -158,29 +177,29 @@ void TForm2::RebuildPatternEditor() {
   qz::SetPatternSearch(e_, patternSearchBox->isChecked());
 }
 
-void TForm2::ResetHexagramLabels() { editor_->ResetHexagramLabels(); }
-void TForm2::HideCardLabels() { editor_->HideCardLabels(); }
+void FilterDialog::ResetHexagramLabels() { editor_->ResetHexagramLabels(); }
+void FilterDialog::HideCardLabels() { editor_->HideCardLabels(); }
 
-void TForm2::showEvent(QShowEvent* event) {
+void FilterDialog::showEvent(QShowEvent* event) {
   qz::NormalizeFilterSettings(e_);
   RebuildPatternEditor();
   RefreshFilterDialog();
   QDialog::showEvent(event);
 }
 
-void TForm2::done(int result) {
+void FilterDialog::done(int result) {
   TakeShufflingDepth();
   RefreshFilterDialog();
   QDialog::done(result);
 }
 
-void TForm2::SetTextColour(QLabel* label, bool normal) {
+void FilterDialog::SetTextColour(QLabel* label, bool normal) {
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, normal ? palette().color(QPalette::WindowText) : figures::InactiveCaption());
   label->setPalette(pal);
 }
 
-void TForm2::RefreshFilterDialog() {
+void FilterDialog::RefreshFilterDialog() {
   const bool valid = e_.deck.LineAssignmentValid == 1;
   variantModeBox->setCurrentText(ToQ(e_.settings.variantMode));
   transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
@@ -199,22 +218,22 @@ void TForm2::RefreshFilterDialog() {
   emit summaryChanged();
 }
 
-void TForm2::TransitLimitChange(const QString& text) {
+void FilterDialog::TransitLimitChange(const QString& text) {
   static const QRegularExpression integer("^\\s*[+-]?\\d+\\s*$");
   if (!integer.match(text).hasMatch()) {
-    message_(this, "'" + text + "' is not a valid integer value");
+    message_(this, tr("'%1' is not a valid integer value").arg(text));
     return;
   }
   qz::SetTransitLimit(e_, FromQ(text.trimmed()));
 }
 
-void TForm2::TransitFilterClick(bool checked) {
+void FilterDialog::TransitFilterClick(bool checked) {
   qz::SetTransitFilter(e_, checked);
   SetTextColour(transitLabel, checked);
   transitLimitBox->setEnabled(checked);
 }
 
-void TForm2::SmFilterClick(bool checked) {
+void FilterDialog::SmFilterClick(bool checked) {
   qz::SetSmFilter(e_, checked);
   editor_->SetActive(checked);
   patternSearchBox->setEnabled(checked && e_.deck.LineAssignmentValid == 1);
@@ -223,31 +242,31 @@ void TForm2::SmFilterClick(bool checked) {
   }
 }
 
-void TForm2::BalanceFilterClick(bool checked) {
+void FilterDialog::BalanceFilterClick(bool checked) {
   qz::SetHexBalanceFilter(e_, checked);
   EnableBalanceGroup(checked);
 }
 
-void TForm2::BalanceLineClick(int line, bool checked) {
+void FilterDialog::BalanceLineClick(int line, bool checked) {
   qz::SetBalanceLine(e_, line, checked);
   ShowBalanceLabel();
 }
 
-void TForm2::ShowBalanceLabel() {
+void FilterDialog::ShowBalanceLabel() {
   QString text = "HB:(";
   for (int k = 0; k < 6; ++k) text += QString(k ? "/" : "") + (balanceLineBoxes[k]->isChecked() ? "=" : "?");
   balanceLabel->setText(text + ")");
   balanceLabel->adjustSize();
 }
 
-void TForm2::EnableBalanceGroup(bool on) {
+void FilterDialog::EnableBalanceGroup(bool on) {
   SetTextColour(balanceLabel, on);
   clearBalanceButton->setEnabled(on);
   for (QCheckBox* box : balanceLineBoxes) box->setEnabled(on);
   UpdateBalanceBoxes();
 }
 
-void TForm2::UpdateBalanceBoxes() {
+void FilterDialog::UpdateBalanceBoxes() {
   for (int n = 1; n <= 6; ++n) {
     QCheckBox* box = balanceLineBoxes[n - 1];
     if (qz::BalanceLineBlocked(e_, n)) {
@@ -259,7 +278,7 @@ void TForm2::UpdateBalanceBoxes() {
   }
 }
 
-void TForm2::TakeShufflingDepth() {
+void FilterDialog::TakeShufflingDepth() {
   // A text the engine does not take shows the depth it set instead.
   const QString text = depthBox->currentText();
   const bool taken = qz::SetShuffleDepth(e_, FromQ(text));
