@@ -483,7 +483,8 @@ void TForm1::Open1Click() {
 void TForm1::OpenTaskFile(const QString& path) {
   if (e_.run.IsBusy()) return;
   qz::Text line;
-  const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line);
+  qz::CutTail cut;
+  const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line, qz::TaskSource::kRegularFile, &cut);
   if (!read) {
     ShowFileError(read.error);
     return;
@@ -499,10 +500,19 @@ void TForm1::OpenTaskFile(const QString& path) {
                            .arg(ToQ(notation.from), words, notation.meaningless.size() == 1 ? "means" : "mean", path));
     return;
   }
+  // A file with no card of the notation in use (a picture, any binary file)
+  // leaves the task as it was.
+  const qz::Text before = e_.task;
   qz::LoadTaskText(e_, notation.text);
+  if (qz::StripBlanks(e_.task).empty()) {
+    qz::LoadTaskText(e_, before);
+    hooks_.showMessage(this, "The task is empty: no token of the notation in use was found.\n" + path);
+    return;
+  }
   SyncTask();
   SyncGrid();
   RefreshSummary();
+  if (cut) hooks_.showMessage(this, QString::fromLocal8Bit(qz::DescribeCutTail(LocalPath(path), cut).c_str()) + ".");
   if (notation.kind == qz::TaskNotation::Kind::kConverted)
     hooks_.showMessage(this, QString("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
                                  .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
