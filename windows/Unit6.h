@@ -89,7 +89,8 @@ class TForm6 : public QDialog {
 
   qz::Engine& e_;
   MessageHook message_;
-  qz::OptionsWork work_;  // the ranks in use and their places, as the dialog shows them
+  qz::OptionsWork work_;      // the ranks in use and their places, as the dialog shows them
+  qz::OptionsBackup backup_;  // the settings as the dialog found them, for Cancel
 
   QLabel* notationLabel;
   QComboBox* notationBox;
@@ -112,6 +113,7 @@ class TForm6 : public QDialog {
   QLabel* clearLabel;
   QComboBox* clearThresholdBox;
   QPushButton* okButton;
+  QPushButton* cancelButton;
   QTimer* cancelTimer;
 
   QCheckBox* rankBoxes_[12] = {};
