@@ -50,7 +50,9 @@ TEST(LogMend, TheNextRunMendsACutLogAndSaysSoOnce) {
                                        "its last whole block"});
     const std::string log = ReadFile(dir.file("all.log"));
     EXPECT_EQ(log.substr(0, whole.size()), whole);
-    EXPECT_EQ(test::WholeBlocks(log), 49 + 50);
+    // The new run's blocks follow the last whole one, its first head line whole.
+    EXPECT_EQ(log.substr(whole.size(), 4), "1.\r\n");
+    EXPECT_EQ(test::WholeBlocks(log.substr(whole.size())), 50);
     EXPECT_EQ(ReadFile(dir.file("all.log.cut")), cut);
 
     const auto again = RunBatch(dir.path(), run);
