@@ -28,7 +28,11 @@ void AppendToLog(Engine& e, LogFile& log, const std::string_view* lines, int cou
 }
 
 void OpenLog(Engine& e, LogFile& log, const std::string& path) {
-  if (IoStatus s = log.Open(path); !s) LogFailed(e, s);
+  if (IoStatus s = log.Open(path); !s) {
+    LogFailed(e, s);
+    return;
+  }
+  if (LogMend mend; log.TakeMend(mend)) e.view->LogMended(mend);
 }
 
 void CloseLog(Engine& e, LogFile& log) {

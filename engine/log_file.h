@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io.h"
+#include "log_tail.h"
 #include "text.h"
 
 namespace qz {
@@ -16,7 +17,9 @@ namespace qz {
 // with O_APPEND when it grows large and on Flush, so that writers sharing the
 // file (another qzc-batch, the program) never tear each other's blocks and a
 // crash leaves whole blocks only. A write that fails cuts the file back to its
-// size before that write, closes it and reports once.
+// size before that write, closes it and reports once. A log that a kill left
+// ending in a block cut short is mended when opened: the cut bytes are moved
+// to "<log>.cut" and the log goes on after its last whole block.
 class LogFile {
  public:
   LogFile() = default;
@@ -25,6 +28,8 @@ class LogFile {
   LogFile& operator=(const LogFile&) = delete;
 
   IoStatus Open(const std::string& path);
+  // What the last Open mended, once: true with `mend` set when it cut a log back.
+  bool TakeMend(LogMend& mend);
   // One result block: its lines, each ended by CR LF here.
   IoStatus Append(const Text* lines, int count);
   IoStatus Append(const std::string_view* lines, int count);
@@ -37,6 +42,7 @@ class LogFile {
  private:
   template <typename Line>
   IoStatus AppendBlock(const Line* lines, int count);
+  IoStatus MendCutTail(size_t size);
   IoStatus WritePending();
   void Drop();
 
@@ -46,6 +52,8 @@ class LogFile {
   std::string path_;
   std::string pending_;            // whole blocks not yet written
   std::vector<size_t> blockEnds_;  // where each of them ends in pending_
+  LogMend mend_;
+  bool mended_ = false;
 };
 
 }  // namespace qz

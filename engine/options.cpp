@@ -155,6 +155,13 @@ OptionsSnapshot TakeOptionsSnapshot(const Engine& e) {
   return {e.settings.notationName, e.settings.rankLetters, e.settings.lineAssignment};
 }
 
+OptionsBackup TakeOptionsBackup(const Engine& e) { return {e.settings, e.deck}; }
+
+void RestoreOptions(Engine& e, const OptionsBackup& backup) {
+  e.settings = backup.settings;
+  e.deck = backup.deck;
+}
+
 // The pattern and the hex balance were chosen for the old ranks and lines.
 // The search in the pattern goes too: left on over an empty pattern it would
 // count every converged chain and write none.

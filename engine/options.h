@@ -81,6 +81,16 @@ struct OptionsSnapshot {
 
 OptionsSnapshot TakeOptionsSnapshot(const Engine& e);
 
+// Everything the dialog changes while it is open (the settings and the deck's
+// derived values): taken as it opens, put back when it is cancelled, so that
+// only Ok keeps what was done in it.
+struct OptionsBackup {
+  Settings settings;
+  DeckInfo deck;
+};
+OptionsBackup TakeOptionsBackup(const Engine& e);
+void RestoreOptions(Engine& e, const OptionsBackup& backup);
+
 // Brings the SM filter, the pattern search columns, the card grid and the task
 // in line with the ranks and the line assignment the dialog left behind.
 // Returns false (and touches nothing) when nothing changed.

@@ -54,6 +54,8 @@ constexpr char kNotATaskFile[] = "Not a regular file: a task is read from a regu
 constexpr char kNotATaskSource[] = "Neither a regular file nor a pipe: a task is read from one of those";
 constexpr char kSilentPipe[] = "Nothing came through the pipe: no process writes to it";
 constexpr char kNoPipeReader[] = "No process reads from the pipe";
+constexpr char kOnlyBlockCut[] =
+    "The file ends with a result block cut short, and holds no whole block before it to take the task from";
 
 // Waits up to kPipeWaitSeconds for the pipe to have data or be closed; false
 // when it stayed silent.
@@ -78,7 +80,7 @@ Text ChooseTaskLine(std::string_view content) {
   return LooksLikeUtf8(used) ? Utf8ToCp1251(used) : Text(used);
 }
 
-IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source) {
+IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source, CutTail* cut) {
   // O_NONBLOCK: opening a FIFO never waits for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return IoStatus::Fail(path, errno);
@@ -117,7 +119,12 @@ IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source) {
     for (ssize_t i = 0; i < got && lineEnds < 2; ++i) lineEnds += buffer[i] == '\n';
     content.append(buffer, size_t(got));
   }
+  CutTail found;
+  if (cut && !pipe) found = FindFileCutTail(fd, size_t(st.st_size));
   if (close(fd) != 0) return IoStatus::Fail(path, errno);
+  if (cut) *cut = found;
+  // Its first block is the one cut short: its chain may be cut too.
+  if (found && found.at == 0) return IoStatus::FailMessage(path, kOnlyBlockCut);
   // The line used must have been read whole.
   std::string_view head = content;
   if (head.substr(0, kUtf8Bom.size()) == kUtf8Bom) head.remove_prefix(kUtf8Bom.size());

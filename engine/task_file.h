@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "io.h"
+#include "log_tail.h"
 #include "text.h"
 
 namespace qz {
@@ -23,8 +24,11 @@ inline constexpr int kPipeWaitSeconds = 5;
 
 // Reads the whole file and closes it before anything else is touched. Nothing
 // here waits on a pipe without a partner: opening never blocks, and a pipe
-// silent for kPipeWaitSeconds is reported.
-IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source = TaskSource::kRegularFile);
+// silent for kPipeWaitSeconds is reported. With `cut` given, a log or saved
+// result whose last block was cut short is found (left empty for a pipe): its
+// whole blocks are read, and one that holds no whole block is refused.
+IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source = TaskSource::kRegularFile,
+                      CutTail* cut = nullptr);
 // Writes the task text as one CR LF line. A pipe that no process reads is
 // reported, not waited on.
 IoStatus WriteTaskFile(const std::string& path, const Text& task);

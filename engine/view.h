@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "io.h"
+#include "log_tail.h"
 #include "text.h"
 
 namespace qz {
@@ -39,6 +40,9 @@ class EngineView {
 
   // A file failed; the operation was abandoned or goes on without the file.
   virtual void FileError(const IoError&) {}
+  // A log ended with a block cut short and was mended as it was opened
+  // (DescribeLogMend says so); the Run goes on with it.
+  virtual void LogMended(const LogMend&) {}
   // A message for the user, such as "'x' is not a valid integer value".
   virtual void Message(const Text&) {}
 };

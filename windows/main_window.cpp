@@ -528,7 +528,8 @@ void MainWindow::OpenTask() {
 void MainWindow::OpenTaskFile(const QString& path) {
   if (e_.run.IsBusy()) return;
   qz::Text line;
-  const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line);
+  qz::CutTail cut;
+  const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line, qz::TaskSource::kRegularFile, &cut);
   if (!read) {
     ShowFileError(read.error);
     return;
@@ -547,10 +548,19 @@ void MainWindow::OpenTaskFile(const QString& path) {
     hooks_.showMessage(this, text.arg(ToQ(notation.from), words, path));
     return;
   }
+  // A file with no card of the notation in use (a picture, any binary file)
+  // leaves the task as it was.
+  const qz::Text before = e_.task;
   qz::LoadTaskText(e_, notation.text);
+  if (qz::StripBlanks(e_.task).empty()) {
+    qz::LoadTaskText(e_, before);
+    hooks_.showMessage(this, tr("The task is empty: no token of the notation in use was found.") + "\n" + path);
+    return;
+  }
   SyncTask();
   SyncGrid();
   RefreshSummary();
+  if (cut) hooks_.showMessage(this, QString::fromLocal8Bit(qz::DescribeCutTail(LocalPath(path), cut).c_str()) + ".");
   if (notation.kind == qz::TaskNotation::Kind::kConverted)
     hooks_.showMessage(this, tr("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
                                  .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));

@@ -152,13 +152,19 @@ void OptionsDialog::CreateControls() {
   clearThresholdBox->setEditable(true);
   for (int n = 1; n <= 10; ++n) clearThresholdBox->addItem(QString::number(1000 * n));
   clearThresholdBox->setEditText("5000");
-  okButton = Make<QPushButton>(this, "Button1", {115, 358, 75, 25});
+  // Enter is Ok wherever the focus stands; "Reset to default" is pressed by
+  // a click or Space only.
+  okButton = Make<QPushButton>(this, "Button1", {72, 358, 75, 25});
   okButton->setDefault(true);
+  cancelButton = Make<QPushButton>(this, "Button3", {158, 358, 75, 25});
+  cancelButton->setAutoDefault(false);
+  resetButton->setAutoDefault(false);
   cancelTimer = new QTimer(this);
   cancelTimer->setObjectName("Timer1");
   cancelTimer->setInterval(1);
 
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(resetButton, &QPushButton::clicked, this, &OptionsDialog::ResetClick);
   connect(pages, &QTabWidget::currentChanged, tickGrid, qOverload<>(&QWidget::update));
   connect(markTransitsBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetMarkTransits(e_, on); });
@@ -182,6 +188,7 @@ void OptionsDialog::Retranslate() {
   deleteSpacesBox->setText(tr("delete spaces"));
   clearLabel->setText(tr("Clear at RN > "));
   okButton->setText(tr("Ok"));
+  cancelButton->setText(tr("Cancel"));
   ShowUnassigned();
   for (QLabel* label : {notationLabel, outputLabel, clearLabel}) label->adjustSize();
   // A longer caption pushes its box to the right, never under it.
@@ -256,6 +263,7 @@ void OptionsDialog::CreateRunTimeControls() {
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {
+  backup_ = qz::TakeOptionsBackup(e_);
   cancelTimer->start();
   notationBox->setCurrentText(ToQ(e_.settings.notationName));
   ShowNotation();
@@ -274,13 +282,22 @@ void OptionsDialog::showEvent(QShowEvent* event) {
   clearThresholdBox->setEditText(QString::number(e_.settings.clearThreshold));
   SetSelected(0);
   QDialog::showEvent(event);
+  okButton->setFocus();
 }
 
+// Ok writes the working copy back; Cancel, Esc and the close box drop it and
+// put back the settings as they were when the dialog opened.
 void OptionsDialog::done(int result) {
   if (dragRank_ != 0) Cancel();
   SetSelected(0);
-  qz::CloseOptions(e_, work_);
   cancelTimer->stop();
+  cancelled_ = false;
+  if (result == QDialog::Accepted) {
+    qz::CloseOptions(e_, work_);
+  } else {
+    qz::RestoreOptions(e_, backup_);
+    emit clearCaptionChanged("Clear at RN > " + QString::number(e_.settings.clearThreshold));
+  }
   QDialog::done(result);
 }
 

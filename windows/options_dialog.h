@@ -92,7 +92,8 @@ class OptionsDialog : public QDialog {
 
   qz::Engine& e_;
   MessageHook message_;
-  qz::OptionsWork work_;  // the ranks in use and their places, as the dialog shows them
+  qz::OptionsWork work_;      // the ranks in use and their places, as the dialog shows them
+  qz::OptionsBackup backup_;  // the settings as the dialog found them, for Cancel
 
   QLabel* notationLabel;
   QComboBox* notationBox;
@@ -115,6 +116,7 @@ class OptionsDialog : public QDialog {
   QLabel* clearLabel;
   QComboBox* clearThresholdBox;
   QPushButton* okButton;
+  QPushButton* cancelButton;
   QTimer* cancelTimer;
 
   QCheckBox* rankBoxes_[12] = {};

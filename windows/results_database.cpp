@@ -1,18 +1,40 @@
 #include "results_database.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <algorithm>
 #include <chrono>
 
 #include "engine.h"
 #include "main_window.h"
+#include "sqlite_db.h"
 #include "version.h"
 #include "window_view.h"
+
+namespace {
+
+// Whether the database takes a write: a file it may only read (its mode, its
+// folder, its medium) is refused when chosen, not at the next Run.
+qz::IoStatus CheckWritable(const std::string& path) {
+  qz::store::Database probe;
+  if (qz::IoStatus opened = probe.Open(path, false); !opened) return opened;
+  // A write that changes nothing, undone: only a statement that writes finds
+  // a database the connection may only read.
+  if (qz::IoStatus begun = probe.Exec("BEGIN IMMEDIATE"); !begun) return begun;
+  const qz::IoStatus written = probe.Exec("DELETE FROM runs WHERE 0");
+  (void)probe.Exec("ROLLBACK");
+  (void)probe.Close();
+  return written;
+}
+
+}  // namespace
 
 ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowHooks hooks)
     : QObject(&window), e_(engine), window_(window), hooks_(std::move(hooks)) {
@@ -31,56 +53,85 @@ ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowH
   file->insertSeparator(before);
   connect(chooseAction, &QAction::triggered, this, &ResultsDatabase::ChooseClick);
   connect(noneAction, &QAction::triggered, this, &ResultsDatabase::NoneClick);
+  statusLabel = new QLabel(&window);
+  statusLabel->setObjectName("DatabaseLabel");
+  window.statusBar()->addPermanentWidget(statusLabel);
   Retranslate();
   // The menu's texts follow the window's language.
   window.installEventFilter(this);
 
-  store_.SetRunRecord(qz::store::RunRecord{std::string("qzc ") + qz::kVersion, std::nullopt, 0});
+  commitClock.setInterval(1000);
+  connect(&commitClock, &QTimer::timeout, this, &ResultsDatabase::ClockTick);
+
+  // A file that cannot be opened now is said so; the choice is kept for the
+  // next start.
+  if (const QString remembered = Remembered(); !remembered.isEmpty())
+    if (auto store = OpenStore(remembered)) Attach(std::move(store), remembered);
+  SyncActions();
+}
+
+ResultsDatabase::~ResultsDatabase() { Detach(); }
+
+QString ResultsDatabase::Remembered() {
+  return QSettings().value(kSettingsKey).toMap().value(QDir::currentPath()).toString();
+}
+
+void ResultsDatabase::Remember(const QString& path) {
+  QVariantMap byFolder = QSettings().value(kSettingsKey).toMap();
+  if (path.isEmpty())
+    byFolder.remove(QDir::currentPath());
+  else
+    byFolder.insert(QDir::currentPath(), path);
+  QSettings().setValue(kSettingsKey, byFolder);
+}
+
+std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QString& path) {
+  auto store = std::make_unique<qz::store::ResultsStore>();
+  const std::string name = QFile::encodeName(path).toStdString();
+  qz::IoStatus opened = store->Open(name);
+  if (opened) opened = CheckWritable(name);
+  if (!opened) {
+    hooks_.showMessage(&window_, FileErrorText(opened.error) +
+                                     (path_.isEmpty() ? tr("\nThe results are not stored in a database.")
+                                                      : tr("\nThe results go on being stored in %1.").arg(path_)));
+    return nullptr;
+  }
+  store->SetRunRecord(qz::store::RunRecord{std::string("qzc ") + qz::kVersion, std::nullopt, 0});
   // Reported after the filing in hand, never from inside a tick.
-  store_.onError = [this](const qz::IoError& error) {
+  store->onError = [this](const qz::IoError& error) {
     QMetaObject::invokeMethod(
         this, [this, error] { ShowError(error); }, Qt::QueuedConnection);
   };
   // Small batches: the window's thread waits for the writer when it falls
   // behind, and a batch of 2000 results is written in about 25 ms, so the
   // events keep flowing under a Run.
-  store_.SetBatchLimits(2000, std::chrono::milliseconds(250));
-  commitClock.setInterval(1000);
-  connect(&commitClock, &QTimer::timeout, this, &ResultsDatabase::ClockTick);
-
-  const QString remembered = QSettings().value(kSettingsKey).toString();
-  if (!remembered.isEmpty()) {
-    // A file that cannot be opened now is said so; the choice is kept for
-    // the next start.
-    const qz::IoStatus opened = store_.Open(QFile::encodeName(remembered).toStdString());
-    if (opened) {
-      path_ = remembered;
-      e_.resultSinks.push_back(&store_);
-      commitClock.start();
-    } else {
-      ShowError(opened.error);
-    }
-  }
-  SyncActions();
+  store->SetBatchLimits(2000, std::chrono::milliseconds(250));
+  return store;
 }
 
-ResultsDatabase::~ResultsDatabase() { Detach(); }
+void ResultsDatabase::Attach(std::unique_ptr<qz::store::ResultsStore> store, const QString& path) {
+  store_ = std::move(store);
+  path_ = path;
+  e_.resultSinks.push_back(store_.get());
+  commitClock.start();
+}
 
 bool ResultsDatabase::Choose(const QString& path) {
-  Detach();
-  // Kept whole: the next session may start in another folder.
+  // Kept whole: a run started elsewhere with this folder's choice stores here.
   const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-  if (!absolute.isEmpty()) {
-    if (const qz::IoStatus opened = store_.Open(QFile::encodeName(absolute).toStdString()); !opened) {
-      ShowError(opened.error);
+  if (absolute.isEmpty()) {
+    Detach();
+  } else {
+    // The database in use stays until the new one is open and writable.
+    auto store = OpenStore(absolute);
+    if (!store) {
       SyncActions();
       return false;
     }
-    path_ = absolute;
-    e_.resultSinks.push_back(&store_);
-    commitClock.start();
+    Detach();
+    Attach(std::move(store), absolute);
   }
-  QSettings().setValue(kSettingsKey, absolute);
+  Remember(absolute);
   SyncActions();
   return true;
 }
@@ -104,24 +155,27 @@ void ResultsDatabase::NoneClick() {
 }
 
 void ResultsDatabase::ClockTick() {
-  if (!store_.isOpen()) return;
+  if (!store_ || !store_->isOpen()) return;
   // The run's row is closed once the Run or step is over: the next one
   // begins a row of its own with the settings and task it runs with.
-  const qz::IoStatus s = e_.run.IsBusy() ? store_.StartCommit() : store_.EndRun();
+  const qz::IoStatus s = e_.run.IsBusy() ? store_->StartCommit() : store_->EndRun();
   (void)s;  // a failure has been reported through onError
 }
 
 void ResultsDatabase::Detach() {
-  std::erase(e_.resultSinks, &store_);
   commitClock.stop();
-  if (store_.isOpen()) (void)store_.Close();
+  if (store_) {
+    std::erase(e_.resultSinks, store_.get());
+    if (store_->isOpen()) (void)store_->Close();
+    store_.reset();
+  }
   path_.clear();
 }
 
 void ResultsDatabase::ShowError(const qz::IoError& error) {
   // Storing has ended with the failure: the database is let go, the lists
   // and logs go on as before.
-  if (!path_.isEmpty() && !store_.status()) Detach();
+  if (store_ && !store_->status()) Detach();
   SyncActions();
   hooks_.showMessage(&window_, FileErrorText(error) + tr("\nThe results are not stored in the database any more."));
 }
@@ -141,4 +195,6 @@ void ResultsDatabase::SyncActions() {
   chooseAction->setText(path_.isEmpty() ? tr("Results &database...")
                                         : tr("Results &database (%1)...").arg(QFileInfo(path_).fileName()));
   noneAction->setEnabled(!path_.isEmpty());
+  statusLabel->setText(path_.isEmpty() ? QString() : tr("Database: %1").arg(QDir::toNativeSeparators(path_)));
+  statusLabel->setVisible(!path_.isEmpty());
 }

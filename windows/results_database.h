@@ -1,17 +1,20 @@
 // File > "Results database...": the file every result of a Run or step is
-// stored in while one is chosen (remembered by QSettings, not qzc.cfg; none
-// by default), and File > "No results database" to stop storing.
+// stored in while one is chosen (remembered by QSettings for the folder the
+// program works in, not in qzc.cfg; none by default), and File > "No results
+// database" to stop storing. The status line names the database in use.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 #include "results_store.h"
 #include "window_hooks.h"
 
 class QAction;
 class MainWindow;
+class QLabel;
 
 namespace qz {
 struct Engine;
@@ -28,12 +31,16 @@ class ResultsDatabase : public QObject {
 
   // The database file in use; empty when none.
   QString path() const { return path_; }
-  // Stores from now on in `path` (and remembers it); a failure is shown and
-  // leaves no database in use. An empty path: none.
+  // Stores from now on in `path` (and remembers it for the working folder).
+  // A file that cannot be opened or written is said so, and the database in
+  // use stays. An empty path: none.
   bool Choose(const QString& path);
 
-  // The QSettings key that remembers the choice.
-  static constexpr const char* kSettingsKey = "resultsDatabase/path";
+  // The QSettings key that remembers the choices: a map from each working
+  // folder (absolute) to its database.
+  static constexpr const char* kSettingsKey = "resultsDatabase/byFolder";
+  // The database remembered for the working folder; empty when none.
+  static QString Remembered();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,14 +53,19 @@ class ResultsDatabase : public QObject {
   void Detach();
   void ShowError(const qz::IoError& error);
   void SyncActions();
+  void Remember(const QString& path);
+  // A store on `path`, opened and found writable; null after showing why not.
+  std::unique_ptr<qz::store::ResultsStore> OpenStore(const QString& path);
+  void Attach(std::unique_ptr<qz::store::ResultsStore> store, const QString& path);
 
   qz::Engine& e_;
   MainWindow& window_;
   WindowHooks hooks_;
-  qz::store::ResultsStore store_;
+  std::unique_ptr<qz::store::ResultsStore> store_;
   QString path_;
   QAction* chooseAction;
   QAction* noneAction;
+  QLabel* statusLabel;
   // Commits the results of a Run about every second and closes the run's row
   // once the Run or step is over.
   QTimer commitClock;

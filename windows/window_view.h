@@ -65,6 +65,7 @@ class WindowView : public QObject, public qz::EngineView {
   void ProgressFinished() override;
   void DeliverPendingEvents() override;
   void FileError(const qz::IoError& error) override;
+  void LogMended(const qz::LogMend& mend) override;
   void Message(const qz::Text& text) override;
 
   // How often a running list is redrawn, with the captions over it: a new

@@ -133,6 +133,10 @@ void StopRules::Fail(std::string error) {
   if (error_.empty()) error_ = std::move(error);
 }
 
+void StopRules::Warn(const std::string& line) const {
+  if (hooks_.warning) hooks_.warning(line);
+}
+
 bool StopRules::TimeUp() const {
   return options_.seconds > 0 && Clock::now() - start_ >= std::chrono::duration<double>(options_.seconds);
 }
@@ -178,6 +182,8 @@ void BatchView::DeliverPendingEvents() {
 }
 
 void BatchView::FileError(const IoError& error) { rules_.Fail(Describe(error)); }
+
+void BatchView::LogMended(const LogMend& mend) { rules_.Warn(DescribeLogMend(mend)); }
 
 void BatchView::Message(const Text& text) { rules_.Fail(Cp1251ToUtf8(text)); }
 

@@ -21,6 +21,8 @@ class StopRules {
 
   void Count(const TickOutcome& outcome);
   void Fail(std::string error);
+  // A line for standard error that does not end the run.
+  void Warn(const std::string& line) const;
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   bool Interrupted() const { return hooks_.interrupt && hooks_.interrupt->load(std::memory_order_relaxed); }
@@ -56,6 +58,7 @@ class BatchView : public EngineView {
   BatchView(Engine& e, StopRules& rules) : e_(e), rules_(rules) {}
   void DeliverPendingEvents() override;
   void FileError(const IoError& error) override;
+  void LogMended(const LogMend& mend) override;
   void Message(const Text& text) override;
 
  private:

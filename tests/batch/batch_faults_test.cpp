@@ -25,9 +25,15 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-// Waits until `ready` holds (or 20 s have gone); false when it never did.
+// Runs that only a fault or a signal ends: a limit no run reaches.
+constexpr char kEndless[] = "1000000000";
+// Far more than a run takes to get anywhere on a loaded machine: only a run
+// that never gets there meets it.
+constexpr auto kWaitLimit = std::chrono::minutes(5);
+
+// Waits until `ready` holds (or kWaitLimit has gone); false when it never did.
 bool WaitFor(const std::function<bool()>& ready) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -73,7 +79,7 @@ TEST(BatchFaults, PlacementsLostDuringTheRun) {
       SCOPED_TRACE(std::string(c.what) + " with threads " + threads);
       TempDir dir;
       WriteFile(dir.file("qzc.cfg"), "RV = Many\r\nrq_asa = 1\r\n");
-      BatchProcess run(dir.path(), {"--task", "** 6п ** 7п ** ", "--threads", threads, "--seconds", "30"});
+      BatchProcess run(dir.path(), {"--task", "** 6п ** 7п ** ", "--threads", threads, "--results", kEndless});
       const std::string log = dir.file("results.log");
       std::string placements;
       const bool started = WaitFor([&] {
@@ -81,8 +87,10 @@ TEST(BatchFaults, PlacementsLostDuringTheRun) {
         return !placements.empty() && fs::exists(log) && fs::file_size(log) > 5000;
       });
       if (started) c.damage(placements);
-      const auto done = run.Wait();
+      if (!started) run.Kill();
+      const auto done = run.WaitUpTo(kWaitLimit);
       ASSERT_TRUE(started);
+      ASSERT_FALSE(done.hung);
       EXPECT_EQ(done.exitCode, 1);
       EXPECT_NE(done.err.find(fs::path(placements).filename().string() + ": "), std::string::npos) << done.err;
       EXPECT_GT(test::WholeBlocks(ReadFile(log)), 0);
@@ -160,12 +168,11 @@ TEST(BatchFaults, KilledRunsLeaveWholeBlocks) {
   TempDir dir;
   WriteFile(dir.file("qzc.cfg"), kSearchConfig);
   const std::string all = dir.file("results.log"), filtered = dir.file("resultsf.log");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
   int kills = 0, cut = 0;
-  while (kills < 40 && std::chrono::steady_clock::now() < deadline) {
+  while (kills < 20) {
     fs::remove(all);
     fs::remove(filtered);
-    BatchProcess run(dir.path(), {"--task", "** ", "--threads", kills % 2 ? "2" : "1", "--seconds", "30"});
+    BatchProcess run(dir.path(), {"--task", "** ", "--threads", kills % 2 ? "2" : "1", "--results", kEndless});
     std::error_code ec;
     const bool writing = WaitFor([&] { return fs::file_size(all, ec) > 0 && !ec; });
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
@@ -184,7 +191,6 @@ TEST(BatchFaults, KilledRunsLeaveWholeBlocks) {
       }
     }
   }
-  EXPECT_GE(kills, 10);
   EXPECT_LE(cut, 4) << "of " << kills << " kills";
 }
 
@@ -311,8 +317,8 @@ TEST(BatchFaults, ClosedPipeOnTheOutputEndsTheRunCleanly) {
     test::ClosedPipe closed;
     std::vector<std::string> args;
   } cases[] = {
-      {"stderr, one engine", test::ClosedPipe::kErr, {"--threads", "1", "--seconds", "20", "--all", "all.log"}},
-      {"stderr, two engines", test::ClosedPipe::kErr, {"--threads", "2", "--seconds", "20", "--all", "all.log"}},
+      {"stderr, one engine", test::ClosedPipe::kErr, {"--threads", "1", "--results", kEndless, "--all", "all.log"}},
+      {"stderr, two engines", test::ClosedPipe::kErr, {"--threads", "2", "--results", kEndless, "--all", "all.log"}},
       {"stdout", test::ClosedPipe::kOut, {"--variants-only"}},
   };
   for (const auto& c : cases) {
@@ -321,7 +327,7 @@ TEST(BatchFaults, ClosedPipeOnTheOutputEndsTheRunCleanly) {
     std::vector<std::string> args = {"--task", "** 6п ** "};
     args.insert(args.end(), c.args.begin(), c.args.end());
     BatchProcess run(dir.path(), args, c.closed);
-    const auto done = run.WaitUpTo(std::chrono::seconds(15));
+    const auto done = run.WaitUpTo(kWaitLimit);
     ASSERT_FALSE(done.hung);
     EXPECT_EQ(done.exitCode, 1);
     EXPECT_TRUE(PlacementsFile(dir.path()).empty());

@@ -298,7 +298,7 @@ TEST(BatchProgramTest, InterruptStopsCleanly) {
   for (const char* threads : {"1", "2"}) {
     TempDir dir;
     BatchProcess run(dir.path(), {"--task", "** ", "--threads", threads, "--all", "all.log"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (std::chrono::steady_clock::now() < deadline &&
            (!fs::exists(dir.file("all.log")) || fs::file_size(dir.file("all.log")) < 20000))
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -381,7 +381,7 @@ TEST(BatchProgramTest, TaskInTheOtherNotation) {
 TEST(BatchProgramTest, VariantsOnlyInterruptedSaysSo) {
   TempDir dir;
   BatchProcess run(dir.path(), {"--task", "** 6п ** 7п ** 8п ** 9п ** Xп ** 6ч ** 7ч ** 8ч **", "--variants-only"});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (std::chrono::steady_clock::now() < deadline &&
          (!fs::exists(dir.file("variants")) || fs::file_size(dir.file("variants")) < 1000000))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

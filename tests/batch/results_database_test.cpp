@@ -309,12 +309,13 @@ TEST(ResultsDatabase, FullDiskEndsTheRunWithOneMessage) {
     WriteFile(dir.file("qzc.cfg"), kPlainConfig);
     std::unique_ptr<test::BatchProcess> run;
     {
+      // Far more results than 4 MB hold: the disk fills whatever the pace.
       const test::DiskFullAfter limit(4000000);
       run = std::make_unique<test::BatchProcess>(
-          dir.path(),
-          std::vector<std::string>{"--task", "** ", "--threads", threads, "--seconds", "60", "--db", "r.db", "-q"});
+          dir.path(), std::vector<std::string>{"--task", "** ", "--threads", threads, "--results", "100000000", "--db",
+                                               "r.db", "-q"});
     }
-    const auto done = run->WaitUpTo(std::chrono::seconds(60));
+    const auto done = run->WaitUpTo(std::chrono::minutes(10));
     EXPECT_FALSE(done.hung);
     EXPECT_EQ(done.exitCode, 1);
     EXPECT_EQ(done.err.rfind("qzc-batch: results database r.db: ", 0), 0U) << done.err;
@@ -338,7 +339,9 @@ TEST(ResultsDatabase, FullDiskEndsTheRunWithOneMessage) {
 TEST(ResultsDatabase, CheckpointsFollowTheRunAndBoundTheLog) {
   TempDir dir;
   WriteFile(dir.file("qzc.cfg"), "rq_asa = 0\r\nrq_asf = 0\r\nsd_t = 10\r\n");
-  test::BatchProcess run(dir.path(), {"--task", "** ", "--threads", "1", "--seconds", "60", "--db", "r.db", "-q"});
+  // A run far longer than it takes to store 48 MB; it is stopped once it has.
+  test::BatchProcess run(dir.path(),
+                         {"--task", "** ", "--threads", "1", "--results", "100000000", "--db", "r.db", "-q"});
   auto size = [](const std::string& file) {
     std::error_code error;
     const uintmax_t bytes = fs::file_size(file, error);
@@ -346,14 +349,15 @@ TEST(ResultsDatabase, CheckpointsFollowTheRunAndBoundTheLog) {
   };
   constexpr uintmax_t kMegabyte = 1 << 20;
   uintmax_t database = 0, largestLog = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  // A limit far beyond what storing 48 MB takes on a loaded machine.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(15);
   while (database < 48 * kMegabyte && std::chrono::steady_clock::now() < deadline) {
     largestLog = std::max(largestLog, size(dir.file("r.db-wal")));
     database = size(dir.file("r.db"));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   run.Interrupt();
-  const auto done = run.WaitUpTo(std::chrono::seconds(60));
+  const auto done = run.WaitUpTo(std::chrono::minutes(10));
   ASSERT_EQ(done.exitCode, 0) << done.err;
   EXPECT_GE(database, 48 * kMegabyte);
   EXPECT_LT(largestLog, 160 * kMegabyte);

@@ -108,11 +108,13 @@ TEST(StatsFileTest, ParallelRunMatchesItsLog) {
 
 TEST(StatsFileTest, SnapshotsWhileRunningThenTheFinalCounts) {
   TempDir dir;
-  BatchProcess run(dir.path(), {"--task", "** ", "--threads", "1", "--seconds", "4", "--quiet", "--all", "all.txt",
-                                "--stats", "stats.json", "--stats-every", "0.1"});
+  // A run that only Ctrl+C ends, once a snapshot has shown.
+  BatchProcess run(dir.path(), {"--task", "** ", "--threads", "1", "--results", "1000000000", "--quiet", "--all",
+                                "all.txt", "--stats", "stats.json", "--stats-every", "0.1"});
   // A snapshot with results shows before the end; whole every time it is read.
   bool snapshot = false;
-  for (int k = 0; k < 300 && !snapshot; ++k) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (!snapshot && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const std::string json = ReadFile(dir.file("stats.json"));
     if (json.empty()) continue;
@@ -120,7 +122,8 @@ TEST(StatsFileTest, SnapshotsWhileRunningThenTheFinalCounts) {
     snapshot = json.find("\"finished\": false") != std::string::npos && NumberAfter(json, "results") > 0;
   }
   EXPECT_TRUE(snapshot);
-  const Finished f = run.WaitUpTo(std::chrono::seconds(60));
+  run.Interrupt();
+  const Finished f = run.WaitUpTo(std::chrono::minutes(5));
   ASSERT_EQ(f.exitCode, 0) << f.err;
   ExpectStatsOfLog(ReadFile(dir.file("stats.json")), ReadFile(dir.file("all.txt")));
 }

@@ -220,6 +220,9 @@ class MainWindowTest : public QObject {
   void menusHaveMnemonicsAndKeys();
   void runAndStepHaveTheirKeys();
   void aFileNamedOnTheCommandLineIsOpened();
+  void openOfALogWithACutTailNamesTheCut();
+  void openOfAPictureSaysWhatWasWrong();
+  void aCutLogIsMendedOnceAndSaidSo();
   void breakConfirmationDefaultsToNoAfterAYes();
   void optionsDialogRebuildsTheGrid();
   void aboutShowsTheBoxWhenIdle();
@@ -1065,6 +1068,82 @@ void MainWindowTest::aboutShowsTheBoxWhenIdle() {
   s.action("About1")->trigger();
   QVERIFY(shown);
   QVERIFY(!s.forms.aboutBox->isVisible());
+}
+
+// A log as a killed run leaves it: whole blocks, then the start of one.
+QByteArray WholeBlockOf(const qz::Engine& e, int n) {
+  return QByteArray::number(n) + ".\r\n   " + QByteArray::fromStdString(e.deck.DeckText) + "\r\n   " +
+         QByteArray::fromStdString(qz::Utf8ToCp1251("P(п,б,к,ч) = {0.30, 0.30, 0.20, 0.10};   F(0)=   ")) + "\r\n";
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// File > Open of a log whose last block was cut short takes the task from
+// its whole blocks and names the cut; with no whole block it takes nothing.
+void MainWindowTest::openOfALogWithACutTailNamesTheCut() {
+  Session s;
+  s.press("6п");
+  s.press("**");
+  const QByteArray cut = WholeBlockOf(s.e(), 2).left(30);
+  WriteBytes(s.path("results.log"), WholeBlockOf(s.e(), 1) + cut);
+  s.window().OpenTaskFile(s.path("results.log"));
+  QCOMPARE(s.task().count(' '), 36);
+  QCOMPARE(s.messages.size(), 1);
+  QCOMPARE(s.messages[0], s.path("results.log") +
+                              QString(" ends with a block cut short (%1 bytes after its last whole block); only its "
+                                      "whole blocks are read.")
+                                  .arg(cut.size()));
+
+  const QString task = s.task();
+  WriteBytes(s.path("only.log"), cut);
+  s.window().OpenTaskFile(s.path("only.log"));
+  QCOMPARE(s.task(), task);
+  QCOMPARE(s.messages.size(), 2);
+  QVERIFY2(s.messages[1].contains("cut short") && s.messages[1].contains("only.log"), qPrintable(s.messages[1]));
+}
+
+// A picture or any binary file holds no card: said, and the task is kept.
+void MainWindowTest::openOfAPictureSaysWhatWasWrong() {
+  Session s;
+  s.press("6п");
+  s.press("**");
+  const QByteArray png(
+      "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1f\xf3\xff"
+      "a",
+      33);
+  for (const QByteArray& content : {png, QByteArray(4096, '\0')}) {
+    s.messages.clear();
+    WriteBytes(s.path("picture.png"), content);
+    s.window().OpenTaskFile(s.path("picture.png"));
+    QCOMPARE(s.task(), QString::fromUtf8("6п ** "));
+    QCOMPARE(s.messages,
+             QStringList{"The task is empty: no token of the notation in use was found.\n" + s.path("picture.png")});
+  }
+}
+
+// A Run or step opening a log that a kill left cut short moves the cut
+// bytes beside it, goes on after its last whole block and says so once.
+void MainWindowTest::aCutLogIsMendedOnceAndSaidSo() {
+  Session s;
+  s.press("**");
+  const QByteArray whole = WholeBlockOf(s.e(), 1), cut = WholeBlockOf(s.e(), 2).left(50);
+  WriteBytes(s.path("resultsf.log"), whole + cut);
+  for (int k = 0; k < 50 && s.e().run.RN == 0; ++k) QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  QVERIFY(s.e().run.RN > 0);
+  QCOMPARE(s.messages.size(), 1);
+  QCOMPARE(s.messages[0],
+           QString("resultsf.log ended with a block cut short (50 bytes, from a run stopped while writing "
+                   "it): they were moved to resultsf.log.cut, and the log goes on after its last whole "
+                   "block."));
+  QCOMPARE(ReadFile(s.path("resultsf.log.cut")), cut);
+  const QByteArray log = ReadFile(s.path("resultsf.log"));
+  QVERIFY(log.startsWith(whole + "1.\r\n"));
+  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  QCOMPARE(s.messages.size(), 1);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -2,6 +2,7 @@
 // lines, "Reset to default", the output options and what closing leaves.
 #include "options_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -130,6 +131,62 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(e->deck.LineAssignmentValid, uint8_t(1));
     QVERIFY(!e->run.variantsReady);
     QVERIFY(!qz::ApplyOptionsChange(*e, snapshot));
+  }
+
+  // Enter on first opening is Ok, never "Reset to default": a deck of ten
+  // ranks stays so.
+  void enterIsOk() {
+    Open();
+    RankBox(k5)->click();
+    form->accept();
+    QCOMPARE(e->deck.DeckSize, 40);
+    const qz::Settings before = e->settings;
+    Open();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && focus != Find<QPushButton>("Button2"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(e->settings, before);
+    QCOMPARE(e->deck.DeckSize, 40);
+  }
+
+  // Cancel, Esc and the close box drop what was done in the dialog; only Ok
+  // writes it back.
+  void cancelKeepsTheSettings() {
+    for (const char* way : {"Cancel", "Esc", "close"}) {
+      QSignalSpy caption(form.get(), &OptionsDialog::clearCaptionChanged);
+      const qz::Settings settings = e->settings;
+      const qz::DeckInfo deck = e->deck;
+      Open();
+      RankBox(k5)->click();
+      RankBox(kQ)->click();
+      Drag(k9, Centre(OptionsDialog::TargetCellAt(5, 2)));
+      Find<QCheckBox>("CheckBox1")->click();
+      Find<QComboBox>("ComboBox3")->setEditText("700");
+      Find<QPushButton>("Button2")->click();
+      if (QString(way) == "Cancel") {
+        auto* cancel = form->findChild<QPushButton*>("Button3");
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QString("Cancel"));
+        cancel->click();
+      } else if (QString(way) == "Esc") {
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+      } else {
+        form->close();
+      }
+      QVERIFY(!form->isVisible());
+      QCOMPARE(e->settings, settings);
+      QCOMPARE(e->deck.DeckSize, deck.DeckSize);
+      QCOMPARE(e->deck.DeckText, deck.DeckText);
+      QCOMPARE(e->deck.LineAssignmentValid, deck.LineAssignmentValid);
+      QCOMPARE(caption.last().at(0).toString(), QString("Clear at RN > 5000"));
+    }
+    // Ok keeps them.
+    Open();
+    RankBox(k5)->click();
+    Find<QPushButton>("Button1")->click();
+    QCOMPARE(e->deck.DeckSize, 40);
   }
 
   void uncheckingARankEmptiesItsTarget() {

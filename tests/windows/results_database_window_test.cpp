@@ -2,8 +2,12 @@
 // in the chosen file, the choice is remembered (QSettings in test mode) and
 // "No results database" stops the storing; a file that cannot be a database
 // is reported.
+#include <unistd.h>
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -36,7 +40,7 @@ QByteArray Blocks(const QString& db, const char* sql) {
 }
 
 struct Session : WindowSession {
-  Session() : WindowSession(20240601) {}
+  explicit Session(const std::function<void(const QString&)>& prepare = {}) : WindowSession(20240601, prepare) {}
   ResultsDatabase& database() { return *window().findChild<ResultsDatabase*>("ResultsDatabase"); }
   QAction* action(const char* name) { return find<QAction>(name); }
   void press(const char* utf8Caption) {
@@ -60,8 +64,10 @@ class ResultsDatabaseWindowTest : public QObject {
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() { QSettings().clear(); }
   void stepStoresItsResults();
-  void choiceIsRememberedUntilNone();
+  void choiceBelongsToTheWorkingFolder();
   void fileThatIsNoDatabaseIsReported();
+  void fileThatIsNoDatabaseKeepsTheOneInUse();
+  void readOnlyDatabaseIsRefusedWhenChosen();
 };
 
 void ResultsDatabaseWindowTest::stepStoresItsResults() {
@@ -88,26 +94,38 @@ void ResultsDatabaseWindowTest::stepStoresItsResults() {
   const QByteArray first = Blocks(db, "SELECT block FROM results ORDER BY id LIMIT 1");
   QVERIFY(first.startsWith("1.\r\n"));
   QCOMPARE(s.messages, QStringList());
-  QVERIFY(QSettings().value(ResultsDatabase::kSettingsKey).toString() == db);
+  QCOMPARE(ResultsDatabase::Remembered(), db);
+  QCOMPARE(s.find<QLabel>("DatabaseLabel")->text(), "Database: " + QDir::toNativeSeparators(db));
 }
 
-void ResultsDatabaseWindowTest::choiceIsRememberedUntilNone() {
-  QTemporaryDir shared;
+// The choice is the working folder's: a session in another folder stores in
+// no database (or its own), the first folder's next session in the same one.
+void ResultsDatabaseWindowTest::choiceBelongsToTheWorkingFolder() {
+  QTemporaryDir shared, home;
   const QString db = shared.filePath("kept.db");
+  const auto atHome = [&home](const QString&) { QDir::setCurrent(home.path()); };
   {
-    Session s;
+    Session s(atHome);
     s.fileAnswer = [&db](QFileDialog&) { return db; };
     s.action("ResultsDatabase1")->trigger();
     QCOMPARE(s.database().path(), db);
   }
-  Session s;  // another folder: the database is the same file
+  {
+    Session s;  // another folder
+    QVERIFY(s.database().path().isEmpty());
+    QVERIFY(!s.find<QLabel>("DatabaseLabel")->isVisibleTo(&s.window()));
+    s.press("**");
+    s.stepToAResult();
+    QCOMPARE(Count(db, "SELECT count(*) FROM results"), int64_t(0));
+  }
+  Session s(atHome);
   QCOMPARE(s.database().path(), db);
   s.press("**");
   s.stepToAResult();
-  QTRY_COMPARE_WITH_TIMEOUT(Count(db, "SELECT count(*) FROM results"), s.e().run.RN, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(Count(db, "SELECT count(*) FROM results"), s.e().run.RN, 60000);
   s.action("NoResultsDatabase1")->trigger();
   QVERIFY(s.database().path().isEmpty());
-  QVERIFY(QSettings().value(ResultsDatabase::kSettingsKey).toString().isEmpty());
+  QVERIFY(ResultsDatabase::Remembered().isEmpty());
   const int64_t stored = Count(db, "SELECT count(*) FROM results");
   const int64_t before = s.e().run.RN;
   for (int k = 0; k < 50 && s.e().run.RN == before; ++k) QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
@@ -128,6 +146,47 @@ void ResultsDatabaseWindowTest::fileThatIsNoDatabaseIsReported() {
   QVERIFY2(s.messages[0].contains("notes.db"), qPrintable(s.messages[0]));
   QVERIFY(s.messages[0].contains("not stored"));
   QVERIFY(!s.action("NoResultsDatabase1")->isEnabled());
+}
+
+// Choosing a file that cannot be a database leaves the one in use storing.
+void ResultsDatabaseWindowTest::fileThatIsNoDatabaseKeepsTheOneInUse() {
+  Session s;
+  QFile text(s.dir.filePath("notes.db"));
+  QVERIFY(text.open(QIODevice::WriteOnly));
+  text.write(QByteArray(8192, 'x'));
+  text.close();
+  QString answer = "results.db";
+  s.fileAnswer = [&answer](QFileDialog&) { return answer; };
+  s.action("ResultsDatabase1")->trigger();
+  const QString db = s.dir.filePath("results.db");
+  QCOMPARE(s.database().path(), db);
+  answer = "notes.db";
+  s.action("ResultsDatabase1")->trigger();
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY2(s.messages[0].contains("notes.db") && s.messages[0].contains("results.db"), qPrintable(s.messages[0]));
+  QCOMPARE(s.database().path(), db);
+  QCOMPARE(ResultsDatabase::Remembered(), db);
+  QCOMPARE(s.find<QLabel>("DatabaseLabel")->text(), "Database: " + QDir::toNativeSeparators(db));
+  s.press("**");
+  s.stepToAResult();
+  QTRY_COMPARE_WITH_TIMEOUT(Count(db, "SELECT count(*) FROM results"), s.e().run.RN, 60000);
+}
+
+// A database the user may only read is refused when it is chosen, not at
+// the next Run.
+void ResultsDatabaseWindowTest::readOnlyDatabaseIsRefusedWhenChosen() {
+  if (geteuid() == 0) QSKIP("root may write any file");
+  Session s;
+  {
+    qz::store::ResultsStore made;
+    QVERIFY(made.Open(QFile::encodeName(s.dir.filePath("old.db")).toStdString()));
+  }
+  QFile::setPermissions(s.dir.filePath("old.db"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  s.fileAnswer = [](QFileDialog&) { return QString("old.db"); };
+  s.action("ResultsDatabase1")->trigger();
+  QVERIFY(s.database().path().isEmpty());
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY2(s.messages[0].contains("old.db") && s.messages[0].contains("readonly database"), qPrintable(s.messages[0]));
 }
 
 QTEST_MAIN(ResultsDatabaseWindowTest)

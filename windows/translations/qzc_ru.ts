@@ -295,6 +295,10 @@ The settings were not saved</source>
         <source>Save all results</source>
         <translation>Сохранить все результаты</translation>
     </message>
+    <message>
+        <source>The task is empty: no token of the notation in use was found.</source>
+        <translation>Задача пуста: не найдено ни одного знака текущей нотации.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -349,6 +353,10 @@ The settings were not saved</source>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation>«%1» — не целое число</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -573,6 +581,22 @@ The results are not stored in the database any more.</source>
     <message>
         <source>Results &amp;database (%1)...</source>
         <translation>База &amp;результатов (%1)...</translation>
+    </message>
+    <message>
+        <source>
+The results are not stored in a database.</source>
+        <translation>
+Результаты не сохраняются в базе.</translation>
+    </message>
+    <message>
+        <source>
+The results go on being stored in %1.</source>
+        <translation>
+Результаты по-прежнему сохраняются в %1.</translation>
+    </message>
+    <message>
+        <source>Database: %1</source>
+        <translation>База: %1</translation>
     </message>
 </context>
 <context>
