@@ -88,7 +88,8 @@ constexpr ToolTip kToolTips[] = {
     {"Form6", "RadioButton2", QT_TRANSLATE_NOOP("ToolTips", "As in [7d]")},
     {"Form6", "CheckBox4", QT_TRANSLATE_NOOP("ToolTips", "Writes the chain without blanks between the cards")},
     {"Form6", "ComboBox3", QT_TRANSLATE_NOOP("ToolTips", "The number of results after which the lists are emptied")},
-    {"Form6", "Button1", QT_TRANSLATE_NOOP("ToolTips", "Closes the options")},
+    {"Form6", "Button1", QT_TRANSLATE_NOOP("ToolTips", "Keeps the changed options and closes the window")},
+    {"Form6", "Button3", QT_TRANSLATE_NOOP("ToolTips", "Puts the options back as they were and closes the window")},
     // "Break running process ?"
     {"Form7", "btYes", QT_TRANSLATE_NOOP("ToolTips", "Breaks it")},
     {"Form7", "btNo", QT_TRANSLATE_NOOP("ToolTips", "Lets it go on")},

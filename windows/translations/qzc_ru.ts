@@ -1123,16 +1123,20 @@ The results go on being stored in %1.</source>
         <translation>Число результатов, после которого списки очищаются</translation>
     </message>
     <message>
-        <source>Closes the options</source>
-        <translation>Закрывает параметры</translation>
-    </message>
-    <message>
         <source>Breaks it</source>
         <translation>Прерывает его</translation>
     </message>
     <message>
         <source>Lets it go on</source>
         <translation>Позволяет продолжить</translation>
+    </message>
+    <message>
+        <source>Keeps the changed options and closes the window</source>
+        <translation>Сохраняет изменённые параметры и закрывает окно</translation>
+    </message>
+    <message>
+        <source>Puts the options back as they were and closes the window</source>
+        <translation>Возвращает прежние параметры и закрывает окно</translation>
     </message>
 </context>
 <context>
