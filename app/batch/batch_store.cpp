@@ -4,6 +4,7 @@
 
 #include "file_io.h"
 #include "log_import.h"
+#include "text.h"
 #include "version.h"
 
 namespace qz::batch {
@@ -54,7 +55,8 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
   if (!s) return Failed(DatabaseError(s.error));
   store::ImportReport report;
   s = store::ImportLog(e, store, content, report, [&](int64_t place, const std::string& head, const std::string& why) {
-    if (hooks.warning) hooks.warning("block " + std::to_string(place) + " (" + head + ") skipped: " + why);
+    if (hooks.warning)
+      hooks.warning("block " + std::to_string(place) + " (" + EscapeControls(head) + ") skipped: " + why);
   });
   if (s) s = store.Close();
   if (!s) return Failed(DatabaseError(s.error));

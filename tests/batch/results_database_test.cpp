@@ -226,6 +226,18 @@ TEST(ResultsDatabase, ImportReadsALogBackAndSkipsBlocksThatDoNotMatch) {
   }
 }
 
+// A crafted log cannot drive the terminal: the head line of a block that is
+// skipped is shown with its control characters escaped.
+TEST(ResultsDatabase, ImportShowsSkippedHeadLinesEscaped) {
+  TempDir dir;
+  WriteFile(dir.file("crafted.log"), "1\x1b]0;owned\x07\x1b[2J.\r\n   6п 7п\r\n");
+  const auto imported = test::RunBatch(dir.path(), {"--import", "crafted.log", "--db", "in.db"});
+  EXPECT_EQ(imported.exitCode, 1);
+  EXPECT_NE(imported.err.find("block 1 (1\\x1B]0;owned\\x07\\x1B[2J.) skipped"), std::string::npos) << imported.err;
+  EXPECT_EQ(imported.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(imported.err.find('\x07'), std::string::npos);
+}
+
 // Two parts merged keep their runs apart: seeds, settings, numbering.
 TEST(ResultsDatabase, MergeCopiesRunsUnderNewIds) {
   TempDir dir;
