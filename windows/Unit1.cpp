@@ -43,7 +43,9 @@
 #include "qt_text.h"
 #include "result_list.h"
 #include "result_list_model.h"
+#include "results_database.h"
 #include "run_control.h"
+#include "run_files_check.h"
 #include "start_up.h"
 #include "task_file.h"
 #include "version.h"
@@ -489,14 +491,13 @@ void TForm1::OpenTaskFile(const QString& path) {
     return;
   }
   // A task saved under the other notation is read in the one in use, and the
-  // user told so; one with words that mean nothing in either is not loaded.
+  // user told so; one with words that mean nothing in either is not loaded,
+  // in the words qzc-batch uses.
   const qz::TaskNotation notation = qz::ReadTaskNotation(e_, line);
   if (notation.kind == qz::TaskNotation::Kind::kRefused) {
-    QString words;
-    for (const qz::Text& word : notation.meaningless) words += (words.isEmpty() ? "\"" : ", \"") + ToQ(word) + "\"";
-    hooks_.showMessage(this,
-                       QString("The task is written in the %1 notation, and %2 %3 nothing in either notation.\n%4")
-                           .arg(ToQ(notation.from), words, notation.meaningless.size() == 1 ? "means" : "mean", path));
+    QString why = QString::fromStdString(qz::DescribeRefusal(notation));
+    why[0] = why[0].toUpper();
+    hooks_.showMessage(this, why + ".\n" + path);
     return;
   }
   qz::LoadTaskText(e_, notation.text);
@@ -604,7 +605,18 @@ void TForm1::BtRunClick() {
   }
 }
 
+// The results database in use is none of the files a Run writes: SQLite and
+// the log's appends in one file would leave neither whole.
+bool TForm1::RunFilesAreOwn() {
+  const auto* database = findChild<ResultsDatabase*>("ResultsDatabase");
+  const QString clash = RunFilesClash(e_, database ? database->path() : QString());
+  if (clash.isEmpty()) return true;
+  hooks_.showMessage(this, clash + ".\nNothing runs while they are one file.");
+  return false;
+}
+
 void TForm1::StartRunning() {
+  if (!RunFilesAreOwn()) return;
   DisableControls();
   SetListMenus(false);
   qz::StartRun(e_);
@@ -643,6 +655,7 @@ void TForm1::BtStepClick() {
     if (e_.run.busy) qz::EndTickEarly(e_);
     return;
   }
+  if (!RunFilesAreOwn()) return;
   DisableControls();
   SetListMenus(false);
   stepButton->setEnabled(true);

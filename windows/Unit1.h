@@ -107,6 +107,7 @@ class TForm1 : public QMainWindow, public MainWindowDisplay {
   void Saveallresults1Click();
 
   void StartRunning();
+  bool RunFilesAreOwn();
   void StopRunning();
   void DisableControls();
   void RestoreControls();
