@@ -263,18 +263,29 @@ TEST(ResultsDatabase, MergeCopiesRunsUnderNewIds) {
       QueryInt(all, "SELECT count(*) FROM runs r WHERE results <> (SELECT count(*) FROM results WHERE run_id = r.id)"),
       0);
 
-  // Refused: into itself (under another name too), a file that is no
-  // database; nothing is copied by a refused merge.
+  // Refused: into itself (under another name too) before anything is
+  // merged; a file that is no database when the merge comes to it, nothing
+  // of it copied.
   fs::create_symlink(all, dir.file("link.db"));
   WriteFile(dir.file("text.db"), "no database\n");
-  for (const char* part : {"all.db", "link.db", "text.db", "missing.db"}) {
-    SCOPED_TRACE(part);
-    const auto refused = test::RunBatch(dir.path(), {"--merge", "p2.db", part, "--db", "all.db"});
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find(std::string("cannot merge ") + part), std::string::npos) << refused.err;
+  const struct {
+    const char* part;
+    int exitCode;
+    const char* message;
+  } refusals[] = {
+      {"all.db", 2, "--db and --merge name the same file all.db"},
+      {"link.db", 2, "--db and --merge name the same file: all.db and link.db"},
+      {"text.db", 1, "cannot merge text.db"},
+      {"missing.db", 1, "cannot merge missing.db"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.part);
+    const auto refused = test::RunBatch(dir.path(), {"--merge", "p2.db", r.part, "--db", "all.db"});
+    EXPECT_EQ(refused.exitCode, r.exitCode);
+    EXPECT_NE(refused.err.find(r.message), std::string::npos) << refused.err;
   }
-  // p2 before the refused part was merged whole; nothing else.
-  EXPECT_EQ(QueryInt(all, "SELECT count(*) FROM runs"), 3 + 4);
+  // p2 before a part refused in the merge was merged whole; nothing else.
+  EXPECT_EQ(QueryInt(all, "SELECT count(*) FROM runs"), 3 + 2);
 }
 
 // The user guide's recipe on one machine: GNU parallel runs one qzc-batch per
