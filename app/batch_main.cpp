@@ -31,8 +31,11 @@ void CatchInterrupts() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  // The terminal closed: as SIGTERM, the logs complete and the placements removed.
-  sigaction(SIGHUP, &action, nullptr);
+  // The terminal closed: as SIGTERM, the logs complete and the placements
+  // removed; unless the program was started to outlive it (nohup ignores
+  // SIGHUP for the programs it starts, and an ignored signal stays ignored).
+  struct sigaction hangUp = {};
+  if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
   // A closed pipe on the output shows as a failed write (EPIPE) instead of
   // killing the program in the middle of a tick.
   signal(SIGPIPE, SIG_IGN);

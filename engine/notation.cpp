@@ -93,12 +93,13 @@ TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
   const bool other = std::any_of(body.begin(), body.end(), [&](char c) {
     return (has(otherRanks, c) && !has(ownRanks, c)) || (has(otherSuits, c) && !has(ownSuits, c));
   });
-  if (!other) return out;
 
-  out.from = NameOf(theirs);
+  // Every word is read, in the notation in use as well: a word the loader
+  // would drop in part or whole (a look-alike letter of another alphabet, a
+  // card not in the deck) refuses the text instead of changing the task.
   Text converted;
   for (size_t at = 0; at < body.size();) {
-    const size_t end = std::min(body.find_first_of(" \t", at), body.size());
+    const size_t end = std::min(body.find_first_of(" \t\r\n", at), body.size());
     const Text word = body.substr(at, end - at);
     at = end + 1;
     if (word.empty()) continue;
@@ -120,9 +121,35 @@ TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
     }
     for (size_t i = 0; i < kept.size(); i += 2) converted += kept.substr(i, 2) + ' ';
   }
-  out.kind = out.meaningless.empty() ? TaskNotation::Kind::kConverted : TaskNotation::Kind::kRefused;
-  if (out.kind == TaskNotation::Kind::kConverted) out.text = converted;
+  if (!out.meaningless.empty()) {
+    out.kind = TaskNotation::Kind::kRefused;
+    out.from = NameOf(other ? theirs : NotationOf(e));
+  } else if (other) {
+    out.kind = TaskNotation::Kind::kConverted;
+    out.from = NameOf(theirs);
+    out.text = converted;
+  }
   return out;
+}
+
+std::string RefusedWordsNamed(const TaskNotation& notation) {
+  // A binary file read as a task has any number of words, of any length.
+  constexpr size_t kWordsNamed = 5, kLongestWord = 24;
+  std::string words;
+  for (size_t k = 0; k < notation.meaningless.size() && k < kWordsNamed; ++k) {
+    const Text& word = notation.meaningless[k];
+    const bool cut = word.size() > kLongestWord;
+    words += (k == 0 ? "\"" : ", \"") + EscapeControls(Cp1251ToUtf8(cut ? word.substr(0, kLongestWord) : word)) +
+             (cut ? "...\"" : "\"");
+  }
+  if (notation.meaningless.size() > kWordsNamed)
+    words += " and " + std::to_string(notation.meaningless.size() - kWordsNamed) + " more words";
+  return words;
+}
+
+std::string DescribeRefusal(const TaskNotation& notation) {
+  return "the task is written in the " + notation.from + " notation, and " + RefusedWordsNamed(notation) +
+         (notation.meaningless.size() == 1 ? " means" : " mean") + " nothing in either notation";
 }
 
 bool SameLineAssignment(const LineAssignment& a, const LineAssignment& b) {

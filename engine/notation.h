@@ -1,6 +1,7 @@
 // The two notations and conversions between them.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "settings.h"
@@ -31,20 +32,28 @@ uint8_t RankPosition(const Engine& e, char letter);
 Text ConvertTaskText(const Engine& e, const Text& text);
 
 // A task text as a task file or a command line gives it, which may be written
-// in the other notation (a task saved under En opened under Ru). A text with
-// no letter that only the other notation has is kept as it is. Otherwise each
-// word (blank-separated; marks such as "<", "[" or "!" dropped) is read as
-// tokens whose letters of the other notation become the same ranks and suits
-// of the notation in use; a word that then names no key of the grid is
-// meaningless and the text is refused.
+// in the other notation (a task saved under En opened under Ru). Each word
+// (blank-separated; marks such as "<", "[" or "!" dropped) is read as tokens,
+// letters of the other notation becoming the same ranks and suits of the
+// notation in use; a word that then names no key of the grid (a letter of
+// neither notation, a card not in the deck, half a token) is meaningless and
+// the text is refused, whichever notation the rest is in. A text with no
+// letter that only the other notation has is otherwise kept as it is.
 struct TaskNotation {
   enum class Kind { kInUse, kConverted, kRefused };
   Kind kind = Kind::kInUse;
   Text text;                      // what to load: the text as given, or converted
-  Text from;                      // kConverted, kRefused: "En" or "Ru", the other notation
+  Text from;                      // kConverted: "En" or "Ru", the other notation; kRefused: the one it is written in
   std::vector<Text> meaningless;  // kRefused: the words as written
 };
 TaskNotation ReadTaskNotation(const Engine& e, const Text& text);
+// Why a kRefused text is refused, one sentence in UTF-8 without its capital
+// letter and full stop, as qzc-batch and the window both say it: the notation
+// and the first few meaningless words (control characters escaped).
+std::string DescribeRefusal(const TaskNotation& notation);
+// The first few meaningless words of a kRefused text, quoted, as that
+// sentence names them.
+std::string RefusedWordsNamed(const TaskNotation& notation);
 
 bool SameLineAssignment(const LineAssignment& a, const LineAssignment& b);
 

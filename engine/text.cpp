@@ -115,6 +115,33 @@ bool LooksLikeUtf8(std::string_view bytes) {
   return nonAscii;
 }
 
+std::string EscapeControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](uint8_t byte) {
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = uint8_t(text[i]);
+    // U+0080..U+009F in UTF-8: the 8-bit forms of the control characters.
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 && uint8_t(text[i + 1]) <= 0x9F;
+    if (text[i] == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      escape(byte);
+    } else if (c1) {
+      escape(byte);
+      escape(uint8_t(text[++i]));
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 Text Decimal(long long value) { return std::to_string(value); }
 
 }  // namespace qz

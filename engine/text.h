@@ -19,6 +19,12 @@ void AppendAsUtf8(std::string& out, std::string_view bytes);
 // character: windows-1251 task text with Cyrillic letters never is.
 bool LooksLikeUtf8(std::string_view bytes);
 
+// UTF-8 text from a file made safe to print on a terminal: control
+// characters (escape sequences begin with one), the 8-bit ones too, as \xNN
+// byte by byte, and a backslash as \\ so that no escape can be forged;
+// everything else as it is.
+std::string EscapeControls(std::string_view text);
+
 // Decimal text of a value, no leading zeros.
 Text Decimal(long long value);
 

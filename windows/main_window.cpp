@@ -43,7 +43,9 @@
 #include "qt_text.h"
 #include "result_list.h"
 #include "result_list_model.h"
+#include "results_database.h"
 #include "run_control.h"
+#include "run_files_check.h"
 #include "start_up.h"
 #include "task_file.h"
 #include "version.h"
@@ -535,12 +537,14 @@ void MainWindow::OpenTaskFile(const QString& path) {
     return;
   }
   // A task saved under the other notation is read in the one in use, and the
-  // user told so; one with words that mean nothing in either is not loaded.
+  // user told so; one with words that mean nothing in either is not loaded,
+  // in the words qzc-batch uses.
   const qz::TaskNotation notation = qz::ReadTaskNotation(e_, line);
   if (notation.kind == qz::TaskNotation::Kind::kRefused) {
-    QString words;
-    for (const qz::Text& word : notation.meaningless) words += (words.isEmpty() ? "\"" : ", \"") + ToQ(word) + "\"";
-    // Two sentences rather than a plural form: English needs none elsewhere.
+    // The words as the engine names them (a few, cut, control characters
+    // escaped); two sentences rather than a plural form: English needs none
+    // elsewhere.
+    const QString words = QString::fromStdString(qz::RefusedWordsNamed(notation));
     const QString text =
         notation.meaningless.size() == 1
             ? tr("The task is written in the %1 notation, and %2 means nothing in either notation.\n%3")
@@ -662,7 +666,18 @@ void MainWindow::RunOrStop() {
   }
 }
 
+// The results database in use is none of the files a Run writes: SQLite and
+// the log's appends in one file would leave neither whole.
+bool MainWindow::RunFilesAreOwn() {
+  const auto* database = findChild<ResultsDatabase*>("ResultsDatabase");
+  const QString clash = RunFilesClash(e_, database ? database->path() : QString());
+  if (clash.isEmpty()) return true;
+  hooks_.showMessage(this, clash + tr(".\nNothing runs while they are one file."));
+  return false;
+}
+
 void MainWindow::StartRunning() {
+  if (!RunFilesAreOwn()) return;
   DisableControls();
   SetListMenus(false);
   qz::StartRun(e_);
@@ -701,6 +716,7 @@ void MainWindow::StepOrStop() {
     if (e_.run.busy) qz::EndTickEarly(e_);
     return;
   }
+  if (!RunFilesAreOwn()) return;
   DisableControls();
   SetListMenus(false);
   stepButton->setEnabled(true);

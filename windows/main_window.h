@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void SaveAllResultsOfList();
 
   void StartRunning();
+  bool RunFilesAreOwn();
   void StopRunning();
   void DisableControls();
   void RestoreControls();

@@ -46,8 +46,8 @@ bool StartEngine(Engine& e, const Options& options, const Hooks& hooks, std::str
   return true;
 }
 
-// A task in the other notation is converted (and said so) or refused with
-// the words that mean nothing in either.
+// A task in the other notation is converted (and said so); one with words
+// that mean nothing in either is refused, in whichever notation it is.
 bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
   Text text;
   if (options.task) {
@@ -62,10 +62,7 @@ bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string
   }
   const TaskNotation notation = ReadTaskNotation(e, text);
   if (notation.kind == TaskNotation::Kind::kRefused) {
-    std::string words;
-    for (const Text& word : notation.meaningless) words += (words.empty() ? "\"" : ", \"") + Cp1251ToUtf8(word) + "\"";
-    error = "the task is written in the " + notation.from + " notation, and " + words +
-            (notation.meaningless.size() == 1 ? " means" : " mean") + " nothing in either notation";
+    error = DescribeRefusal(notation);
     return false;
   }
   LoadTaskText(e, notation.text);

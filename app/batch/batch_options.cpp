@@ -37,6 +37,24 @@ const CLI::Validator kPositive(
     },
     "POSITIVE");
 
+// The longest wait between two writes of the statistics: a day. Longer ones
+// (or "inf") would not fit the clock's count of nanoseconds.
+constexpr double kLongestStatsEvery = 86400;
+
+const CLI::Validator kStatsEvery(
+    [](std::string& value) {
+      double x = 0;
+      try {
+        x = std::stod(value);
+      } catch (const std::exception&) {
+        return std::string("must be a number of seconds greater than 0, not " + value);
+      }
+      if (!(x > 0)) return std::string("must be greater than 0, not " + value);
+      if (!(x <= kLongestStatsEvery)) return std::string("must be at most 86400 seconds (a day), not " + value);
+      return std::string();
+    },
+    "SECONDS");
+
 // CLI11 reads "-1" and numbers past 2^64 - 1 as 2^64 - 1 without a word.
 const CLI::Validator kSeed(
     [](std::string& value) {
@@ -76,7 +94,7 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   app.add_flag("-q,--quiet", o.quiet, "No progress line and no summary");
   auto* stats = app.add_option("--stats", o.stats, "Write the run's statistics as JSON to FILE at the end");
   app.add_option("--stats-every", o.statsEvery, "With --stats, also rewrite FILE every S seconds while running")
-      ->check(kPositive)
+      ->check(kStatsEvery)
       ->needs(stats);
   auto* db = app.add_option("--db", o.db, "Store every result in the results database FILE (SQLite)");
   auto* import =

@@ -9,6 +9,7 @@
 #include "batch_engine.h"
 #include "batch_stats.h"
 #include "batch_store.h"
+#include "run_files.h"
 #include "start_up.h"
 #include "variants.h"
 
@@ -25,18 +26,43 @@ void RemoveIfEmpty(const std::string& path) {
 
 std::string Rate(const Totals& t) { return std::to_string(t.seconds > 0 ? int64_t(double(t.tries) / t.seconds) : 0); }
 
-// Two names of one file that the names themselves show: "x.log" and
-// "./x.log", a symbolic link, whether the file exists yet or not.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return fs::weakly_canonical(fs::absolute(a, ec), ec) == fs::weakly_canonical(fs::absolute(b, ec), ec);
-}
-
 Outcome Failed(int code, std::string error) {
   Outcome out;
   out.exitCode = code;
   out.error = std::move(error);
   return out;
+}
+
+// --merge: the parts are only read.
+RunFilePlan MergeFiles(const Options& options) {
+  RunFilePlan plan;
+  plan.Add("--db", *options.db, FileUse::kWriteDatabase);
+  for (const std::string& part : options.merge) plan.Add("--merge", part, FileUse::kReadDatabase);
+  return plan;
+}
+
+// Every file the run prepared on `e` opens, as its settings and options say:
+// the logs only when the run writes them (an --all or --filtered given, or the
+// configuration's autosave switch), the placements file the run's own.
+RunFilePlan RunFiles(const Engine& e, const Options& options, const std::string& placements) {
+  RunFilePlan plan;
+  if (options.importLog) {
+    plan.Add("--db", *options.db, FileUse::kWriteDatabase);
+    plan.Add("--import", *options.importLog, FileUse::kRead);
+  } else if (options.variantsOnly) {
+    plan.Add("--variants-only", e.paths.variants, FileUse::kWrite);
+  } else {
+    if (options.allLog || e.settings.autosaveAll != 0)
+      plan.Add("--all", options.allLog.value_or(e.paths.allLog), FileUse::kWrite);
+    if (options.filteredLog || e.settings.autosaveFiltered != 0)
+      plan.Add("--filtered", options.filteredLog.value_or(e.paths.filteredLog), FileUse::kWrite);
+    plan.Add("the placements file", placements, FileUse::kWrite);
+    if (options.db) plan.Add("--db", *options.db, FileUse::kWriteDatabase);
+    if (options.stats) plan.Add("--stats", *options.stats, FileUse::kWrite);
+  }
+  plan.Add("--config", e.paths.config, FileUse::kRead);
+  if (options.taskFile) plan.Add("--task-file", *options.taskFile, FileUse::kRead);
+  return plan;
 }
 
 // --variants-only: the file "variants" in the working directory. A build
@@ -78,9 +104,10 @@ std::string SummaryLine(const Totals& t) {
 }
 
 Outcome Run(const Options& options, const Hooks& hooks) {
-  if (options.allLog && options.filteredLog && SameFile(*options.allLog, *options.filteredLog))
-    return Failed(2, "--all and --filtered name the same file");
-  if (!options.merge.empty()) return MergeIntoDatabase(options, hooks);
+  if (!options.merge.empty()) {
+    if (const std::string clash = MergeFiles(options).Check(); !clash.empty()) return Failed(kExitBadArguments, clash);
+    return MergeIntoDatabase(options, hooks);
+  }
 
   Engine e;
   std::string error;
@@ -92,6 +119,10 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     case Prepared::kRun:
       break;
   }
+  // Nothing is written before every file of the run is known to be its own.
+  const std::string placements = e.paths.variants + "." + std::to_string(getpid());
+  if (const std::string clash = RunFiles(e, options, placements).Check(); !clash.empty())
+    return Failed(kExitBadArguments, clash);
   const uint64_t seed = options.seed.value_or(ClockSeed());
   e.random.Seed(seed);
   if (options.importLog) return ImportIntoDatabase(e, options, hooks);
@@ -100,7 +131,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
 
   // The run's own placements file, so that runs sharing a directory (or the
   // program) do not overwrite each other's; removed at the end.
-  e.paths.variants += "." + std::to_string(getpid());
+  e.paths.variants = placements;
   if (options.allLog) {
     e.paths.allLog = *options.allLog;
     e.settings.autosaveAll = 1;

@@ -6,6 +6,7 @@
 #include "file_io.h"
 #include "log_import.h"
 #include "run_identity.h"
+#include "text.h"
 #include "version.h"
 
 namespace qz::batch {
@@ -103,7 +104,8 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
   if (!s) return Failed(DatabaseError(s.error));
   store::ImportReport report;
   const auto skipped = [&](int64_t place, const std::string& head, const std::string& why) {
-    if (hooks.warning) hooks.warning("block " + std::to_string(place) + " (" + head + ") skipped: " + why);
+    if (hooks.warning)
+      hooks.warning("block " + std::to_string(place) + " (" + EscapeControls(head) + ") skipped: " + why);
   };
   s = store::ImportLog(e, store, content, report, skipped, hooks.interrupt);
   if (s) s = store.Close(store::RunTotals{std::nullopt, std::nullopt, report.interrupted ? "interrupted" : "done"});

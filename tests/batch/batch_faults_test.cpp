@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <regex>
@@ -222,7 +223,7 @@ TEST(BatchFaults, FullDiskLeavesLogsEndingInAWholeBlock) {
     }
 }
 
-// One file under two names: the run is refused as for a symbolic link, and
+// One file under two names: the run is refused before it opens a file, and
 // the file is left as it was.
 TEST(BatchFaults, OneLogUnderTwoNamesIsRefused) {
   const struct {
@@ -243,14 +244,14 @@ TEST(BatchFaults, OneLogUnderTwoNamesIsRefused) {
        true,
        "",
        {"--all", "x.log", "--filtered", "y.log"},
-       1,
-       "y.log: The same file as x.log: every result would be written to it twice"},
+       2,
+       "qzc-batch: --all and --filtered name the same file: x.log and y.log\n"},
       {"the default logs as hard links",
        true,
        kPlainConfig,
        {},
-       1,
-       "resultsf.log: The same file as results.log: every result would be written to it twice"},
+       2,
+       "qzc-batch: --all and --filtered name the same file: results.log and resultsf.log\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,6 +421,104 @@ TEST(BatchFaults, LogPipesNeverHoldTheProgram) {
   ASSERT_FALSE(piped.hung);
   ASSERT_EQ(piped.exitCode, 0) << piped.err;
   EXPECT_GT(test::CountBlocks(piped.out).whole, 0) << piped.out;
+}
+
+// Every name in a directory with its bytes; a symbolic link as its target.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_symlink())
+      files[name] = "-> " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      files[name] = "directory";
+    else
+      files[name] = ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+// Files a run would write over each other, or over what it reads: refused
+// before any file is opened, every file left byte for byte as it was.
+TEST(BatchFaults, RunFilesThatClashAreRefusedBeforeAnyIsOpened) {
+  const std::string log = "1.\r\n   earlier\r\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"--stats over the default log", {"--stats", "results.log"}, "--all and --stats name the same file results.log"},
+      {"--stats over the configuration", {"--stats", "qzc.cfg"}, "--stats and --config name the same file qzc.cfg"},
+      {"--stats over the task file",
+       {"--task-file", "t.qzt", "--stats", "./t.qzt"},
+       "--stats and --task-file name the same file: ./t.qzt and t.qzt"},
+      {"--stats over the filtered log",
+       {"--filtered", "f.log", "--stats", "f.log"},
+       "--filtered and --stats name the same file f.log"},
+      {"--stats over the database", {"--db", "x.db", "--stats", "x.db"}, "--db and --stats name the same file x.db"},
+      {"--stats through a symbolic link",
+       {"--stats", "link.json"},
+       "--all and --stats name the same file: results.log and link.json"},
+      {"--db over the default log", {"--db", "results.log"}, "--all and --db name the same file results.log"},
+      {"--db over a missing log", {"--db", "new.log", "--all", "new.log"}, "--all and --db name the same file new.log"},
+      {"--db over the filtered log through a hard link",
+       {"--db", "hard.log"},
+       "--filtered and --db name the same file: resultsf.log and hard.log"},
+      {"--db empty", {"--db", ""}, "--db \"\": no file name"},
+      {"--db in memory", {"--db", ":memory:"}, "--db \":memory:\": no file name"},
+      {"--db a directory", {"--db", "sub"}, "--db \"sub\": a directory"},
+      {"--db ending in /", {"--db", "new/"}, "--db \"new/\": a directory"},
+      {"--import with --db empty", {"--import", "results.log", "--db", ""}, "--db \"\": no file name"},
+      {"--import into itself",
+       {"--import", "results.log", "--db", "./results.log"},
+       "--db and --import name the same file: ./results.log and results.log"},
+      {"--merge with --db in memory", {"--merge", "x.db", "--db", ":memory:"}, "--db \":memory:\": no file name"},
+      {"--merge into a part", {"--merge", "x.db", "--db", "x.db"}, "--db and --merge name the same file x.db"},
+      {"--variants-only over the configuration",
+       {"--config", "variants", "--variants-only"},
+       "--variants-only and --config name the same file variants"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+    WriteFile(dir.file("variants"), kPlainConfig);
+    WriteFile(dir.file("results.log"), log);
+    WriteFile(dir.file("resultsf.log"), log);
+    WriteFile(dir.file("t.qzt"), "6п 7п ** \r\n");
+    WriteFile(dir.file("f.log"), log);
+    WriteFile(dir.file("x.db"), "");
+    fs::create_symlink("results.log", dir.file("link.json"));
+    fs::create_hard_link(dir.file("resultsf.log"), dir.file("hard.log"));
+    fs::create_directory(dir.file("sub"));
+    const auto before = Snapshot(dir.path());
+    std::vector<std::string> args = c.args;
+    const bool needsTask = std::find(args.begin(), args.end(), "--task-file") == args.end() &&
+                           std::find(args.begin(), args.end(), "--import") == args.end() &&
+                           std::find(args.begin(), args.end(), "--merge") == args.end();
+    if (needsTask) args.insert(args.end(), {"--task", "** "});
+    args.insert(args.end(), {"--ticks", "20", "--threads", "1"});
+    const auto done = test::RunBatch(dir.path(), args);
+    EXPECT_EQ(done.exitCode, 2) << done.err;
+    EXPECT_NE(done.err.find(std::string("qzc-batch: ") + c.message), std::string::npos) << done.err;
+    EXPECT_TRUE(done.out.empty()) << done.out;
+    EXPECT_TRUE(Snapshot(dir.path()) == before);
+  }
+}
+
+// The same files told apart: a run with every file of its own writes them all.
+TEST(BatchFaults, RunWithFilesOfItsOwnWritesThemAll) {
+  TempDir dir;
+  WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+  WriteFile(dir.file("t.qzt"), "6п 7п ** \r\n");
+  const auto done = test::RunBatch(dir.path(), {"--task-file", "t.qzt", "--ticks", "20", "--threads", "1", "--db",
+                                                "r.db", "--stats", "r.json", "--all", "a.log", "--filtered", "f.log"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  EXPECT_GT(test::WholeBlocks(ReadFile(dir.file("a.log"))), 0);
+  EXPECT_EQ(ReadFile(dir.file("r.json")).front(), '{');
+  EXPECT_GT(fs::file_size(dir.file("r.db")), 0u);
+  EXPECT_EQ(ReadFile(dir.file("t.qzt")), "6п 7п ** \r\n");
+  EXPECT_EQ(ReadFile(dir.file("qzc.cfg")), kPlainConfig);
 }
 
 }  // namespace

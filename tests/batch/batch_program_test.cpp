@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <regex>
 
 #include "batch_process.h"
@@ -312,6 +313,41 @@ TEST(BatchProgramTest, InterruptStopsCleanly) {
   }
 }
 
+// Started under nohup (SIGHUP ignored), the run outlives its terminal: the
+// hang-up stays ignored, and Ctrl+C still ends the run cleanly.
+TEST(BatchProgramTest, HangUpIgnoredAtStartStaysIgnored) {
+  TempDir dir;
+  auto logSize = [&] {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(dir.file("all.log"), ec);
+    return ec ? uintmax_t(0) : size;
+  };
+  auto waitFor = [](const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ready() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ready();
+  };
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &previous);
+  BatchProcess run(dir.path(), {"--task", "** ", "--threads", "1", "--all", "all.log"});
+  sigaction(SIGHUP, &previous, nullptr);
+  // The hang-up comes once the run has filed results, its signals long set.
+  ASSERT_TRUE(waitFor([&] { return logSize() >= 20000; }));
+  run.Signal(SIGHUP);
+  // A run the hang-up stopped would end within its tick (a few hundred
+  // bytes of log); this one goes on filing results, hundreds of ticks' worth.
+  const uintmax_t atHangUp = logSize();
+  const bool goesOn = waitFor([&] { return logSize() >= atHangUp + 100000; });
+  run.Interrupt();
+  const auto done = run.Wait();
+  EXPECT_TRUE(goesOn) << atHangUp << " bytes at the hang-up, " << logSize() << " at the end";
+  EXPECT_EQ(done.exitCode, 0) << done.err;
+  const std::string log = ReadFile(dir.file("all.log"));
+  EXPECT_EQ(SummaryNumber(done.err, "results"), int64_t(HeadNumbers(log).size()));
+}
+
 TEST(BatchProgramTest, SecondsLimitEndsTheRun) {
   TempDir dir;
   const auto started = std::chrono::steady_clock::now();
@@ -374,6 +410,38 @@ TEST(BatchProgramTest, TaskInTheOtherNotation) {
             std::string::npos)
       << refused.err;
   EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+// A word that is a card of neither notation is named, whatever notation the
+// rest of the task is in, from the command line or a file: a task that would
+// lose the word never runs.
+TEST(BatchProgramTest, TaskWordOfNeitherNotationIsRefused) {
+  const std::string cyrillicX = "the task is written in the Ru notation, and \"Хч\" means nothing in either notation";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--task", "6п 7п ** Хч"}, cyrillicX},  // ran as "6п 7п **"
+      {{"--task", "Хч ** 6п"}, cyrillicX},     // said "the task is empty"
+      {{"--task-file", "t.qzt"}, cyrillicX},
+      {{"--task", "6п zz ** 3п"},
+       "the task is written in the Ru notation, and \"zz\", \"3п\" mean nothing in either "
+       "notation"},
+      {{"--task", "6s 7s ** Хh"},
+       "the task is written in the En notation, and \"Хh\" means nothing in either "
+       "notation"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    TempDir dir;
+    WriteFile(dir.file("t.qzt"), R("6п 7п ** Хч\r\n"));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--ticks", "5", "--all", "a.log"});
+    const auto done = RunBatch(dir.path(), args);
+    EXPECT_EQ(done.exitCode, 1);
+    EXPECT_NE(done.err.find("qzc-batch: " + c.message + "\n"), std::string::npos) << done.err;
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"t.qzt"});
+  }
 }
 
 // --variants-only cut short by Ctrl+C: no count, a non-zero status, and the

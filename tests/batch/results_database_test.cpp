@@ -226,6 +226,18 @@ TEST(ResultsDatabase, ImportReadsALogBackAndSkipsBlocksThatDoNotMatch) {
   }
 }
 
+// A crafted log cannot drive the terminal: the head line of a block that is
+// skipped is shown with its control characters escaped.
+TEST(ResultsDatabase, ImportShowsSkippedHeadLinesEscaped) {
+  TempDir dir;
+  WriteFile(dir.file("crafted.log"), "1\x1b]0;owned\x07\x1b[2J.\r\n   6п 7п\r\n");
+  const auto imported = test::RunBatch(dir.path(), {"--import", "crafted.log", "--db", "in.db"});
+  EXPECT_EQ(imported.exitCode, 1);
+  EXPECT_NE(imported.err.find("block 1 (1\\x1B]0;owned\\x07\\x1B[2J.) skipped"), std::string::npos) << imported.err;
+  EXPECT_EQ(imported.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(imported.err.find('\x07'), std::string::npos);
+}
+
 // Two parts merged keep their runs apart: seeds, settings, numbering.
 TEST(ResultsDatabase, MergeCopiesRunsUnderNewIds) {
   TempDir dir;
@@ -250,19 +262,30 @@ TEST(ResultsDatabase, MergeCopiesRunsUnderNewIds) {
       QueryInt(all, "SELECT count(*) FROM runs r WHERE results <> (SELECT count(*) FROM results WHERE run_id = r.id)"),
       0);
 
-  // Refused: into itself (under another name too), a file that is no
-  // database; nothing is copied by a refused merge, not even the part before.
+  // Refused: into itself (under another name too) before anything is
+  // merged (exit status 2), a file that is no database (exit status 1);
+  // nothing is copied by a refused merge, not even the part before.
   ASSERT_EQ(test::RunBatch(dir.path(),
                            {"--task", "** ", "--threads", "1", "--results", "30", "--seed", "3", "--db", "p3.db", "-q"})
                 .exitCode,
             0);
   fs::create_symlink(all, dir.file("link.db"));
   WriteFile(dir.file("text.db"), "no database\n");
-  for (const char* part : {"all.db", "link.db", "text.db", "missing.db"}) {
-    SCOPED_TRACE(part);
-    const auto refused = test::RunBatch(dir.path(), {"--merge", "p3.db", part, "--db", "all.db"});
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find(std::string("cannot merge ") + part), std::string::npos) << refused.err;
+  const struct {
+    const char* part;
+    int exitCode;
+    const char* message;
+  } refusals[] = {
+      {"all.db", 2, "--db and --merge name the same file all.db"},
+      {"link.db", 2, "--db and --merge name the same file: all.db and link.db"},
+      {"text.db", 1, "cannot merge text.db"},
+      {"missing.db", 1, "cannot merge missing.db"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.part);
+    const auto refused = test::RunBatch(dir.path(), {"--merge", "p3.db", r.part, "--db", "all.db"});
+    EXPECT_EQ(refused.exitCode, r.exitCode);
+    EXPECT_NE(refused.err.find(r.message), std::string::npos) << refused.err;
   }
   EXPECT_EQ(QueryInt(all, "SELECT count(*) FROM runs"), 2);
 }

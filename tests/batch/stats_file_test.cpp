@@ -145,5 +145,35 @@ TEST(StatsFileTest, EveryNeedsTheFile) {
   EXPECT_NE(f.err.find("--stats"), std::string::npos) << f.err;
 }
 
+// The time between two rewrites is a number of seconds from a day down to
+// anything above 0; longer ones (which overflowed into a rewrite at every
+// result) and what is no time at all are bad arguments.
+TEST(StatsFileTest, EveryTakesSecondsUpToADay) {
+  const struct {
+    const char* every;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {"1e10", 2, "--stats-every: must be at most 86400 seconds (a day), not 1e10"},
+      {"inf", 2, "--stats-every: must be at most 86400 seconds (a day), not inf"},
+      {"86401", 2, "--stats-every: must be at most 86400 seconds (a day), not 86401"},
+      {"nan", 2, "--stats-every: must be greater than 0, not nan"},
+      {"0", 2, "--stats-every: must be greater than 0, not 0"},
+      {"-5", 2, "--stats-every: must be greater than 0, not -5"},
+      {"soon", 2, "--stats-every: must be a number of seconds greater than 0, not soon"},
+      {"86400", 0, ""},
+      {"0.001", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.every);
+    TempDir dir;
+    const Finished f = RunBatch(dir.path(), {"--task", "** ", "--ticks", "10", "--threads", "1", "--quiet", "--stats",
+                                             "stats.json", "--stats-every", c.every});
+    EXPECT_EQ(f.exitCode, c.exitCode) << f.err;
+    EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+    EXPECT_EQ(std::filesystem::exists(dir.file("stats.json")), c.exitCode == 0);
+  }
+}
+
 }  // namespace
 }  // namespace qz::test

@@ -168,7 +168,8 @@ TEST(Notation, ConvertTaskTextBothWays) {
 
 // A task written in the other notation is read in the one in use, word by
 // word; a word with anything that is no card of either notation is named and
-// the text refused. A text without letters of the other notation is untouched.
+// the text refused, in either notation. A text without letters of the other
+// notation and without such words is untouched.
 TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
   using Kind = TaskNotation::Kind;
   const struct {
@@ -177,22 +178,32 @@ TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
     Kind kind;
     const char* read;  // the text to load, UTF-8
     std::vector<std::string> meaningless;
+    const char* from;  // the notation named, "" for none
   } cases[] = {
-      {1, "6s 7s ** Ah", Kind::kConverted, "6п 7п ** Тч ", {}},
-      {1, "6s7s**Ah", Kind::kConverted, "6п 7п ** Тч ", {}},                 // blanks left out
-      {1, "Js ?h ** Ad Qc Kd", Kind::kConverted, "Вп ?ч ** Тб Дк Кб ", {}},  // every face and suit
-      {1, "6s Xh ?? 7? Js ** ", Kind::kConverted, "6п Xч ?? 7? Вп ** ", {}},
-      {1, "12. <6s 7s> [Ah]! ", Kind::kConverted, "6п 7п Тч ", {}},  // a saved result's marks
-      {1, "6п 7s ** ", Kind::kConverted, "6п 7п ** ", {}},           // mixed
-      {1, "6s 7z ** Ah zz", Kind::kRefused, "6s 7z ** Ah zz", {"7z", "zz"}},
-      {1, "6s 7 **", Kind::kRefused, "6s 7 **", {"7"}},  // half a token
-      {1, "3s **", Kind::kRefused, "3s **", {"3s"}},     // no such card in the deck
-      {1, "6п 7п ** Тч ", Kind::kInUse, "6п 7п ** Тч ", {}},
-      {1, "6п zz 7п", Kind::kInUse, "6п zz 7п", {}},  // left to the loader as before
-      {2, "6п 7п ** Тч", Kind::kConverted, "6s 7s ** Ah ", {}},
-      {2, "Вб Дк Кч", Kind::kConverted, "Jd Qc Kh ", {}},
-      {2, "6s 7s ** Ah ", Kind::kInUse, "6s 7s ** Ah ", {}},
-      {2, "6п 7щ", Kind::kRefused, "6п 7щ", {"7щ"}},
+      {1, "6s 7s ** Ah", Kind::kConverted, "6п 7п ** Тч ", {}, "En"},
+      {1, "6s7s**Ah", Kind::kConverted, "6п 7п ** Тч ", {}, "En"},                 // blanks left out
+      {1, "Js ?h ** Ad Qc Kd", Kind::kConverted, "Вп ?ч ** Тб Дк Кб ", {}, "En"},  // every face and suit
+      {1, "6s Xh ?? 7? Js ** ", Kind::kConverted, "6п Xч ?? 7? Вп ** ", {}, "En"},
+      {1, "12. <6s 7s> [Ah]! ", Kind::kConverted, "6п 7п Тч ", {}, "En"},  // a saved result's marks
+      {1, "6п 7s ** ", Kind::kConverted, "6п 7п ** ", {}, "En"},           // mixed
+      {1, "6s 7z ** Ah zz", Kind::kRefused, "6s 7z ** Ah zz", {"7z", "zz"}, "En"},
+      {1, "6s 7 **", Kind::kRefused, "6s 7 **", {"7"}, "En"},  // half a token
+      {1, "3s **", Kind::kRefused, "3s **", {"3s"}, "En"},     // no such card in the deck
+      {1, "6п 7п ** Тч ", Kind::kInUse, "6п 7п ** Тч ", {}, ""},
+      {1, "12. <6п 7п> [Тч]! ", Kind::kInUse, "12. <6п 7п> [Тч]! ", {}, ""},
+      {1, "6п\t7п **\r\n", Kind::kInUse, "6п\t7п **\r\n", {}, ""},
+      // Words of neither notation in a text of the one in use: a Cyrillic
+      // "Х" that looks like the ten "X", other letters, cards not in the deck.
+      {1, "6п 7п ** Хч", Kind::kRefused, "6п 7п ** Хч", {"Хч"}, "Ru"},
+      {1, "Хч ** 6п", Kind::kRefused, "Хч ** 6п", {"Хч"}, "Ru"},
+      {1, "6п zz 7п", Kind::kRefused, "6п zz 7п", {"zz"}, "Ru"},
+      {1, "3п ** 6п", Kind::kRefused, "3п ** 6п", {"3п"}, "Ru"},
+      {1, "6п7п **Х", Kind::kRefused, "6п7п **Х", {"**Х"}, "Ru"},
+      {2, "6п 7п ** Тч", Kind::kConverted, "6s 7s ** Ah ", {}, "Ru"},
+      {2, "Вб Дк Кч", Kind::kConverted, "Jd Qc Kh ", {}, "Ru"},
+      {2, "6s 7s ** Ah ", Kind::kInUse, "6s 7s ** Ah ", {}, ""},
+      {2, "6п 7щ", Kind::kRefused, "6п 7щ", {"7щ"}, "Ru"},
+      {2, "6s ** Хh", Kind::kRefused, "6s ** Хh", {"Хh"}, "En"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.notation == 1 ? "Ru: " : "En: ") + c.text);
@@ -211,15 +222,30 @@ TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
     std::vector<std::string> words;
     for (const Text& w : read.meaningless) words.push_back(U(w));
     EXPECT_EQ(words, c.meaningless);
-    if (c.kind != Kind::kInUse) {
-      EXPECT_EQ(read.from, c.notation == 1 ? "En" : "Ru");
-    }
+    EXPECT_EQ(read.from, c.from);
     // What the loader then makes of it: the converted tokens, all of them.
     if (c.kind == Kind::kConverted) {
       LoadTaskText(e, read.text);
       EXPECT_EQ(U(e.task), c.read);
     }
   }
+}
+
+// The refusal as both qzc-batch and the window say it: the first few words,
+// none of them long, none able to reach a terminal as a control sequence.
+TEST(Notation, RefusalNamesAFewWordsSafely) {
+  TaskNotation refused;
+  refused.kind = TaskNotation::Kind::kRefused;
+  refused.from = "Ru";
+  refused.meaningless = {R("Хч")};
+  EXPECT_EQ(DescribeRefusal(refused),
+            "the task is written in the Ru notation, and \"Хч\" means nothing in either "
+            "notation");
+  refused.meaningless = {"a\x1b[2J", std::string(30, 'z'), "c", "d", "e", "f", "g"};
+  EXPECT_EQ(DescribeRefusal(refused), "the task is written in the Ru notation, and \"a\\x1B[2J\", \"" +
+                                          std::string(24, 'z') +
+                                          "...\", \"c\", \"d\", \"e\" and 2 more words mean nothing in either "
+                                          "notation");
 }
 
 TEST(Notation, SameLineAssignmentComparesAllTwelveTargets) {

@@ -223,6 +223,7 @@ class MainWindowTest : public QObject {
   void openOfALogWithACutTailNamesTheCut();
   void openOfAPictureSaysWhatWasWrong();
   void aCutLogIsMendedOnceAndSaidSo();
+  void openNamesAWordOfNeitherNotation();
   void breakConfirmationDefaultsToNoAfterAYes();
   void optionsDialogRebuildsTheGrid();
   void aboutShowsTheBoxWhenIdle();
@@ -736,6 +737,26 @@ void MainWindowTest::aFileNamedOnTheCommandLineIsOpened() {
   QCOMPARE(s.messages.size(), 1);
   QVERIFY2(s.messages[0].contains("missing.qzt"), qPrintable(s.messages[0]));
   QCOMPARE(s.task(), QString::fromUtf8("6п ?ч ** 7? "));
+}
+
+// File > Open of a task with a word of neither notation (a Cyrillic "Х" that
+// looks like the ten) says so, in qzc-batch's words, and keeps the task.
+void MainWindowTest::openNamesAWordOfNeitherNotation() {
+  Session s;
+  s.press("**");
+  const QString task = s.task();
+  for (const char* line : {"6п 7п ** Хч\r\n", "Хч ** 6п\r\n"}) {
+    QFile file(s.path("task.qzt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(qz::Utf8ToCp1251(line).c_str()) > 0);
+    file.close();
+    s.messages.clear();
+    s.window().OpenTaskFile(s.path("task.qzt"));
+    QCOMPARE(s.messages.size(), 1);
+    QCOMPARE(s.messages[0], QString::fromUtf8("The task is written in the Ru notation, and \"Хч\" means nothing in "
+                                              "either notation.\n") +
+                                s.path("task.qzt"));
+    QCOMPARE(s.task(), task);
+  }
 }
 
 // "No" is the default however the last question was answered: Enter never breaks.

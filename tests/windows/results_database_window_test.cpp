@@ -68,6 +68,7 @@ class ResultsDatabaseWindowTest : public QObject {
   void fileThatIsNoDatabaseIsReported();
   void fileThatIsNoDatabaseKeepsTheOneInUse();
   void readOnlyDatabaseIsRefusedWhenChosen();
+  void databaseThatIsALogKeepsRunAndStepFromStarting();
 };
 
 void ResultsDatabaseWindowTest::stepStoresItsResults() {
@@ -186,7 +187,44 @@ void ResultsDatabaseWindowTest::readOnlyDatabaseIsRefusedWhenChosen() {
   s.action("ResultsDatabase1")->trigger();
   QVERIFY(s.database().path().isEmpty());
   QCOMPARE(s.messages.size(), 1);
-  QVERIFY2(s.messages[0].contains("old.db") && s.messages[0].contains("readonly database"), qPrintable(s.messages[0]));
+  QVERIFY2(s.messages[0].contains("old.db") && s.messages[0].contains("read-only"), qPrintable(s.messages[0]));
+}
+
+// The remembered database is the log the window writes (the filtered one, on
+// by default): a step or a Run would append blocks to the database file and
+// SQLite write pages over the blocks. Neither starts, and the file is left
+// as the database made it.
+void ResultsDatabaseWindowTest::databaseThatIsALogKeepsRunAndStepFromStarting() {
+  WindowSession s(20240601, [](const QString& dir) {
+    QSettings().setValue(ResultsDatabase::kSettingsKey, QVariantMap{{QDir(dir).absolutePath(), dir + "/resultsf.log"}});
+  });
+  auto* database = s.window().findChild<ResultsDatabase*>("ResultsDatabase");
+  QVERIFY(database->path().endsWith("/resultsf.log"));
+  QVERIFY(s.e().settings.autosaveFiltered != 0);
+  const int index = qz::FindKeyByCaption(s.e(), "**");
+  QVERIFY(index >= 0);
+  QTest::mouseClick(s.button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
+  QFile log(s.dir.filePath("resultsf.log"));
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QByteArray before = log.readAll();
+  log.close();
+  QVERIFY(before.startsWith("SQLite format 3"));
+
+  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  QCOMPARE(s.messages.size(), 1);
+  QVERIFY2(s.messages[0].startsWith("The log of filtered results (Autosave: filtered) and the results database name "
+                                    "the same file"),
+           qPrintable(s.messages[0]));
+  QCOMPARE(s.e().run.CN, 0);
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QCOMPARE(s.messages.size(), 2);
+  QVERIFY(!s.e().run.running);
+  QCOMPARE(s.button("BtRun")->text(), QString("Run"));
+  QVERIFY(s.button("BtStep")->isEnabled());
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  QCOMPARE(log.readAll(), before);
+  log.close();
+  QCOMPARE(Count(s.dir.filePath("resultsf.log"), "SELECT count(*) FROM results"), int64_t(0));
 }
 
 QTEST_MAIN(ResultsDatabaseWindowTest)

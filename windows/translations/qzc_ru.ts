@@ -299,6 +299,12 @@ The settings were not saved</source>
         <source>The task is empty: no token of the notation in use was found.</source>
         <translation>Задача пуста: не найдено ни одного знака текущей нотации.</translation>
     </message>
+    <message>
+        <source>.
+Nothing runs while they are one file.</source>
+        <translation>.
+Пока это один файл, ничего не запускается.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>

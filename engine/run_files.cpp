@@ -1,0 +1,77 @@
+#include "run_files.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "file_io.h"
+
+namespace qz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// SQLite keeps a database of its own beside the file while it is open.
+constexpr const char* kDatabaseCompanions[] = {"-wal", "-shm", "-journal"};
+
+bool Written(FileUse use) { return use == FileUse::kWrite || use == FileUse::kWriteDatabase; }
+
+bool IsDatabase(FileUse use) { return use == FileUse::kReadDatabase || use == FileUse::kWriteDatabase; }
+
+// The path a name comes to once its links are followed (a dangling link to
+// the file it would create) and "." and ".." are taken out.
+fs::path Spelled(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(ResolveLinks(path), ec);
+  if (ec) return path;
+  const fs::path canonical = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : canonical;
+}
+
+std::string Clash(const RunFile& a, const RunFile& b) {
+  const std::string what = a.role + " and " + b.role + " name the same file";
+  return a.path == b.path ? what + " " + a.path : what + ": " + a.path + " and " + b.path;
+}
+
+}  // namespace
+
+void RunFilePlan::Add(const std::string& role, const std::string& path, FileUse use) {
+  files_.push_back(RunFile{role, path, use});
+  if (use != FileUse::kWriteDatabase || path.empty()) return;
+  for (const char* suffix : kDatabaseCompanions)
+    files_.push_back(RunFile{"the " + std::string(suffix) + " file of " + role, path + suffix, FileUse::kWrite});
+}
+
+std::string RunFilePlan::Check() const {
+  for (const RunFile& file : files_)
+    if (IsDatabase(file.use))
+      if (std::string wrong = CheckDatabaseName(file.role, file.path); !wrong.empty()) return wrong;
+  for (size_t i = 0; i < files_.size(); ++i)
+    for (size_t j = i + 1; j < files_.size(); ++j) {
+      const RunFile &a = files_[i], &b = files_[j];
+      if (!Written(a.use) && !Written(b.use)) continue;
+      if (SameFile(a.path, b.path)) return Clash(a, b);
+    }
+  return {};
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return a == b;
+  if (a == b || Spelled(a) == Spelled(b)) return true;
+  struct stat sa {
+  }, sb{};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string CheckDatabaseName(const std::string& role, const std::string& path) {
+  const std::string named = role + " \"" + path + "\": ";
+  if (path.empty()) return named + "no file name (the results would go to a temporary database, lost at the end)";
+  if (path == ":memory:") return named + "no file name (the results would be kept in memory, lost at the end)";
+  std::error_code ec;
+  if (path.back() == '/' || fs::is_directory(path, ec)) return named + "a directory; a results database is a file";
+  return {};
+}
+
+}  // namespace qz
