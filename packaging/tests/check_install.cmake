@@ -95,6 +95,14 @@ find_program(groff groff)
 if(groff)
   file(GLOB pages ${PREFIX}/share/man/man1/*.1)
   foreach(page IN LISTS pages)
+    # A page that is only a link to another (".so man1/qzc.1") is read by man
+    # as the page it names, which is checked itself; groff's own .so would
+    # bypass the UTF-8 decoding of -k.
+    file(STRINGS ${page} lines LIMIT_COUNT 2)
+    list(LENGTH lines count)
+    if(count EQUAL 1 AND lines MATCHES "^\\.so ")
+      continue()
+    endif()
     execute_process(COMMAND ${groff} -k -man -ww -z -Tutf8 -I${PREFIX}/share/man ${page}
                     WORKING_DIRECTORY ${PREFIX}/share/man
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)

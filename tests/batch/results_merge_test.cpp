@@ -87,12 +87,26 @@ TEST_F(Merge, AFaultyPartIsNamedAndNothingIsMerged) {
   fs::create_symlink(dir.file("t.db"), dir.file("link.db"));
   ASSERT_EQ(test::RunBatch(dir.path(), {"--task", "** ", "--ticks", "1", "--db", "t.db", "-q"}).exitCode, 0);
   const int64_t before = QueryInt(dir.file("t.db"), "SELECT count(*) FROM runs");
-  for (const char* part : {"bad.db", "text.db", "missing.db", "t.db", "link.db"}) {
-    SCOPED_TRACE(part);
-    const auto refused = RunMerge({"p2.db", part}, "t.db");
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err.rfind(std::string("qzc-batch: cannot merge ") + part + ": ", 0), 0U) << refused.err;
-    EXPECT_NE(refused.err.find("nothing is merged"), std::string::npos) << refused.err;
+  // The database itself, under its name or another, is refused before any
+  // part is read (exit status 2); the others when the merge reaches them.
+  const struct {
+    const char* part;
+    int exitCode;
+    std::string start;
+    const char* said;
+  } refusals[] = {
+      {"bad.db", 1, "qzc-batch: cannot merge bad.db: ", "nothing is merged"},
+      {"text.db", 1, "qzc-batch: cannot merge text.db: ", "nothing is merged"},
+      {"missing.db", 1, "qzc-batch: cannot merge missing.db: ", "nothing is merged"},
+      {"t.db", 2, "qzc-batch: --db and --merge name the same file t.db", ""},
+      {"link.db", 2, "qzc-batch: --db and --merge name the same file: t.db and link.db", ""},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.part);
+    const auto refused = RunMerge({"p2.db", r.part}, "t.db");
+    EXPECT_EQ(refused.exitCode, r.exitCode);
+    EXPECT_EQ(refused.err.rfind(r.start, 0), 0U) << refused.err;
+    EXPECT_NE(refused.err.find(r.said), std::string::npos) << refused.err;
     EXPECT_EQ(QueryInt(dir.file("t.db"), "SELECT count(*) FROM runs"), before);
   }
   EXPECT_EQ(QueryRows(dir.file("t.db"), "PRAGMA integrity_check", 1), (Rows{{"ok"}}));

@@ -1136,13 +1136,22 @@ void MainWindowTest::openOfAPictureSaysWhatWasWrong() {
       "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1f\xf3\xff"
       "a",
       33);
-  for (const QByteArray& content : {png, QByteArray(4096, '\0')}) {
+  // The words qzc-batch says for the same files.
+  const struct {
+    QByteArray content;
+    QString said;
+  } files[] = {
+      {png,
+       QString::fromUtf8("The task is written in the Ru notation, and \"‰PNG\" means nothing in either notation.")},
+      {QByteArray(4096, '\0'), "The task is written in the Ru notation, and \"" + QString("\\x00").repeated(24) +
+                                   "...\" means nothing in either notation."},
+  };
+  for (const auto& file : files) {
     s.messages.clear();
-    WriteBytes(s.path("picture.png"), content);
+    WriteBytes(s.path("picture.png"), file.content);
     s.window().OpenTaskFile(s.path("picture.png"));
     QCOMPARE(s.task(), QString::fromUtf8("6п ** "));
-    QCOMPARE(s.messages,
-             QStringList{"The task is empty: no token of the notation in use was found.\n" + s.path("picture.png")});
+    QCOMPARE(s.messages, QStringList{file.said + "\n" + s.path("picture.png")});
   }
 }
 
