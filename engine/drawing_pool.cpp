@@ -29,10 +29,12 @@ class WorkerView : public EngineView {
 
 }  // namespace
 
-DrawingPool::DrawingPool(const Engine& from, int threads, uint64_t seed, int64_t tickLimit)
-    : queue_(kQueuedPerWorker * size_t(std::max(threads, 1))), tickLimit_(tickLimit) {
+DrawingPool::DrawingPool(const Engine& from, int threads, int64_t tickLimit)
+    : queue_(kQueuedPerWorker * size_t(std::max(threads, 1)), from.run.nextTick),
+      firstTick_(from.run.nextTick),
+      tickLimit_(tickLimit) {
   for (int k = 1; k <= threads; ++k) {
-    workers_.push_back(MakeWorker(from, seed + uint64_t(k)));
+    workers_.push_back(MakeWorker(from));
     views_.push_back(std::make_unique<WorkerView>(*workers_.back(), stop_));
     workers_.back()->SetView(views_.back().get());
   }
@@ -51,8 +53,9 @@ void DrawingPool::Stop() {
 
 void DrawingPool::Draw(Engine& w) {
   while (!stop_.load(std::memory_order_relaxed)) {
-    if (tickLimit_ > 0 && issued_.fetch_add(1) >= tickLimit_) return;
-    DrawnTick tick = DrawTickOnWorker(w);
+    const int64_t taken = issued_.fetch_add(1);
+    if (tickLimit_ > 0 && taken >= tickLimit_) return;
+    DrawnTick tick = DrawTickOnWorker(w, firstTick_ + taken);
     if (tick.failed) {
       queue_.Push(std::move(tick));
       return;

@@ -75,8 +75,11 @@ CREATE VIEW IF NOT EXISTS hexagrams AS
 )sql";
 
 constexpr const char* kInsertRun =
-    "INSERT INTO runs (started, host, program, seed, threads, task, suits, settings) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+    "INSERT INTO runs (started, host, program, seed, threads, task, suits, settings"
+    ", first_tick"
+    ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8"
+    ", ?9"
+    ")";
 
 constexpr const char* kUpdateRun =
     "UPDATE runs SET ended = ?1, ticks = ?2, tries = ?3, results = ?4, filtered = ?5 WHERE id = ?6";
@@ -140,6 +143,7 @@ IoStatus ResultsStore::Open(const std::string& path) {
   writerStatus_ = {};
   if (IoStatus opened = db_.Open(path, true); !opened) return opened;
   IoStatus s = CreateSchema();
+  if (s) s = AddRunColumns();
   if (s) s = db_.Prepare(kInsertResult, insertResult_);
   if (s) s = db_.Prepare(kInsertRun, insertRun_);
   if (s) s = db_.Prepare(kUpdateRun, updateRun_);
@@ -155,6 +159,26 @@ IoStatus ResultsStore::Open(const std::string& path) {
   StartWriter();
   StartCheckpointer(path);
   return s;
+}
+
+// Columns of the runs table added since its first schema, each on its own:
+// a database written before has them added, empty, when it is opened.
+IoStatus ResultsStore::AddRunColumns() {
+  struct Column {
+    const char* name;
+    const char* add;
+  };
+  static constexpr Column kAdded[] = {
+      {"first_tick", "ALTER TABLE runs ADD COLUMN first_tick INTEGER"},
+  };
+  for (const Column& c : kAdded) {
+    int64_t present = 0;
+    IoStatus s = db_.QueryInt(
+        std::string("SELECT count(*) FROM pragma_table_info('runs') WHERE name = '") + c.name + "'", present);
+    if (s && present == 0) s = db_.Exec(c.add);
+    if (!s) return s;
+  }
+  return {};
 }
 
 IoStatus ResultsStore::CreateSchema() {
@@ -203,18 +227,35 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   insertRun_.BindText(6, Cp1251ToUtf8(e.task));
   insertRun_.BindText(7, Cp1251ToUtf8(e.deck.SuitsInUse.substr(0, std::min<size_t>(e.deck.SuitsInUse.size(), 4))));
   insertRun_.BindBlob(8, ConfigurationText(e));
+  if (run.firstTick) insertRun_.Bind(9, *run.firstTick);
   if (IoStatus s = insertRun_.Run(); !s) {
     Fail(s);
     return s;
   }
   runId_ = db_.LastInsertId();
   runResults_ = runFiltered_ = 0;
+  engineRow_.reset();
   return {};
+}
+
+RunRecord ResultsStore::RunOfEngine(const Engine& e) const {
+  RunRecord run = defaultRun_;
+  run.seed = e.run.seed;
+  run.firstTick = e.run.firstTick;
+  return run;
 }
 
 void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
   if (!status_ || !db_.isOpen()) return;
-  if (!runOpen() && !BeginRun(e, defaultRun_)) return;
+  // A row begun for the engine's Run or step ends where the next one (a seed
+  // or first tick of its own) files its first result.
+  if (runOpen() && engineRow_ && (e.run.seed != engineRow_->seed || e.run.firstTick != engineRow_->firstTick) &&
+      !EndRun())
+    return;
+  if (!runOpen()) {
+    if (!BeginRun(e, RunOfEngine(e))) return;
+    engineRow_ = EngineRow{e.run.seed, e.run.firstTick};
+  }
   Batch& b = filling_;
   if (b.count == 0) {
     batchStart_ = std::chrono::steady_clock::now();

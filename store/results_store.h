@@ -34,6 +34,9 @@ struct RunRecord {
   std::string program;  // "qzc-batch 3.4.21", "qzc 3.4.21"
   std::optional<uint64_t> seed;
   int threads = 1;
+  // The seed's tick the run began at (the runs row's first_tick; with ticks,
+  // the tick range a part of a run covers).
+  std::optional<int64_t> firstTick;
 };
 
 // The counts a run knows besides the results stored (which the store counts).
@@ -64,7 +67,8 @@ class ResultsStore : public ResultSink {
   // A runs row for the results filed from now on: the time, the host, the
   // task and the settings (the 23 lines of qzc.cfg) in effect in `e`.
   IoStatus BeginRun(const Engine& e, const RunRecord& run);
-  // What a run begun by the first result filed records (the window's Runs).
+  // What a run begun by the first result filed records (the window's Runs);
+  // its seed and first tick are those of the engine's Run or step.
   void SetRunRecord(RunRecord run) { defaultRun_ = std::move(run); }
   bool runOpen() const { return runId_ != 0; }
   int64_t runId() const { return runId_; }
@@ -98,6 +102,8 @@ class ResultsStore : public ResultSink {
 
  private:
   IoStatus CreateSchema();
+  IoStatus AddRunColumns();
+  RunRecord RunOfEngine(const Engine& e) const;
   IoStatus InsertRow(const StoredRow& row);
   void BindRow(Statement& q, int base, const StoredRow& row);
   static constexpr int kMany = 8;
@@ -121,6 +127,13 @@ class ResultsStore : public ResultSink {
   Statement updateRun_;
   Statement updateCounts_;
   RunRecord defaultRun_;
+  // The seed and first tick of the open row, when it was begun for the
+  // engine's Run or step by its first result.
+  struct EngineRow {
+    uint64_t seed;
+    int64_t firstTick;
+  };
+  std::optional<EngineRow> engineRow_;
   int64_t runId_ = 0;
   int64_t runResults_ = 0;
   int64_t runFiltered_ = 0;

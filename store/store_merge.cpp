@@ -9,6 +9,11 @@ namespace {
 
 constexpr const char* kRunColumns =
     "started, ended, host, program, seed, threads, task, suits, settings, ticks, tries, results, filtered";
+// Columns added to the runs table since its first schema: a part written
+// before them has them empty.
+constexpr const char* kAddedRunColumns[] = {
+    "first_tick",
+};
 constexpr const char* kResultColumns =
     "number, search_count, permutation, search_number, chain, lf, transits, f, "
     "h_1, h_2, h_3, h_4, lines_1, lines_2, lines_3, lines_4, h2_1, h2_2, h2_3, h2_4, "
@@ -51,10 +56,18 @@ IoStatus ResultsStore::Merge(const std::string& part, MergeReport& report) {
   if (s) s = db_.QueryInt("SELECT coalesce(max(id), 0) FROM main.runs", offset);
   if (s) s = db_.QueryInt("SELECT count(*) FROM part.runs", report.runs);
   if (s) s = db_.QueryInt("SELECT count(*) FROM part.results", report.results);
+  std::string into = kRunColumns, from = kRunColumns;
+  for (const char* column : kAddedRunColumns) {
+    int64_t present = 0;
+    if (s)
+      s = db_.QueryInt(
+          std::string("SELECT count(*) FROM pragma_table_info('runs', 'part') WHERE name = '") + column + "'", present);
+    into += std::string(", ") + column;
+    from += present != 0 ? std::string(", ") + column : std::string(", NULL");
+  }
   Statement copyRuns, copyResults;
   if (s)
-    s = db_.Prepare(std::string("INSERT INTO main.runs (id, ") + kRunColumns + ") SELECT id + ?1, " + kRunColumns +
-                        " FROM part.runs ORDER BY id",
+    s = db_.Prepare("INSERT INTO main.runs (id, " + into + ") SELECT id + ?1, " + from + " FROM part.runs ORDER BY id",
                     copyRuns);
   if (s)
     s = db_.Prepare(std::string("INSERT INTO main.results (run_id, ") + kResultColumns + ") SELECT run_id + ?1, " +

@@ -26,7 +26,7 @@ std::string DatabaseError(const IoError& error) { return "results database " + D
 IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   if (!options_.db) return {};
   IoStatus s = store_.Open(*options_.db);
-  if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads});
+  if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads, options_.firstTick});
   if (!s) return s;
   store_.onError = [this](const IoError& error) { rules_.Fail(DatabaseError(error)); };
   e.resultSinks.push_back(&store_);
@@ -50,7 +50,9 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
   const std::string& content = log.bytes;
   store::ResultsStore store;
   IoStatus s = store.Open(*options.db);
-  if (s) s = store.BeginRun(e, store::RunRecord{Program() + " --import " + *options.importLog, std::nullopt, 1});
+  if (s)
+    s = store.BeginRun(e,
+                       store::RunRecord{Program() + " --import " + *options.importLog, std::nullopt, 1, std::nullopt});
   if (!s) return Failed(DatabaseError(s.error));
   store::ImportReport report;
   s = store::ImportLog(e, store, content, report, [&](int64_t place, const std::string& head, const std::string& why) {
