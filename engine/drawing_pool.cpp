@@ -8,10 +8,13 @@ namespace qz {
 
 namespace {
 
-// Each worker may have this many drawn ticks waiting: enough to keep the
-// filing busy, few enough that a slow filing (a long pattern search) holds
-// the drawing back instead of filling memory.
+// Each worker may draw this many ticks ahead of the next one to file, and
+// a few workers together at least kQueuedAtLeast: enough to keep the filing
+// busy and the workers drawing while the one with the next tick is held up
+// (by a slow tick, or a busy machine), few enough that a slow filing (a long
+// pattern search) holds the drawing back instead of filling memory.
 constexpr size_t kQueuedPerWorker = 32;
+constexpr size_t kQueuedAtLeast = 512;
 
 // A worker's window interface: a deep shuffle asks it between slices whether
 // the drawing is over, and gives its try up when it is.
@@ -30,7 +33,7 @@ class WorkerView : public EngineView {
 }  // namespace
 
 DrawingPool::DrawingPool(const Engine& from, int threads, int64_t tickLimit)
-    : queue_(kQueuedPerWorker * size_t(std::max(threads, 1)), from.run.nextTick),
+    : queue_(std::max(kQueuedPerWorker * size_t(std::max(threads, 1)), kQueuedAtLeast), from.run.nextTick),
       firstTick_(from.run.nextTick),
       tickLimit_(tickLimit) {
   for (int k = 1; k <= threads; ++k) {

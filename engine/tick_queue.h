@@ -25,7 +25,9 @@ class TickQueue {
   bool Push(DrawnTick&& tick) {
     std::unique_lock lock(mutex_);
     const int64_t k = tick.number;
+    ++waiting_;
     notFull_.wait(lock, [&] { return closed_ || k < next_ + int64_t(capacity_); });
+    --waiting_;
     if (closed_) return false;
     Slot& slot = slots_[size_t(k) % capacity_];
     slot.tick = std::move(tick);
@@ -48,7 +50,9 @@ class TickQueue {
     slot.full = false;
     --filled_;
     ++next_;
-    notFull_.notify_all();
+    // Only workers whose tick lay past the window wait, and only here does
+    // the window move: most pops wake no one.
+    if (waiting_ > 0) notFull_.notify_all();
     return true;
   }
 
@@ -70,6 +74,7 @@ class TickQueue {
   std::vector<Slot> slots_;  // tick k in slot k % capacity
   int64_t next_;             // the number of the next tick to file
   size_t filled_ = 0;
+  int waiting_ = 0;  // workers waiting for the window to reach their tick
   bool closed_ = false;
 };
 
