@@ -343,7 +343,8 @@ void TForm1::FormCreate() {
     hooks_.showMessage(this, FileErrorText(config.io.error) +
                                  QString("\nThe settings start from the defaults; at Quit the file is kept as %1")
                                      .arg(QString::fromLocal8Bit(configBackup_.c_str())));
-  e_.random.Seed(qz::ClockSeed());
+  // The seed of the steps made before the first Run.
+  qz::SeedRun(e_, qz::ClockSeed());
 
   SyncSettings();
   SyncTask();
@@ -607,6 +608,9 @@ void TForm1::BtRunClick() {
 void TForm1::StartRunning() {
   DisableControls();
   SetListMenus(false);
+  // A Run is a function of its seed: qzc-batch --seed with the same settings
+  // and task files the same results.
+  qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
   qz::StartRun(e_);
   // A log that could not be opened has been reported; nothing runs.
   if (!e_.run.running) {
