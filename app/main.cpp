@@ -1,7 +1,9 @@
 // The program block: the application, the engine, the windows, the event loop.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "engine.h"
 #include "forms.h"
@@ -20,6 +22,8 @@ int main(int argc, char* argv[]) {
   QCommandLineOption threads("threads", "Threads that draw chains during a Run (default: one per core; 1: one engine)",
                              "N");
   parser.addOption(threads);
+  QCommandLineOption seed("seed", "Seed of every Run (default: each Run takes one from the clock)", "S");
+  parser.addOption(seed);
   parser.addPositionalArgument("file", "A task file, saved result or log to open, as File > Open would");
   parser.process(app);
   // The windows' language: View > Language's choice, else the system's.
@@ -37,7 +41,19 @@ int main(int argc, char* argv[]) {
   } else {
     qz::UseDrawThreads(engine, 0);
   }
+  std::optional<uint64_t> runSeed;
+  if (parser.isSet(seed)) {
+    bool number = false;
+    const qulonglong s = parser.value(seed).toULongLong(&number);
+    if (!number || parser.value(seed).startsWith('-') || parser.value(seed).startsWith('+')) {
+      std::fprintf(stderr, "qzc: --seed must be a whole number from 0 to 18446744073709551615, not %s\n",
+                   qPrintable(parser.value(seed)));
+      return 2;
+    }
+    runSeed = uint64_t(s);
+  }
   Forms forms = CreateForms(engine);
+  forms.mainWindow->UseSeed(runSeed);
   forms.mainWindow->show();
   if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
     forms.mainWindow->OpenTaskFile(files.first());

@@ -8,10 +8,13 @@ namespace qz {
 
 namespace {
 
-// Each worker may have this many drawn ticks waiting: enough to keep the
-// filing busy, few enough that a slow filing (a long pattern search) holds
-// the drawing back instead of filling memory.
+// Each worker may draw this many ticks ahead of the next one to file, and
+// a few workers together at least kQueuedAtLeast: enough to keep the filing
+// busy and the workers drawing while the one with the next tick is held up
+// (by a slow tick, or a busy machine), few enough that a slow filing (a long
+// pattern search) holds the drawing back instead of filling memory.
 constexpr size_t kQueuedPerWorker = 32;
+constexpr size_t kQueuedAtLeast = 512;
 
 // A worker's window interface: a deep shuffle asks it between slices whether
 // the drawing is over, and gives its try up when it is.
@@ -29,10 +32,12 @@ class WorkerView : public EngineView {
 
 }  // namespace
 
-DrawingPool::DrawingPool(const Engine& from, int threads, uint64_t seed, int64_t tickLimit)
-    : queue_(kQueuedPerWorker * size_t(std::max(threads, 1))), tickLimit_(tickLimit) {
+DrawingPool::DrawingPool(const Engine& from, int threads, int64_t tickLimit)
+    : queue_(std::max(kQueuedPerWorker * size_t(std::max(threads, 1)), kQueuedAtLeast), from.run.nextTick),
+      firstTick_(from.run.nextTick),
+      tickLimit_(tickLimit) {
   for (int k = 1; k <= threads; ++k) {
-    workers_.push_back(MakeWorker(from, seed + uint64_t(k)));
+    workers_.push_back(MakeWorker(from));
     views_.push_back(std::make_unique<WorkerView>(*workers_.back(), stop_));
     workers_.back()->SetView(views_.back().get());
   }
@@ -51,8 +56,9 @@ void DrawingPool::Stop() {
 
 void DrawingPool::Draw(Engine& w) {
   while (!stop_.load(std::memory_order_relaxed)) {
-    if (tickLimit_ > 0 && issued_.fetch_add(1) >= tickLimit_) return;
-    DrawnTick tick = DrawTickOnWorker(w);
+    const int64_t taken = issued_.fetch_add(1);
+    if (tickLimit_ > 0 && taken >= tickLimit_) return;
+    DrawnTick tick = DrawTickOnWorker(w, firstTick_ + taken);
     if (tick.failed) {
       queue_.Push(std::move(tick));
       return;

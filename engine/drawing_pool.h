@@ -1,7 +1,9 @@
 // The drawing half of the tick on worker threads: K worker engines, each on a
-// thread of its own, draw ticks into a bounded queue; the engine that numbers
-// the results takes them out in the order they arrive and files them. A Run in
-// the window and a run of the batch runner share this.
+// thread of its own, take the run's ticks by number and draw each from its own
+// stream into a bounded queue; the engine that numbers the results takes them
+// out in the order of their numbers and files them, so what is filed is the
+// same for any number of workers. A Run in the window and a run of the batch
+// runner share this.
 #pragma once
 
 #include <atomic>
@@ -21,15 +23,15 @@ class EngineView;
 
 class DrawingPool {
  public:
-  // `threads` workers made from `from` (whose variants are ready), seeded
-  // seed + 1 ... seed + threads; with a tick limit, no more ticks than that
-  // are drawn in all.
-  DrawingPool(const Engine& from, int threads, uint64_t seed, int64_t tickLimit = 0);
+  // `threads` workers made from `from` (whose variants are ready), drawing the
+  // ticks of from's seed from from.run.nextTick on; with a tick limit, no more
+  // ticks than that are drawn in all.
+  DrawingPool(const Engine& from, int threads, int64_t tickLimit = 0);
   ~DrawingPool();
   DrawingPool(const DrawingPool&) = delete;
   DrawingPool& operator=(const DrawingPool&) = delete;
 
-  // The next drawn tick, waiting up to `timeout`; false when none came.
+  // The next tick in order, waiting up to `timeout`; false when it did not come.
   bool Next(DrawnTick& tick, std::chrono::milliseconds timeout) { return queue_.Pop(tick, timeout); }
 
   // Ends the drawing and waits for every worker: a deep shuffle gives up at
@@ -45,6 +47,7 @@ class DrawingPool {
   TickQueue queue_;
   std::atomic<bool> stop_{false};
   std::atomic<int64_t> issued_{0};
+  int64_t firstTick_;
   int64_t tickLimit_;
   std::vector<std::unique_ptr<EngineView>> views_;  // outlive the engines that call them
   std::vector<std::unique_ptr<Engine>> workers_;

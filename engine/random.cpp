@@ -43,4 +43,19 @@ uint64_t ClockSeed() {
   return static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
+uint64_t TickStreamState(uint64_t seed, uint64_t tick) {
+  // Odd constants of their own, so that the origin is not a word of the
+  // seed's plain SplitMix64 sequence.
+  constexpr uint64_t kOriginSalt = 0x6a09e667f3bcc909ULL, kEpochSalt = 0xbb67ae8584caa73bULL;
+  const uint64_t epoch = tick >> 32;
+  uint64_t origin = Random::Mix(seed ^ kOriginSalt);
+  if (epoch != 0) origin = Random::Mix(origin ^ Random::Mix(epoch * kEpochSalt));
+  return origin + (tick << 32) * Random::kGamma;
+}
+
+uint64_t SetupStreamState(uint64_t seed) {
+  constexpr uint64_t kSetupSalt = 0x3c6ef372fe94f82bULL;
+  return Random::Mix(Random::Mix(seed ^ kSetupSalt) + kSetupSalt);
+}
+
 }  // namespace qz

@@ -109,4 +109,21 @@ class Random {
 // Seed taken from the clock, as the program does at start-up.
 uint64_t ClockSeed();
 
+// The streams of a run. Each tick k of a run of seed S draws from a stream of
+// its own, so a tick's draws do not depend on which thread drew it nor on the
+// ticks drawn before it. The streams are stretches of one SplitMix64 sequence
+// (states origin + n * gamma): tick k begins 2^32 words after tick k - 1, a
+// jump ahead that costs one multiply. Two ticks of a run therefore never share
+// a word while each draws fewer than 2^32 words (16 billion positions; a tick
+// of 1000 tries at the default depth of 1000 draws half a million words).
+// The origin is a mix of the seed, so nearby seeds lie far apart; after 2^32
+// ticks the sequence is used up, and the next 2^32 ticks start from an origin
+// mixed anew from the seed and the epoch k / 2^32 rather than repeat.
+uint64_t TickStreamState(uint64_t seed, uint64_t tick);
+
+// The stream of the draws a run makes before its first tick (the placement
+// picked after the variants are built): away from every tick's stretch by a
+// mix of its own.
+uint64_t SetupStreamState(uint64_t seed);
+
 }  // namespace qz

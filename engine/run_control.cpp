@@ -48,8 +48,7 @@ TickOutcome FileDrawnTicks(Engine& e) {
       return total;
     }
     if (!e.run.running || e.run.endTick) return total;
-    const uint64_t seed = uint64_t(e.random.Next()) << 32 | e.random.Next();
-    e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads, seed);
+    e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads);
   }
   const auto end = std::chrono::steady_clock::now() + kFilingStretch;
   DrawnTick drawn;
@@ -64,6 +63,8 @@ TickOutcome FileDrawnTicks(Engine& e) {
       break;
     }
     const TickOutcome outcome = FileTick(e, drawn);
+    // A later step, or a pool started again, goes on after the last tick filed.
+    e.run.nextTick = drawn.number + 1;
     total.ran = true;
     total.tries += outcome.tries;
     total.converged |= outcome.converged;
@@ -88,7 +89,7 @@ TickOutcome RunGeneratorTick(Engine& e) {
   } else {
     // A failed build or pick has been reported through the view.
     const bool ready = ReadyToDraw(e);
-    const DrawnTick drawn = ready ? DrawTick(e) : DrawnTick{};
+    const DrawnTick drawn = ready ? DrawTick(e, e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
       outcome = FileTick(e, drawn);
     } else {
@@ -147,6 +148,8 @@ void EndTickEarly(Engine& e) {
 void Step(Engine& e) {
   if (e.run.busy || e.run.inTick || e.run.running) return;
   e.run.busy = true;
+  // A step draws the next tick of the seed in use.
+  e.run.firstTick = e.run.nextTick;
   OpenLogs(e);
   // Nothing is drawn for a log that cannot be opened (already reported).
   if (!e.run.logFailed) GeneratorTick(e);

@@ -12,7 +12,7 @@ struct Engine;
 // kTriesPerTick tries, a converged chain filed, the results caption shown and
 // the logs flushed. Under a Run with drawThreads > 1 the drawing is the
 // workers' (started at the first tick, ended with the Run), and a tick files
-// what they have drawn, in order, for a few milliseconds at most.
+// what they have drawn, in tick order, for a few milliseconds at most.
 TickOutcome RunGeneratorTick(Engine& e);
 void GeneratorTick(Engine& e);
 

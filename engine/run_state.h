@@ -16,6 +16,14 @@ struct RunState {
   // result blocks written (for the status line; RN and CN restart).
   int64_t runTries = 0;
   int64_t runResults = 0;
+  // The run's seed and the number of the next tick to draw: tick k draws from
+  // its own stream of the seed (TickStreamState), whoever draws it.
+  uint64_t seed = 0;
+  int64_t nextTick = 0;
+  int64_t firstTick = 0;  // of the Run or step in hand, or the last one
+  // The run's placement is still to be picked from the seed's setup stream:
+  // placements built before the run was seeded were picked with another.
+  bool placementStale = false;
   bool running = false;
   bool inTick = false;
   bool busy = false;

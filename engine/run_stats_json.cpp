@@ -146,6 +146,12 @@ std::string RunStatsJson(const RunStats& s, const StatsRunInfo* run) {
     out += "{";
     AppendKey(out, "task");
     AppendString(out, run->task);
+    if (!run->seed.empty()) {
+      out += ", ";
+      AppendKey(out, "seed");
+      AppendString(out, run->seed);
+      out += ", \"firstTick\": " + std::to_string(run->firstTick);
+    }
     out += ", \"ticks\": " + std::to_string(run->ticks) + ", \"tries\": " + std::to_string(run->tries);
     char seconds[40];
     std::snprintf(seconds, sizeof seconds, "%.3f", run->seconds);

@@ -12,6 +12,10 @@ namespace qz {
 // What the batch runner adds about the run as a whole.
 struct StatsRunInfo {
   std::string task;  // UTF-8
+  // The run's seed in decimal (a string in the JSON: past 2^53 a number
+  // would lose digits in many readers), and the seed's tick it began at.
+  std::string seed;
+  int64_t firstTick = 0;
   int64_t ticks = 0;
   int64_t tries = 0;
   double seconds = 0;

@@ -28,8 +28,14 @@ void FileConvergedChain(Engine& e, TickOutcome& outcome) {
     outcome.filtered = e.run.filteredCount > filteredBefore ? 1 : 0;
   } else if (SearchesPattern(e)) {
     PrepareSearch(e);
+    // The search relabels the converged chain. The ticks after it start from
+    // the run's own prepared chain again, not from this one: each tick is a
+    // function of the seed and its number alone, whoever drew the ticks
+    // before it (a shuffle of the usual depth forgets its start anyway).
+    const Chain start = e.preparedChain;
     e.preparedChain = e.triedChain;
     RunPatternSearch(e);
+    e.preparedChain = start;
     outcome.results = e.search.results;
     outcome.filtered = e.search.filtered;
   }
@@ -39,13 +45,32 @@ void FileConvergedChain(Engine& e, TickOutcome& outcome) {
 
 bool SearchesPattern(const Engine& e) { return e.settings.patternSearchOn != 0 && e.smColumns.count > 0; }
 
+void SeedRun(Engine& e, uint64_t seed, int64_t firstTick) {
+  e.run.seed = seed;
+  e.run.nextTick = firstTick;
+  e.run.firstTick = firstTick;
+  e.random.Seed(SetupStreamState(seed));
+  e.run.placementStale = true;
+}
+
 bool ReadyToDraw(Engine& e) {
-  if (!e.run.variantsReady && !BuildVariants(e)) return false;
+  if (!e.run.variantsReady) {
+    // The build picks the placement, from the setup stream of a seeded run.
+    if (!BuildVariants(e)) return false;
+    e.run.placementStale = false;
+  }
+  if (e.run.placementStale && e.run.variantsReady) {
+    e.run.placementStale = false;
+    // "Many" picks one at every tick, from the tick's own stream.
+    if (e.settings.variantMode != "Many" && !PickVariant(e)) return false;
+  }
   return e.run.variantsReady;
 }
 
-DrawnTick DrawTick(Engine& w) {
+DrawnTick DrawTick(Engine& w, int64_t k) {
   DrawnTick tick;
+  tick.number = k;
+  w.random.Seed(TickStreamState(w.run.seed, uint64_t(k)));
   if (w.settings.variantMode == "Many") {
     if (const IoStatus picked = PickVariant(w); !picked) {
       tick.failed = true;
@@ -57,12 +82,11 @@ DrawnTick DrawTick(Engine& w) {
   tick.tries = RunTries(w, kTriesPerTick);
   // A tick ended in its first deep shuffle made no try at all.
   tick.converged = tick.tries > 0 && Converged(w);
-  if (tick.converged && SearchesPattern(w)) w.preparedChain = w.triedChain;
   return tick;
 }
 
-DrawnTick DrawTickOnWorker(Engine& w) {
-  DrawnTick tick = DrawTick(w);
+DrawnTick DrawTickOnWorker(Engine& w, int64_t k) {
+  DrawnTick tick = DrawTick(w, k);
   tick.onWorker = true;
   if (tick.converged) tick.chain = w.triedChain;
   return tick;
@@ -81,11 +105,11 @@ TickOutcome FileTick(Engine& e, const DrawnTick& tick) {
   return outcome;
 }
 
-std::unique_ptr<Engine> MakeWorker(const Engine& from, uint64_t seed) {
+std::unique_ptr<Engine> MakeWorker(const Engine& from) {
   auto w = std::make_unique<Engine>();
   static_cast<DrawState&>(*w) = static_cast<const DrawState&>(from);
   w->run.variantsReady = from.run.variantsReady;
-  w->random.Seed(seed);
+  w->run.seed = from.run.seed;
   return w;
 }
 

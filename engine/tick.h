@@ -30,6 +30,7 @@ struct TickOutcome {
 
 // The drawing half's result, handed to the filing half.
 struct DrawnTick {
+  int64_t number = 0;  // k: the tick of the run, whose stream it drew from
   int tries = 0;
   bool converged = false;
   bool failed = false;  // no placement could be picked (the variants file failed)
@@ -40,18 +41,24 @@ struct DrawnTick {
   Chain chain;
 };
 
-// The variants of the task built when stale (a failed build has been
-// reported); false when nothing can be drawn.
+// A run of `seed` from tick `firstTick` on: the ticks drawn next are
+// firstTick, firstTick + 1, ..., and the placement of a task whose variants
+// are built already is picked again from the seed (at the first tick), so
+// that what the run files depends on the seed and the settings alone.
+void SeedRun(Engine& e, uint64_t seed, int64_t firstTick = 0);
+
+// The variants of the task built when stale, or the run's placement picked
+// (a failure has been reported); false when nothing can be drawn.
 bool ReadyToDraw(Engine& e);
 
-// The drawing half on `w`, whose variants are ready: for "Many" a placement
-// picked (a failure is reported through w's view and returned), then up to
+// The drawing half of tick `k` on `w`, whose variants are ready: w's random
+// source set to the tick's own stream, for "Many" a placement picked (a
+// failure is reported through w's view and returned), then up to
 // kTriesPerTick tries from the prepared chain, counted in w's CN; the last one
-// stays in w.triedChain. When the pattern search files the chains, a converged
-// chain becomes w's prepared chain for the next tick, as the search leaves it.
-DrawnTick DrawTick(Engine& w);
+// stays in w.triedChain. Nothing carries over to the next tick.
+DrawnTick DrawTick(Engine& w, int64_t k);
 // The drawing half on a worker engine: the converged chain taken along.
-DrawnTick DrawTickOnWorker(Engine& w);
+DrawnTick DrawTickOnWorker(Engine& w, int64_t k);
 
 // The filing half on the numbering engine: a worker's tries counted in CN; a
 // converged chain counted in RN, traced, then written and filtered, or handed
@@ -62,9 +69,8 @@ TickOutcome FileTick(Engine& e, const DrawnTick& tick);
 bool SearchesPattern(const Engine& e);
 
 // A worker engine for the drawing half: everything a draw reads copied from
-// `from` (its DrawState whole, the readiness of its variants), its own random
-// stream seeded with `seed`, a silent view. The variants file is read, never
-// written, by workers.
-std::unique_ptr<Engine> MakeWorker(const Engine& from, uint64_t seed);
+// `from` (its DrawState whole, the readiness of its variants, the run's
+// seed), a silent view. The variants file is read, never written, by workers.
+std::unique_ptr<Engine> MakeWorker(const Engine& from);
 
 }  // namespace qz

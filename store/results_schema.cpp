@@ -71,10 +71,13 @@ CREATE VIEW IF NOT EXISTS hexagrams AS
     FROM results r JOIN runs u ON u.id = r.run_id;
 )sql";
 
-// Every run gets its identity (unique), and records how it ended. The tasks
+// Every run gets its identity (unique), and records how it ended and the
+// tick of its seed it began at. The tasks
 // lose the blank at their end, as they are shown everywhere else.
 IoStatus UpgradeToVersion2(Database& db) {
-  if (IoStatus s = db.Exec("ALTER TABLE runs ADD COLUMN uid TEXT; ALTER TABLE runs ADD COLUMN outcome TEXT"); !s)
+  if (IoStatus s = db.Exec("ALTER TABLE runs ADD COLUMN uid TEXT; ALTER TABLE runs ADD COLUMN outcome TEXT; "
+                           "ALTER TABLE runs ADD COLUMN first_tick INTEGER");
+      !s)
     return s;
   std::vector<std::pair<int64_t, std::string>> uids;
   {

@@ -15,8 +15,8 @@ namespace qz::store {
 namespace {
 
 constexpr const char* kInsertRun =
-    "INSERT INTO runs (started, host, program, seed, threads, task, suits, settings, uid) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+    "INSERT INTO runs (started, host, program, seed, threads, task, suits, settings, uid, first_tick) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
 
 // The counts are left as the last commit made them when the run's storing
 // failed (NULL): they agree with the results stored.
@@ -140,18 +140,35 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   insertRun_.BindText(7, Cp1251ToUtf8(e.deck.SuitsInUse.substr(0, std::min<size_t>(e.deck.SuitsInUse.size(), 4))));
   insertRun_.BindBlob(8, ConfigurationText(e));
   insertRun_.BindText(9, run.uid.empty() ? NewRunUid() : run.uid);
+  if (run.firstTick) insertRun_.Bind(10, *run.firstTick);
   if (IoStatus s = insertRun_.Run(); !s) {
     Fail(s);
     return s;
   }
   runId_ = db_.LastInsertId();
   runResults_ = runFiltered_ = 0;
+  engineRow_.reset();
   return {};
+}
+
+RunRecord ResultsStore::RunOfEngine(const Engine& e) const {
+  RunRecord run = defaultRun_;
+  run.seed = e.run.seed;
+  run.firstTick = e.run.firstTick;
+  return run;
 }
 
 void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
   if (!status_ || !db_.isOpen()) return;
-  if (!runOpen() && !BeginRun(e, defaultRun_)) return;
+  // A row begun for the engine's Run or step ends where the next one (a seed
+  // or first tick of its own) files its first result.
+  if (runOpen() && engineRow_ && (e.run.seed != engineRow_->seed || e.run.firstTick != engineRow_->firstTick) &&
+      !EndRun())
+    return;
+  if (!runOpen()) {
+    if (!BeginRun(e, RunOfEngine(e))) return;
+    engineRow_ = EngineRow{e.run.seed, e.run.firstTick};
+  }
   Batch& b = filling_;
   if (b.count == 0) {
     batchStart_ = std::chrono::steady_clock::now();

@@ -34,6 +34,9 @@ struct RunRecord {
   std::optional<uint64_t> seed;
   int threads = 1;
   std::string uid{};  // the run's identity; empty: a new random one
+  // The seed's tick the run began at (the runs row's first_tick; with ticks,
+  // the tick range a part of a run covers).
+  std::optional<int64_t> firstTick;
 };
 
 // The counts a run knows besides the results stored (which the store counts).
@@ -86,7 +89,8 @@ class ResultsStore : public ResultSink {
   // the host, the task and the settings (the 23 lines of qzc.cfg) in effect
   // in `e`.
   IoStatus BeginRun(const Engine& e, const RunRecord& run);
-  // What a run begun by the first result filed records (the window's Runs).
+  // What a run begun by the first result filed records (the window's Runs);
+  // its seed and first tick are those of the engine's Run or step.
   void SetRunRecord(RunRecord run) { defaultRun_ = std::move(run); }
   bool runOpen() const { return runId_ != 0; }
   int64_t runId() const { return runId_; }
@@ -134,6 +138,7 @@ class ResultsStore : public ResultSink {
   IoStatus CopyRuns(Database& part, bool legacy, MergedPart& report, const std::atomic<bool>* interrupt);
   IoStatus CopyResults(Database& part, int64_t from, int64_t to, MergedPart& report,
                        const std::atomic<bool>* interrupt);
+  RunRecord RunOfEngine(const Engine& e) const;
   IoStatus InsertRow(const StoredRow& row);
   void BindRow(Statement& q, int base, const StoredRow& row);
   static constexpr int kMany = 8;
@@ -157,6 +162,13 @@ class ResultsStore : public ResultSink {
   Statement updateRun_;
   Statement updateCounts_;
   RunRecord defaultRun_;
+  // The seed and first tick of the open row, when it was begun for the
+  // engine's Run or step by its first result.
+  struct EngineRow {
+    uint64_t seed;
+    int64_t firstTick;
+  };
+  std::optional<EngineRow> engineRow_;
   int64_t runId_ = 0;
   int64_t runResults_ = 0;
   int64_t runFiltered_ = 0;

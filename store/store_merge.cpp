@@ -9,12 +9,13 @@ namespace qz::store {
 namespace {
 
 // The columns of a runs row copied as they are; `uid` and `task` are chosen
-// per row. Schema version 1 has no `outcome`.
+// per row. Schema version 1 has no `outcome` and no `first_tick`.
 constexpr const char* kCommonRunColumns =
     "started, ended, host, program, seed, threads, suits, settings, ticks, tries, results, filtered";
 constexpr const char* kRunColumns =
-    "started, ended, host, program, seed, threads, suits, settings, ticks, tries, results, filtered, outcome";
-constexpr int kRunColumnCount = 13;
+    "started, ended, host, program, seed, threads, suits, settings, ticks, tries, results, filtered, outcome, "
+    "first_tick";
+constexpr int kRunColumnCount = 14;
 constexpr const char* kResultColumns =
     "number, search_count, permutation, search_number, chain, lf, transits, f, "
     "h_1, h_2, h_3, h_4, lines_1, lines_2, lines_3, lines_4, h2_1, h2_2, h2_3, h2_4, "
@@ -92,8 +93,8 @@ IoStatus ResultsStore::CopyRuns(Database& part, bool legacy, MergedPart& report,
   // The part's columns in the order of kRunColumns, then the task and what
   // the identity is made of.
   const std::string read = std::string("SELECT id, ") + kCommonRunColumns +
-                           (legacy ? ", NULL, rtrim(task, ' '), " + std::string(kLegacyIdentityColumns)
-                                   : std::string(", outcome, task, uid")) +
+                           (legacy ? ", NULL, NULL, rtrim(task, ' '), " + std::string(kLegacyIdentityColumns)
+                                   : std::string(", outcome, first_tick, task, uid")) +
                            " FROM runs ORDER BY id";
   Statement runs, find, insert;
   IoStatus s = part.Prepare(read, runs);

@@ -382,7 +382,8 @@ void MainWindow::ReadStartUpFiles() {
     hooks_.showMessage(this, FileErrorText(config.io.error) +
                                  tr("\nThe settings start from the defaults; at Quit the file is kept as %1")
                                      .arg(QString::fromLocal8Bit(configBackup_.c_str())));
-  e_.random.Seed(qz::ClockSeed());
+  // The seed of the steps made before the first Run.
+  qz::SeedRun(e_, qz::ClockSeed());
 
   SyncSettings();
   SyncTask();
@@ -680,6 +681,9 @@ void MainWindow::StartRunning() {
   if (!RunFilesAreOwn()) return;
   DisableControls();
   SetListMenus(false);
+  // A Run is a function of its seed: qzc-batch --seed with the same settings
+  // and task files the same results.
+  qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
   qz::StartRun(e_);
   // A log that could not be opened has been reported; nothing runs.
   if (!e_.run.running) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +67,9 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   // Loads the task of a task file, a saved result or a log, as File > Open
   // does once a file is chosen (also for a file named on the command line).
   void OpenTaskFile(const QString& path);
+  // Every Run starts at the first tick of this seed (qzc --seed); without
+  // one, each Run takes a seed of its own from the clock.
+  void UseSeed(std::optional<uint64_t> seed) { seed_ = seed; }
 
   // Where the views and the database add their commands: the File menu, and
   // the View menu of the docked views (each shown or hidden by its action).
@@ -176,5 +181,6 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   RunStatus runStatus_{e_};
   bool stopPending_ = false;  // "Stop" came inside a tick: stop when it ends
   QString clearCaption_;      // as the engine gives it, in English
+  std::optional<uint64_t> seed_;
   std::string configBackup_;  // qzc.cfg was not read: the name it is kept under at close
 };

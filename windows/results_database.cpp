@@ -96,7 +96,7 @@ std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QStrin
                                                       : tr("\nThe results go on being stored in %1.").arg(path_)));
     return nullptr;
   }
-  store->SetRunRecord(qz::store::RunRecord{std::string("qzc ") + qz::kVersion, std::nullopt, 0});
+  store->SetRunRecord(qz::store::RunRecord{std::string("qzc ") + qz::kVersion, std::nullopt, 0, {}, std::nullopt});
   // Reported after the filing in hand, never from inside a tick.
   store->onError = [this](const qz::IoError& error) {
     QMetaObject::invokeMethod(
@@ -158,7 +158,11 @@ void ResultsDatabase::ClockTick() {
   if (!store_ || !store_->isOpen()) return;
   // The run's row is closed once the Run or step is over: the next one
   // begins a row of its own with the settings and task it runs with.
-  const qz::IoStatus s = e_.run.IsBusy() ? store_->StartCommit() : store_->EndRun();
+  // The row's ticks: from its first tick to the last one drawn, so that the
+  // row names the tick range qzc-batch --first-tick repeats.
+  const qz::IoStatus s = e_.run.IsBusy()
+                             ? store_->StartCommit()
+                             : store_->EndRun(qz::store::RunTotals{e_.run.nextTick - e_.run.firstTick, std::nullopt});
   (void)s;  // a failure has been reported through onError
 }
 

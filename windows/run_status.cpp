@@ -27,6 +27,9 @@ QString LogSize(bool written, const std::string& path) {
 
 }  // namespace
 
+// The Run's seed as qzc-batch --seed takes it: plain decimal.
+QString RunStatus::Seed() const { return QString::number(qulonglong(e_.run.seed)); }
+
 void RunStatus::Count() {
   tries_ = e_.run.runTries;
   results_ = e_.run.runResults;
@@ -52,7 +55,8 @@ QString RunStatus::Line(bool listing) {
   if (listing) return tr("Listing placements: %1").arg(Number(e_.variants.listed));
   if (!working_) {
     if (!ran_) return {};
-    return tr("Stopped after %1: %2 tries, %3 results").arg(Elapsed(seconds_), Number(tries_), Number(results_));
+    return tr("Stopped after %1: %2 tries, %3 results, seed %4")
+        .arg(Elapsed(seconds_), Number(tries_), Number(results_), Seed());
   }
   Count();
   const auto now = Clock::now();
@@ -69,5 +73,6 @@ QString RunStatus::Line(bool listing) {
   for (const QString& log :
        {LogSize(e_.allLog.isOpen(), e_.paths.allLog), LogSize(e_.filteredLog.isOpen(), e_.paths.filteredLog)})
     if (!log.isEmpty()) parts << log;
+  parts << tr("seed %1").arg(Seed());
   return parts.join("   ");
 }

@@ -1,7 +1,7 @@
 // The status line under the lists: while a Run or a step works, its pace
 // (tries and results per second over the last second), the time it has run
-// and the sizes of the logs it writes; while the placements are listed, how
-// many there are so far; after a Run, what it did.
+// and the sizes of the logs it writes, and its seed; while the placements are
+// listed, how many there are so far; after a Run, what it did.
 #pragma once
 
 #include <QCoreApplication>
@@ -34,6 +34,7 @@ class RunStatus {
   using Clock = std::chrono::steady_clock;
   // The Run's own counters, which go on across the clearings of the lists.
   void Count();
+  QString Seed() const;
 
   const qz::Engine& e_;
   bool working_ = false;

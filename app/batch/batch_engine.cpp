@@ -160,6 +160,8 @@ void StopRules::ReportProgress(int64_t inSearch) {
 Totals StopRules::totals() const {
   Totals t = totals_;
   t.task = task_;
+  t.seed = seed_;
+  t.firstTick = options_.firstTick;
   t.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
   return t;
 }

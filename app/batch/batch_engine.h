@@ -37,6 +37,7 @@ class StopRules {
   Totals totals() const;
   int64_t tickLimit() const { return options_.ticks; }
   void SetTask(std::string task) { task_ = std::move(task); }
+  void SetSeed(uint64_t seed) { seed_ = seed; }
 
  private:
   const Options& options_;
@@ -46,6 +47,7 @@ class StopRules {
   Totals totals_;
   std::string error_;
   std::string task_;
+  uint64_t seed_ = 0;
 };
 
 // The engine's window interface in a batch run: events delivered inside the
@@ -84,6 +86,6 @@ void RemoveStalePlacements();
 
 // The two forms of a run, on an engine prepared with its logs open.
 void RunSingle(Engine& e, StopRules& rules);
-void RunParallel(Engine& e, StopRules& rules, int threads, uint64_t seed);
+void RunParallel(Engine& e, StopRules& rules, int threads);
 
 }  // namespace qz::batch

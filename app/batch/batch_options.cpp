@@ -82,7 +82,10 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   app.add_option("--tries", o.tries, "Stop after the tick that reaches N tries")->check(kPositive);
   app.add_option("--results", o.results, "Stop once N results are written")->check(kPositive);
   app.add_option("--seconds", o.seconds, "Stop after the tick in hand once S seconds have passed")->check(kPositive);
-  app.add_option("--seed", o.seed, "Seed of the generator (with --threads 1 the output repeats)")->check(kSeed);
+  app.add_option("--seed", o.seed, "Seed of the generator: the same seed writes the same results, whatever --threads")
+      ->check(kSeed);
+  app.add_option("--first-tick", o.firstTick, "Start at tick K of the seed (parts of one run: see the user guide)")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--threads", o.threads, "Engines run in parallel (default: one per core)")->check(CLI::Range(1, 256));
   app.add_option("--all", o.allLog, "Write every result to FILE instead of results.log");
   app.add_option("--filtered", o.filteredLog, "Write every filtered result to FILE instead of resultsf.log");

@@ -17,6 +17,7 @@ struct Options {
   int64_t results = 0;
   double seconds = 0;
   std::optional<uint64_t> seed;            // else from the clock
+  int64_t firstTick = 0;                   // --first-tick: the run's first tick of the seed
   int threads = 0;                         // 0 = one per core
   std::optional<std::string> allLog;       // --all: every result, whatever autosaveAll says
   std::optional<std::string> filteredLog;  // --filtered: likewise for autosaveFiltered

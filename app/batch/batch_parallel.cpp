@@ -1,6 +1,6 @@
-// K engines draw ticks on their own threads; one engine files them in the
-// order they arrive, so results are numbered, counted, cleared at the
-// threshold and logged exactly as a single engine would do it.
+// K engines draw ticks on their own threads, each from the tick's own stream;
+// one engine files them in tick order, so results are numbered, counted,
+// cleared at the threshold and logged exactly as a single engine does it.
 #include "batch_engine.h"
 #include "drawing_pool.h"
 #include "filter.h"
@@ -21,13 +21,13 @@ void File(Engine& e, const DrawnTick& tick, StopRules& rules) {
 
 }  // namespace
 
-void RunParallel(Engine& e, StopRules& rules, int threads, uint64_t seed) {
+void RunParallel(Engine& e, StopRules& rules, int threads) {
   // The placements once, as the first tick would build them.
   if (!ReadyToDraw(e)) {
     rules.Fail("the task's placements could not be built");
     return;
   }
-  DrawingPool pool(e, threads, seed, rules.tickLimit());
+  DrawingPool pool(e, threads, rules.tickLimit());
   DrawnTick tick;
   while (!rules.Done()) {
     if (!pool.Next(tick, kPollEvery)) {

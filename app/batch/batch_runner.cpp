@@ -24,6 +24,12 @@ void RemoveIfEmpty(const std::string& path) {
   if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0) fs::remove(path, ec);
 }
 
+// ", ticks 500 to 999" for a run that began past the seed's first tick.
+std::string FirstTick(const Totals& t) {
+  if (t.firstTick == 0) return {};
+  return ", ticks " + std::to_string(t.firstTick) + " to " + std::to_string(t.firstTick + t.ticks - 1);
+}
+
 std::string Rate(const Totals& t) { return std::to_string(t.seconds > 0 ? int64_t(double(t.tries) / t.seconds) : 0); }
 
 Outcome Failed(int code, std::string error) {
@@ -100,7 +106,7 @@ std::string SummaryLine(const Totals& t) {
   std::snprintf(seconds, sizeof seconds, "%.2f", t.seconds);
   return "qzc-batch: " + std::to_string(t.results) + " results, " + std::to_string(t.filtered) + " filtered, " +
          std::to_string(t.tries) + " tries in " + std::to_string(t.ticks) + " ticks, " + seconds + " s, " + Rate(t) +
-         " tries/s, task \"" + t.task + "\"";
+         " tries/s, task \"" + t.task + "\", seed " + std::to_string(t.seed) + FirstTick(t);
 }
 
 Outcome Run(const Options& options, const Hooks& hooks) {
@@ -124,7 +130,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   if (const std::string clash = RunFiles(e, options, placements).Check(); !clash.empty())
     return Failed(kExitBadArguments, clash);
   const uint64_t seed = options.seed.value_or(ClockSeed());
-  e.random.Seed(seed);
+  SeedRun(e, seed, options.firstTick);
   if (options.importLog) return ImportIntoDatabase(e, options, hooks);
   RemoveStalePlacements();
   if (options.variantsOnly) return BuildVariantsOnly(e, options, hooks);
@@ -145,6 +151,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
 
   StopRules rules(options, hooks);
   rules.SetTask(TaskShown(e));
+  rules.SetSeed(seed);
   BatchView view(e, rules);
   e.SetView(&view);
   std::error_code ec;
@@ -176,7 +183,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   if (threads == 1)
     RunSingle(e, rules);
   else
-    RunParallel(e, rules, threads, seed);
+    RunParallel(e, rules, threads);
   ShutDown(e);
   database.Finish(e, rules.totals());
   e.SetView(nullptr);

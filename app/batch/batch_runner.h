@@ -19,7 +19,9 @@ struct Totals {
   int64_t results = 0;   // result blocks written
   int64_t filtered = 0;  // of them, the ones that passed the filter
   double seconds = 0;
-  std::string task;  // the task as loaded (after any change of notation), UTF-8
+  std::string task;       // the task as loaded (after any change of notation), UTF-8
+  uint64_t seed = 0;      // the run's seed: --seed, or the clock's
+  int64_t firstTick = 0;  // the seed's tick the run began at
 };
 
 struct Hooks {

@@ -43,6 +43,8 @@ IoStatus StatsFile::Write(bool finished) {
   const Totals totals = rules_.totals();
   StatsRunInfo run;
   run.task = totals.task;
+  run.seed = std::to_string(totals.seed);
+  run.firstTick = totals.firstTick;
   run.ticks = totals.ticks;
   run.tries = totals.tries;
   run.seconds = totals.seconds;

@@ -29,7 +29,7 @@ std::string DatabaseError(const IoError& error) { return "results database " + D
 IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   if (!options_.db) return {};
   IoStatus s = store_.Open(*options_.db);
-  if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads});
+  if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
   store_.onError = [this](const IoError& error) { rules_.Fail(DatabaseError(error)); };
   e.resultSinks.push_back(&store_);
@@ -100,7 +100,7 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
     if (hooks.output) hooks.output(name + " is imported already, under these settings: nothing is stored again");
     return {};
   }
-  if (s) s = store.BeginRun(e, store::RunRecord{Program() + " --import " + name, std::nullopt, 1, uid});
+  if (s) s = store.BeginRun(e, store::RunRecord{Program() + " --import " + name, std::nullopt, 1, uid, std::nullopt});
   if (!s) return Failed(DatabaseError(s.error));
   store::ImportReport report;
   const auto skipped = [&](int64_t place, const std::string& head, const std::string& why) {

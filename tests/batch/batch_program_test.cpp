@@ -35,7 +35,7 @@ void ProgramRun(const fs::path& dir, const Text& task, uint64_t seed, int ticks)
   e.paths = Paths::In(dir.string());
   ASSERT_TRUE(StartUp(e).io);
   LoadTaskText(e, task);
-  e.random.Seed(seed);
+  SeedRun(e, seed);
   StartRun(e);
   for (int k = 0; k < ticks; ++k) TimerTick(e);
   ASSERT_TRUE(SaveSettings(e, {}));
@@ -379,6 +379,27 @@ TEST(BatchProgramTest, SeedOutsideItsRangeIsABadArgument) {
   }
 }
 
+// --first-tick takes a tick number from 0 on, far past one epoch of 2^32
+// ticks too; anything else is a bad argument.
+TEST(BatchProgramTest, FirstTickOutsideItsRangeIsABadArgument) {
+  const struct {
+    const char* tick;
+    int exitCode;
+  } cases[] = {{"-1", 2}, {"ten", 2}, {"", 2}, {"0", 0}, {"4294967296", 0}, {"4611686018427387904", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tick);
+    TempDir dir;
+    const auto done = RunBatch(
+        dir.path(), {"--task", "** ", "--seed", "5", "--first-tick", c.tick, "--ticks", "2", "--threads", "2"});
+    EXPECT_EQ(done.exitCode, c.exitCode) << done.err;
+    if (c.exitCode == 2) {
+      EXPECT_NE(done.err.find("--first-tick"), std::string::npos) << done.err;
+    } else {
+      EXPECT_EQ(SummaryNumber(done.err, "ticks"), 2) << done.err;
+    }
+  }
+}
+
 // A task in the other notation runs as the same cards in the notation in use,
 // says so, and shows the task used; one with words that are cards of neither
 // notation is refused with those words named, and nothing written.
@@ -397,7 +418,7 @@ TEST(BatchProgramTest, TaskInTheOtherNotation) {
                                "\"6п 7п ** Тч\"\n"),
             std::string::npos)
       << converted.err;
-  EXPECT_NE(converted.err.find("tries/s, task \"6п 7п ** Тч\"\n"), std::string::npos) << converted.err;
+  EXPECT_NE(converted.err.find("tries/s, task \"6п 7п ** Тч\", seed 3\n"), std::string::npos) << converted.err;
   const std::string log = ReadFile(en.file("a.log"));
   EXPECT_GT(HeadNumbers(log).size(), 0u);
   EXPECT_EQ(log, ReadFile(ru.file("a.log")));

@@ -157,7 +157,7 @@ TEST_F(Import, AnInterruptStopsBeforeTheNextBlock) {
   ASSERT_TRUE(ReadConfiguration(e, dir.file("qzc.cfg")).io);
   store::ResultsStore s;
   ASSERT_TRUE(s.Open(dir.file("r.db")));
-  ASSERT_TRUE(s.BeginRun(e, store::RunRecord{"test", std::nullopt, 1, ""}));
+  ASSERT_TRUE(s.BeginRun(e, store::RunRecord{"test", std::nullopt, 1, "", std::nullopt}));
   std::atomic<bool> interrupt{false};
   store::ImportReport report;
   const IoStatus imported = store::ImportLog(

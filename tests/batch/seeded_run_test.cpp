@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "batch_process.h"
 
@@ -38,20 +40,21 @@ struct Pinned {
   const char* filteredHash;
 };
 
-// Seed 1234, one thread, the default shuffling depth of 1000 unless set.
+// Seed 1234, one thread (any number writes the same), the default shuffling
+// depth of 1000 unless set.
 const Pinned kPinned[] = {
-    {"Ru, 36 cards, One", "rq_asa = 1\r\nrq_asf = 1\r\nrq_lf = 1\r\nlf_t = 7\r\n", "** ", 40, 14562, "ec4cb2f016a85b6b",
-     702, "7e87081c77a83790"},
+    {"Ru, 36 cards, One", "rq_asa = 1\r\nrq_asf = 1\r\nrq_lf = 1\r\nlf_t = 7\r\n", "** ", 40, 14243, "be0d37aa59259e60",
+     0, "cbf29ce484222325"},
     {"Ru, 36 cards, pattern search", "rq_asa = 1\r\nrq_asf = 1\r\nrq_sms = 1\r\nsm1 = 1\r\nsm3 = 0020\r\n", "** ", 6,
-     1009232, "bcff2110068b5c4e", 1009232, "bcff2110068b5c4e"},
+     893884, "bec89d8ff2ea5350", 893884, "bec89d8ff2ea5350"},
     {"Ru, 36 cards, Many, marks", "rq_asa = 1\r\nrq_asf = 1\r\nRV = Many\r\nrq_mt = 1\r\nrq_ms = 2\r\nrq_ds = 1\r\n",
-     "6п ** ?ч 7? ** Тк ", 40, 15229, "73f94f7a2d4909f7", 15229, "73f94f7a2d4909f7"},
+     "6п ** ?ч 7? ** Тк ", 40, 14671, "9613d086b94bf840", 14671, "9613d086b94bf840"},
     {"En, 48 cards, Many, pattern search",
      "Valencies = 3456789XJQKA\r\nDefs = En\r\nV2L = 123456ABCDEF\r\nrq_asa = 1\r\nrq_asf = 1\r\nRV = Many\r\n"
      "rq_sms = 1\r\nsm2 = 000000000001\r\nrq_hb = 1\r\nhb = 100000\r\n",
-     "As ** 7? ?h ** ", 30, 9008, "96225205c2b016fa", 3939, "c705a113d4bdc78a"},
+     "As ** 7? ?h ** ", 30, 7554, "d322635b63e60aa7", 3263, "fac396d768dba472"},
     {"En, 20 cards, One, depth 10", "Valencies = XJQKA\r\nDefs = En\r\nrq_asa = 1\r\nrq_asf = 1\r\nsd_t = 10\r\n",
-     "** Kh ", 40, 5655, "46a648e46d5dda24", 5655, "46a648e46d5dda24"},
+     "** Kh ", 40, 5675, "11b0ccdae00fb142", 5675, "11b0ccdae00fb142"},
 };
 
 TEST(SeededRunTest, LogsOfPinnedRuns) {
@@ -68,6 +71,94 @@ TEST(SeededRunTest, LogsOfPinnedRuns) {
     EXPECT_EQ(Fingerprint(all), p.allHash) << p.name;
     EXPECT_EQ(filtered.size(), p.filteredSize) << p.name;
     EXPECT_EQ(Fingerprint(filtered), p.filteredHash) << p.name;
+  }
+}
+
+// The result blocks of a log with their head lines ("12." or "12 (3-5-7).")
+// dropped: a run's numbers start at 1, the rest of a block is the tick's.
+std::vector<std::string> BlocksWithoutHeads(const std::string& log) {
+  std::vector<std::string> blocks;
+  size_t at = 0;
+  while (at < log.size()) {
+    size_t end = log.find("\r\n", at);
+    end = end == std::string::npos ? log.size() : end + 2;
+    const std::string line = log.substr(at, end - at);
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9')
+      blocks.emplace_back();
+    else if (!blocks.empty())
+      blocks.back() += line;
+    at = end;
+  }
+  return blocks;
+}
+
+struct SeededCase {
+  const char* name;
+  const char* config;  // qzc.cfg, windows-1251
+  const char* task;    // UTF-8
+  int ticks;           // even: the parts below take half each
+};
+
+const SeededCase kSeeded[] = {
+    {"One, filtered", "rq_asa = 1\r\nrq_asf = 1\r\nrq_lf = 1\r\nlf_t = 7\r\n", "** ", 60},
+    {"Many placements", "rq_asa = 1\r\nrq_asf = 1\r\nRV = Many\r\n", "6п ** ?ч 7? ** Тк ", 60},
+    {"pattern search", "rq_asa = 1\r\nrq_asf = 1\r\nrq_sms = 1\r\nsm1 = 1\r\nsm3 = 0020\r\n", "** ", 4},
+};
+
+struct Logs {
+  std::string all, filtered;
+};
+
+Logs RunSeeded(const SeededCase& c, const std::vector<std::string>& extra) {
+  TempDir dir;
+  WriteFile(dir.file("qzc.cfg"), c.config);
+  std::vector<std::string> args{"--task", c.task, "--seed", "4321", "--quiet"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const auto done = RunBatch(dir.path(), args);
+  EXPECT_EQ(done.exitCode, 0) << c.name << ": " << done.err;
+  return {ReadFile(dir.file("results.log")), ReadFile(dir.file("resultsf.log"))};
+}
+
+// One seed writes the same logs byte for byte with any number of threads,
+// and again at every run: each tick draws from its own stream and the ticks
+// are filed in their order, whichever thread drew them.
+TEST(SeededRunTest, SameLogsWhateverTheThreads) {
+  for (const SeededCase& c : kSeeded) {
+    const std::string ticks = std::to_string(c.ticks);
+    const Logs one = RunSeeded(c, {"--threads", "1", "--ticks", ticks});
+    ASSERT_GT(BlocksWithoutHeads(one.all).size(), 3u) << c.name;
+    for (const char* threads : {"2", "8", "2"}) {
+      const Logs many = RunSeeded(c, {"--threads", threads, "--ticks", ticks});
+      EXPECT_TRUE(many.all == one.all) << c.name << ", " << threads << " threads";
+      EXPECT_TRUE(many.filtered == one.filtered) << c.name << ", " << threads << " threads";
+    }
+  }
+  // The seed does decide: another one writes other results.
+  const SeededCase& c = kSeeded[0];
+  TempDir dir;
+  WriteFile(dir.file("qzc.cfg"), c.config);
+  ASSERT_EQ(RunBatch(dir.path(), {"--task", c.task, "--seed", "4322", "--quiet", "--ticks", "60"}).exitCode, 0);
+  EXPECT_FALSE(ReadFile(dir.file("results.log")) == RunSeeded(c, {"--ticks", "60"}).all);
+}
+
+// Two tick ranges of a seed, run apart (one of them on two threads), hold in
+// order the blocks of the whole run, their head numbers aside.
+TEST(SeededRunTest, TickRangesHoldTheWholeRunsBlocks) {
+  for (const SeededCase& c : kSeeded) {
+    const int half = c.ticks / 2;
+    const Logs whole = RunSeeded(c, {"--threads", "1", "--ticks", std::to_string(c.ticks)});
+    const Logs first = RunSeeded(c, {"--threads", "1", "--first-tick", "0", "--ticks", std::to_string(half)});
+    const Logs second =
+        RunSeeded(c, {"--threads", "2", "--first-tick", std::to_string(half), "--ticks", std::to_string(half)});
+    for (const auto log : {&Logs::all, &Logs::filtered}) {
+      std::vector<std::string> parts = BlocksWithoutHeads(first.*log);
+      const std::vector<std::string> rest = BlocksWithoutHeads(second.*log);
+      if (log == &Logs::all) {
+        EXPECT_FALSE(parts.empty() || rest.empty()) << c.name << ": both parts found results";
+      }
+      parts.insert(parts.end(), rest.begin(), rest.end());
+      EXPECT_TRUE(parts == BlocksWithoutHeads(whole.*log)) << c.name;
+    }
   }
 }
 

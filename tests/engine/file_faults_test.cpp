@@ -64,7 +64,7 @@ struct Rig {
   Rig() {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
-    e.random.Seed(11);
+    SeedRun(e, 11);
     e.settings.shuffleDepth = 50;
     e.settings.clearAtThreshold = 0;
     SetTask("** ");

@@ -286,7 +286,7 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
   for (int round = 0; round < 48; ++round) {
     Engine e;
     e.paths = Paths::In(dir.path().string());
-    e.random.Seed(uint64_t(round) + 1);
+    SeedRun(e, uint64_t(round) + 1);
     e.settings.shuffleDepth = 40;
     e.settings.autosaveAll = e.settings.autosaveFiltered = 0;
     e.settings.patternSearchOn = 0;

@@ -157,5 +157,36 @@ TEST(Random, PositionsInBulkAreUniform) {
   }
 }
 
+// How many words of the SplitMix64 sequence lie from state a to state b.
+uint64_t WordsBetween(uint64_t a, uint64_t b) {
+  // The inverse of gamma modulo 2^64, by Newton's iteration.
+  uint64_t inverse = Random::kGamma;
+  for (int k = 0; k < 5; ++k) inverse *= 2 - Random::kGamma * inverse;
+  EXPECT_EQ(inverse * Random::kGamma, 1u);
+  return (b - a) * inverse;
+}
+
+// The ticks of a seed are stretches of one sequence, 2^32 words apart, so no
+// two of them share a word unless one draws 2^32 words; the next 2^32 ticks
+// start elsewhere rather than repeat them; nearby seeds lie far apart.
+TEST(Random, TickStreamsAreDisjointStretches) {
+  constexpr uint64_t kStretch = uint64_t(1) << 32;
+  for (const uint64_t seed : {uint64_t(0), uint64_t(1), uint64_t(4321), ~uint64_t(0)}) {
+    for (const uint64_t k : {uint64_t(0), uint64_t(1), uint64_t(999), kStretch - 2}) {
+      EXPECT_EQ(WordsBetween(TickStreamState(seed, k), TickStreamState(seed, k + 1)), kStretch) << seed << " " << k;
+    }
+    const uint64_t epoch = WordsBetween(TickStreamState(seed, 5), TickStreamState(seed, kStretch + 5));
+    EXPECT_NE(epoch % kStretch, 0u) << "tick 2^32 + 5 does not repeat tick 5";
+    const uint64_t setup = WordsBetween(TickStreamState(seed, 0), SetupStreamState(seed));
+    EXPECT_NE(setup % kStretch, 0u) << "the setup stream is no tick's";
+    const uint64_t next = WordsBetween(TickStreamState(seed, 0), TickStreamState(seed + 1, 0));
+    EXPECT_GT(next, kStretch * 1024) << "seeds " << seed << " and " << seed + 1 << " lie apart";
+    EXPECT_LT(next, 0 - kStretch * 1024) << "seeds " << seed << " and " << seed + 1 << " lie apart";
+  }
+  // A tick's stream is the words that follow its state.
+  Random tick(TickStreamState(9, 3));
+  EXPECT_EQ(tick.Word(), Random::Mix(TickStreamState(9, 3) + Random::kGamma));
+}
+
 }  // namespace
 }  // namespace qz

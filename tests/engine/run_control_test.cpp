@@ -48,7 +48,7 @@ struct RunFixture {
   explicit RunFixture(const Text& task, uint64_t seed = 5) {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
-    e.random.Seed(seed);
+    SeedRun(e, seed);
     e.settings.shuffleDepth = 50;
     e.settings.autosaveFiltered = 0;
     SetTask(task);
@@ -79,31 +79,11 @@ int64_t HeadCount(const ResultList& list) {
   return n;
 }
 
-// The chain and random state from which exactly the 1000th try converges:
-// found by running the tries ahead on a copy and stepping back 1000 of them.
-struct TryState {
-  Chain chain;
-  Random random;
-};
-TryState StateBeforeLateConvergence(Engine& probe) {
-  probe.triedChain = probe.preparedChain;
-  for (;;) {
-    const TryState start{probe.triedChain, probe.random};
-    const int tries = RunTries(probe, 1000000);
-    if (!Converged(probe) || tries < 1000) continue;
-    probe.triedChain = start.chain;
-    probe.random = start.random;
-    RunTries(probe, tries - 1000);
-    return {probe.triedChain, probe.random};
-  }
-}
-
+// Each tick draws from its own stream: with seed 96390 (found by a search of
+// the seeds) the thousandth try of tick 0 converges first.
 TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
-  RunFixture f(R("** "));
+  RunFixture f(R("** "), 96390);
   ASSERT_TRUE(BuildVariants(f.e));
-  const TryState state = StateBeforeLateConvergence(f.e);
-  f.e.preparedChain = state.chain;
-  f.e.random = state.random;
   f.e.run.CN = 0;
   const TickOutcome outcome = RunGeneratorTick(f.e);
   EXPECT_TRUE(outcome.ran);
@@ -213,6 +193,8 @@ TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
     RunFixture replica(R("6п ** 7б ** "), 11);
     ASSERT_TRUE(BuildVariants(replica.e));
     if (std::string(rv) == "Many") {
+      // "Many" picks at the tick, from the stream of tick 0.
+      replica.e.random.Seed(TickStreamState(11, 0));
       ASSERT_TRUE(PickVariant(replica.e));
     }
 

@@ -130,7 +130,7 @@ struct StatsRun {
 
   explicit StatsRun(uint64_t seed) {
     e.paths = Paths::In(dir.path().string());
-    e.random.Seed(seed);
+    SeedRun(e, seed);
     e.settings.shuffleDepth = 40;
     e.settings.markStatic = 2;
     e.settings.markTransits = 1;

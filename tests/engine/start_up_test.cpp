@@ -111,7 +111,7 @@ TEST(StartUpTest, ShutDownStopsTheRunAndRemovesTheVariants) {
   ASSERT_TRUE(StartUp(e).io);
   e.settings.autosaveAll = 1;
   e.task = "** ";
-  e.random.Seed(3);
+  SeedRun(e, 3);
   StartRun(e);
   ASSERT_TRUE(e.run.running);
   for (int k = 0; k < 20 && e.run.RN == 0; ++k) TimerTick(e);

@@ -72,17 +72,19 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
     for (const uint64_t seed : {1u, 7u, 42u}) {
       SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
       Side one(R(c.task), c.configure), two(R(c.task), c.configure);
+      SeedRun(one.e, seed);
+      SeedRun(two.e, seed);
       ASSERT_TRUE(ReadyToDraw(one.e));
       ASSERT_TRUE(ReadyToDraw(two.e));
-      one.e.random.Seed(seed);
-      const std::unique_ptr<Engine> worker = MakeWorker(two.e, seed);
+      const std::unique_ptr<Engine> worker = MakeWorker(two.e);
       OpenLogs(one.e);
       OpenLogs(two.e);
       int64_t results = 0;
       for (int tick = 0; tick < c.ticks; ++tick) {
         SCOPED_TRACE("tick " + std::to_string(tick));
         const TickOutcome alone = RunGeneratorTick(one.e);
-        const DrawnTick drawn = DrawTickOnWorker(*worker);
+        const DrawnTick drawn = DrawTickOnWorker(*worker, tick);
+        ASSERT_EQ(drawn.number, tick);
         ASSERT_FALSE(drawn.failed);
         const TickOutcome filed = FileTick(two.e, drawn);
         FlushLogs(two.e);
@@ -113,15 +115,16 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
 }
 
 // A worker carries everything a draw reads, whatever was changed on the
-// engine it is made from, and its own random stream.
+// engine it is made from, and the run's seed.
 TEST(TickHalvesTest, WorkerCopiesWhatADrawReads) {
   Side from(R("** 6п ** "), [](Settings& s) {
     s.variantMode = "Many";
     s.shuffleDepth = 77;
     s.smPattern[1][3] = 2;
   });
+  SeedRun(from.e, 5);
   ASSERT_TRUE(ReadyToDraw(from.e));
-  const std::unique_ptr<Engine> w = MakeWorker(from.e, 5);
+  const std::unique_ptr<Engine> w = MakeWorker(from.e);
   EXPECT_EQ(ConfigurationText(*w), ConfigurationText(from.e));
   EXPECT_EQ(w->task, from.e.task);
   EXPECT_EQ(w->paths.variants, from.e.paths.variants);
@@ -129,10 +132,10 @@ TEST(TickHalvesTest, WorkerCopiesWhatADrawReads) {
   EXPECT_EQ(w->smColumns.count, from.e.smColumns.count);
   EXPECT_EQ(ChainCards(w->preparedChain), ChainCards(from.e.preparedChain));
   EXPECT_TRUE(w->run.variantsReady);
-  // Its draws are those of an engine seeded alike.
-  from.e.random.Seed(5);
-  for (int tick = 0; tick < 5; ++tick) {
-    const DrawnTick a = DrawTick(from.e), b = DrawTickOnWorker(*w);
+  EXPECT_EQ(w->run.seed, 5u);
+  // Its draws of a tick are those of the engine it is made from, in any order.
+  for (const int tick : {3, 0, 4, 1, 2}) {
+    const DrawnTick a = DrawTick(from.e, tick), b = DrawTickOnWorker(*w, tick);
     ASSERT_EQ(a.tries, b.tries);
     ASSERT_EQ(a.converged, b.converged);
     EXPECT_EQ(ChainCards(w->triedChain), ChainCards(from.e.triedChain));

@@ -57,7 +57,7 @@ struct Fixture {
   Fixture() {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
-    e.random.Seed(7);
+    SeedRun(e, 7);
   }
   std::string File() const { return ReadFile(e.paths.variants); }
 };

@@ -85,7 +85,8 @@ struct Session {
     };
     forms = CreateForms(*engine, hooks);
     window().show();
-    engine->random.Seed(20240601);
+    qz::SeedRun(*engine, 20240601);
+    window().UseSeed(20240601);
   }
   ~Session() {
     forms = Forms();
@@ -489,10 +490,11 @@ void MainWindowTest::statusLineShowsThePaceAndTheLogs() {
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
   QTest::qWait(1400);
   const QRegularExpression running(
-      "^Running 0:00:0\\d   [1-9][\\d,]* tries/s   [1-9][\\d,]* results/s   results\\.log \\d+\\.\\d MB$");
+      "^Running 0:00:0\\d   [1-9][\\d,]* tries/s   [1-9][\\d,]* results/s   results\\.log \\d+\\.\\d MB   seed "
+      "20240601$");
   QVERIFY2(running.match(status->text()).hasMatch(), qPrintable(status->text()));
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
-  const QRegularExpression stopped("^Stopped after 0:00:0\\d: ([\\d,]+) tries, ([\\d,]+) results$");
+  const QRegularExpression stopped("^Stopped after 0:00:0\\d: ([\\d,]+) tries, ([\\d,]+) results, seed 20240601$");
   const QRegularExpressionMatch m = stopped.match(status->text());
   QVERIFY2(m.hasMatch(), qPrintable(status->text()));
   // The whole Run, not what is left since the last clearing.

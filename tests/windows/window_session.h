@@ -48,7 +48,9 @@ struct WindowSession {
     forms.filterDialog->SetMessageHook(note);
     forms.optionsDialog->SetMessageHook(note);
     window().show();
-    engine->random.Seed(seed);
+    // Every Run of the session starts from this seed, as qzc --seed does.
+    qz::SeedRun(*engine, seed);
+    window().UseSeed(seed);
   }
   ~WindowSession() {
     forms = Forms();

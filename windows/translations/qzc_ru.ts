@@ -616,10 +616,6 @@ The results go on being stored in %1.</source>
         <translation>Перечисление размещений: %1</translation>
     </message>
     <message>
-        <source>Stopped after %1: %2 tries, %3 results</source>
-        <translation>Остановлено через %1: попыток — %2, результатов — %3</translation>
-    </message>
-    <message>
         <source>Running %1</source>
         <translation>Работа %1</translation>
     </message>
@@ -630,6 +626,14 @@ The results go on being stored in %1.</source>
     <message>
         <source>%1 results/s</source>
         <translation>%1 результатов/с</translation>
+    </message>
+    <message>
+        <source>Stopped after %1: %2 tries, %3 results, seed %4</source>
+        <translation>Остановлено через %1: попыток — %2, результатов — %3, зерно %4</translation>
+    </message>
+    <message>
+        <source>seed %1</source>
+        <translation>зерно %1</translation>
     </message>
 </context>
 <context>
