@@ -103,13 +103,14 @@ TEST(ResultsRuns, SchemaVersion1IsUpgradedAndItsRunsKeepOneIdentity) {
   const std::string old = dir.file("old.db");
   for (int k = 0; k < 2; ++k) ASSERT_EQ(test::RunBatch(dir.path(), ShortRun("old.db")).exitCode, 0);
   {
-    // What version 1 wrote: the same tables without uid and outcome, and the
-    // task with its blank.
+    // What version 1 wrote: the same tables without uid, outcome and
+    // first_tick, and the task with its blank.
     store::Database d;
     ASSERT_TRUE(d.Open(old, false));
     ASSERT_TRUE(
         d.Exec("DROP INDEX runs_uid; ALTER TABLE runs DROP COLUMN uid; ALTER TABLE runs DROP COLUMN "
-               "outcome; UPDATE runs SET task = task || ' '; PRAGMA user_version = 1"));
+               "outcome; ALTER TABLE runs DROP COLUMN first_tick; UPDATE runs SET task = task || ' '; "
+               "PRAGMA user_version = 1"));
   }
   for (int k = 0; k < 2; ++k) {
     const auto merged = test::RunBatch(dir.path(), {"--merge", "old.db", "--db", "all.db"});
