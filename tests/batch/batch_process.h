@@ -37,7 +37,7 @@ class BatchProcess {
                ClosedPipe closed = ClosedPipe::kNone, bool asNobody = false) {
     outPath_ = (streams_.path() / "out").string();
     errPath_ = (streams_.path() / "err").string();
-    std::vector<std::string> all = {QZ_BATCH_EXE};
+    std::vector<std::string> all = {asNobody ? ProgramNobodyRuns() : std::string(QZ_BATCH_EXE)};
     all.insert(all.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ == 0) {
@@ -60,6 +60,25 @@ class BatchProcess {
       execv(argv[0], argv.data());
       _exit(127);
     }
+  }
+
+  // A copy of the program in a folder of its own that every user may enter:
+  // the build folder may lie in one that only its owner may (a fresh clone
+  // in a folder made by mktemp).
+  std::string ProgramNobodyRuns() {
+    namespace fs = std::filesystem;
+    const fs::path copy = programCopy_.path() / "qzc-batch";
+    std::error_code ec;
+    fs::permissions(programCopy_.path(),
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    ec);
+    fs::copy_file(QZ_BATCH_EXE, copy, fs::copy_options::overwrite_existing, ec);
+    fs::permissions(copy,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    ec);
+    return copy.string();
   }
 
   void Interrupt() const { kill(pid_, SIGINT); }
@@ -101,6 +120,7 @@ class BatchProcess {
   }
 
   TempDir streams_;  // beside the working directory, so that it stays clean
+  TempDir programCopy_;
   std::string outPath_, errPath_;
   pid_t pid_ = -1;
 };
