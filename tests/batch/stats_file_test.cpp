@@ -112,6 +112,8 @@ TEST(StatsFileTest, SnapshotsWhileRunningThenTheFinalCounts) {
   BatchProcess run(dir.path(), {"--task", "** ", "--threads", "1", "--results", "1000000000", "--quiet", "--all",
                                 "all.txt", "--stats", "stats.json", "--stats-every", "0.1"});
   // A snapshot with results shows before the end; whole every time it is read.
+  // It waits for more results than the final check needs, however slowly
+  // they come.
   bool snapshot = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (!snapshot && std::chrono::steady_clock::now() < deadline) {
@@ -119,7 +121,7 @@ TEST(StatsFileTest, SnapshotsWhileRunningThenTheFinalCounts) {
     const std::string json = ReadFile(dir.file("stats.json"));
     if (json.empty()) continue;
     ASSERT_EQ(json.substr(json.size() - 2), "}\n");
-    snapshot = json.find("\"finished\": false") != std::string::npos && NumberAfter(json, "results") > 0;
+    snapshot = json.find("\"finished\": false") != std::string::npos && NumberAfter(json, "results") > 100;
   }
   EXPECT_TRUE(snapshot);
   run.Interrupt();
