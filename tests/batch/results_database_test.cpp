@@ -20,13 +20,13 @@ namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kPlainConfig;
 using test::QueryInt;
 using test::QueryRows;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-constexpr char kPlainConfig[] = "rq_asa = 0\r\nrq_asf = 0\r\nrq_lf = 1\r\nlf_t = 9\r\n";
 // The pattern search: results with the longer head line.
 constexpr char kSearchConfig[] = "rq_sms = 1\r\nsm1 = 1\r\nsm3 = 0020\r\nrq_asa = 0\r\nrq_asf = 0\r\n";
 

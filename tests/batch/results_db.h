@@ -25,6 +25,12 @@ inline int64_t QueryInt(const std::string& db, const std::string& sql) {
   return value;
 }
 
+using Rows = std::vector<std::vector<std::string>>;
+
+// The settings of the database tests: no logs, and a filter on L(F) that
+// about every result passes.
+inline constexpr char kPlainConfig[] = "rq_asa = 0\r\nrq_asf = 0\r\nrq_lf = 1\r\nlf_t = 9\r\n";
+
 // Every row of `sql`, each column as text (NULL as "NULL").
 inline std::vector<std::vector<std::string>> QueryRows(const std::string& db, const std::string& sql, int columns) {
   store::Database d;

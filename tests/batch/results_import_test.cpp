@@ -16,14 +16,13 @@
 namespace qz {
 namespace {
 
+using test::kPlainConfig;
 using test::QueryInt;
 using test::QueryRows;
 using test::ReadFile;
+using test::Rows;
 using test::TempDir;
 using test::WriteFile;
-using Rows = std::vector<std::vector<std::string>>;
-
-constexpr char kPlainConfig[] = "rq_asa = 0\r\nrq_asf = 0\r\nrq_lf = 1\r\nlf_t = 9\r\n";
 
 // A directory holding all.log, the 200 results of a run.
 class Import : public ::testing::Test {

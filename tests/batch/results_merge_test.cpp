@@ -16,13 +16,11 @@ namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kPlainConfig;
 using test::QueryInt;
 using test::QueryRows;
+using test::Rows;
 using test::TempDir;
-
-using Rows = std::vector<std::vector<std::string>>;
-
-constexpr char kPlainConfig[] = "rq_asa = 0\r\nrq_asf = 0\r\nrq_lf = 1\r\nlf_t = 9\r\n";
 
 // A directory with two parts of 300 results each, p1.db and p2.db.
 class Merge : public ::testing::Test {

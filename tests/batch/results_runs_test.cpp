@@ -18,13 +18,11 @@ namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kPlainConfig;
 using test::QueryInt;
 using test::QueryRows;
+using test::Rows;
 using test::TempDir;
-
-using Rows = std::vector<std::vector<std::string>>;
-
-constexpr char kPlainConfig[] = "rq_asa = 0\r\nrq_asf = 0\r\nrq_lf = 1\r\nlf_t = 9\r\n";
 
 std::vector<std::string> ShortRun(const std::string& db, const char* ticks = "2") {
   return {"--task", "** ", "--threads", "1", "--ticks", ticks, "--db", db, "-q"};
