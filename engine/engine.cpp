@@ -1,5 +1,7 @@
 #include "engine.h"
 
+#include "notation.h"
+
 namespace qz {
 
 namespace {
@@ -7,6 +9,21 @@ EngineView& SilentView() {
   static EngineView view;
   return view;
 }
+
+// Every setting and derived value to its default, the notation installed
+// (the Ru notation and its default deck); touches no file.
+void ApplyDefaults(Engine& e) {
+  e.deck = DeckInfo{};
+  e.settings = Settings{};
+  UseNotation(e, Notation::kRu);
+  UseDefaultDeck(e);
+  UpdateTaskCaption(e);
+  e.settings.lineAssignment = DefaultLineAssignment();
+  e.deck.LineAssignmentValid = 1;
+  e.run = RunState{};
+  e.grid.TaskComplete = false;
+}
+
 }  // namespace
 
 Paths Paths::In(const std::string& dir) {

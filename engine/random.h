@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "random_core.h"
+
 namespace qz {
 
 // SplitMix64: the i-th word of a stream is a fixed mix of seed + i * gamma, so
@@ -56,11 +58,9 @@ class Random {
     return u;
   }
 
-  // Lemire's rule on a 16-bit unit u: the draw is the high half of u * n, and
-  // the unit is rejected when the low half is below 65536 % n, which leaves
-  // exactly floor(65536 / n) units to each draw in [0, n).
-  static constexpr uint32_t UnitThreshold(uint32_t n) { return 0x10000u % n; }
-  static constexpr bool UnitKept(uint32_t product, uint32_t threshold) { return (product & 0xFFFFu) >= threshold; }
+  // The unit rule of random_core.h.
+  static constexpr uint32_t UnitThreshold(uint32_t n) { return qz::UnitThreshold(n); }
+  static constexpr bool UnitKept(uint32_t product, uint32_t threshold) { return qz::UnitKept(product, threshold); }
 
   // Uniform position in [0, n), 1 <= n <= 65536, from 16-bit units: the
   // shuffle's draws. A rejected unit (for a deck of 36, 16 units in 65536) is
@@ -79,13 +79,9 @@ class Random {
   // units of whole words are made and bounded in bulk.
   void Positions(uint32_t n, uint8_t* out, int count);
 
-  static uint64_t Mix(uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
+  static uint64_t Mix(uint64_t z) { return SplitMix(z); }
 
-  static constexpr uint64_t kGamma = 0x9e3779b97f4a7c15ULL;
+  static constexpr uint64_t kGamma = kSplitMixGamma;
 
  private:
   // The accepted draws of the next word's four units, in order, to out[0..4);

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "random.h"
+#include "random_core.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -22,7 +22,7 @@ namespace {
 // 64-bit multiplies of the mix need AVX-512 to be cheap).
 QZ_CHUNK_BODY bool BoundChunk(uint64_t state, uint16_t n, uint16_t threshold, uint8_t* out) {
   alignas(64) uint64_t words[kChunkWords];
-  for (int j = 0; j < kChunkWords; ++j) words[j] = Random::Mix(state + uint64_t(j + 1) * Random::kGamma);
+  for (int j = 0; j < kChunkWords; ++j) words[j] = SplitMix(state + uint64_t(j + 1) * kSplitMixGamma);
   alignas(64) uint16_t units[kChunkDraws];
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(units, words, sizeof units);
@@ -33,7 +33,7 @@ QZ_CHUNK_BODY bool BoundChunk(uint64_t state, uint16_t n, uint16_t threshold, ui
   for (int j = 0; j < kChunkDraws; ++j) {
     const uint32_t m = uint32_t(units[j]) * n;
     out[j] = uint8_t(m >> 16);
-    rejected |= uint16_t(!Random::UnitKept(m, threshold));
+    rejected |= uint16_t(!UnitKept(m, threshold));
   }
   return rejected == 0;
 }
@@ -41,7 +41,7 @@ QZ_CHUNK_BODY bool BoundChunk(uint64_t state, uint16_t n, uint16_t threshold, ui
 QZ_CHUNK_BODY int BoundChunksBody(uint64_t state, uint32_t n, uint32_t threshold, uint8_t* out, int chunks) {
   for (int c = 0; c < chunks; ++c) {
     if (!BoundChunk(state, uint16_t(n), uint16_t(threshold), out + c * kChunkDraws)) return c;
-    state += uint64_t(kChunkWords) * Random::kGamma;
+    state += uint64_t(kChunkWords) * kSplitMixGamma;
   }
   return chunks;
 }
@@ -73,7 +73,7 @@ QZ_AVX512_CHUNKS inline __m512i MixWords(__m512i z) {
 
 QZ_AVX512_CHUNKS int BoundChunksAvx512(uint64_t state, uint32_t n, uint32_t threshold, uint8_t* out, int chunks) {
   static_assert(kChunkWords == 16);
-  constexpr uint64_t g = Random::kGamma;
+  constexpr uint64_t g = kSplitMixGamma;
   // States of words 1..8 and 9..16 of the chunk.
   __m512i low = _mm512_add_epi64(_mm512_set1_epi64(int64_t(state)),
                                  _mm512_set_epi64(int64_t(8 * g), int64_t(7 * g), int64_t(6 * g), int64_t(5 * g),

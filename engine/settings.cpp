@@ -1,7 +1,6 @@
 #include "settings.h"
 
 #include "engine.h"
-#include "notation.h"
 
 namespace qz {
 
@@ -50,18 +49,6 @@ bool LineAssignmentComplete(const LineAssignment& a, int ranks) {
 
 void CheckLineAssignment(Engine& e) {
   e.deck.LineAssignmentValid = LineAssignmentComplete(e.settings.lineAssignment, e.deck.RankCount) ? 1 : 0;
-}
-
-void ApplyDefaults(Engine& e) {
-  e.deck = DeckInfo{};
-  e.settings = Settings{};
-  UseNotation(e, Notation::kRu);
-  UseDefaultDeck(e);
-  UpdateTaskCaption(e);
-  e.settings.lineAssignment = DefaultLineAssignment();
-  e.deck.LineAssignmentValid = 1;
-  e.run = RunState{};
-  e.grid.TaskComplete = false;
 }
 
 }  // namespace qz

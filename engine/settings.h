@@ -87,8 +87,4 @@ void BuildDeckText(Engine& e);
 bool LineAssignmentComplete(const LineAssignment& a, int ranks);
 void CheckLineAssignment(Engine& e);
 
-// Every setting and derived value to its default, the notation installed
-// (the Ru notation and its default deck); touches no file.
-void ApplyDefaults(Engine& e);
-
 }  // namespace qz

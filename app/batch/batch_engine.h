@@ -6,7 +6,7 @@
 #include <string>
 
 #include "batch_options.h"
-#include "batch_runner.h"
+#include "batch_report.h"
 #include "engine.h"
 #include "run_control.h"
 
