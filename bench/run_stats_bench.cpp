@@ -28,7 +28,8 @@ void BM_TicksWithStats(benchmark::State& state) {
   qz::Engine e;
   Prepare(e, int(state.range(0)), 2024);
   qz::RunStatsSink sink;
-  if (state.range(1) != 0) e.resultSinks.push_back(&sink);
+  qz::ResultSinks::Registration joined;
+  if (state.range(1) != 0) joined = e.resultSinks.Add(sink);
   int64_t tries = 0, results = 0;
   for (auto _ : state) {
     const qz::TickOutcome outcome = qz::RunGeneratorTick(e);

@@ -89,8 +89,9 @@ struct Engine : DrawState {
   // Chosen on the command line, never kept in qzc.cfg.
   int drawThreads = 1;
   std::unique_ptr<DrawingPool> drawingPool;
-  // Told of every filed result (statistics, database); owned by the caller.
-  std::vector<ResultSink*> resultSinks;
+  // Told of every filed result (statistics, database, the window's views);
+  // each sink is owned by the caller, who keeps its registration.
+  ResultSinks resultSinks;
 
   EngineView* view;  // never null: a silent view by default
 

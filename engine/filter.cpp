@@ -78,7 +78,7 @@ void FilterResult(Engine& e) {
   if (watched) {
     const FiledResult filed{e.triedChain, std::span<const std::string_view>(lines, size_t(count)), e.balancedLines,
                             pass, rejectedBy};
-    for (ResultSink* sink : e.resultSinks) sink->ResultFiled(e, filed);
+    e.resultSinks.Tell(e, filed);
   }
 }
 

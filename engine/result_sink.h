@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "chain.h"
 
@@ -36,6 +37,46 @@ class ResultSink {
  public:
   virtual ~ResultSink() = default;
   virtual void ResultFiled(const Engine& e, const FiledResult& result) = 0;
+};
+
+// The sinks an engine tells of each filed result, in the order they joined.
+// A sink joins through Add, and the registration it gets back takes it out
+// again when destroyed or reset: an owner that keeps the registration beside
+// its sink can never leave the engine telling a sink that is gone. A
+// registration must not outlive the engine whose list it is in.
+class ResultSinks {
+ public:
+  class Registration {
+   public:
+    Registration() = default;
+    Registration(Registration&& other) noexcept;
+    Registration& operator=(Registration&& other) noexcept;
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+    ~Registration() { Reset(); }
+
+    // The sink leaves the list now; nothing when it has left already.
+    void Reset();
+    bool joined() const { return list_ != nullptr; }
+
+   private:
+    friend class ResultSinks;
+    Registration(ResultSinks& list, ResultSink& sink) : list_(&list), sink_(&sink) {}
+
+    ResultSinks* list_ = nullptr;
+    ResultSink* sink_ = nullptr;
+  };
+
+  ResultSinks() = default;
+  ResultSinks(const ResultSinks&) = delete;
+  ResultSinks& operator=(const ResultSinks&) = delete;
+
+  [[nodiscard]] Registration Add(ResultSink& sink);
+  bool empty() const { return sinks_.empty(); }
+  void Tell(const Engine& e, const FiledResult& result) const;
+
+ private:
+  std::vector<ResultSink*> sinks_;
 };
 
 }  // namespace qz

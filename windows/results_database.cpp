@@ -112,7 +112,7 @@ std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QStrin
 void ResultsDatabase::Attach(std::unique_ptr<qz::store::ResultsStore> store, const QString& path) {
   store_ = std::move(store);
   path_ = path;
-  e_.resultSinks.push_back(store_.get());
+  joined_ = e_.resultSinks.Add(*store_);
   commitClock.start();
 }
 
@@ -169,7 +169,7 @@ void ResultsDatabase::ClockTick() {
 void ResultsDatabase::Detach() {
   commitClock.stop();
   if (store_) {
-    std::erase(e_.resultSinks, store_.get());
+    joined_.Reset();
     if (store_->isOpen()) (void)store_->Close();
     store_.reset();
   }

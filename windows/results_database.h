@@ -62,6 +62,7 @@ class ResultsDatabase : public QObject {
   MainWindow& window_;
   WindowHooks hooks_;
   std::unique_ptr<qz::store::ResultsStore> store_;
+  qz::ResultSinks::Registration joined_;  // store_'s place among the engine's sinks
   QString path_;
   QAction* chooseAction;
   QAction* noneAction;

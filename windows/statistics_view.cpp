@@ -75,7 +75,7 @@ constexpr Page kPages[] = {
 StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidget(&main), e_(engine), main_(main) {
   setObjectName("StatisticsView");
   sink_.Reset(e_);
-  e_.resultSinks.push_back(&sink_);
+  joined_ = e_.resultSinks.Add(sink_);
 
   auto* content = new QWidget(this);
   auto* layout = new QVBoxLayout(content);
@@ -196,7 +196,7 @@ void StatisticsView::changeEvent(QEvent* event) {
   QDockWidget::changeEvent(event);
 }
 
-StatisticsView::~StatisticsView() { std::erase(e_.resultSinks, &sink_); }
+StatisticsView::~StatisticsView() = default;
 
 void StatisticsView::showEvent(QShowEvent* event) {
   QDockWidget::showEvent(event);

@@ -76,6 +76,7 @@ class StatisticsView : public QDockWidget {
   qz::Engine& e_;
   MainWindow& main_;
   qz::RunStatsSink sink_;
+  qz::ResultSinks::Registration joined_;  // leaves before sink_ goes
   QTimer refreshTimer_;
   int64_t shownResults_ = -1;
   QLabel* summaryLabel = nullptr;

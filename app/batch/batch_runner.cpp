@@ -176,7 +176,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     CloseLogs(e);
     if (!hadAll) RemoveIfEmpty(e.paths.allLog);
     if (!hadFiltered) RemoveIfEmpty(e.paths.filteredLog);
-    database.Finish(e, rules.totals());
+    database.Finish(rules.totals());
     e.SetView(nullptr);
     return Failed(1, rules.error());
   }
@@ -185,9 +185,9 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   else
     RunParallel(e, rules, threads);
   ShutDown(e);
-  database.Finish(e, rules.totals());
+  database.Finish(rules.totals());
   e.SetView(nullptr);
-  if (const IoStatus written = stats.Finish(e); !written)
+  if (const IoStatus written = stats.Finish(); !written)
     rules.Fail("cannot write the statistics: " + Describe(written.error));
 
   Outcome out;

@@ -1,31 +1,23 @@
 #include "batch_stats.h"
 
-#include <algorithm>
-
 #include "run_stats_json.h"
 
 namespace qz::batch {
-
-StatsFile::~StatsFile() {
-  if (engine_) std::erase(engine_->resultSinks, this);
-}
 
 IoStatus StatsFile::Start(Engine& e) {
   if (!options_.stats) return IoStatus::Ok();
   sink_.Reset(e);
   if (IoStatus written = Write(false); !written) return written;
-  engine_ = &e;
-  e.resultSinks.push_back(this);
+  joined_ = e.resultSinks.Add(*this);
   if (options_.statsEvery > 0)
     nextWrite_ =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.statsEvery));
   return IoStatus::Ok();
 }
 
-IoStatus StatsFile::Finish(Engine& e) {
-  if (!engine_) return IoStatus::Ok();
-  std::erase(e.resultSinks, this);
-  engine_ = nullptr;
+IoStatus StatsFile::Finish() {
+  if (!joined_.joined()) return IoStatus::Ok();
+  joined_.Reset();
   return Write(true);
 }
 

@@ -16,13 +16,12 @@ class StatsFile : public ResultSink {
   StatsFile(const Options& options, StopRules& rules) : options_(options), rules_(rules) {}
   StatsFile(const StatsFile&) = delete;
   StatsFile& operator=(const StatsFile&) = delete;
-  ~StatsFile() override;
 
   // With --stats: the sink joins e's, and the file is written once with no
   // result, so that a file that cannot be written stops the run before it starts.
   IoStatus Start(Engine& e);
-  // The sink leaves e's; the file is written with the final counts.
-  IoStatus Finish(Engine& e);
+  // The sink leaves the engine's; the file is written with the final counts.
+  IoStatus Finish();
 
   void ResultFiled(const Engine& e, const FiledResult& result) override;
 
@@ -32,8 +31,8 @@ class StatsFile : public ResultSink {
   const Options& options_;
   StopRules& rules_;
   RunStatsSink sink_;
-  Engine* engine_ = nullptr;
   Clock::time_point nextWrite_{};
+  ResultSinks::Registration joined_;  // last: leaves before the sink goes
 };
 
 }  // namespace qz::batch

@@ -32,13 +32,13 @@ IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
   store_.onError = [this](const IoError& error) { rules_.Fail(DatabaseError(error)); };
-  e.resultSinks.push_back(&store_);
+  joined_ = e.resultSinks.Add(store_);
   return {};
 }
 
-void DatabaseRun::Finish(Engine& e, const Totals& totals) {
+void DatabaseRun::Finish(const Totals& totals) {
   if (!store_.isOpen()) return;
-  std::erase(e.resultSinks, &store_);
+  joined_.Reset();
   // A failure met during the run has been reported already.
   const bool failedBefore = !store_.status();
   // A run that failed before its first tick did not run: like every other

@@ -17,12 +17,13 @@ class DatabaseRun {
   // Opens the database and begins the run's row.
   IoStatus Start(Engine& e, int threads, uint64_t seed);
   // Detaches the store, commits what is left and completes the run's row.
-  void Finish(Engine& e, const Totals& totals);
+  void Finish(const Totals& totals);
 
  private:
   const Options& options_;
   StopRules& rules_;
   store::ResultsStore store_;
+  ResultSinks::Registration joined_;  // last: leaves before the store closes
 };
 
 // --import LOG --db FILE, on an engine prepared with the settings.

@@ -130,7 +130,7 @@ TEST_F(FilterExample, SinksSeeEachResultWithEveryFailingCondition) {
     }
     std::vector<Seen> seen;
   } sink;
-  e.resultSinks.push_back(&sink);
+  const auto joined = e.resultSinks.Add(sink);
   const int queen = 6, spades = 0;
   e.settings.transitFilterOn = 1;
   e.settings.transitLimit = 12;

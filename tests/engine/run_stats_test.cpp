@@ -125,6 +125,7 @@ struct StatsRun {
   TempDir dir;
   Engine e;
   RunStatsSink sink;
+  ResultSinks::Registration joined;
   std::vector<int64_t> chainTries;  // tries of each converged tick, since the previous one
   int64_t convergedTicks = 0;
 
@@ -139,7 +140,7 @@ struct StatsRun {
     e.settings.clearAtThreshold = 0;
     e.task = "** ";
     sink.Reset(e);
-    e.resultSinks.push_back(&sink);
+    joined = e.resultSinks.Add(sink);
   }
 
   void Run(int ticks) {
