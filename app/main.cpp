@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "draw_threads.h"
 #include "engine.h"
 #include "forms.h"
 #include "language.h"
@@ -32,9 +33,9 @@ int main(int argc, char* argv[]) {
   if (parser.isSet(threads)) {
     bool number = false;
     const int n = parser.value(threads).toInt(&number);
-    if (!number || n < 1 || n > 256) {
-      std::fprintf(stderr, "qzc: --threads must be a whole number from 1 to 256, not %s\n",
-                   qPrintable(parser.value(threads)));
+    if (!number || n < qz::kMinDrawThreads || n > qz::kMaxDrawThreads) {
+      std::fprintf(stderr, "qzc: --threads must be a whole number from %d to %d, not %s\n", qz::kMinDrawThreads,
+                   qz::kMaxDrawThreads, qPrintable(parser.value(threads)));
       return 2;
     }
     qz::UseDrawThreads(engine, n);

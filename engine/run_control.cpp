@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <thread>
 
+#include "draw_threads.h"
 #include "drawing_pool.h"
 #include "engine.h"
 #include "filter.h"
 #include "results.h"
+#include "tick_filing.h"
 
 namespace qz {
 
 namespace {
 
-// A threaded Run's timer event files drawn ticks for at most this long, so
-// that the window's events flow in between.
-constexpr auto kFilingStretch = std::chrono::milliseconds(20);
-// How long it waits for the workers' first tick when none is queued.
-constexpr auto kWaitForTick = std::chrono::milliseconds(5);
+// A threaded Run's timer event files drawn ticks for at most 20 ms, so that
+// the window's events flow in between, and waits 5 ms for the workers' first
+// tick when none is queued.
+constexpr FilingLimits kTimerFiling{std::chrono::milliseconds(5), std::chrono::milliseconds(20)};
 
 // The end of every tick: the caption, the logs handed to the system, a failed
 // log ending the Run, the logs closed when a stop came in during the tick.
@@ -39,40 +39,24 @@ void EndTick(Engine& e, bool underRun) {
 
 // The filing half of a threaded Run's tick: the workers started at the first
 // one (the variants built first, on this engine, as a tick would build them),
-// then what they have drawn filed in the order it arrives.
-TickOutcome FileDrawnTicks(Engine& e) {
-  TickOutcome total;
+// then what they have drawn filed in tick order.
+TickOutcome FileWorkersTicks(Engine& e) {
   if (!e.drawingPool) {
     if (!ReadyToDraw(e)) {
       e.run.running = false;  // reported by the build
-      return total;
+      return {};
     }
-    if (!e.run.running || e.run.endTick) return total;
+    if (!e.run.running || e.run.endTick) return {};
     e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads);
   }
-  const auto end = std::chrono::steady_clock::now() + kFilingStretch;
-  DrawnTick drawn;
-  auto wait = kWaitForTick;
-  while (e.run.running && !e.run.logFailed && e.drawingPool->Next(drawn, wait)) {
-    wait = std::chrono::milliseconds(0);
-    if (drawn.failed) {
-      // A worker could not pick a placement: its view is silent, so the
-      // failure is reported here, and the Run ends as a single engine's would.
-      e.view->FileError(drawn.error);
-      e.run.running = false;
-      break;
-    }
-    const TickOutcome outcome = FileTick(e, drawn);
-    // A later step, or a pool started again, goes on after the last tick filed.
-    e.run.nextTick = drawn.number + 1;
-    total.ran = true;
-    total.tries += outcome.tries;
-    total.converged |= outcome.converged;
-    total.results += outcome.results;
-    total.filtered += outcome.filtered;
-    if (std::chrono::steady_clock::now() >= end) break;
+  const FiledTicks filed =
+      FileDrawnTicks(e, *e.drawingPool, kTimerFiling, [&e] { return e.run.running && !e.run.logFailed; });
+  if (filed.failed) {
+    // The Run ends as a single engine's would when it cannot pick a placement.
+    e.view->FileError(filed.error);
+    e.run.running = false;
   }
-  return total;
+  return filed.total;
 }
 
 }  // namespace
@@ -85,7 +69,7 @@ TickOutcome RunGeneratorTick(Engine& e) {
   const bool underRun = e.run.running;
 
   if (underRun && e.drawThreads > 1) {
-    outcome = FileDrawnTicks(e);
+    outcome = FileWorkersTicks(e);
   } else {
     // A failed build or pick has been reported through the view.
     const bool ready = ReadyToDraw(e);
@@ -106,10 +90,7 @@ TickOutcome RunGeneratorTick(Engine& e) {
   return outcome;
 }
 
-void UseDrawThreads(Engine& e, int threads) {
-  if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
-  e.drawThreads = std::min(threads, 256);
-}
+void UseDrawThreads(Engine& e, int threads) { e.drawThreads = DrawThreadCount(threads); }
 
 void GeneratorTick(Engine& e) { (void)RunGeneratorTick(e); }
 

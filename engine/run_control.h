@@ -16,8 +16,8 @@ struct Engine;
 TickOutcome RunGeneratorTick(Engine& e);
 void GeneratorTick(Engine& e);
 
-// The drawing threads of the next Runs: 0, one per core; 1, the engine draws
-// alone; at most 256.
+// The drawing threads of the next Runs, as DrawThreadCount decides them: 0,
+// one per core; 1, the engine draws alone.
 void UseDrawThreads(Engine& e, int threads);
 
 // The timer's expiry: one tick while a Run is on.

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "draw_threads.h"
+
 namespace qz::batch {
 
 namespace {
@@ -86,7 +88,8 @@ Parsed ParseArguments(int argc, const char* const* argv) {
       ->check(kSeed);
   app.add_option("--first-tick", o.firstTick, "Start at tick K of the seed (parts of one run: see the user guide)")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--threads", o.threads, "Engines run in parallel (default: one per core)")->check(CLI::Range(1, 256));
+  app.add_option("--threads", o.threads, "Engines run in parallel (default: one per core)")
+      ->check(CLI::Range(kMinDrawThreads, kMaxDrawThreads));
   app.add_option("--all", o.allLog, "Write every result to FILE instead of results.log");
   app.add_option("--filtered", o.filteredLog, "Write every filtered result to FILE instead of resultsf.log");
   auto* variants = app.add_flag("--variants-only", o.variantsOnly,

@@ -4,20 +4,14 @@
 #include "batch_engine.h"
 #include "drawing_pool.h"
 #include "filter.h"
-#include "tick.h"
+#include "tick_filing.h"
 
 namespace qz::batch {
 
 namespace {
 
-constexpr auto kPollEvery = std::chrono::milliseconds(50);
-
-void File(Engine& e, const DrawnTick& tick, StopRules& rules) {
-  const TickOutcome outcome = FileTick(e, tick);
-  FlushLogs(e);
-  rules.Count(outcome);
-  DropResultLists(e);
-}
+// Waits this long for a tick before the progress line has its turn.
+constexpr FilingLimits kPolling{std::chrono::milliseconds(50), std::chrono::milliseconds(50)};
 
 }  // namespace
 
@@ -28,18 +22,20 @@ void RunParallel(Engine& e, StopRules& rules, int threads) {
     return;
   }
   DrawingPool pool(e, threads, rules.tickLimit());
-  DrawnTick tick;
+  const auto filed = [&](const TickOutcome& outcome) {
+    FlushLogs(e);
+    rules.Count(outcome);
+    DropResultLists(e);
+    rules.ReportProgress();
+  };
   while (!rules.Done()) {
-    if (!pool.Next(tick, kPollEvery)) {
-      rules.ReportProgress();
-      continue;
-    }
-    if (tick.failed) {
-      rules.Fail(Describe(tick.error));
+    const FiledTicks ticks = FileDrawnTicks(
+        e, pool, kPolling, [&rules] { return !rules.Done(); }, filed);
+    if (ticks.failed) {
+      rules.Fail(Describe(ticks.error));
       break;
     }
-    File(e, tick, rules);
-    rules.ReportProgress();
+    if (!ticks.total.ran) rules.ReportProgress();
   }
   // Ticks still in the queue or being drawn are dropped uncounted.
   pool.Stop();

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "batch_engine.h"
 #include "batch_stats.h"
 #include "batch_store.h"
+#include "draw_threads.h"
 #include "run_files.h"
 #include "start_up.h"
 #include "variants.h"
@@ -146,8 +146,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     e.paths.filteredLog = *options.filteredLog;
     e.settings.autosaveFiltered = 1;
   }
-  int threads = options.threads;
-  if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = DrawThreadCount(options.threads);
 
   StopRules rules(options, hooks);
   rules.SetTask(TaskShown(e));

@@ -1,0 +1,15 @@
+// How many threads draw a Run's ticks: decided here for the window and
+// qzc-batch alike.
+#pragma once
+
+namespace qz {
+
+// The numbers a user may ask for.
+inline constexpr int kMinDrawThreads = 1;
+inline constexpr int kMaxDrawThreads = 256;
+
+// The threads a Run uses when `requested` are asked for: 0 (nothing asked),
+// one per core; otherwise the request, kept within the limits.
+int DrawThreadCount(int requested);
+
+}  // namespace qz

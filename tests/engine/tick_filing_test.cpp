@@ -1,0 +1,102 @@
+#include "tick_filing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "drawing_pool.h"
+#include "engine.h"
+#include "test_util.h"
+#include "tick.h"
+
+namespace qz {
+namespace {
+
+using test::R;
+using test::TempDir;
+
+constexpr FilingLimits kPatient{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
+
+struct Filer {
+  TempDir dir;
+  Engine e;
+  explicit Filer(const char* mode = "One") {
+    e.paths = Paths::In(dir.path().string());
+    SeedRun(e, 9);
+    e.settings.shuffleDepth = 50;
+    e.settings.variantMode = mode;
+    e.task = R("6п ** 7ч ** ");
+    EXPECT_TRUE(ReadyToDraw(e));
+  }
+};
+
+// Ticks drawn by three workers and filed on a thread of their own (as the
+// window's worker thread will own its engine) come out as one engine drawing
+// them itself files them: in order, with the same tries and results.
+TEST(TickFiling, FilesInTickOrderOnTheThreadThatOwnsTheEngine) {
+  constexpr int64_t kTicks = 60;
+  Filer alone;
+  for (int64_t k = 0; k < kTicks; ++k) ASSERT_TRUE(RunGeneratorTick(alone.e).ran);
+
+  Filer pooled;
+  std::vector<int64_t> nextTicks;
+  TickOutcome total;
+  bool failed = false;
+  std::thread owner([&] {
+    DrawingPool pool(pooled.e, 3, kTicks);
+    const auto goOn = [&] { return int64_t(nextTicks.size()) < kTicks; };
+    for (int round = 0; round < 1000 && goOn() && !failed; ++round) {
+      const FiledTicks filed = FileDrawnTicks(pooled.e, pool, kPatient, goOn,
+                                              [&](const TickOutcome&) { nextTicks.push_back(pooled.e.run.nextTick); });
+      failed = filed.failed;
+      total.tries += filed.total.tries;
+      total.results += filed.total.results;
+    }
+    pool.Stop();
+  });
+  owner.join();
+  ASSERT_FALSE(failed);
+  ASSERT_EQ(int64_t(nextTicks.size()), kTicks);
+  for (int64_t k = 0; k < kTicks; ++k) EXPECT_EQ(nextTicks[size_t(k)], k + 1);
+  EXPECT_EQ(pooled.e.run.CN, alone.e.run.CN);
+  EXPECT_EQ(pooled.e.run.RN, alone.e.run.RN);
+  EXPECT_EQ(total.tries, alone.e.run.CN);
+  EXPECT_EQ(total.results, alone.e.run.RN);
+  EXPECT_EQ(ChainCards(pooled.e.triedChain), ChainCards(alone.e.triedChain));
+}
+
+// Nothing is taken while the caller says stop, and ticks the caller has not
+// taken stay queued for its next call.
+TEST(TickFiling, TakesNothingWhileTheCallerSaysStop) {
+  Filer f;
+  DrawingPool pool(f.e, 2, 5);
+  const FiledTicks none = FileDrawnTicks(f.e, pool, kPatient, [] { return false; });
+  EXPECT_FALSE(none.total.ran);
+  EXPECT_EQ(f.e.run.nextTick, 0);
+  int taken = 0;
+  const FiledTicks two = FileDrawnTicks(
+      f.e, pool, kPatient, [&] { return taken < 2; }, [&](auto&) { ++taken; });
+  EXPECT_TRUE(two.total.ran);
+  EXPECT_EQ(taken, 2);
+  EXPECT_EQ(f.e.run.nextTick, 2);
+  pool.Stop();
+}
+
+// A worker that cannot pick a placement (the placements file gone under
+// "Many"): filing stops at that tick, and the caller gets the file's error.
+TEST(TickFiling, AWorkersFailureStopsTheFilingAndIsReturned) {
+  Filer f("Many");
+  std::filesystem::remove(f.e.paths.variants);
+  DrawingPool pool(f.e, 2, 5);
+  const FiledTicks filed = FileDrawnTicks(f.e, pool, kPatient, [] { return true; });
+  EXPECT_TRUE(filed.failed);
+  EXPECT_FALSE(filed.total.ran);
+  EXPECT_EQ(filed.error.path, f.e.paths.variants);
+  EXPECT_EQ(f.e.run.RN, 0);
+  pool.Stop();
+}
+
+}  // namespace
+}  // namespace qz
