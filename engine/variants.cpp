@@ -178,6 +178,17 @@ Text CollapseGaps(const Text& stripped) {
   return out;
 }
 
+int FixedTokenCount(const Text& task) {
+  const Text tokens = StripBlanks(task);
+  int n = 0;
+  for (size_t i = 0; i + 1 < tokens.size(); i += 2) n += !(tokens[i] == '*' && tokens[i + 1] == '*');
+  return n;
+}
+
+Text TooManyFixedTokens(int fixed, int cards) {
+  return Decimal(fixed) + " fixed tokens, more than the " + Decimal(cards) + " cards of the deck";
+}
+
 IoStatus BuildVariants(Engine& e) {
   // A build inside a step leaves the step busy when it ends.
   const bool wasBusy = e.run.busy;
@@ -200,8 +211,7 @@ IoStatus BuildVariants(Engine& e) {
   const int n = e.deck.DeckSize;
   const int m = tt.gapCount;
   if (tt.tokenCount > n) {
-    const Text message = "The task holds " + Decimal(tt.tokenCount) + " fixed tokens, more than the " + Decimal(n) +
-                         " cards of the deck: no chain can fit it.";
+    const Text message = "The task holds " + TooManyFixedTokens(tt.tokenCount, n) + ": no chain can fit it.";
     e.view->Message(message);
     return IoStatus::FailMessage(e.paths.variants, message);
   }

@@ -59,5 +59,11 @@ IoStatus PickVariant(Engine& e);
 // The stripped task with every run of gap tokens cut to one; a trailing odd
 // character is dropped.
 Text CollapseGaps(const Text& stripped);
+// The fixed tokens of a task text (every whole token but the gap "**"), as
+// the build counts them.
+int FixedTokenCount(const Text& task);
+// "40 fixed tokens, more than the 36 cards of the deck": why a build, or the
+// task check, refuses such a task.
+Text TooManyFixedTokens(int fixed, int cards);
 
 }  // namespace qz

@@ -47,6 +47,7 @@
 #include "run_control.h"
 #include "run_files_check.h"
 #include "start_up.h"
+#include "task_check.h"
 #include "task_file.h"
 #include "version.h"
 #include "window_state.h"
@@ -537,11 +538,12 @@ void MainWindow::OpenTaskFile(const QString& path) {
     ShowFileError(read.error);
     return;
   }
-  // A task saved under the other notation is read in the one in use, and the
-  // user told so; one with words that mean nothing in either is not loaded,
-  // in the words qzc-batch uses.
-  const qz::TaskNotation notation = qz::ReadTaskNotation(e_, line);
-  if (notation.kind == qz::TaskNotation::Kind::kRefused) {
+  // The check qzc-batch makes, in the window's translated sentences. An
+  // incomplete task is loaded for the user to finish, and one with more fixed
+  // tokens than cards is refused by the build a Run starts.
+  const qz::TaskCheck check = qz::LoadCheckedTask(e_, line);
+  const qz::TaskNotation& notation = check.notation;
+  if (check.fault == qz::TaskCheck::Fault::kRefusedWords) {
     // The words as the engine names them (a few, cut, control characters
     // escaped); two sentences rather than a plural form: English needs none
     // elsewhere.
@@ -553,12 +555,7 @@ void MainWindow::OpenTaskFile(const QString& path) {
     hooks_.showMessage(this, text.arg(ToQ(notation.from), words, path));
     return;
   }
-  // A file with no card of the notation in use (a picture, any binary file)
-  // leaves the task as it was.
-  const qz::Text before = e_.task;
-  qz::LoadTaskText(e_, notation.text);
-  if (qz::StripBlanks(e_.task).empty()) {
-    qz::LoadTaskText(e_, before);
+  if (check.fault == qz::TaskCheck::Fault::kEmpty) {
     hooks_.showMessage(this, tr("The task is empty: no token of the notation in use was found.") + "\n" + path);
     return;
   }
@@ -566,7 +563,7 @@ void MainWindow::OpenTaskFile(const QString& path) {
   SyncGrid();
   RefreshSummary();
   if (cut) hooks_.showMessage(this, QString::fromLocal8Bit(qz::DescribeCutTail(LocalPath(path), cut).c_str()) + ".");
-  if (notation.kind == qz::TaskNotation::Kind::kConverted)
+  if (check.converted())
     hooks_.showMessage(this, tr("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
                                  .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
 }

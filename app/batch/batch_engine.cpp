@@ -6,25 +6,15 @@
 #include <filesystem>
 
 #include "config.h"
-#include "notation.h"
 #include "start_up.h"
-#include "task.h"
+#include "task_check.h"
 #include "task_file.h"
-#include "variants.h"
 
 namespace qz::batch {
 
 namespace {
 
 constexpr auto kProgressEvery = std::chrono::seconds(1);
-
-// Fixed tokens of the task as the variants build will count them.
-int FixedTokens(const Text& task) {
-  const Text tokens = CollapseGaps(StripBlanks(task));
-  int n = 0;
-  for (size_t i = 0; i + 1 < tokens.size(); i += 2) n += !(tokens[i] == '*' && tokens[i + 1] == '*');
-  return n;
-}
 
 // The program's start-up with the configuration named by --config, if any;
 // the logs are the run's own (created when it opens them).
@@ -46,8 +36,8 @@ bool StartEngine(Engine& e, const Options& options, const Hooks& hooks, std::str
   return true;
 }
 
-// A task in the other notation is converted (and said so); one with words
-// that mean nothing in either is refused, in whichever notation it is.
+// The task checked as the window checks it; a conversion is said, and any
+// fault fails the run before it starts.
 bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
   Text text;
   if (options.task) {
@@ -60,40 +50,14 @@ bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string
       return false;
     }
   }
-  const TaskNotation notation = ReadTaskNotation(e, text);
-  if (notation.kind == TaskNotation::Kind::kRefused) {
-    error = DescribeRefusal(notation);
-    return false;
-  }
-  LoadTaskText(e, notation.text);
-  if (notation.kind == TaskNotation::Kind::kConverted && hooks.warning)
-    hooks.warning("the task is written in the " + notation.from + " notation; read in the " + e.settings.notationName +
-                  " notation as \"" + TaskShown(e) + "\"");
-  const int fixed = FixedTokens(e.task);
-  if (StripBlanks(e.task).empty()) {
-    error = "the task is empty: no token of the notation in use was found";
-    return false;
-  }
-  if (!e.grid.TaskComplete) {
-    error = "the task \"" + Cp1251ToUtf8(e.task) + "\" is not complete: it needs a gap token \"**\" or all " +
-            std::to_string(e.deck.DeckSize) + " cards (it has " + std::to_string(fixed) + ")";
-    return false;
-  }
-  if (fixed > e.deck.DeckSize) {
-    error = "the task has " + std::to_string(fixed) + " fixed tokens, more than the " +
-            std::to_string(e.deck.DeckSize) + " cards of the deck";
-    return false;
-  }
-  return true;
+  const TaskCheck check = LoadCheckedTask(e, text);
+  if (check.loaded() && check.converted() && hooks.warning) hooks.warning(DescribeConversion(e, check));
+  if (check.fault == TaskCheck::Fault::kNone) return true;
+  error = DescribeFault(e, check);
+  return false;
 }
 
 }  // namespace
-
-std::string TaskShown(const Engine& e) {
-  std::string shown = Cp1251ToUtf8(e.task);
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  return shown;
-}
 
 void RemoveStalePlacements() {
   namespace fs = std::filesystem;

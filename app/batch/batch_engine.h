@@ -77,9 +77,6 @@ std::string Describe(const IoError& error);
 enum class Prepared { kRun, kDone, kFailed };
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
 
-// The task as the progress line and the summary show it.
-std::string TaskShown(const Engine& e);
-
 // Removes the placements files variants.<pid> of processes that no longer
 // exist (killed before they could remove theirs) from the working directory.
 void RemoveStalePlacements();

@@ -11,6 +11,7 @@
 #include "draw_threads.h"
 #include "run_files.h"
 #include "start_up.h"
+#include "task_check.h"
 #include "variants.h"
 
 namespace qz::batch {

@@ -1,0 +1,45 @@
+// A task as a user gives it (a task file, a command line) read, loaded and
+// checked, with one answer that the window and qzc-batch both show: read in
+// the other notation and converted, refused for words that mean nothing,
+// empty, incomplete, or with more fixed tokens than cards.
+#pragma once
+
+#include <string>
+
+#include "notation.h"
+
+namespace qz {
+
+struct TaskCheck {
+  enum class Fault {
+    kNone,
+    kRefusedWords,  // words of neither notation: nothing loaded
+    kEmpty,         // no token of the notation in use: the task before is kept
+    kIncomplete,    // loaded; neither a gap token nor every card
+    kTooManyFixed,  // loaded; more fixed tokens than the deck has cards
+  };
+  Fault fault = Fault::kNone;
+  TaskNotation notation;  // how the text was read; kConverted holds for any fault after the load
+  int fixedTokens = 0;
+  int deckSize = 0;
+
+  // Whether the text is now the engine's task.
+  bool loaded() const { return fault != Fault::kRefusedWords && fault != Fault::kEmpty; }
+  bool converted() const { return notation.kind == TaskNotation::Kind::kConverted; }
+};
+
+// Reads `text` in the notation in use (converting the other one), loads it
+// as the task unless refused or empty, and checks it. The faults are tested
+// in the order of TaskCheck::Fault and the first one found is the answer.
+TaskCheck LoadCheckedTask(Engine& e, const Text& text);
+
+// The task as it is shown: UTF-8, without the trailing blank.
+std::string TaskShown(const Engine& e);
+
+// What a fault says, one sentence in UTF-8 without capital letter or full
+// stop, as qzc-batch reports it; empty for kNone.
+std::string DescribeFault(const Engine& e, const TaskCheck& check);
+// The conversion said alongside: from which notation, read as what.
+std::string DescribeConversion(const Engine& e, const TaskCheck& check);
+
+}  // namespace qz
