@@ -10,7 +10,6 @@
 #include "chain.h"
 #include "engine.h"
 #include "filter.h"
-#include "generator.h"
 #include "result_list.h"
 #include "result_text.h"
 #include "task.h"

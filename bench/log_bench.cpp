@@ -8,7 +8,6 @@
 #include "chain.h"
 #include "engine.h"
 #include "filter.h"
-#include "generator.h"
 #include "pattern_search.h"
 #include "task.h"
 #include "tries.h"

@@ -4,7 +4,6 @@
 
 #include "chain.h"
 #include "engine.h"
-#include "generator.h"
 #include "pattern_search.h"
 #include "task.h"
 #include "tries.h"

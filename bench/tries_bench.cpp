@@ -5,7 +5,7 @@
 #include "card_grid.h"
 #include "chain.h"
 #include "engine.h"
-#include "generator.h"
+#include "reference_tries.h"
 #include "task.h"
 #include "tries.h"
 
@@ -31,19 +31,14 @@ void BM_Tries(benchmark::State& state) {
 }
 BENCHMARK(BM_Tries)->Arg(1000)->Arg(10)->Unit(benchmark::kMicrosecond);
 
-// The plain loop of the full record, for comparison.
+// The tests' plain loop of the full record, for comparison.
 void BM_TriesPlain(benchmark::State& state) {
   qz::Engine e;
   PrepareGapTask(e, int(state.range(0)));
   int64_t tries = 0;
   for (auto _ : state) {
-    for (int k = 0; k < 1000; ++k) {
-      ++tries;
-      qz::Shuffle(e, e.triedChain);
-      qz::FillTask(e);
-      qz::FoldTest(e);
-      if (qz::Converged(e)) break;
-    }
+    tries += qz::test::ReferenceTries(e, 1000);
+    if (qz::Converged(e)) e.triedChain = e.preparedChain;
   }
   state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
 }

@@ -22,6 +22,8 @@ struct Entry {
   uint8_t suit = 0;       // suit letter
   uint8_t slot = 0;       // position held when the fold began
   uint8_t fixedMask = 0;  // kSuitFixed / kRankFixed bits
+
+  bool operator==(const Entry&) const = default;
 };
 
 // Plain fixed-size record, copied whole. foldCount and transit are indexed by
@@ -34,6 +36,9 @@ struct Chain {
   uint8_t rankIndex[kMaxCards] = {};
   uint8_t suitIndex[kMaxCards] = {};
   uint8_t transitCount = 0;
+
+  // Field by field: the record has padding, which copies need not keep.
+  bool operator==(const Chain&) const = default;
 };
 
 // Builds a chain from two-character cards with no blanks (a trailing odd

@@ -1,16 +1,16 @@
 // The try loop on compact cards: one byte per card moves in the shuffle, and
 // the fold works on those bytes. It draws the same random numbers and makes
-// the same chains as Shuffle, FillTask and FoldTest on the full record, which
-// it falls back to for a chain whose indices do not describe the deck.
+// the same chains as the plain loop on the full record would (the tests hold
+// that reference and compare the two).
 #include "tries.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <numeric>
 
 #include "engine.h"
 #include "fold_kernel.h"
-#include "generator.h"
 #include "random_bulk.h"
 
 namespace qz {
@@ -146,27 +146,6 @@ void Store(Engine& e, const TryFrame& f) {
   }
 }
 
-int RunTriesPlain(Engine& e, int maxTries) {
-  const bool deep = e.settings.shuffleDepth > kShuffleSlice;
-  int tries = 0;
-  Chain before;
-  while (tries < maxTries) {
-    if (deep) before = e.triedChain;
-    Shuffle(e, e.triedChain);
-    if (deep && e.run.endTick) {
-      e.triedChain = before;
-      FoldTest(e);
-      break;
-    }
-    ++tries;
-    ++e.run.CN;
-    FillTask(e);
-    FoldTest(e);
-    if (Converged(e)) break;
-  }
-  return tries;
-}
-
 // Transpositions in blocks, their positions drawn ahead in bulk.
 __attribute__((noinline)) void ShuffleBytesInBlocks(Random& random, uint8_t* card, uint32_t n, int32_t count) {
   alignas(64) uint8_t positions[2 * kDrawBlock];
@@ -222,7 +201,13 @@ const FoldBatchFn kFoldBatch = SelectFoldBatch();
 int RunTries(Engine& e, int maxTries) {
   if (maxTries <= 0) return 0;
   TryFrame f;
-  if (!Load(e, f)) return RunTriesPlain(e, maxTries);
+  // Every deck the settings allow has 1 to 48 cards of at most 12 ranks and 4
+  // suits, and the chains the program makes describe it: a chain that does
+  // not is a fault of its maker, and no try is made on it.
+  if (!Load(e, f)) {
+    assert(false && "triedChain does not describe the deck");
+    return 0;
+  }
   const auto n = uint32_t(f.n);
   const int32_t depth = e.settings.shuffleDepth;
   const bool deep = depth > kShuffleSlice;

@@ -18,7 +18,6 @@
 #include "config.h"
 #include "deck_checks.h"
 #include "engine.h"
-#include "generator.h"
 #include "notation.h"
 #include "task.h"
 #include "task_file.h"

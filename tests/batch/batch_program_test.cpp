@@ -9,7 +9,7 @@
 #include "card_grid.h"
 #include "config.h"
 #include "engine.h"
-#include "generator.h"
+#include "reference_tries.h"
 #include "run_control.h"
 #include "start_up.h"
 #include "task_file.h"
@@ -24,6 +24,7 @@ using test::FilesIn;
 using test::R;
 using test::ReadFile;
 using test::RunBatch;
+using test::Shuffle;
 using test::TempDir;
 using test::WriteFile;
 

@@ -11,8 +11,8 @@
 #include "deck_checks.h"
 #include "engine.h"
 #include "filter.h"
-#include "generator.h"
 #include "pattern_search.h"
+#include "reference_tries.h"
 #include "result_list.h"
 #include "run_control.h"
 #include "test_util.h"
@@ -23,6 +23,7 @@ namespace qz {
 namespace {
 
 using test::R;
+using test::Shuffle;
 using test::TempDir;
 
 class SliceView : public EngineView {
@@ -37,26 +38,6 @@ class SliceView : public EngineView {
 
 // Three slices and a few transpositions: two deliveries in every try.
 constexpr int32_t kDeep = 2 * kShuffleSlice + 5;
-
-// The plain loop as a tick cut at its `endAt`-th delivery runs it.
-int PlainTries(Engine& e, int maxTries) {
-  int tries = 0;
-  while (tries < maxTries) {
-    const Chain before = e.triedChain;
-    Shuffle(e, e.triedChain);
-    if (e.run.endTick) {
-      e.triedChain = before;
-      FoldTest(e);
-      break;
-    }
-    ++tries;
-    ++e.run.CN;
-    FillTask(e);
-    FoldTest(e);
-    if (Converged(e)) break;
-  }
-  return tries;
-}
 
 struct TryEngine {
   Engine e;
@@ -90,7 +71,7 @@ TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
     SCOPED_TRACE(c.endAt);
     TryEngine fast(c.endAt, 65), plain(c.endAt, 65);
     const int tries = RunTries(fast.e, 5);
-    const int plainTries = PlainTries(plain.e, 5);
+    const int plainTries = test::ReferenceTries(plain.e, 5);  // cut as a tick at its endAt-th delivery
     ASSERT_EQ(tries, plainTries);
     EXPECT_EQ(tries, c.tries);
     EXPECT_EQ(fast.e.run.CN, tries);

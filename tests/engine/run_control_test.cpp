@@ -10,7 +10,7 @@
 
 #include "engine.h"
 #include "filter.h"
-#include "generator.h"
+#include "reference_tries.h"
 #include "result_block.h"
 #include "result_list.h"
 #include "test_util.h"
@@ -22,6 +22,7 @@ namespace {
 
 using test::R;
 using test::ReadFile;
+using test::Shuffle;
 using test::TempDir;
 
 class TickView : public EngineView {

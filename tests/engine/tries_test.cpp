@@ -1,4 +1,4 @@
-#include "generator.h"
+#include "tries.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,19 @@
 
 #include "deck_checks.h"
 #include "engine.h"
+#include "reference_tries.h"
 #include "settings.h"
 #include "task.h"
 #include "test_util.h"
-#include "tries.h"
 
 namespace qz {
 namespace {
 
+using test::FillTask;
 using test::R;
+using test::Shuffle;
+using test::TakenOf;
+using test::U;
 
 // Parses the task and places its tokens: segment g starts at starts[g].
 void PlaceTask(Engine& e, const Text& task, const std::vector<int>& starts) {
@@ -96,20 +100,6 @@ void RandomTask(Engine& e, std::mt19937& gen, bool drawingTokens = true) {
   for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = positions[size_t(k - 1)];
 }
 
-// The try loop written plainly, one record operation after another: what the
-// fast loop must equal.
-int PlainTries(Engine& plain, int maxTries) {
-  int tries = 0;
-  while (tries < maxTries) {
-    ++tries;
-    Shuffle(plain, plain.triedChain);
-    FillTask(plain);
-    FoldTest(plain);
-    if (Converged(plain)) break;
-  }
-  return tries;
-}
-
 TEST(Generator, EveryTryIsAPermutationWithTheTaskInPlace) {
   Engine e;
   std::mt19937 gen(3);
@@ -128,10 +118,9 @@ TEST(Generator, EveryTryIsAPermutationWithTheTaskInPlace) {
   }
 }
 
-// Rounds of the fast try loop against the plain Shuffle / FillTask / FoldTest
-// loop, each on a random task (with `drawingTokens` as RandomTask takes it),
-// seed, depth below `depthBound` and try limit up to `triesBound`: the same
-// tries, chains and draws. Returns how many rounds converged.
+// Rounds of the fast try loop against the reference loop, each on a random task (with `drawingTokens` as RandomTask
+// takes it), seed, depth below `depthBound` and try limit up to `triesBound`: the same tries, chains and draws. Returns
+// how many rounds converged.
 int CompareFastAndPlainLoops(std::mt19937& gen, int rounds, bool drawingTokens, int depthBound, int triesBound) {
   int converged = 0;
   for (int round = 0; round < rounds; ++round) {
@@ -147,11 +136,11 @@ int CompareFastAndPlainLoops(std::mt19937& gen, int rounds, bool drawingTokens, 
     plain.triedChain = plain.preparedChain;
     const int maxTries = 1 + int(gen() % uint32_t(triesBound));
     const int tries = RunTries(fast, maxTries);
-    EXPECT_EQ(tries, PlainTries(plain, maxTries));
+    EXPECT_EQ(tries, test::ReferenceTries(plain, maxTries));
     EXPECT_EQ(fast.run.CN, tries);
     EXPECT_EQ(Converged(fast), Converged(plain));
     converged += Converged(fast) ? 1 : 0;
-    EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain)));
+    EXPECT_TRUE(fast.triedChain == plain.triedChain) << U(ChainCards(fast.triedChain));
     EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken));
     EXPECT_EQ(fast.random.Next(), plain.random.Next());
   }
@@ -224,10 +213,10 @@ TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
       fast.triedChain = plain.triedChain = fast.preparedChain;
       const int maxTries = 1 + int(gen() % 40);
       const int tries = RunTries(fast, maxTries);
-      const int plainTries = PlainTries(plain, maxTries);
+      const int plainTries = test::ReferenceTries(plain, maxTries);
       ASSERT_EQ(tries, plainTries);
       EXPECT_EQ(Converged(fast), Converged(plain));
-      EXPECT_EQ(0, std::memcmp(&fast.triedChain, &plain.triedChain, sizeof(Chain)));
+      EXPECT_TRUE(fast.triedChain == plain.triedChain) << U(ChainCards(fast.triedChain));
       EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken));
       EXPECT_EQ(fast.random.Word(), plain.random.Word());
       EXPECT_EQ(test::DeckPermutationFault(fast, fast.triedChain), "");

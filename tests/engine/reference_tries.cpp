@@ -1,4 +1,4 @@
-#include "generator.h"
+#include "reference_tries.h"
 
 #include <algorithm>
 #include <cassert>
@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "engine.h"
+#include "tries.h"
 
-namespace qz {
+namespace qz::test {
 
 namespace {
 
@@ -60,8 +61,6 @@ int32_t TakenOf(const Engine& e, uint8_t rank, uint8_t suit) {
   return -1;
 }
 
-// The plain form of the fill, position by position; RunTries does the same
-// on card numbers.
 void FillTask(Engine& e) {
   Chain& c = e.triedChain;
   const TaskTemplate& tt = e.taskTemplate;
@@ -101,4 +100,25 @@ void FillTask(Engine& e) {
   }
 }
 
-}  // namespace qz
+int ReferenceTries(Engine& e, int maxTries) {
+  const bool deep = e.settings.shuffleDepth > kShuffleSlice;
+  int tries = 0;
+  Chain before;
+  while (tries < maxTries) {
+    if (deep) before = e.triedChain;
+    Shuffle(e, e.triedChain);
+    if (deep && e.run.endTick) {
+      e.triedChain = before;
+      FoldTest(e);
+      break;
+    }
+    ++tries;
+    ++e.run.CN;
+    FillTask(e);
+    FoldTest(e);
+    if (Converged(e)) break;
+  }
+  return tries;
+}
+
+}  // namespace qz::test

@@ -1,0 +1,30 @@
+// The try loop written plainly on the full chain record, one operation after
+// another: the reference the program's fast loop (tries.cpp) is checked
+// against, try for try and draw for draw. Not part of the program.
+#pragma once
+
+#include <cstdint>
+
+#include "chain.h"
+
+namespace qz {
+struct Engine;
+}
+
+namespace qz::test {
+
+// `depth` transpositions of two positions drawn one after the other, in
+// slices of kShuffleSlice with the view's events let through between them (a
+// tick ended meanwhile stops the shuffle half done); the marks and the trace
+// cleared.
+void Shuffle(Engine& e, Chain& chain);
+// The task's tokens placed on triedChain: card tokens first, then rank and
+// suit tokens each on a card drawn among the free ones that fit.
+void FillTask(Engine& e);
+// Whether the card is placed by the fill (1), free (0), or not in the deck (-1).
+int32_t TakenOf(const Engine& e, uint8_t rank, uint8_t suit);
+// Up to `maxTries` tries as RunTries makes them, counted in CN; a try whose
+// deep shuffle the tick's end cut off is not made.
+int ReferenceTries(Engine& e, int maxTries);
+
+}  // namespace qz::test
