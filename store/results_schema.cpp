@@ -59,21 +59,20 @@ CREATE INDEX IF NOT EXISTS results_h_3 ON results(h_3);
 CREATE INDEX IF NOT EXISTS results_h_4 ON results(h_4);
 )sql";
 
-// One row per result and suit, to ask by suit letter.
+// One row per result and suit, to ask by suit letter. A join with the four
+// positions, not a union of four selects: a union would be made whole
+// (every result four times) before a question's own conditions narrow it.
 constexpr const char* kHexagramsView = R"sql(
 CREATE VIEW hexagrams AS
-  SELECT r.id AS result_id, r.run_id, 1 AS position, substr(u.suits, 1, 1) AS suit,
-         r.h_1 AS h, r.lines_1 AS lines, r.h2_1 AS h2, r.lines2_1 AS lines2, r.p_1 AS p
+  SELECT r.id AS result_id, r.run_id, k.position, substr(u.suits, k.position, 1) AS suit,
+         CASE k.position WHEN 1 THEN r.h_1 WHEN 2 THEN r.h_2 WHEN 3 THEN r.h_3 ELSE r.h_4 END AS h,
+         CASE k.position WHEN 1 THEN r.lines_1 WHEN 2 THEN r.lines_2 WHEN 3 THEN r.lines_3 ELSE r.lines_4 END AS lines,
+         CASE k.position WHEN 1 THEN r.h2_1 WHEN 2 THEN r.h2_2 WHEN 3 THEN r.h2_3 ELSE r.h2_4 END AS h2,
+         CASE k.position WHEN 1 THEN r.lines2_1 WHEN 2 THEN r.lines2_2 WHEN 3 THEN r.lines2_3 ELSE r.lines2_4 END
+           AS lines2,
+         CASE k.position WHEN 1 THEN r.p_1 WHEN 2 THEN r.p_2 WHEN 3 THEN r.p_3 ELSE r.p_4 END AS p
     FROM results r JOIN runs u ON u.id = r.run_id
-  UNION ALL
-  SELECT r.id, r.run_id, 2, substr(u.suits, 2, 1), r.h_2, r.lines_2, r.h2_2, r.lines2_2, r.p_2
-    FROM results r JOIN runs u ON u.id = r.run_id
-  UNION ALL
-  SELECT r.id, r.run_id, 3, substr(u.suits, 3, 1), r.h_3, r.lines_3, r.h2_3, r.lines2_3, r.p_3
-    FROM results r JOIN runs u ON u.id = r.run_id
-  UNION ALL
-  SELECT r.id, r.run_id, 4, substr(u.suits, 4, 1), r.h_4, r.lines_4, r.h2_4, r.lines2_4, r.p_4
-    FROM results r JOIN runs u ON u.id = r.run_id;;
+    JOIN (SELECT 1 AS position UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) k;
 )sql";
 
 // Every run gets its identity (unique), and records how it ended and the
@@ -107,7 +106,7 @@ IoStatus UpgradeToVersion2(Database& db) {
 // the indexes of the old table go with it.
 IoStatus UpgradeToVersion3(Database& db) {
   std::string sql =
-      "DROP VIEW hexagrams; DROP INDEX IF EXISTS results_run; DROP INDEX IF EXISTS results_lf; "
+      "DROP VIEW IF EXISTS hexagrams; DROP INDEX IF EXISTS results_run; DROP INDEX IF EXISTS results_lf; "
       "DROP INDEX IF EXISTS results_filtered; ";
   for (const char* s : {"1", "2", "3", "4"}) sql += std::string("DROP INDEX IF EXISTS results_h_") + s + "; ";
   sql += "ALTER TABLE results RENAME TO results_2; " + ResultsTableSql() + "; ";
@@ -124,7 +123,6 @@ IoStatus CreateOrUpgrade(Database& db) {
   // A new file is made as version 1 and upgraded: one way to the tables.
   if (tables == 0) {
     if (IoStatus s = db.Exec(kSchemaVersion1); !s) return s;
-    if (IoStatus s = db.Exec(kHexagramsView); !s) return s;
     version = 1;
   } else if (IoStatus s = CheckSchemaVersion(db.path(), version); !s) {
     return s;

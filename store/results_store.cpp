@@ -334,8 +334,15 @@ IoStatus ResultsStore::EndRun(const RunTotals& totals) {
   IoStatus s = updateRun_.Run();
   if (!committed) return committed;
   if (!s) Fail(s);
+  if (s) GatherStatistics();
   return s;
 }
+
+// The planner's statistics of the tables and indexes, from a sample of each
+// index: without them it may walk an index in the order a GROUP BY asks and
+// visit every row, where the index on L(F) answers at once. They are only
+// advice, so a file that cannot take them is no failure of the run.
+void ResultsStore::GatherStatistics() { (void)db_.Exec("PRAGMA analysis_limit=1000; ANALYZE"); }
 
 IoStatus ResultsStore::DiscardRun() {
   if (IoStatus s = Commit(); !s || !runOpen()) return s;

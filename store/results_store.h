@@ -145,6 +145,7 @@ class ResultsStore : public ResultSink {
   RunRecord RunOfEngine(const Engine& e) const;
   IoStatus InsertRow(const StoredRow& row);
   void Fail(IoStatus failed);
+  void GatherStatistics();
   // Hands the rows filled so far to the writer (waiting for the batch before
   // to be written); with `wait`, also waits until they are written.
   IoStatus Handover(bool wait);

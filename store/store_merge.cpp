@@ -62,6 +62,7 @@ IoStatus ResultsStore::Merge(const std::vector<std::string>& parts, MergeReport&
   if (report.interrupted) s = {};
   if (s && !report.interrupted) s = db_.Exec("COMMIT");
   if (db_.InTransaction()) (void)db_.Exec("ROLLBACK");
+  if (s && !report.interrupted) GatherStatistics();
   db_.SetInterrupt(nullptr);
   if (!s || report.interrupted) report.parts.clear();
   return s;
