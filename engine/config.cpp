@@ -362,6 +362,80 @@ ConfigOutcome ReadConfiguration(Engine& e, const std::string& path) {
   return out;
 }
 
+namespace {
+
+// Why the file's reader would not take `value` (upper-cased, windows-1251)
+// whole for `key`; empty when it would.
+std::string ValueRefusal(int key, const Text& value) {
+  const auto only = [&value](std::string_view allowed, size_t longest) {
+    return value.size() <= longest && value.find_first_not_of(allowed) == Text::npos;
+  };
+  int32_t number = 0;
+  switch (key) {
+    case kValencies: {
+      const bool ru = value.find_first_of(kRuFaces) != Text::npos;
+      const bool en = value.find_first_of(kEnFaces) != Text::npos;
+      if (ru && en) return "mixes the face letters of both notations";
+      return only(std::string(kRuValencyScale) + kEnValencyScale, 12) ? "" : "takes rank letters only";
+    }
+    case kDefs:
+      return value == "RU" || value == "EN" ? "" : "takes RU or EN";
+    case kV2L:
+      return only("123456ABCDEF-", 12) ? "" : "takes a line (1 to 6, A to F, or -) for each rank";
+    case kRqMs:
+      return only("012", 1) ? "" : "takes 0, 1 or 2";
+    case kRnT:
+    case kSdT:
+    case kLfT:
+      return ParseInt32(value, number) ? "" : "'" + value + "' is not a valid integer value";
+    case kGM:
+      return {};
+    case kRV:
+      return value == "ONE" || value == "MANY" ? "" : "takes One or Many";
+    case kSm1:
+    case kSm2:
+    case kSm3:
+    case kSm4:
+      return only("012", 12) ? "" : "takes a cell (0, 1 or 2) for each rank";
+    case kHb:
+      return only("01", 6) ? "" : "takes six lines, each 0 or 1";
+    default:
+      return only("01", 1) ? "" : "takes 0 or 1";
+  }
+}
+
+}  // namespace
+
+Text ConfigurationSettingLine(std::string_view setting, std::string& refusal) {
+  const size_t eq = setting.find('=');
+  Text key(setting.substr(0, eq));
+  TrimBlanks(key);
+  const int k = KeyOf(UpperLatin(key));
+  if (eq == std::string_view::npos || key.empty()) {
+    refusal = "a setting is given as KEY=VALUE, such as rq_lf=1";
+    return {};
+  }
+  if (k < 0) {
+    refusal = "the configuration file has no key '" + key + "'; its keys are";
+    for (const std::string_view name : kKeyNames) refusal += " " + std::string(name);
+    return {};
+  }
+  const std::string_view given = setting.substr(eq + 1);
+  Text value = LooksLikeUtf8(given) ? Utf8ToCp1251(given) : Text(given);
+  TrimBlanks(value);
+  const std::string name(kKeyNames[size_t(k)]);
+  if (value.empty()) {
+    refusal = name + " is given no value";
+    return {};
+  }
+  if (std::string why = ValueRefusal(k, UpperLatin(value)); !why.empty()) {
+    refusal = name + " " + why + ", not '" + Cp1251ToUtf8(value) + "'";
+    if (why.front() == '\'') refusal = name + ": " + why;
+    return {};
+  }
+  return name + " = " + value + "\r\n";
+}
+
 Text ConfigurationText(const Engine& e) {
   const Settings& s = e.settings;
   Text out;

@@ -33,6 +33,12 @@ ConfigOutcome ReadConfiguration(Engine& e, const std::string& path);
 // UTF-8 with non-ASCII characters (another editor's save) is read as UTF-8,
 // anything else as windows-1251.
 ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const std::string& source = {});
+// A setting given as KEY=VALUE (a command line's --set) as the line of the
+// file that sets it ("KEY = VALUE", windows-1251, CR LF), to be read after the
+// file. Empty when it is refused, with why in `refusal`: a key the file does
+// not have, no value, or a value the file's reader would stop at or would not
+// take whole (a switch other than 0 or 1, a pattern cell other than 0 to 2).
+Text ConfigurationSettingLine(std::string_view setting, std::string& refusal);
 // The 23 lines, CR LF.
 Text ConfigurationText(const Engine& e);
 // Writes beside the old file and renames it into place, so a failed write

@@ -11,9 +11,10 @@
 
 namespace qz {
 
-ConfigOutcome StartUp(Engine& e, StartLogs logs) {
+ConfigOutcome StartUp(Engine& e, StartLogs logs, std::string_view extraLines) {
   if (logs == StartLogs::kCreate) CreateLogFiles(e);
   ConfigOutcome config = ReadConfiguration(e, e.paths.config);
+  if (config.io && !extraLines.empty()) (void)ReadConfigurationText(e, extraLines, "--set");
   CompactSmPattern(e);
   BuildCardGrid(e, true);
   NormalizeFilterSettings(e);

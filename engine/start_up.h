@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "config.h"
 #include "io.h"
@@ -23,7 +24,9 @@ enum class StartLogs { kCreate, kLeave };
 // settings brought in line as creating the filter dialog does. Settings a file
 // that was not read would hold keep their defaults. Returns the reading's
 // outcome: its `backup` is the name SaveSettings keeps an unread file under.
-ConfigOutcome StartUp(Engine& e, StartLogs logs = StartLogs::kCreate);
+// `extraLines` (ConfigurationSettingLine) are read after a file that was read,
+// as if they ended it.
+ConfigOutcome StartUp(Engine& e, StartLogs logs = StartLogs::kCreate, std::string_view extraLines = {});
 
 // The settings written to paths.config at close, an unread file first kept as
 // `keepAs` (ConfigOutcome::backup). On a failure the caller may try again or

@@ -2,14 +2,15 @@
 
 #include <vector>
 
+#include "result_columns.h"
 #include "run_identity.h"
 
 namespace qz::store {
 
 namespace {
 
-// The tables of schema version 1; UpgradeToVersion2 completes them.
-// docs/user-guide.md describes every column.
+// The tables of schema version 1; the upgrades bring them to the current
+// version. docs/user-guide.md describes every column.
 constexpr const char* kSchemaVersion1 = R"sql(
 CREATE TABLE IF NOT EXISTS runs (
   id INTEGER PRIMARY KEY,
@@ -56,19 +57,22 @@ CREATE INDEX IF NOT EXISTS results_h_1 ON results(h_1);
 CREATE INDEX IF NOT EXISTS results_h_2 ON results(h_2);
 CREATE INDEX IF NOT EXISTS results_h_3 ON results(h_3);
 CREATE INDEX IF NOT EXISTS results_h_4 ON results(h_4);
-CREATE VIEW IF NOT EXISTS hexagrams AS
-  SELECT r.id AS result_id, r.run_id, 1 AS position, substr(u.suits, 1, 1) AS suit,
-         r.h_1 AS h, r.lines_1 AS lines, r.h2_1 AS h2, r.lines2_1 AS lines2, r.p_1 AS p
+)sql";
+
+// One row per result and suit, to ask by suit letter. A join with the four
+// positions, not a union of four selects: a union would be made whole
+// (every result four times) before a question's own conditions narrow it.
+constexpr const char* kHexagramsView = R"sql(
+CREATE VIEW hexagrams AS
+  SELECT r.id AS result_id, r.run_id, k.position, substr(u.suits, k.position, 1) AS suit,
+         CASE k.position WHEN 1 THEN r.h_1 WHEN 2 THEN r.h_2 WHEN 3 THEN r.h_3 ELSE r.h_4 END AS h,
+         CASE k.position WHEN 1 THEN r.lines_1 WHEN 2 THEN r.lines_2 WHEN 3 THEN r.lines_3 ELSE r.lines_4 END AS lines,
+         CASE k.position WHEN 1 THEN r.h2_1 WHEN 2 THEN r.h2_2 WHEN 3 THEN r.h2_3 ELSE r.h2_4 END AS h2,
+         CASE k.position WHEN 1 THEN r.lines2_1 WHEN 2 THEN r.lines2_2 WHEN 3 THEN r.lines2_3 ELSE r.lines2_4 END
+           AS lines2,
+         CASE k.position WHEN 1 THEN r.p_1 WHEN 2 THEN r.p_2 WHEN 3 THEN r.p_3 ELSE r.p_4 END AS p
     FROM results r JOIN runs u ON u.id = r.run_id
-  UNION ALL
-  SELECT r.id, r.run_id, 2, substr(u.suits, 2, 1), r.h_2, r.lines_2, r.h2_2, r.lines2_2, r.p_2
-    FROM results r JOIN runs u ON u.id = r.run_id
-  UNION ALL
-  SELECT r.id, r.run_id, 3, substr(u.suits, 3, 1), r.h_3, r.lines_3, r.h2_3, r.lines2_3, r.p_3
-    FROM results r JOIN runs u ON u.id = r.run_id
-  UNION ALL
-  SELECT r.id, r.run_id, 4, substr(u.suits, 4, 1), r.h_4, r.lines_4, r.h2_4, r.lines2_4, r.p_4
-    FROM results r JOIN runs u ON u.id = r.run_id;
+    JOIN (SELECT 1 AS position UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) k;
 )sql";
 
 // Every run gets its identity (unique), and records how it ended and the
@@ -97,21 +101,36 @@ IoStatus UpgradeToVersion2(Database& db) {
   return s;
 }
 
+// The results table made again, each row without the columns its block and
+// hexagram numbers give (ResultsTableSql), under the same ids. The view and
+// the indexes of the old table go with it.
+IoStatus UpgradeToVersion3(Database& db) {
+  std::string sql =
+      "DROP VIEW IF EXISTS hexagrams; DROP INDEX IF EXISTS results_run; DROP INDEX IF EXISTS results_lf; "
+      "DROP INDEX IF EXISTS results_filtered; ";
+  for (const char* s : {"1", "2", "3", "4"}) sql += std::string("DROP INDEX IF EXISTS results_h_") + s + "; ";
+  sql += "ALTER TABLE results RENAME TO results_2; " + ResultsTableSql() + "; ";
+  sql += InsertResultsFrom("SELECT id, " + ResultColumnNames() + " FROM results_2 ORDER BY id", true) + "; ";
+  sql += "DROP TABLE results_2; " + ResultsIndexSql() + kHexagramsView + "PRAGMA user_version = 3;";
+  return db.Exec(sql.c_str());
+}
+
 IoStatus CreateOrUpgrade(Database& db) {
   int64_t version = 0;
   if (IoStatus s = db.QueryInt("PRAGMA user_version", version); !s) return s;
   int64_t tables = 0;
   if (IoStatus s = db.QueryInt("SELECT count(*) FROM sqlite_schema", tables); !s) return s;
+  // A new file is made as version 1 and upgraded: one way to the tables.
   if (tables == 0) {
     if (IoStatus s = db.Exec(kSchemaVersion1); !s) return s;
     version = 1;
-  } else if (version < kOldestSchemaVersion || version > kSchemaVersion) {
-    return IoStatus::FailMessage(db.path(), "not a results database of this program (schema version " +
-                                                std::to_string(version) + ", expected " +
-                                                std::to_string(kSchemaVersion) + ")");
+  } else if (IoStatus s = CheckSchemaVersion(db.path(), version); !s) {
+    return s;
   }
-  if (version == 1) return UpgradeToVersion2(db);
-  return {};
+  IoStatus s;
+  if (version == 1) s = UpgradeToVersion2(db);
+  if (s && version <= 2) s = UpgradeToVersion3(db);
+  return s;
 }
 
 }  // namespace
@@ -128,6 +147,13 @@ IoStatus PrepareSchema(Database& db) {
   if (s) s = db.Exec("COMMIT");
   if (!s && db.InTransaction()) (void)db.Exec("ROLLBACK");
   return s;
+}
+
+IoStatus CheckSchemaVersion(const std::string& path, int64_t version) {
+  if (version >= kOldestSchemaVersion && version <= kSchemaVersion) return {};
+  return IoStatus::FailMessage(path, "not a results database of this program (schema version " +
+                                         std::to_string(version) + ", expected " + std::to_string(kSchemaVersion) +
+                                         ")");
 }
 
 std::string LegacyRunUid(const Statement& row, int firstColumn) {

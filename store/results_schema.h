@@ -10,9 +10,10 @@
 namespace qz::store {
 
 // PRAGMA user_version of the schema this program writes (docs/user-guide.md).
-// Version 1 had no run identities (runs.uid) and no runs.outcome; a file of
-// version 1 is upgraded when it is opened for writing.
-inline constexpr int64_t kSchemaVersion = 2;
+// Version 1 had no run identities (runs.uid) and no runs.outcome; versions 1
+// and 2 stored every column of a result (result_columns.h). A file of an older
+// version is upgraded when it is opened for writing.
+inline constexpr int64_t kSchemaVersion = 3;
 inline constexpr int64_t kOldestSchemaVersion = 1;
 
 // Makes the tables of a new database, or upgrades a file of an older version,
@@ -20,6 +21,9 @@ inline constexpr int64_t kOldestSchemaVersion = 1;
 // new file at the same moment all find it whole. A file of an unknown version,
 // or no database, is refused.
 IoStatus PrepareSchema(Database& db);
+
+// Refuses a file whose user_version is none this program reads.
+IoStatus CheckSchemaVersion(const std::string& path, int64_t version);
 
 // The columns LegacyRunUid reads, in its order.
 inline constexpr const char* kLegacyIdentityColumns = "id, started, host, program, seed, threads, task, settings";

@@ -8,6 +8,7 @@
 
 #include "config.h"
 #include "engine.h"
+#include "result_columns.h"
 #include "run_identity.h"
 
 namespace qz::store {
@@ -27,36 +28,6 @@ constexpr const char* kUpdateRun =
 // The counts of the open run, in the transaction of each batch: the runs row
 // agrees with its results after any commit, even when the run never ends.
 constexpr const char* kUpdateCounts = "UPDATE runs SET results = ?1, filtered = ?2 WHERE id = ?3";
-
-constexpr const char* kInsertResult =
-    "INSERT INTO results (run_id, number, search_count, permutation, search_number, chain, lf, transits, f, "
-    "h_1, h_2, h_3, h_4, lines_1, lines_2, lines_3, lines_4, h2_1, h2_2, h2_3, h2_4, "
-    "lines2_1, lines2_2, lines2_3, lines2_4, hb, hb2, p_1, p_2, p_3, p_4, filtered, rejected_by, block) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, "
-    "?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34)";
-
-// Parameter numbers of the insert.
-enum : int {
-  kRun = 1,
-  kNumber,
-  kSearchCount,
-  kPermutation,
-  kSearchNumber,
-  kChain,
-  kLf,
-  kTransits,
-  kF,
-  kH,  // four columns
-  kLines = kH + 4,
-  kH2 = kLines + 4,
-  kLines2 = kH2 + 4,
-  kHb = kLines2 + 4,
-  kHb2,
-  kP,  // four columns
-  kFiltered = kP + 4,
-  kRejectedBy,
-  kBlock,
-};
 
 std::string HostName() {
   char name[256] = {};
@@ -109,7 +80,7 @@ IoStatus ResultsStore::Open(const std::string& path) {
   writerStatus_ = {};
   if (IoStatus opened = db_.Open(path, true); !opened) return opened;
   IoStatus s = OpenForWriting(db_);
-  if (s) s = db_.Prepare(kInsertResult, insertResult_);
+  if (s) s = db_.Prepare(InsertResultsFrom(ResultRowParameters()), insertResult_);
   if (s) s = db_.Prepare(kInsertRun, insertRun_);
   if (s) s = db_.Prepare(kUpdateRun, updateRun_);
   if (s) s = db_.Prepare(kUpdateCounts, updateCounts_);
@@ -169,6 +140,9 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
     if (!BeginRun(e, RunOfEngine(e))) return;
     engineRow_ = EngineRow{e.run.seed, e.run.firstTick};
   }
+  ++runResults_;
+  if (result.passed) ++runFiltered_;
+  if (onlyFiltered_ && !result.passed) return;
   Batch& b = filling_;
   if (b.count == 0) {
     batchStart_ = std::chrono::steady_clock::now();
@@ -176,39 +150,39 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
   }
   if (b.count == b.results.size()) b.results.emplace_back();
   CaptureResult(e, result, b.results[b.count++], b.blocks);
-  ++runResults_;
-  if (result.passed) ++runFiltered_;
   if (b.count >= size_t(batchResults_) || std::chrono::steady_clock::now() - batchStart_ >= batchAge_)
     (void)Handover(false);
 }
 
 IoStatus ResultsStore::InsertRow(const StoredRow& row) {
+  // Parameter c + 1 is the column c of ResultColumn.
+  const auto at = [](int column) { return column + 1; };
   Statement& q = insertResult_;
-  q.Bind(kRun, writeRun_);
-  q.Bind(kNumber, row.head.number);
+  q.Bind(at(kRunId), writeRun_);
+  q.Bind(at(kNumber), row.head.number);
   if (row.head.searched) {
-    q.Bind(kSearchCount, row.head.searchCount);
-    q.Bind(kPermutation, int64_t(row.head.permutation));
-    q.Bind(kSearchNumber, row.head.searchNumber);
+    q.Bind(at(kSearchCount), row.head.searchCount);
+    q.Bind(at(kPermutation), int64_t(row.head.permutation));
+    q.Bind(at(kSearchNumber), row.head.searchNumber);
   }
-  q.BindText(kChain, row.chain, true);
-  q.Bind(kLf, row.lf);
-  q.Bind(kTransits, row.transits);
-  q.BindText(kF, row.f, true);
+  q.BindText(at(kChain), row.chain, true);
+  q.Bind(at(kLf), row.lf);
+  q.Bind(at(kTransits), row.transits);
+  q.BindText(at(kF), row.f, true);
   if (row.hexagrams) {
     const int sets = row.second ? 2 : 1;
     for (int set = 0; set < sets; ++set) {
       for (int s = 0; s < row.rows; ++s) {
-        q.Bind((set ? kH2 : kH) + s, row.h[set][s]);
-        q.BindText((set ? kLines2 : kLines) + s, std::string_view(row.lines[set][s], 6), true);
+        q.Bind(at((set ? kH2 : kH) + s), row.h[set][s]);
+        q.BindText(at((set ? kLines2 : kLines) + s), std::string_view(row.lines[set][s], 6), true);
       }
-      q.BindText(set ? kHb2 : kHb, row.hb[set], true);
+      q.BindText(at(set ? kHb2 : kHb), row.hb[set], true);
     }
   }
-  for (int s = 0; s < row.rows; ++s) q.Bind(kP + s, row.p[s]);
-  q.Bind(kFiltered, int64_t(row.filtered ? 1 : 0));
-  q.Bind(kRejectedBy, row.rejectedBy);
-  q.BindBlob(kBlock, row.block, true);
+  for (int s = 0; s < row.rows; ++s) q.Bind(at(kP + s), row.p[s]);
+  q.Bind(at(kFiltered), int64_t(row.filtered ? 1 : 0));
+  q.Bind(at(kRejectedBy), row.rejectedBy);
+  q.BindBlob(at(kBlock), row.block, true);
   return q.Run();
 }
 
@@ -360,8 +334,15 @@ IoStatus ResultsStore::EndRun(const RunTotals& totals) {
   IoStatus s = updateRun_.Run();
   if (!committed) return committed;
   if (!s) Fail(s);
+  if (s) GatherStatistics();
   return s;
 }
+
+// The planner's statistics of the tables and indexes, from a sample of each
+// index: without them it may walk an index in the order a GROUP BY asks and
+// visit every row, where the index on L(F) answers at once. They are only
+// advice, so a file that cannot take them is no failure of the run.
+void ResultsStore::GatherStatistics() { (void)db_.Exec("PRAGMA analysis_limit=1000; ANALYZE"); }
 
 IoStatus ResultsStore::DiscardRun() {
   if (IoStatus s = Commit(); !s || !runOpen()) return s;

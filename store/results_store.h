@@ -94,7 +94,8 @@ class ResultsStore : public ResultSink {
   void SetRunRecord(RunRecord run) { defaultRun_ = std::move(run); }
   bool runOpen() const { return runId_ != 0; }
   int64_t runId() const { return runId_; }
-  // Stores a result of the open run (a run is begun first if none is). A
+  // Stores a result of the open run (a run is begun first if none is), or
+  // only counts it (SetOnlyFiltered). A
   // failure is kept (status()), reported once through onError, and ends the
   // storing: the batch in hand is rolled back.
   void ResultFiled(const Engine& e, const FiledResult& result) override;
@@ -129,6 +130,9 @@ class ResultsStore : public ResultSink {
     batchResults_ = results;
     batchAge_ = age;
   }
+  // With `only`, a result is stored only when it passes the filter; the runs
+  // row still counts every result filed.
+  void SetOnlyFiltered(bool only) { onlyFiltered_ = only; }
   const IoStatus& status() const { return status_; }
   int64_t resultsStored() const { return runResults_; }
   std::function<void(const IoError&)> onError;
@@ -140,11 +144,8 @@ class ResultsStore : public ResultSink {
                        const std::atomic<bool>* interrupt);
   RunRecord RunOfEngine(const Engine& e) const;
   IoStatus InsertRow(const StoredRow& row);
-  void BindRow(Statement& q, int base, const StoredRow& row);
-  static constexpr int kMany = 8;
-  Statement insertMany_;
-  StoredRow rows_[kMany];
   void Fail(IoStatus failed);
+  void GatherStatistics();
   // Hands the rows filled so far to the writer (waiting for the batch before
   // to be written); with `wait`, also waits until they are written.
   IoStatus Handover(bool wait);
@@ -172,6 +173,7 @@ class ResultsStore : public ResultSink {
   int64_t runId_ = 0;
   int64_t runResults_ = 0;
   int64_t runFiltered_ = 0;
+  bool onlyFiltered_ = false;
   std::chrono::steady_clock::time_point batchStart_;
   int batchResults_ = 16384;
   std::chrono::milliseconds batchAge_{250};

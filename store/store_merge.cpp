@@ -2,6 +2,7 @@
 // one, in one transaction, each run once.
 #include <filesystem>
 
+#include "result_columns.h"
 #include "results_store.h"
 
 namespace qz::store {
@@ -16,11 +17,6 @@ constexpr const char* kRunColumns =
     "started, ended, host, program, seed, threads, suits, settings, ticks, tries, results, filtered, outcome, "
     "first_tick";
 constexpr int kRunColumnCount = 14;
-constexpr const char* kResultColumns =
-    "number, search_count, permutation, search_number, chain, lf, transits, f, "
-    "h_1, h_2, h_3, h_4, lines_1, lines_2, lines_3, lines_4, h2_1, h2_2, h2_3, h2_4, "
-    "lines2_1, lines2_2, lines2_3, lines2_4, hb, hb2, p_1, p_2, p_3, p_4, filtered, rejected_by, block";
-constexpr int kResultColumnCount = 33;
 // Rows copied between two looks at the interrupt.
 constexpr int64_t kRowsBetweenChecks = 1024;
 
@@ -43,11 +39,7 @@ IoStatus OpenPart(Database& db, const std::string& part, int64_t& version) {
   // removes its -wal and -shm files, which a read-only connection leaves.
   if (IoStatus s = db.Exec("PRAGMA query_only=ON; BEGIN"); !s) return s;
   if (IoStatus s = db.QueryInt("PRAGMA user_version", version); !s) return s;
-  if (version < kOldestSchemaVersion || version > kSchemaVersion)
-    return IoStatus::FailMessage(part, "not a results database of this program (schema version " +
-                                           std::to_string(version) + ", expected " + std::to_string(kSchemaVersion) +
-                                           ")");
-  return {};
+  return CheckSchemaVersion(part, version);
 }
 
 }  // namespace
@@ -70,6 +62,7 @@ IoStatus ResultsStore::Merge(const std::vector<std::string>& parts, MergeReport&
   if (report.interrupted) s = {};
   if (s && !report.interrupted) s = db_.Exec("COMMIT");
   if (db_.InTransaction()) (void)db_.Exec("ROLLBACK");
+  if (s && !report.interrupted) GatherStatistics();
   db_.SetInterrupt(nullptr);
   if (!s || report.interrupted) report.parts.clear();
   return s;
@@ -127,17 +120,15 @@ IoStatus ResultsStore::CopyRuns(Database& part, bool legacy, MergedPart& report,
 IoStatus ResultsStore::CopyResults(Database& part, int64_t from, int64_t to, MergedPart& report,
                                    const std::atomic<bool>* interrupt) {
   Statement read, write;
-  IoStatus s =
-      part.Prepare(std::string("SELECT ") + kResultColumns + " FROM results WHERE run_id = ?1 ORDER BY id", read);
-  if (s)
-    s = db_.Prepare(std::string("INSERT INTO main.results (run_id, ") + kResultColumns + ") VALUES (?1, " +
-                        Parameters(kResultColumnCount) + ")",
-                    write);
+  // Every version's table shows the same columns: the rows of any part are
+  // inserted as the writer inserts a result.
+  IoStatus s = part.Prepare("SELECT " + ResultColumnNames() + " FROM results WHERE run_id = ?1 ORDER BY id", read);
+  if (s) s = db_.Prepare(InsertResultsFrom(ResultRowParameters()), write);
   if (!s) return s;
   read.Bind(1, from);
   for (int64_t rows = 1; read.Step(s); ++rows) {
-    write.Bind(1, to);
-    for (int c = 0; c < kResultColumnCount; ++c) write.BindColumn(c + 2, read, c);
+    for (int c = 0; c < kResultColumnCount; ++c) write.BindColumn(c + 1, read, c);
+    write.Bind(kRunId + 1, to);
     if (s = write.Run(); !s) return s;
     ++report.results;
     if (rows % kRowsBetweenChecks == 0 && Interrupted(interrupt)) break;

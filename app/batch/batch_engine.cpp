@@ -26,7 +26,7 @@ bool StartEngine(Engine& e, const Options& options, const Hooks& hooks, std::str
     error = "cannot read the configuration file " + path + ": No such file or directory";
     return false;
   }
-  const ConfigOutcome read = StartUp(e, StartLogs::kLeave);
+  const ConfigOutcome read = StartUp(e, StartLogs::kLeave, options.setLines);
   if (!read.io) {
     error = "cannot read the configuration file: " + Describe(read.io.error);
     return false;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "config.h"
 #include "draw_threads.h"
 
 namespace qz::batch {
@@ -77,6 +78,8 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   app.option_defaults()->always_capture_default(false);
 
   app.add_option("--config", o.config, "Configuration file (default: qzc.cfg when it exists)");
+  app.add_option("--set", o.set, "Set KEY of the configuration file to VALUE for this run (repeatable): rq_lf=1")
+      ->allow_extra_args(false);
   auto* task = app.add_option("--task", o.task, "Task text, e.g. \"6п 7п ** \" (UTF-8 or windows-1251)");
   auto* taskFile = app.add_option("--task-file", o.taskFile, "Task file, saved result or log (as \"Open\" reads it)");
   task->excludes(taskFile);
@@ -103,11 +106,16 @@ Parsed ParseArguments(int argc, const char* const* argv) {
       ->check(kStatsEvery)
       ->needs(stats);
   auto* db = app.add_option("--db", o.db, "Store every result in the results database FILE (SQLite)");
+  auto* dbFiltered = app.add_flag("--db-filtered", o.dbFiltered,
+                                  "Store only the results that pass the filter in --db (the runs row counts all)")
+                         ->needs(db);
   auto* import =
       app.add_option("--import", o.importLog, "Read the log or saved result LOG into --db, then exit")->needs(db);
   app.add_option("--merge", o.merge, "Copy the runs of the databases PARTS into --db, then exit")
       ->needs(db)
-      ->excludes(import);
+      ->excludes(import)
+      ->excludes(dbFiltered);
+  import->excludes(dbFiltered);
 
   try {
     app.parse(argc, argv);
@@ -116,6 +124,15 @@ Parsed ParseArguments(int argc, const char* const* argv) {
     parsed.exitCode = app.exit(error, out, err) == 0 ? 0 : 2;
     parsed.text = out.str() + err.str();
     return parsed;
+  }
+  for (const std::string& setting : o.set) {
+    std::string refusal;
+    o.setLines += ConfigurationSettingLine(setting, refusal);
+    if (!refusal.empty()) {
+      parsed.exitCode = 2;
+      parsed.text = "qzc-batch: --set " + setting + ": " + refusal + "\n";
+      return parsed;
+    }
   }
   if (!o.writeConfig && !o.task && !o.taskFile && !o.importLog && o.merge.empty()) {
     parsed.exitCode = 2;

@@ -26,7 +26,10 @@ struct Options {
   bool quiet = false;
   std::optional<std::string> stats;      // --stats: the run's statistics as JSON to FILE
   double statsEvery = 0;                 // --stats-every: also every S seconds while running
+  std::vector<std::string> set;          // --set KEY=VALUE: settings read after the configuration file
+  std::string setLines;                  // the same as lines of that file
   std::optional<std::string> db;         // --db: the results database (SQLite) the results go to
+  bool dbFiltered = false;               // --db-filtered: only the results that pass the filter go to --db
   std::optional<std::string> importLog;  // --import: a log read back into --db instead of a run
   std::vector<std::string> merge;        // --merge: databases copied into --db instead of a run
 };

@@ -32,6 +32,7 @@ IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
   store_.onError = [this](const IoError& error) { rules_.Fail(DatabaseError(error)); };
+  store_.SetOnlyFiltered(options_.dbFiltered);
   joined_ = e.resultSinks.Add(store_);
   return {};
 }

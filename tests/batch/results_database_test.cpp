@@ -30,6 +30,9 @@ using test::WriteFile;
 // The pattern search: results with the longer head line.
 constexpr char kSearchConfig[] = "rq_sms = 1\r\nsm1 = 1\r\nsm3 = 0020\r\nrq_asa = 0\r\nrq_asf = 0\r\n";
 
+// Marks in the chain line, and no blanks between its cards.
+constexpr char kMarksConfig[] = "rq_asa = 0\r\nrq_asf = 0\r\nrq_mt = 1\r\nrq_ms = 2\r\nrq_ds = 1\r\n";
+
 // The blocks of `sql` (a query of blobs) one after the other, as a log holds them.
 std::string Blocks(const std::string& db, const std::string& sql) {
   std::string all;
@@ -121,7 +124,8 @@ struct StoreCase {
 TEST(ResultsDatabase, StoresEveryResultAsTheLogsHoldIt) {
   for (const StoreCase& c : {StoreCase{"plain, one engine", kPlainConfig, "1", "3000"},
                              StoreCase{"plain, two engines", kPlainConfig, "2", "3000"},
-                             StoreCase{"pattern search", kSearchConfig, "2", "20000"}}) {
+                             StoreCase{"pattern search", kSearchConfig, "2", "20000"},
+                             StoreCase{"marks, no blanks", kMarksConfig, "1", "2000"}}) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteFile(dir.file("qzc.cfg"), c.config);

@@ -11,6 +11,7 @@
 
 #include "engine.h"
 #include "result_block.h"
+#include "result_columns.h"
 #include "sqlite_db.h"
 
 namespace qz::test {
@@ -45,6 +46,79 @@ inline std::vector<std::vector<std::string>> QueryRows(const std::string& db, co
   }
   EXPECT_TRUE(s) << s.error.message;
   return rows;
+}
+
+// Every column a result row shows, after its id, as text.
+inline Rows ResultRows(const std::string& db, const std::string& where = "") {
+  return QueryRows(db, "SELECT id, " + store::ResultColumnNames() + " FROM results " + where + " ORDER BY id",
+                   store::kResultColumnCount + 1);
+}
+
+// Rewrites a database this program made as schema version 1 or 2 wrote it:
+// every column of a result stored, seven indexes, the hexagrams view as a
+// union; version 1 also without the run identities, how a run ended and its
+// first tick, and with the blank at the end of each task.
+inline void MakeOldSchema(const std::string& db, int version) {
+  store::Database d;
+  ASSERT_TRUE(d.Open(db, false));
+  std::string sql = R"sql(
+DROP VIEW hexagrams; DROP INDEX results_run; DROP INDEX results_lf;
+ALTER TABLE results RENAME TO results_3;
+CREATE TABLE results (
+  id INTEGER PRIMARY KEY,
+  run_id INTEGER NOT NULL REFERENCES runs(id),
+  number INTEGER NOT NULL,
+  search_count INTEGER,
+  permutation INTEGER,
+  search_number INTEGER,
+  chain TEXT NOT NULL,
+  lf INTEGER NOT NULL,
+  transits INTEGER NOT NULL,
+  f TEXT NOT NULL,
+  h_1 INTEGER, h_2 INTEGER, h_3 INTEGER, h_4 INTEGER,
+  lines_1 TEXT, lines_2 TEXT, lines_3 TEXT, lines_4 TEXT,
+  h2_1 INTEGER, h2_2 INTEGER, h2_3 INTEGER, h2_4 INTEGER,
+  lines2_1 TEXT, lines2_2 TEXT, lines2_3 TEXT, lines2_4 TEXT,
+  hb TEXT,
+  hb2 TEXT,
+  p_1 REAL, p_2 REAL, p_3 REAL, p_4 REAL,
+  filtered INTEGER NOT NULL,
+  rejected_by INTEGER NOT NULL,
+  block BLOB NOT NULL
+);
+INSERT INTO results SELECT id, run_id, number, search_count, permutation, search_number, chain, lf, transits, f,
+  h_1, h_2, h_3, h_4, lines_1, lines_2, lines_3, lines_4, h2_1, h2_2, h2_3, h2_4,
+  lines2_1, lines2_2, lines2_3, lines2_4, hb, hb2, p_1, p_2, p_3, p_4, filtered, rejected_by, block
+  FROM results_3;
+DROP TABLE results_3;
+CREATE INDEX results_run ON results(run_id, number);
+CREATE INDEX results_lf ON results(lf);
+CREATE INDEX results_filtered ON results(filtered, lf);
+CREATE INDEX results_h_1 ON results(h_1);
+CREATE INDEX results_h_2 ON results(h_2);
+CREATE INDEX results_h_3 ON results(h_3);
+CREATE INDEX results_h_4 ON results(h_4);
+CREATE VIEW hexagrams AS
+  SELECT r.id AS result_id, r.run_id, 1 AS position, substr(u.suits, 1, 1) AS suit,
+         r.h_1 AS h, r.lines_1 AS lines, r.h2_1 AS h2, r.lines2_1 AS lines2, r.p_1 AS p
+    FROM results r JOIN runs u ON u.id = r.run_id
+  UNION ALL
+  SELECT r.id, r.run_id, 2, substr(u.suits, 2, 1), r.h_2, r.lines_2, r.h2_2, r.lines2_2, r.p_2
+    FROM results r JOIN runs u ON u.id = r.run_id
+  UNION ALL
+  SELECT r.id, r.run_id, 3, substr(u.suits, 3, 1), r.h_3, r.lines_3, r.h2_3, r.lines2_3, r.p_3
+    FROM results r JOIN runs u ON u.id = r.run_id
+  UNION ALL
+  SELECT r.id, r.run_id, 4, substr(u.suits, 4, 1), r.h_4, r.lines_4, r.h2_4, r.lines2_4, r.p_4
+    FROM results r JOIN runs u ON u.id = r.run_id;
+PRAGMA user_version = 2;
+)sql";
+  if (version == 1)
+    sql +=
+        "DROP INDEX runs_uid; ALTER TABLE runs DROP COLUMN uid; ALTER TABLE runs DROP COLUMN outcome; "
+        "ALTER TABLE runs DROP COLUMN first_tick; UPDATE runs SET task = task || ' '; PRAGMA user_version = 1;";
+  const IoStatus s = d.Exec(sql.c_str());
+  ASSERT_TRUE(s) << s.error.message;
 }
 
 // The lines of a block as the logs hold it (each ended by CR LF).

@@ -100,16 +100,7 @@ TEST(ResultsRuns, SchemaVersion1IsUpgradedAndItsRunsKeepOneIdentity) {
   test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
   const std::string old = dir.file("old.db");
   for (int k = 0; k < 2; ++k) ASSERT_EQ(test::RunBatch(dir.path(), ShortRun("old.db")).exitCode, 0);
-  {
-    // What version 1 wrote: the same tables without uid, outcome and
-    // first_tick, and the task with its blank.
-    store::Database d;
-    ASSERT_TRUE(d.Open(old, false));
-    ASSERT_TRUE(
-        d.Exec("DROP INDEX runs_uid; ALTER TABLE runs DROP COLUMN uid; ALTER TABLE runs DROP COLUMN "
-               "outcome; ALTER TABLE runs DROP COLUMN first_tick; UPDATE runs SET task = task || ' '; "
-               "PRAGMA user_version = 1"));
-  }
+  test::MakeOldSchema(old, 1);
   for (int k = 0; k < 2; ++k) {
     const auto merged = test::RunBatch(dir.path(), {"--merge", "old.db", "--db", "all.db"});
     ASSERT_EQ(merged.exitCode, 0) << merged.err;

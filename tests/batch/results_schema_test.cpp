@@ -1,0 +1,163 @@
+// The results table of the current schema: files of older versions upgraded
+// and merged with every value as it was, a row little larger than its block,
+// and a value kept apart only where the block and the hexagram numbers do
+// not give it.
+#include "results_schema.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "batch_process.h"
+#include "results_db.h"
+
+namespace qz {
+namespace {
+
+using test::kPlainConfig;
+using test::QueryInt;
+using test::QueryRows;
+using test::ResultRows;
+using test::Rows;
+using test::TempDir;
+
+std::vector<std::string> SeededRun(const std::string& db, const char* seed, const char* results = "300") {
+  return {"--task", "** ", "--threads", "1", "--seed", seed, "--results", results, "--db", db, "-q"};
+}
+
+// Whether the results table stores `column` (0) or makes it (2: a virtual
+// generated column).
+int64_t Hidden(const std::string& db, const std::string& column) {
+  return QueryInt(db, "SELECT hidden FROM pragma_table_xinfo('results') WHERE name = '" + column + "'");
+}
+
+constexpr char kKeptAnywhere[] =
+    "SELECT count(*) FROM results WHERE coalesce(kept_chain, kept_f, kept_hb, kept_hb2, kept_p_1, kept_p_2, "
+    "kept_p_3, kept_p_4) IS NOT NULL";
+
+// A file of version 1 or 2 is upgraded when a run stores into it: every value
+// of its results as it was, under the same ids, in rows that keep only what
+// the current version keeps; its runs and the view still answer.
+TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    TempDir dir;
+    test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+    const std::string db = dir.file("old.db");
+    ASSERT_EQ(test::RunBatch(dir.path(), SeededRun("old.db", "5")).exitCode, 0);
+    const Rows before = ResultRows(db);
+    test::MakeOldSchema(db, version);
+    ASSERT_EQ(QueryInt(db, "PRAGMA user_version"), version);
+    ASSERT_EQ(Hidden(db, "chain"), 0);
+    ASSERT_EQ(ResultRows(db), before);
+
+    const auto stored = test::RunBatch(dir.path(), SeededRun("old.db", "6", "20"));
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_EQ(QueryInt(db, "PRAGMA user_version"), store::kSchemaVersion);
+    EXPECT_EQ(Hidden(db, "chain"), 2);
+    EXPECT_EQ(Hidden(db, "p_4"), 2);
+    EXPECT_EQ(ResultRows(db, "WHERE run_id = 1"), before);
+    EXPECT_EQ(QueryInt(db, kKeptAnywhere), 0);
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM runs"), 2);
+    EXPECT_GE(QueryInt(db, "SELECT count(*) FROM results WHERE run_id = 2"), 20);
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM hexagrams"), 4 * QueryInt(db, "SELECT count(*) FROM results"));
+    EXPECT_EQ(
+        QueryRows(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'results' ORDER BY 1", 1),
+        (Rows{{"results_lf"}, {"results_run"}}));
+    EXPECT_EQ(QueryRows(db, "PRAGMA integrity_check", 1), (Rows{{"ok"}}));
+  }
+}
+
+// Parts of every version merged into one file: each part's results, in
+// order, with every value they had.
+TEST(ResultsSchema, MergeTakesPartsOfEveryVersion) {
+  TempDir dir;
+  test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+  const char* const seeds[] = {"1", "2", "3"};
+  std::vector<std::string> parts;
+  Rows expected;
+  for (int version = 1; version <= 3; ++version) {
+    const std::string part = "v" + std::to_string(version) + ".db";
+    ASSERT_EQ(test::RunBatch(dir.path(), SeededRun(part, seeds[version - 1], "200")).exitCode, 0);
+    if (version < 3) test::MakeOldSchema(dir.file(part), version);
+    for (auto row : ResultRows(dir.file(part))) {
+      row.erase(row.begin(), row.begin() + 2);  // the id and the run's id change
+      expected.push_back(row);
+    }
+    parts.push_back(part);
+  }
+  std::vector<std::string> args = {"--merge"};
+  args.insert(args.end(), parts.begin(), parts.end());
+  args.insert(args.end(), {"--db", "all.db"});
+  const auto merged = test::RunBatch(dir.path(), args);
+  ASSERT_EQ(merged.exitCode, 0) << merged.err;
+  const std::string all = dir.file("all.db");
+  Rows got = ResultRows(all);
+  for (auto& row : got) row.erase(row.begin(), row.begin() + 2);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(QueryRows(all, "SELECT seed FROM runs ORDER BY id", 1), (Rows{{"1"}, {"2"}, {"3"}}));
+  EXPECT_EQ(QueryInt(all, kKeptAnywhere), 0);
+  for (int version = 1; version <= 3; ++version)
+    EXPECT_EQ(QueryInt(dir.file(parts[size_t(version - 1)]), "PRAGMA user_version"), version);
+}
+
+// A stored result takes at most a third more than its block in the log: the
+// table's pages and its indexes' (dbstat), per result, against the log's
+// bytes per result. Versions 1 and 2 took 2.2 times the log.
+TEST(ResultsSchema, AStoredResultTakesLittleMoreThanItsLogBlock) {
+  TempDir dir;
+  test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+  const auto done = test::RunBatch(dir.path(), {"--task", "6п 7п ** ", "--threads", "1", "--seed", "8", "--results",
+                                                "5000", "--all", "all.log", "--db", "r.db", "-q"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const std::string db = dir.file("r.db");
+  const double rows = double(QueryInt(db, "SELECT count(*) FROM results"));
+  const double stored =
+      double(QueryInt(db, "SELECT sum(pgsize) FROM dbstat WHERE name IN ('results', 'results_run', 'results_lf')"));
+  const double logged = double(std::filesystem::file_size(dir.file("all.log")));
+  ASSERT_GE(rows, 5000);
+  std::cout << "bytes per result: " << stored / rows << " stored, " << logged / rows << " in the log\n";
+  EXPECT_LE(stored / rows, 1.3 * logged / rows);
+}
+
+// Which values are kept apart, setting by setting: none under the usual
+// settings or with marks in the chain line; the chain when its line has no
+// blanks to read the cards by; the weights when the line assignment is
+// incomplete (no hexagram numbers to make them from). The values shown are
+// those the analysis gave either way (the block checks in
+// ResultsDatabase.StoresEveryResultAsTheLogsHoldIt).
+TEST(ResultsSchema, ValuesAreKeptApartOnlyWhereTheyCannotBeMade) {
+  const struct {
+    const char* name;
+    const char* settings;
+    const char* kept;  // the kept columns that hold a value in every row
+  } cases[] = {
+      {"usual settings", "", ""},
+      {"marked transits and fixed cards", "rq_mt = 1\r\nrq_ms = 2\r\n", ""},
+      {"fixed cards marked with !", "rq_ms = 1\r\n", ""},
+      {"no blanks in the chain line", "rq_ds = 1\r\nrq_mt = 1\r\n", "kept_chain"},
+      {"incomplete line assignment", "V2L = ---------\r\n", "kept_p_1 kept_p_2 kept_p_3 kept_p_4"},
+  };
+  const std::vector<std::string> keptColumns = {"kept_chain", "kept_f",   "kept_hb",  "kept_hb2",
+                                                "kept_p_1",   "kept_p_2", "kept_p_3", "kept_p_4"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test::WriteFile(dir.file("qzc.cfg"), std::string(kPlainConfig) + c.settings);
+    ASSERT_EQ(test::RunBatch(dir.path(), SeededRun("r.db", "4", "100")).exitCode, 0);
+    const std::string db = dir.file("r.db");
+    const int64_t rows = QueryInt(db, "SELECT count(*) FROM results");
+    ASSERT_GE(rows, 100);
+    for (const std::string& column : keptColumns) {
+      const bool kept = std::string_view(c.kept).find(column) != std::string_view::npos;
+      EXPECT_EQ(QueryInt(db, "SELECT count(" + column + ") FROM results"), kept ? rows : 0) << column;
+      if (kept) {
+        const std::string shown = column.substr(5);
+        EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results WHERE " + shown + " IS NOT " + column), 0) << shown;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qz
