@@ -149,15 +149,24 @@ void BuildCardGrid(Engine& e, bool creating) {
   e.view->GridChanged();
 }
 
-void CardKeyClick(Engine& e, int key) {
-  if (key < 0 || key > e.grid.lastKey) return;
-  e.task += e.grid.keys[size_t(key)].caption;
-  e.task += ' ';
-  TaskChanged(e);
-  RefreshCardGrid(e);
+namespace {
+
+// The task's text changed: the placements are stale and the prepared chain is
+// made again. The view is told once, by the operation that made the change.
+void TaskEdited(Engine& e) {
+  MarkVariantsStale(e);
+  ParseCards(e, e.preparedChain, StripBlanks(e.deck.DeckText));
 }
 
-void RefreshCardGrid(Engine& e) {
+// One notification of each kind per operation: the window syncs its task
+// field and its keys once per key press, not once per step of the press.
+void NotifyGridAndTask(Engine& e) {
+  e.view->GridChanged();
+  e.view->TaskChanged();
+}
+
+// The keys enabled as the task allows, the caption and TaskComplete.
+void UpdateGrid(Engine& e) {
   CardGrid& g = e.grid;
   const Text stripped = StripBlanks(e.task);
   const std::vector<std::string_view> tokens = Tokens(stripped);
@@ -179,13 +188,36 @@ void RefreshCardGrid(Engine& e) {
   UpdateTaskCaption(e);
   g.TaskComplete = star || fixedCount == e.deck.DeckSize;
   CloseExhausted(e, tokens, fixedCount);
-  e.view->GridChanged();
-  e.view->TaskChanged();
+}
+
+// An empty task and every key enabled.
+void ResetTask(Engine& e) {
+  e.task.clear();
+  TaskEdited(e);
+  SetAllInUse(e.grid, true);
+  UpdateTaskCaption(e);
+  e.run.variantsReady = false;
+  e.grid.TaskComplete = false;
+}
+
+}  // namespace
+
+void CardKeyClick(Engine& e, int key) {
+  if (key < 0 || key > e.grid.lastKey) return;
+  e.task += e.grid.keys[size_t(key)].caption;
+  e.task += ' ';
+  TaskEdited(e);
+  UpdateGrid(e);
+  NotifyGridAndTask(e);
+}
+
+void RefreshCardGrid(Engine& e) {
+  UpdateGrid(e);
+  NotifyGridAndTask(e);
 }
 
 void TaskChanged(Engine& e) {
-  MarkVariantsStale(e);
-  ParseCards(e, e.preparedChain, StripBlanks(e.deck.DeckText));
+  TaskEdited(e);
   e.view->TaskChanged();
 }
 
@@ -195,17 +227,12 @@ void SetTaskText(Engine& e, const Text& text) {
 }
 
 void ClearTask(Engine& e) {
-  SetTaskText(e, Text());
-  SetAllInUse(e.grid, true);
-  UpdateTaskCaption(e);
-  e.run.variantsReady = false;
-  e.grid.TaskComplete = false;
-  e.view->GridChanged();
-  e.view->TaskChanged();
+  ResetTask(e);
+  NotifyGridAndTask(e);
 }
 
 void LoadTaskText(Engine& e, const Text& text) {
-  ClearTask(e);
+  ResetTask(e);
   // After the first ".", blanks removed, only the letters that
   // can form a caption.
   const size_t dot = text.find('.');
@@ -229,9 +256,11 @@ void LoadTaskText(Engine& e, const Text& text) {
     e.task += ' ';
     pressed = true;
   }
-  if (!pressed) return;
-  TaskChanged(e);
-  RefreshCardGrid(e);
+  if (pressed) {
+    TaskEdited(e);
+    UpdateGrid(e);
+  }
+  NotifyGridAndTask(e);
 }
 
 int FindKeyByCaption(const Engine& e, const Text& caption) {

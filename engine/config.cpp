@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "file_io.h"
 #include "notation.h"
 #include "task.h"
+#include "typed_number.h"
 
 namespace qz {
 
@@ -86,19 +86,6 @@ std::string RefusalOf(std::string_view content) {
     if (++length > kMaxLine) return "The configuration file has a line longer than 1024 characters; it was not read";
   }
   return {};
-}
-
-// A signed decimal 32-bit integer, the whole text, an optional sign first.
-bool ParseInt32(const Text& s, int32_t& value) {
-  std::string_view digits = s;
-  const bool plus = !digits.empty() && digits[0] == '+';
-  if (plus) digits.remove_prefix(1);
-  if (digits.empty() || (plus && digits[0] == '-')) return false;
-  int32_t v = 0;
-  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 10);
-  if (ec != std::errc() || ptr != digits.data() + digits.size()) return false;
-  value = v;
-  return true;
 }
 
 uint8_t Switch(const Text& value) { return value == "1" ? 1 : 0; }
@@ -208,8 +195,8 @@ struct Reader {
   }
 
   bool Integer(const Text& value, int32_t& field) {
-    if (ParseInt32(value, field)) return true;
-    out.message = "'" + value + "' is not a valid integer value";
+    if (ParseTypedInteger(value, field)) return true;
+    out.message = NotAnIntegerMessage(value);
     return false;
   }
 

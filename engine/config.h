@@ -15,7 +15,7 @@ void TrimBlanks(Text& text);
 
 struct ConfigOutcome {
   IoStatus io;   // the file could not be opened or read, or is no text file
-  Text message;  // "'%s' is not a valid integer value" when a number stopped the reading
+  Text message;  // "'%s' is not a valid integer value" (windows-1251) when a number stopped the reading
   // Not empty when a regular file is under the name but was not read (refused
   // or unreadable): the name its content must be kept under before the
   // settings are written there (the file, or the target of a link, plus ".bak").

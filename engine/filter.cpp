@@ -56,9 +56,10 @@ void FilterResult(Engine& e) {
   const uint8_t rejectedBy = watched ? RejectingConditions(e) : 0;
   bool pass = rejectedBy == 0;
   if (!watched) {
-    if (e.settings.transitFilterOn != 0 && !TestTransitLimit(e, e.triedChain)) pass = false;
-    if (pass && e.settings.smFilterOn != 0 && !TestSmPattern(e, e.triedChain)) pass = false;
-    if (pass && e.settings.hexBalanceFilterOn != 0 && !TestHexBalance(e, e.balancedLines)) pass = false;
+    const Settings& s = e.settings;
+    if (s.transitFilterOn != 0 && !TestTransitLimit(s.transitLimit, e.triedChain)) pass = false;
+    if (pass && s.smFilterOn != 0 && !TestSmPattern(s, e.deck, e.triedChain)) pass = false;
+    if (pass && s.hexBalanceFilterOn != 0 && !TestHexBalance(s.hexBalanceLines, e.balancedLines)) pass = false;
   }
 
   // The result's lines as AllResults holds them (a result has at most ten).
@@ -86,24 +87,25 @@ uint8_t RejectingConditions(const Engine& e) { return RejectingConditions(e, e.t
 
 uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::array<uint8_t, 6>& balanced) {
   uint8_t rejected = 0;
-  if (e.settings.transitFilterOn != 0 && !TestTransitLimit(e, chain)) rejected |= kRejectedByTransits;
-  if (e.settings.smFilterOn != 0 && !TestSmPattern(e, chain)) rejected |= kRejectedBySmPattern;
-  if (e.settings.hexBalanceFilterOn != 0 && !TestHexBalance(e, balanced)) rejected |= kRejectedByHexBalance;
+  const Settings& s = e.settings;
+  if (s.transitFilterOn != 0 && !TestTransitLimit(s.transitLimit, chain)) rejected |= kRejectedByTransits;
+  if (s.smFilterOn != 0 && !TestSmPattern(s, e.deck, chain)) rejected |= kRejectedBySmPattern;
+  if (s.hexBalanceFilterOn != 0 && !TestHexBalance(s.hexBalanceLines, balanced)) rejected |= kRejectedByHexBalance;
   return rejected;
 }
 
-bool TestTransitLimit(const Engine& e, const Chain& chain) { return chain.transitCount <= e.settings.transitLimit; }
+bool TestTransitLimit(uint8_t limit, const Chain& chain) { return chain.transitCount <= limit; }
 
-bool TestSmPattern(const Engine& e, const Chain& chain) {
-  const int suits = std::min(e.deck.SuitCount, 4);
-  const int ranks = std::min(e.deck.RankCount, 12);
+bool TestSmPattern(const Settings& settings, const DeckInfo& deck, const Chain& chain) {
+  const int suits = std::min(deck.SuitCount, 4);
+  const int ranks = std::min(deck.RankCount, 12);
   const int end = std::min(chain.last, kMaxCards - 1);
   for (int k = 0; k < suits; ++k)
     for (int j = 0; j < ranks; ++j) {
-      const uint8_t cell = e.settings.smPattern[k][j];
+      const uint8_t cell = settings.smPattern[k][j];
       if (cell == 0) continue;
-      const auto rank = uint8_t(e.settings.rankLetters[size_t(j)]);
-      const auto suit = uint8_t(e.deck.SuitsInUse[size_t(k)]);
+      const auto rank = uint8_t(settings.rankLetters[size_t(j)]);
+      const auto suit = uint8_t(deck.SuitsInUse[size_t(k)]);
       int p = 0;
       while (p <= end && (chain.cards[p].rank != rank || chain.cards[p].suit != suit)) ++p;
       // A card missing from the chain cannot be what the cell asks for.
@@ -114,9 +116,9 @@ bool TestSmPattern(const Engine& e, const Chain& chain) {
   return true;
 }
 
-bool TestHexBalance(const Engine& e, const std::array<uint8_t, 6>& balanced) {
+bool TestHexBalance(const uint8_t (&lines)[6], const std::array<uint8_t, 6>& balanced) {
   for (size_t n = 0; n < 6; ++n)
-    if (e.settings.hexBalanceLines[n] == 1 && balanced[n] != 1) return false;
+    if (lines[n] == 1 && balanced[n] != 1) return false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "chain.h"
+#include "settings.h"
 
 namespace qz {
 
@@ -19,9 +20,12 @@ void FilterResult(Engine& e);
 uint8_t RejectingConditions(const Engine& e);
 // The same for any traced chain and its hex balance marks (a result read back).
 uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::array<uint8_t, 6>& balanced);
-bool TestTransitLimit(const Engine& e, const Chain& chain);
-bool TestSmPattern(const Engine& e, const Chain& chain);
-bool TestHexBalance(const Engine& e, const std::array<uint8_t, 6>& balanced);
+// The three conditions, each given the settings it reads: the limit L(F); the
+// SM pattern over the ranks and suits in use; the line positions that must be
+// balanced (hexBalanceLines).
+bool TestTransitLimit(uint8_t limit, const Chain& chain);
+bool TestSmPattern(const Settings& settings, const DeckInfo& deck, const Chain& chain);
+bool TestHexBalance(const uint8_t (&lines)[6], const std::array<uint8_t, 6>& balanced);
 
 // Opens / closes the logs whose autosave switch is on (around a Run or a step).
 // A log that fails is reported through the view and goes on closed; the

@@ -5,20 +5,11 @@
 #include <limits>
 
 #include "engine.h"
+#include "typed_number.h"
 
 namespace qz {
 
 namespace {
-
-// The line (1..6) whose first target holds rank i (1-based place among the
-// ranks in use), searching lines 1 to 6; 0 when it is no first target.
-int FirstTargetLine(const Engine& e, int rank) {
-  for (int n = 1; n <= 6; ++n) {
-    const int32_t v = e.settings.lineAssignment[size_t(n - 1)][0];
-    if (v != 0 && RankOfValency(e, v) == rank) return n;
-  }
-  return 0;
-}
 
 bool RankOverMarked(const Engine& e, int rank) {
   int fixed = 0, mobile = 0;
@@ -36,14 +27,17 @@ bool RankOverMarked(const Engine& e, int rank) {
 bool BalanceLineBlocked(const Engine& e, int line) {
   const int ranks = std::min(e.deck.RankCount, 12);
   for (int r = 1; r <= ranks; ++r)
-    if (FirstTargetLine(e, r) == line && RankOverMarked(e, r)) return true;
+    if (TargetOfRank(e, r) == RankPlace{line, 1} && RankOverMarked(e, r)) return true;
   return false;
 }
+
+bool LineTestsPossible(const Engine& e) { return e.deck.LineAssignmentValid == 1; }
+bool PatternSearchPossible(const Engine& e) { return LineTestsPossible(e) && e.settings.smFilterOn != 0; }
 
 void NormalizeFilterSettings(Engine& e) {
   CheckLineAssignment(e);
   Settings& s = e.settings;
-  if (e.deck.LineAssignmentValid == 0) {
+  if (!LineTestsPossible(e)) {
     s.smFilterOn = 0;
     s.hexBalanceFilterOn = 0;
     s.patternSearchOn = 0;
@@ -71,13 +65,11 @@ int CyclePatternCell(Engine& e, int suit, int rank) {
   return cell;
 }
 
-void SetTransitLimit(Engine& e, const Text& integer) {
-  size_t i = 0;
-  const bool negative = !integer.empty() && integer[0] == '-';
-  if (!integer.empty() && (integer[0] == '-' || integer[0] == '+')) i = 1;
-  int value = 0;
-  for (; i < integer.size() && value < 255; ++i) value = value * 10 + (integer[i] - '0');
-  e.settings.transitLimit = negative ? 0 : uint8_t(std::min(value, 255));
+Status SetTransitLimit(Engine& e, const Text& typed) {
+  int32_t value = 0;
+  Status parsed = ParseTypedInteger(typed, value, Overflow::kSaturate);
+  if (parsed) e.settings.transitLimit = uint8_t(std::clamp(value, 0, 255));
+  return parsed;
 }
 
 bool SetShuffleDepth(Engine& e, const Text& typed) {

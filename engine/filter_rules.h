@@ -2,6 +2,7 @@
 // and the SM pattern, shared by the filter dialog and the batch runner.
 #pragma once
 
+#include "io.h"
 #include "text.h"
 
 namespace qz {
@@ -13,6 +14,12 @@ struct Engine;
 // pattern and the hex balance test are off; the search needs the SM pattern
 // test; and a line position that can never be balanced is not selected.
 void NormalizeFilterSettings(Engine& e);
+
+// The SM pattern test and the hex balance test need a complete line
+// assignment (checked by CheckLineAssignment); the search in the pattern needs
+// the SM pattern test as well.
+bool LineTestsPossible(const Engine& e);
+bool PatternSearchPossible(const Engine& e);
 
 // True when the pattern marks the rank of line `line`'s first target (line
 // 1..6) static in more than two suits or mobile in more than two: that line
@@ -32,10 +39,11 @@ void SetBalanceLine(Engine& e, int line, bool on);  // line 1..6
 // static, then mobile, then either again. Returns the cell's new value.
 int CyclePatternCell(Engine& e, int suit, int rank);
 
-// The transit limit L(F) from an integer as typed, blanks trimmed ("[+-]"
-// then digits): a negative number is 0, and anything beyond 255 is 255 (the
-// limit is one byte, and a larger one passes every result anyway).
-void SetTransitLimit(Engine& e, const Text& integer);
+// The transit limit L(F) from an integer as typed (ParseTypedInteger): a
+// negative number is 0, and anything beyond 255 is 255 (the limit is one byte,
+// and a larger one passes every result anyway). Text that is no integer is
+// refused and the limit kept.
+Status SetTransitLimit(Engine& e, const Text& typed);
 
 // The shuffle depth as typed: digits alone that fit in 32 bits are taken;
 // anything else (empty, a sign, a blank, too large) sets the default depth.

@@ -25,26 +25,27 @@ namespace {
 
 constexpr std::string_view kHexBalanceSymbols[5] = {"--", "-", "=", "+", "++"};
 
-int SuitRows(const Engine& e) { return std::min<int>(int(e.deck.SuitsInUse.size()), 4); }
+int SuitRows(const DeckInfo& deck) { return std::min<int>(int(deck.SuitsInUse.size()), 4); }
+int SuitRows(const Engine& e) { return SuitRows(e.deck); }
 
 // Rank letter named by a target, 0 for an empty target or a valency off the scale.
-char TargetLetter(const Engine& e, int32_t v) {
-  if (v <= 0 || v > int32_t(e.deck.ValencyScale.size())) return 0;
-  return e.deck.ValencyScale[size_t(v - 1)];
+char TargetLetter(const DeckInfo& deck, int32_t v) {
+  if (v <= 0 || v > int32_t(deck.ValencyScale.size())) return 0;
+  return deck.ValencyScale[size_t(v - 1)];
 }
 
 }  // namespace
 
-HexagramSet ComputeHexagramSet(const Engine& e, const Chain& chain) {
+HexagramSet ComputeHexagramSet(const LineAssignment& assignment, const DeckInfo& deck, const Chain& chain) {
   HexagramSet set;
   for (auto& row : set.lines) std::fill(std::begin(row), std::end(row), uint8_t(1));
   char first[6], second[6];
   for (int n = 0; n < 6; ++n) {
-    first[n] = TargetLetter(e, e.settings.lineAssignment[size_t(n)][0]);
-    second[n] = TargetLetter(e, e.settings.lineAssignment[size_t(n)][1]);
+    first[n] = TargetLetter(deck, assignment[size_t(n)][0]);
+    second[n] = TargetLetter(deck, assignment[size_t(n)][1]);
   }
-  const int rows = SuitRows(e);
-  const char* suits = e.deck.SuitsInUse.data();
+  const int rows = SuitRows(deck);
+  const char* suits = deck.SuitsInUse.data();
   const int end = std::min(chain.last, kMaxCards - 1);
   for (int i = 0; i <= end; ++i) {
     if (chain.foldCount[i] != 0) continue;

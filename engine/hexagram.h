@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chain.h"
+#include "settings.h"
 #include "text.h"
 
 namespace qz {
@@ -26,7 +27,9 @@ struct HexagramSet {
 
 using LineValues = std::array<uint8_t, 6>;  // line 1 first
 
-HexagramSet ComputeHexagramSet(const Engine& e, const Chain& chain);
+// The four hexagrams of a chain: the line assignment names the ranks of each
+// line's targets, the deck the suits in use (one row each) and the valency scale.
+HexagramSet ComputeHexagramSet(const LineAssignment& assignment, const DeckInfo& deck, const Chain& chain);
 std::optional<HexagramSet> RebalanceHexagramSet(const HexagramSet& set);
 int HexagramNumber(const LineValues& lines);
 // The six lines of hexagram `number` (1..64); all broken for any other number.

@@ -4,8 +4,8 @@
 
 namespace qz {
 
-IoStatus IoStatus::Fail(std::string path, int code) {
-  IoStatus s;
+Status Status::Fail(std::string path, int code) {
+  Status s;
   s.ok = false;
   s.error.path = std::move(path);
   s.error.code = code;
@@ -13,8 +13,8 @@ IoStatus IoStatus::Fail(std::string path, int code) {
   return s;
 }
 
-IoStatus IoStatus::FailMessage(std::string path, std::string message) {
-  IoStatus s;
+Status Status::FailMessage(std::string path, std::string message) {
+  Status s;
   s.ok = false;
   s.error.path = std::move(path);
   s.error.code = -1;

@@ -1,25 +1,35 @@
-// Outcome of a file operation: empty when it worked, else the system's message.
+// Outcome of an operation that can fail: empty when it worked, else why. A
+// file's failure names the file and the system's code; a refusal that is not
+// about a file (a typed number, a task that cannot fit) carries its message
+// alone.
 #pragma once
 
 #include <string>
 
 namespace qz {
 
-struct IoError {
-  std::string path;
+struct Error {
+  std::string path;     // empty when the error is not about a file
   int code = 0;         // errno, or -1 for a failure with no system code
-  std::string message;  // the system's text for the code, in UTF-8
+  std::string message;  // the system's text for the code, or the program's own, in UTF-8
 };
 
-// An operation that can fail returns IoStatus: `if (!status) Report(status.error)`.
-struct IoStatus {
+// An operation that can fail returns a Status, and its caller reports it:
+// `if (!status) Report(status.error)`. The engine never reports and returns both.
+struct Status {
   bool ok = true;
-  IoError error;
+  Error error;
 
   explicit operator bool() const { return ok; }
-  static IoStatus Ok() { return {}; }
-  static IoStatus Fail(std::string path, int code);
-  static IoStatus FailMessage(std::string path, std::string message);
+  static Status Ok() { return {}; }
+  static Status Fail(std::string path, int code);
+  static Status FailMessage(std::string path, std::string message);
+  // A refusal with no file to name.
+  static Status Refuse(std::string message) { return FailMessage({}, std::move(message)); }
 };
+
+// The names file operations have always used for the same type.
+using IoError = Error;
+using IoStatus = Status;
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "notation.h"
+#include "typed_number.h"
 #include "variants.h"
 
 namespace qz {
@@ -146,7 +147,7 @@ void CloseOptions(Engine& e, const OptionsWork& w) {
 void SetMarkTransits(Engine& e, bool on) { e.settings.markTransits = on ? 1 : 0; }
 void SetMarkStatic(Engine& e, int marks) { e.settings.markStatic = marks; }
 void SetDeleteSpaces(Engine& e, bool on) { e.settings.deleteSpaces = on ? 1 : 0; }
-void SetClearThreshold(Engine& e, int32_t threshold) { e.settings.clearThreshold = threshold; }
+Status SetClearThreshold(Engine& e, const Text& typed) { return ParseTypedInteger(typed, e.settings.clearThreshold); }
 void SetAutosaveAll(Engine& e, bool on) { e.settings.autosaveAll = on ? 1 : 0; }
 void SetAutosaveFiltered(Engine& e, bool on) { e.settings.autosaveFiltered = on ? 1 : 0; }
 void SetClearAtThreshold(Engine& e, bool on) { e.settings.clearAtThreshold = on ? 1 : 0; }
@@ -190,5 +191,7 @@ bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before) {
   UpdateTaskCaption(e);
   return true;
 }
+
+Text ClearCaption(const Engine& e) { return "Clear at RN > " + Decimal(e.settings.clearThreshold); }
 
 }  // namespace qz

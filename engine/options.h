@@ -5,18 +5,10 @@
 
 #include <array>
 
+#include "io.h"
 #include "settings.h"
 
 namespace qz {
-
-// Where a rank stands in the dialog: at home (line 0), or on target 1 or 2 of
-// line 1..6.
-struct RankPlace {
-  int line = 0;
-  int target = 0;
-  bool home() const { return line == 0; }
-  bool operator==(const RankPlace&) const = default;
-};
 
 // The dialog's working copy, by valency number 1..12 (index 0 = valency 1)
 // and suit 1..4. A rank not in use is always at home.
@@ -68,7 +60,9 @@ void CloseOptions(Engine& e, const OptionsWork& w);
 void SetMarkTransits(Engine& e, bool on);
 void SetMarkStatic(Engine& e, int marks);  // 0 unmarked, 1 by !, 2 by [ ]
 void SetDeleteSpaces(Engine& e, bool on);
-void SetClearThreshold(Engine& e, int32_t threshold);
+// The threshold as typed (ParseTypedInteger); text that is no 32-bit integer
+// is refused and the threshold kept.
+Status SetClearThreshold(Engine& e, const Text& typed);
 void SetAutosaveAll(Engine& e, bool on);
 void SetAutosaveFiltered(Engine& e, bool on);
 void SetClearAtThreshold(Engine& e, bool on);
@@ -95,5 +89,8 @@ void RestoreOptions(Engine& e, const OptionsBackup& backup);
 // in line with the ranks and the line assignment the dialog left behind.
 // Returns false (and touches nothing) when nothing changed.
 bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before);
+
+// The main window's clear-at-threshold box: "Clear at RN > 5000".
+Text ClearCaption(const Engine& e);
 
 }  // namespace qz

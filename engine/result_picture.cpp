@@ -91,7 +91,7 @@ bool BuildResultPicture(const Engine& e, std::span<const std::string_view> lines
   MarkTaskCards(e, chain, picture.cards);
 
   picture.linesComplete = e.deck.LineAssignmentValid == 1;
-  const HexagramSet first = ComputeHexagramSet(e, chain);
+  const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
   picture.first = DescribeSet(e, first);
   if (const std::optional<HexagramSet> second = RebalanceHexagramSet(first)) picture.second = DescribeSet(e, *second);
   return true;

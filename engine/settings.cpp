@@ -19,6 +19,15 @@ int RankOfValency(const Engine& e, int v) {
   return LetterPosition(e.deck.ValencyScale[size_t(v - 1)], e.settings.rankLetters);
 }
 
+RankPlace TargetOfRank(const Engine& e, int rank) {
+  for (int t = 1; t <= 2; ++t)
+    for (int n = 1; n <= 6; ++n) {
+      const int32_t v = e.settings.lineAssignment[size_t(n - 1)][size_t(t - 1)];
+      if (v != 0 && RankOfValency(e, v) == rank) return {n, t};
+    }
+  return {};
+}
+
 void RecountDeck(Engine& e) {
   e.deck.RankCount = int(e.settings.rankLetters.size());
   e.deck.SuitCount = int(e.deck.SuitsInUse.size());

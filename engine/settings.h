@@ -61,6 +61,15 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// Where a rank stands: at home (line 0, on no target), or on target 1 or 2 of
+// line 1..6.
+struct RankPlace {
+  int line = 0;
+  int target = 0;
+  bool home() const { return line == 0; }
+  bool operator==(const RankPlace&) const = default;
+};
+
 // Values derived from the settings, and the notation's letters.
 struct DeckInfo {
   Text ValencyScale = kRuValencyScale;
@@ -86,5 +95,9 @@ void BuildDeckText(Engine& e);
 // ranks in use.
 bool LineAssignmentComplete(const LineAssignment& a, int ranks);
 void CheckLineAssignment(Engine& e);
+// Where the rank at place `rank` among the ranks in use stands in the line
+// assignment: the first targets of lines 1 to 6 are searched before the
+// second targets; home when it stands on none.
+RankPlace TargetOfRank(const Engine& e, int rank);
 
 }  // namespace qz

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include "engine.h"
 #include "filter_rules.h"
@@ -171,8 +170,7 @@ void FilterDialog::CreateControls() {
 
 void FilterDialog::RebuildPatternEditor() {
   editor_->RebuildPatternEditor(false);
-  // The search in the pattern needs a complete line assignment.
-  patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && e_.deck.LineAssignmentValid == 1);
+  patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && qz::LineTestsPossible(e_));
   patternSearchBox->setEnabled(smFilterBox->isChecked());
   qz::SetPatternSearch(e_, patternSearchBox->isChecked());
 }
@@ -200,7 +198,7 @@ void FilterDialog::SetTextColour(QLabel* label, bool normal) {
 }
 
 void FilterDialog::RefreshFilterDialog() {
-  const bool valid = e_.deck.LineAssignmentValid == 1;
+  const bool valid = qz::LineTestsPossible(e_);
   variantModeBox->setCurrentText(ToQ(e_.settings.variantMode));
   transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
   transitLimitBox->setEditText(QString::number(e_.settings.transitLimit));
@@ -219,12 +217,7 @@ void FilterDialog::RefreshFilterDialog() {
 }
 
 void FilterDialog::TransitLimitChange(const QString& text) {
-  static const QRegularExpression integer("^\\s*[+-]?\\d+\\s*$");
-  if (!integer.match(text).hasMatch()) {
-    message_(this, tr("'%1' is not a valid integer value").arg(text));
-    return;
-  }
-  qz::SetTransitLimit(e_, FromQ(text.trimmed()));
+  if (!qz::SetTransitLimit(e_, FromQ(text))) message_(this, tr("'%1' is not a valid integer value").arg(text));
 }
 
 void FilterDialog::TransitFilterClick(bool checked) {
@@ -236,7 +229,7 @@ void FilterDialog::TransitFilterClick(bool checked) {
 void FilterDialog::SmFilterClick(bool checked) {
   qz::SetSmFilter(e_, checked);
   editor_->SetActive(checked);
-  patternSearchBox->setEnabled(checked && e_.deck.LineAssignmentValid == 1);
+  patternSearchBox->setEnabled(qz::PatternSearchPossible(e_));
   if (!checked) {
     patternSearchBox->setChecked(false);
   }

@@ -43,7 +43,7 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   QObject::connect(forms.optionsDialog, &OptionsDialog::clearCaptionChanged, main, &MainWindow::ShowClearCaption);
   // What the dialogs showed while being created.
   main->RefreshSummary();
-  main->ShowClearCaption(ToQ("Clear at RN > " + qz::Decimal(engine.settings.clearThreshold)));
+  main->ShowClearCaption(ToQ(qz::ClearCaption(engine)));
   new StatisticsView(engine, *main);                  // a dock of the main window, which owns it
   new ResultsDatabase(engine, *main, databaseHooks);  // File menu commands, owned by the main window
   new ResultView(engine, *main, resultViewHooks);     // a dock of the main window, which owns it

@@ -559,8 +559,6 @@ void MainWindow::OpenTaskFile(const QString& path) {
     hooks_.showMessage(this, tr("The task is empty: no token of the notation in use was found.") + "\n" + path);
     return;
   }
-  SyncTask();
-  SyncGrid();
   RefreshSummary();
   if (cut) hooks_.showMessage(this, QString::fromLocal8Bit(qz::DescribeCutTail(LocalPath(path), cut).c_str()) + ".");
   if (check.converted())
@@ -586,8 +584,6 @@ void MainWindow::ShowOptions() {
     filterDialog_->RebuildPatternEditor();
     filterDialog_->HideCardLabels();
   }
-  SyncTask();
-  SyncGrid();
   ShowVariantsLabel(ToQ(e_.variants.label));
   RefreshSummary();
 }
@@ -606,11 +602,7 @@ void MainWindow::ChangeFilter() {
   RefreshSummary();
 }
 
-void MainWindow::CardKeyClick(int index) {
-  qz::CardKeyClick(e_, index);
-  SyncTask();
-  SyncGrid();
-}
+void MainWindow::CardKeyClick(int index) { qz::CardKeyClick(e_, index); }
 
 void MainWindow::FollowTaskSelection() {
   if (e_.run.running || e_.run.busy) return;
@@ -623,15 +615,9 @@ void MainWindow::DeleteSelectedTokens() {
   const int start = selected ? taskEdit->selectionStart() : taskEdit->cursorPosition();
   const int length = selected ? int(taskEdit->selectedText().size()) : 0;
   qz::DeleteSelection(e_, start, length);
-  SyncTask();
-  SyncGrid();
 }
 
-void MainWindow::ClearTask() {
-  qz::ClearTask(e_);
-  SyncTask();
-  SyncGrid();
-}
+void MainWindow::ClearTask() { qz::ClearTask(e_); }
 
 // ---------------------------------------------------------------------------
 // Run and step

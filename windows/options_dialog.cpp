@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -296,7 +295,7 @@ void OptionsDialog::done(int result) {
     qz::CloseOptions(e_, work_);
   } else {
     qz::RestoreOptions(e_, backup_);
-    emit clearCaptionChanged("Clear at RN > " + QString::number(e_.settings.clearThreshold));
+    emit clearCaptionChanged(ToQ(qz::ClearCaption(e_)));
   }
   QDialog::done(result);
 }
@@ -369,15 +368,11 @@ void OptionsDialog::MarkStaticClick(bool checked) {
 }
 
 void OptionsDialog::ClearThresholdChange(const QString& text) {
-  static const QRegularExpression integer("^\\s*[+-]?\\d+\\s*$");
-  bool fits = false;
-  const int value = text.trimmed().toInt(&fits);
-  if (!integer.match(text).hasMatch() || !fits) {
+  if (!qz::SetClearThreshold(e_, FromQ(text))) {
     message_(this, tr("'%1' is not a valid integer value").arg(text));
     return;
   }
-  qz::SetClearThreshold(e_, value);
-  emit clearCaptionChanged("Clear at RN > " + text);
+  emit clearCaptionChanged(ToQ(qz::ClearCaption(e_)));
 }
 
 void OptionsDialog::ResetClick() {

@@ -28,17 +28,6 @@ int32_t Target(const qz::Engine& e, int line, int target) {
 
 }  // namespace
 
-std::optional<RankTarget> FindRankTarget(const qz::Engine& e, char letter) {
-  const int rank = qz::RankPosition(e, letter);
-  if (rank == 255) return std::nullopt;
-  for (int t = 1; t <= 2; ++t)
-    for (int n = 1; n <= 6; ++n) {
-      const int32_t v = Target(e, n, t);
-      if (v != 0 && qz::RankOfValency(e, v) == rank) return RankTarget{n, t};
-    }
-  return std::nullopt;
-}
-
 CardLabel::CardLabel(int suit, int rank, QWidget* parent) : QLabel(parent), suit_(suit), rank_(rank) {
   setObjectName(QString("CardLabel%1_%2").arg(suit).arg(rank));
   setAlignment(Qt::AlignCenter);
@@ -110,18 +99,18 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
       }
       CardLabel* card = cards_[k - 1][i - 1];
       const bool inUse = i <= e_.deck.RankCount && k <= int(suits.size());
-      std::optional<RankTarget> at;
+      qz::RankPlace at;
       if (inUse) {
         card->setProperty("card", ToQ(qz::Text{ranks[size_t(i - 1)], suits[size_t(k - 1)]}));
         card->SetLook(figures::kOpen);
         card->setEnabled(false);
-        at = FindRankTarget(e_, ranks[size_t(i - 1)]);
+        at = qz::TargetOfRank(e_, i);
       }
-      if (!at) {
+      if (at.home()) {
         card->hide();
         continue;
       }
-      card->setGeometry(X + 25 * (at->target - 1), kBlockY + 12 * (6 - at->line), 24, 14);
+      card->setGeometry(X + 25 * (at.target - 1), kBlockY + 12 * (6 - at.line), 24, 14);
       card->setEnabled(true);
       card->SetLook(e_.settings.smPattern[k - 1][i - 1]);
       card->show();

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QObject>
 #include <functional>
-#include <optional>
 
 #include "text.h"
 
@@ -15,17 +14,6 @@ class QPushButton;
 namespace qz {
 struct Engine;
 }
-
-// Where a rank stands in the line assignment: line 1..6, target 1 or 2.
-struct RankTarget {
-  int line = 0;
-  int target = 0;
-  bool operator==(const RankTarget&) const = default;
-};
-
-// First targets of lines 1..6 are searched before second targets; the rank is
-// a letter of either notation.
-std::optional<RankTarget> FindRankTarget(const qz::Engine& e, char letter);
 
 // A card of one suit block; a click cycles its pattern cell.
 class CardLabel : public QLabel {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <pcg_random.hpp>
 #include <set>
 #include <string>
@@ -254,6 +255,31 @@ TEST_F(CardGrid, TaskChangeMakesVariantsStaleAndResetsThePreparedChain) {
   EXPECT_EQ(e.preparedChain.last, 35);
   EXPECT_EQ(ChainCards(e.preparedChain), e.deck.DeckText);
   for (int i = 0; i <= 35; ++i) EXPECT_EQ(e.preparedChain.cards[i].slot, i);
+}
+
+// One operation tells the window once of each change: it syncs its task
+// field and its keys once per key press, not once per step of the press.
+TEST_F(CardGrid, EachOperationNotifiesOnce) {
+  const struct {
+    const char* name;
+    std::function<void(Engine&)> act;
+  } cases[] = {
+      {"key press", [](Engine& engine) { CardKeyClick(engine, FindKeyByCaption(engine, R("7п"))); }},
+      {"another key press", [](Engine& engine) { CardKeyClick(engine, FindKeyByCaption(engine, "**")); }},
+      {"delete", [](Engine& engine) { DeleteSelection(engine, 0, 2); }},
+      {"clear", [](Engine& engine) { ClearTask(engine); }},
+      {"load", [](Engine& engine) { LoadTaskText(engine, R("7п 8п ** 9п")); }},
+      {"load of no key", [](Engine& engine) { LoadTaskText(engine, "zz"); }},
+  };
+  CountingView view;
+  e.SetView(&view);
+  for (const auto& c : cases) {
+    view.grid = view.task = 0;
+    c.act(e);
+    EXPECT_EQ(view.grid, 1) << c.name;
+    EXPECT_EQ(view.task, 1) << c.name;
+  }
+  e.SetView(nullptr);
 }
 
 TEST_F(CardGrid, FindKeyByCaption) {

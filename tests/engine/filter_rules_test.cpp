@@ -22,10 +22,11 @@ TEST(FilterRules, TransitLimitIsOneByte) {
                {"254", 254},
                {"255", 255},
                {"256", 255},
-               {"99999999999999999999", 255}};
+               {"99999999999999999999", 255},
+               {" 12 ", 12}};
   for (const auto& c : cases) {
     Engine e;
-    SetTransitLimit(e, c.typed);
+    EXPECT_TRUE(SetTransitLimit(e, c.typed)) << c.typed;
     EXPECT_EQ(e.settings.transitLimit, c.limit) << c.typed;
   }
 }
@@ -80,6 +81,37 @@ TEST(FilterRules, PatternCellCycles) {
     EXPECT_EQ(e.settings.smPattern[3][11], value);
   }
   EXPECT_EQ(e.settings.smPattern[3][10], 0);
+}
+
+// Rank places 1..9 of the default deck are valencies 4..12.
+TEST(FilterRules, TargetOfRankFirstTargetsFirst) {
+  Engine e;
+  const RankPlace expected[] = {{2, 1}, {1, 2}, {2, 2}, {1, 1}, {3, 1}, {4, 2}, {4, 1}, {5, 1}, {6, 1}};
+  for (int rank = 1; rank <= 9; ++rank) EXPECT_EQ(TargetOfRank(e, rank), expected[rank - 1]) << rank;
+  EXPECT_TRUE(TargetOfRank(e, 10).home());
+  EXPECT_TRUE(TargetOfRank(e, 255).home());
+  // On a second target and on a later line's first target: the first target is found.
+  e.settings.lineAssignment[2][0] = 5;
+  EXPECT_EQ(TargetOfRank(e, 2), (RankPlace{3, 1}));
+  // Off every target.
+  e.settings.lineAssignment[0][1] = 0;
+  e.settings.lineAssignment[2][0] = 0;
+  EXPECT_TRUE(TargetOfRank(e, 2).home());
+}
+
+TEST(FilterRules, PatternSearchNeedsACompleteAssignmentAndTheSmTest) {
+  const struct {
+    bool complete, sm, lineTests, search;
+  } cases[] = {
+      {true, true, true, true}, {true, false, true, false}, {false, true, false, false}, {false, false, false, false}};
+  for (const auto& c : cases) {
+    Engine e;
+    if (!c.complete) e.settings.lineAssignment[5][0] = 0;
+    CheckLineAssignment(e);
+    SetSmFilter(e, c.sm);
+    EXPECT_EQ(LineTestsPossible(e), c.lineTests) << c.complete << c.sm;
+    EXPECT_EQ(PatternSearchPossible(e), c.search) << c.complete << c.sm;
+  }
 }
 
 }  // namespace

@@ -112,8 +112,8 @@ TEST_F(FilterExample, HexBalanceReadsTheSecondSet) {
   std::copy(balanced, balanced + 6, e.settings.hexBalanceLines);
   EXPECT_TRUE(Passes());
   // Only the selected positions are tested.
-  EXPECT_FALSE(TestHexBalance(e, {1, 1, 0, 1, 1, 0}));
-  EXPECT_TRUE(TestHexBalance(e, {1, 1, 1, 1, 1, 1}));
+  EXPECT_FALSE(TestHexBalance(e.settings.hexBalanceLines, {1, 1, 0, 1, 1, 0}));
+  EXPECT_TRUE(TestHexBalance(e.settings.hexBalanceLines, {1, 1, 1, 1, 1, 1}));
 }
 
 // A sink sees each result once, with its block, whether it passed, and every

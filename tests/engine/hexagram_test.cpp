@@ -123,7 +123,7 @@ class WorkedExample : public ::testing::Test {
 };
 
 TEST_F(WorkedExample, FirstSet) {
-  const HexagramSet first = ComputeHexagramSet(e, e.triedChain);
+  const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, e.triedChain);
   EXPECT_EQ(Pictures(first), "111011 011001 000010 011100");
   // 7s; 7d and Jd; nothing; 8h and Jh.
   const char* const changeable[4] = {"100000", "100100", "000000", "010100"};
@@ -137,7 +137,7 @@ TEST_F(WorkedExample, FirstSet) {
 }
 
 TEST_F(WorkedExample, SecondSet) {
-  const auto second = RebalanceHexagramSet(ComputeHexagramSet(e, e.triedChain));
+  const auto second = RebalanceHexagramSet(ComputeHexagramSet(e.settings.lineAssignment, e.deck, e.triedChain));
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(Pictures(*second), "111011 111101 000010 001100");
   EXPECT_EQ(FormatHexagramLine(e, *second, "2"),
@@ -195,7 +195,7 @@ TEST(HexagramSet, ChainWithoutStaticElements) {
   Chain chain;
   ParseCards(e, chain, StripBlanks(e.deck.DeckText));
   for (int i = 0; i <= chain.last; ++i) chain.foldCount[i] = 1;
-  const HexagramSet first = ComputeHexagramSet(e, chain);
+  const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
   EXPECT_EQ(Pictures(first), "111111 111111 111111 111111");
   EXPECT_EQ(FormatHexagramLine(e, first, ""),
             "HB:(++/++/++/++/++/++)   H(s)=#1  (111111)   H(d)=#1  (111111)   H(c)=#1  (111111)   "
@@ -214,7 +214,7 @@ TEST(HexagramSet, TargetsThatMatchNoCard) {
   e.settings.lineAssignment[1] = {1, 0};
   Chain chain;
   ParseCards(e, chain, StripBlanks(e.deck.DeckText));  // every card static
-  const HexagramSet first = ComputeHexagramSet(e, chain);
+  const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
   EXPECT_EQ(Pictures(first), "011000 011000 011000 011000");
 }
 

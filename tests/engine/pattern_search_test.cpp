@@ -327,7 +327,7 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
           ClearTrace(e.triedChain);
           TracedFold(e);
           ++checked;
-          ASSERT_TRUE(TestSmPattern(e, e.triedChain))
+          ASSERT_TRUE(TestSmPattern(e.settings, e.deck, e.triedChain))
               << test::U(task) << " permutation " << p << ": " << test::U(ChainCards(e.triedChain));
           for (int i = 0; i <= chain.last; ++i) {
             const Entry& was = chain.cards[i];

@@ -27,7 +27,7 @@ TEST(ResultFields, FoldSegmentsAndHexBalanceAreWhatTheLinesShow) {
   EXPECT_EQ("F(" + std::to_string(lengths.size()) + ")=" + Joined(lengths) + "   ", FormatFoldSegments(e.triedChain));
   EXPECT_EQ(int(lengths.size()), e.triedChain.transitCount);
 
-  const HexagramSet set = ComputeHexagramSet(e, e.triedChain);
+  const HexagramSet set = ComputeHexagramSet(e.settings.lineAssignment, e.deck, e.triedChain);
   const Text& hexagrams = e.resultText.lines[2];
   EXPECT_EQ(hexagrams.substr(0, 3 + 4 + HexBalanceMarks(set).size() + 1), "   HB:(" + HexBalanceMarks(set) + ")");
   const auto second = RebalanceHexagramSet(set);

@@ -149,14 +149,14 @@ class FilterDialogTest : public QObject {
       QCOMPARE(card->text(), QString(p.rank) + "s");
       QCOMPARE(card->x() - nine->x(), 25 * (p.target - 1));
       QCOMPARE(nine->y() - card->y(), 12 * (p.line - 1));
-      QCOMPARE(FindRankTarget(*e, p.rank), (RankTarget{p.line, p.target}));
+      QCOMPARE(qz::TargetOfRank(*e, qz::RankPosition(*e, p.rank)), (qz::RankPlace{p.line, p.target}));
     }
     // Block k sits 134 pixels right of block k - 1.
     QCOMPARE(Card(4, '9')->x() - nine->x(), 3 * 134);
     QCOMPARE(HexLabel(1), QString("#?  (\?\?\?\?\?\?)"));
     // A rank of either notation is found; a rank not in use is not.
-    QCOMPARE(FindRankTarget(*e, '\xC4'), (RankTarget{4, 1}));
-    QVERIFY(!FindRankTarget(*e, '3'));
+    QCOMPARE(qz::TargetOfRank(*e, qz::RankPosition(*e, '\xC4')), (qz::RankPlace{4, 1}));
+    QVERIFY(qz::TargetOfRank(*e, qz::RankPosition(*e, '3')).home());
   }
 
   void hexBalanceBoxes() {

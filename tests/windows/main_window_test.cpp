@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "about_box.h"
@@ -173,6 +174,26 @@ void AnswerConfirmation(Session& s, bool yes) {
   });
 }
 
+// Counts the engine's task and grid notifications on their way to the window,
+// which syncs its task field and its keys on them and on nothing else.
+class SyncCountingView : public ForwardingView {
+ public:
+  explicit SyncCountingView(qz::Engine& e) : ForwardingView(e.view), e_(e) { e_.SetView(this); }
+  ~SyncCountingView() override { e_.SetView(inner()); }
+  void TaskChanged() override {
+    ++task;
+    ForwardingView::TaskChanged();
+  }
+  void GridChanged() override {
+    ++grid;
+    ForwardingView::GridChanged();
+  }
+  int task = 0, grid = 0;
+
+ private:
+  qz::Engine& e_;
+};
+
 QStringList ShownKeys(Session& s) {
   QStringList shown;
   for (int i = 0; i < qz::kGridKeys; ++i) {
@@ -196,6 +217,7 @@ class MainWindowTest : public QObject {
   void startUpReportsFileErrorsOnceAndGoesOn();
   void keysBuildTheTaskAndCloseRanksAndSuits();
   void deleteSelectedRemovesTheTouchedTokens();
+  void eachTaskEditSyncsTheWindowOnce();
   void runFreezesTheControlsAndStopRestoresThem();
   void resultsArriveInBothListsWithTheirCaptions();
   void listsFollowThresholdClearingDuringARun();
@@ -331,6 +353,36 @@ void MainWindowTest::keysBuildTheTaskAndCloseRanksAndSuits() {
   QVERIFY(s.key("6п")->isEnabled() && s.key("6?")->isEnabled() && s.key("**")->isEnabled());
   QVERIFY(!s.button("BtRun")->isEnabled() && !s.button("BtStep")->isEnabled());
   QCOMPARE(s.find<QGroupBox>("GroupBox2")->title(), QString("Task ( L = 0 / 36 )"));
+}
+
+// One key press, one deletion, one clearing: each syncs the task field and the
+// keys once, and the window shows the new task all the same.
+void MainWindowTest::eachTaskEditSyncsTheWindowOnce() {
+  Session s;
+  SyncCountingView counting(s.e());
+  auto* edit = s.find<QLineEdit>("Edit1");
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    QString task;
+  } cases[] = {
+      {"key", [&] { s.press("6п"); }, QString::fromUtf8("6п ")},
+      {"another key", [&] { s.press("**"); }, QString::fromUtf8("6п ** ")},
+      {"delete",
+       [&] {
+         edit->setSelection(0, 1);
+         QTest::mouseClick(s.button("BtDelSel"), Qt::LeftButton);
+       },
+       QString::fromUtf8("** ")},
+      {"clear", [&] { QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton); }, QString()},
+  };
+  for (const auto& c : cases) {
+    counting.task = counting.grid = 0;
+    c.act();
+    QVERIFY2(counting.task == 1, c.what);
+    QVERIFY2(counting.grid == 1, c.what);
+    QCOMPARE(s.task(), c.task);
+  }
 }
 
 void MainWindowTest::deleteSelectedRemovesTheTouchedTokens() {
