@@ -374,7 +374,7 @@ std::string ValueRefusal(int key, const Text& value) {
     case kRnT:
     case kSdT:
     case kLfT:
-      return ParseInt32(value, number) ? "" : "'" + value + "' is not a valid integer value";
+      return ParseTypedInteger(value, number) ? Text() : NotAnIntegerMessage(value);
     case kGM:
       return {};
     case kRV:
