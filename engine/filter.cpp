@@ -83,6 +83,12 @@ void FilterResult(Engine& e) {
   }
 }
 
+uint8_t SwitchedOnConditions(const Engine& e) {
+  return uint8_t((e.settings.transitFilterOn != 0 ? kRejectedByTransits : 0) |
+                 (e.settings.smFilterOn != 0 ? kRejectedBySmPattern : 0) |
+                 (e.settings.hexBalanceFilterOn != 0 ? kRejectedByHexBalance : 0));
+}
+
 uint8_t RejectingConditions(const Engine& e) { return RejectingConditions(e, e.triedChain, e.balancedLines); }
 
 uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::array<uint8_t, 6>& balanced) {

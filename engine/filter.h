@@ -18,6 +18,8 @@ void FilterResult(Engine& e);
 // Each switched-on condition that the result just formatted fails, as
 // FilterCondition bits.
 uint8_t RejectingConditions(const Engine& e);
+// The conditions switched on in e's settings, as FilterCondition bits.
+uint8_t SwitchedOnConditions(const Engine& e);
 // The same for any traced chain and its hex balance marks (a result read back).
 uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::array<uint8_t, 6>& balanced);
 // The three conditions, each given the settings it reads: the limit L(F); the

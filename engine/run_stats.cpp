@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "engine.h"
+#include "filter.h"
 #include "hexagram.h"
 
 namespace qz {
@@ -39,6 +40,7 @@ void RunStatsSink::TakeLetters(const Engine& e) {
 
 void RunStatsSink::Reset(const Engine& e) {
   stats_ = RunStats{};
+  stats_.conditionsOn = SwitchedOnConditions(e);
   lastCN_ = e.run.CN;
   TakeLetters(e);
 }
@@ -48,6 +50,7 @@ void RunStatsSink::ResultFiled(const Engine& e, const FiledResult& result) {
   TakeLetters(e);
   const Chain& chain = result.chain;
   ++s.results;
+  s.conditionsOn |= SwitchedOnConditions(e);
   if (result.passed) ++s.passed;
   ++s.lf[std::min<size_t>(chain.transitCount, kMaxCards)];
 

@@ -56,6 +56,9 @@ struct RunStats {
   // How often each switched-on filter condition failed (kRejectedByTransits,
   // kRejectedBySmPattern, kRejectedByHexBalance).
   std::array<int64_t, kFilterConditions> rejectedBy{};
+  // The conditions (bits as in rejectedBy) switched on at the reset or for
+  // any result since: the ones whose rejections mean something.
+  uint8_t conditionsOn = 0;
 
   // The letters (windows-1251) of the suit rows and the rank columns, as the
   // engine had them at the last result or reset.

@@ -65,9 +65,10 @@ std::string RunStatsCsv(const RunStats& s) {
   AppendRow(out, "hexagrams2", "", "results", s.secondSetResults);
   AppendPerSuit(out, "hexagrams2", s, s.hexagrams2, false);
   AppendPerSuit(out, "static", s, s.staticCards, true);
-  AppendRow(out, "rejected", "", "transits", s.rejectedBy[0]);
-  AppendRow(out, "rejected", "", "smPattern", s.rejectedBy[1]);
-  AppendRow(out, "rejected", "", "hexBalance", s.rejectedBy[2]);
+  // Only the conditions that were switched on: an off one rejects nothing.
+  static constexpr const char* kConditions[kFilterConditions] = {"transits", "smPattern", "hexBalance"};
+  for (int c = 0; c < kFilterConditions; ++c)
+    if ((s.conditionsOn >> c) & 1U) AppendRow(out, "rejected", "", kConditions[c], s.rejectedBy[size_t(c)]);
   return out;
 }
 

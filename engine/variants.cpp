@@ -140,6 +140,24 @@ bool FirstPlacement(const Engine& e, Record* records, int deckSize) {
   return endAnchored;
 }
 
+// How many placements the build lists: the k movable segments keep their
+// order with any gaps between them, within the cells the fixed segments at
+// the ends leave, so that the free cells F split into k + 1 gaps in
+// C(F + k, k) ways.
+int64_t CountPlacements(const Record* records, int m, int deckSize, bool endAnchored) {
+  int free = deckSize - records[0].length - (endAnchored ? records[m].length : 0);
+  int k = 0;
+  for (int g = 0; g <= m; ++g)
+    if (records[g].movable) {
+      ++k;
+      free -= records[g].length;
+    }
+  if (free < 0) return 0;
+  int64_t ways = 1;
+  for (int i = 1; i <= k; ++i) ways = ways * (free + i) / i;  // C(free + i, i), exact at each step
+  return ways;
+}
+
 bool CanMoveRight(const Record* records, int j, int m, int deckSize) {
   const Record& r = records[j];
   if (j < m && records[j + 1].length != 0) return r.start + r.length < records[j + 1].start;
@@ -227,6 +245,7 @@ IoStatus BuildVariants(Engine& e) {
   if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created)
     return Fail(e, std::move(created));
   e.run.breakRequested = false;
+  e.variants.total = CountPlacements(records, m, n, endAnchored);
   e.view->ProgressStarted(0, n - records[m].start);
 
   BufferedFileWriter writer(file, e.paths.variants);

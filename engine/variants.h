@@ -17,6 +17,7 @@ struct VariantsState {
   int lineLength = 0;   // bytes per line, CR LF included
   Text label;           // "Variants : V", empty when the task changed
   int64_t listed = 0;   // placements a build has written so far (its progress)
+  int64_t total = 0;    // placements the build in progress (or the last) lists in all
 };
 
 // An advisory lock (flock) on the variants file, taken by the build and held

@@ -3,8 +3,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "qt_text.h"
 
@@ -39,9 +41,9 @@ int NeighbourKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>
   const bool horizontal = direction == GridDirection::kLeft || direction == GridDirection::kRight;
   const int sign = direction == GridDirection::kRight || direction == GridDirection::kDown ? 1 : -1;
   // Keys in line with `from` (their extents across the direction overlap) come
-  // first, nearest along the direction, then nearest across it; other keys
-  // only within 45 degrees of the direction, by a distance that weighs the
-  // step aside twice.
+  // first, nearest along the direction, then nearest across it; then any other
+  // key ahead in the direction, by a distance that weighs the step aside
+  // twice, so that a used key never leaves the arrow with nowhere to go.
   int best = from;
   long long bestScore = std::numeric_limits<long long>::max();
   for (int i = 0; i <= grid.lastKey && i < qz::kGridKeys; ++i) {
@@ -52,7 +54,6 @@ int NeighbourKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>
     const int across = std::abs(horizontal ? cb.y() - ca.y() : cb.x() - ca.x());
     if (along <= 0) continue;
     const bool inLine = across < (horizontal ? a.height + b.height : a.width + b.width);
-    if (!inLine && across > along) continue;
     const long long score = inLine ? (long long)along * 10000 + across : (1LL << 40) + along + 2LL * across;
     if (score < bestScore) {
       bestScore = score;
@@ -60,6 +61,22 @@ int NeighbourKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>
     }
   }
   return best;
+}
+
+int EndKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, bool last, int from) {
+  int best = -1;
+  for (int i = 0; i <= grid.lastKey && i < qz::kGridKeys; ++i) {
+    if (!usable[size_t(i)]) continue;
+    const qz::GridKey& key = grid.keys[size_t(i)];
+    const std::pair place{key.top, key.left};
+    if (best < 0) {
+      best = i;
+      continue;
+    }
+    const std::pair bestPlace{grid.keys[size_t(best)].top, grid.keys[size_t(best)].left};
+    if (last ? place > bestPlace : place < bestPlace) best = i;
+  }
+  return best < 0 ? from : best;
 }
 
 CardGridKeys::CardGridKeys(const qz::CardGrid& grid, QWidget* parent) : QObject(parent), grid_(grid) {
@@ -181,6 +198,10 @@ bool CardGridKeys::eventFilter(QObject* watched, QEvent* event) {
       SetCurrent(NeighbourKey(grid_, UsableKeys(), index, direction), true);
       return true;
     }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      SetCurrent(EndKey(grid_, UsableKeys(), press->key() == Qt::Key_End, index), true);
+      return true;
     default:
       return QObject::eventFilter(watched, event);
   }

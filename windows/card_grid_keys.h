@@ -4,7 +4,8 @@
 // The grid is one stop in the window's Tab order: the current key takes the
 // focus, the arrow keys move it to the neighbouring key in the direction
 // pressed (as the keys are laid out, skipping keys that cannot be pressed),
-// and Space or Enter press it as a click does.
+// Home and End to the first and the last key, and Space or Enter press it as
+// a click does.
 #pragma once
 
 #include <QObject>
@@ -19,10 +20,13 @@ class QWidget;
 enum class GridDirection { kLeft, kRight, kUp, kDown };
 
 // The key an arrow moves to from key `from`: among the keys `usable` marks,
-// the nearest one in the same row (or column), else the nearest one within 45
-// degrees of the direction; `from` when there is none.
+// the nearest one in the same row (or column), else the nearest one anywhere
+// ahead in the direction; `from` when there is none.
 int NeighbourKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, int from,
                  GridDirection direction);
+// The first (or the last) usable key in reading order (the top row first,
+// left to right), as Home and End move to; `from` when no key is usable.
+int EndKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, bool last, int from);
 
 class CardGridKeys : public QObject {
   Q_OBJECT

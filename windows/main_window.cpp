@@ -60,6 +60,9 @@ constexpr int kSummaryListHeight = 92;
 constexpr int kTaskGroupHeight = 56;
 constexpr int kStatusMs = 250;
 
+// The lists show a few results each, and a whole chain line across.
+constexpr QSize kOpeningSize{860, 800};
+
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QPushButton* MakeButton(const char* name, QWidget* parent) {
@@ -98,6 +101,12 @@ QListView* MakeResultView(const char* name, QAbstractItemModel* model, QWidget* 
 }
 
 }  // namespace
+
+// The opening size on a screen whose free area is `available`: a little room
+// is left around the window on a screen smaller than that.
+QSize MainWindow::OpeningSize(const QSize& available) {
+  return kOpeningSize.boundedTo(QSize(available.width() * 19 / 20, available.height() * 9 / 10));
+}
 
 MainWindow::MainWindow(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
     : QMainWindow(parent), e_(engine), hooks_(std::move(hooks)), view_(engine, *this, *this, hooks_) {
@@ -291,7 +300,10 @@ QWidget* MainWindow::CreateResultsGroup() {
   resultsSplitter->setStretchFactor(0, 1);
   resultsSplitter->setStretchFactor(1, 1);
 
-  for (QListView* list : {allList, filteredList}) list->viewport()->installEventFilter(this);
+  for (QListView* list : {allList, filteredList}) {
+    list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
+  }
   connect(autosaveAllBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveAll(e_, on); });
   connect(autosaveFilteredBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveFiltered(e_, on); });
   connect(clearAtThresholdBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetClearAtThreshold(e_, on); });
@@ -368,9 +380,10 @@ void MainWindow::Retranslate() {
 // Start-up. The engine's constructor has applied every default; the files of
 // the working directory come next, then the grid and the clock's seed.
 void MainWindow::ReadStartUpFiles() {
-  resize(626, 432);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  // Until the place and size kept from the last session are restored.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  resize(OpeningSize(screen ? screen->availableGeometry().size() : kOpeningSize));
+  if (screen) move(screen->availableGeometry().center() - rect().center());
 
   e_.SetView(&view_);
   // A number that stopped the reading is reported by the reader itself. A
@@ -448,14 +461,23 @@ void MainWindow::SyncSettings() {
 // The standard dialogs are made for each use, starting in the working
 // directory: one that lived on would watch that directory, where the logs
 // change at every tick of a Run.
-QString MainWindow::AskPath(int mode, const QString& title, const QString& suffix) {
+QString MainWindow::AskPath(int mode, const QString& title, const QString& suffix, const QStringList& filters) {
   const bool save = mode == QFileDialog::AcceptSave;
   QFileDialog dialog(this, title, ".");
   dialog.setObjectName(save ? "SaveDialog1" : "OpenDialog1");
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (!save) dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(suffix);
   return hooks_.runFileDialog(dialog);
+}
+
+// A task is read from a task file, a saved result or a log, and written to a
+// task file; "All files" comes last, for names without these extensions.
+QStringList MainWindow::TaskFileFilters(bool open) {
+  QStringList filters{tr("Task files (*.qzt)")};
+  if (open) filters << tr("Saved results (*.txt)") << tr("Logs (*.log)");
+  return filters << tr("All files (*)");
 }
 
 void MainWindow::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
@@ -493,7 +515,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) taskEdit->setFocus();  // FormActivate
+  // FormActivate: the task field takes the focus, unless a dialog just closed
+  // hands it back to the control that opened it.
+  if (event->type() == QEvent::WindowActivate) {
+    QWidget* focus = focusOnReturn_ ? focusOnReturn_.data() : taskEdit;
+    focusOnReturn_ = nullptr;
+    focus->setFocus();
+  }
   return QMainWindow::event(event);
 }
 
@@ -505,6 +533,11 @@ void MainWindow::changeEvent(QEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == taskEdit && event->type() == QEvent::MouseButtonRelease) {
     FollowTaskSelection();
+  } else if (watched == taskEdit && event->type() == QEvent::KeyPress) {
+    return TaskKeyPress(static_cast<QKeyEvent*>(event));
+  } else if ((watched == allList || watched == filteredList) && event->type() == QEvent::KeyPress) {
+    return ListMenuKey(watched == allList ? qz::ListMark::kAll : qz::ListMark::kFiltered,
+                       static_cast<QKeyEvent*>(event));
   } else if (watched == allList->viewport() || watched == filteredList->viewport()) {
     const qz::ListMark list = watched == allList->viewport() ? qz::ListMark::kAll : qz::ListMark::kFiltered;
     if (event->type() == QEvent::MouseMove)
@@ -524,7 +557,7 @@ void MainWindow::Quit() {
 
 void MainWindow::OpenTask() {
   if (e_.run.IsBusy()) return;
-  const QString path = AskPath(QFileDialog::AcceptOpen, QString(), "qzt");
+  const QString path = AskPath(QFileDialog::AcceptOpen, QString(), "qzt", TaskFileFilters(true));
   if (path.isEmpty()) return;
   OpenTaskFile(path);
 }
@@ -568,7 +601,7 @@ void MainWindow::OpenTaskFile(const QString& path) {
 
 void MainWindow::SaveTask() {
   if (e_.run.IsBusy()) return;
-  const QString path = AskPath(QFileDialog::AcceptSave, tr("Save Task"), "qzt");
+  const QString path = AskPath(QFileDialog::AcceptSave, tr("Save Task"), "qzt", TaskFileFilters(false));
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::WriteTaskFile(LocalPath(path), e_.task);
   if (!written) ShowFileError(written.error);
@@ -600,6 +633,9 @@ void MainWindow::ChangeFilter() {
   filterDialog_->exec();
   qz::CompactSmPattern(e_);
   RefreshSummary();
+  // Back at "Change", now and when the window is activated again.
+  focusOnReturn_ = changeFilterButton;
+  changeFilterButton->setFocus();
 }
 
 void MainWindow::CardKeyClick(int index) { qz::CardKeyClick(e_, index); }
@@ -607,6 +643,15 @@ void MainWindow::CardKeyClick(int index) { qz::CardKeyClick(e_, index); }
 void MainWindow::FollowTaskSelection() {
   if (e_.run.running || e_.run.busy) return;
   deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
+}
+
+// Delete and Backspace delete the selected tokens, as "delete selected" does
+// (and nothing when it is off); other keys move the caret and the selection.
+bool MainWindow::TaskKeyPress(const QKeyEvent* press) {
+  if (press->key() != Qt::Key_Delete && press->key() != Qt::Key_Backspace) return false;
+  if (press->modifiers() & ~Qt::KeypadModifier) return false;
+  if (deleteSelectedButton->isEnabled()) DeleteSelectedTokens();
+  return true;
 }
 
 // With nothing selected the caret stands for an empty selection.
@@ -770,6 +815,21 @@ bool MainWindow::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
   const QModelIndex index = ListOf(list)->indexAt(pos);
   if (!index.isValid() || !qz::PickResult(e_, list, index.row())) return false;
   if (listMenus_) listMenu->popup(event->globalPosition().toPoint());
+  return true;
+}
+
+// The Menu key and Shift+F10 open the list's menu for the current line, at
+// that line, as a right click on it does.
+bool MainWindow::ListMenuKey(qz::ListMark list, const QKeyEvent* press) {
+  const bool menuKey = press->key() == Qt::Key_Menu && !(press->modifiers() & ~Qt::KeypadModifier);
+  const bool shiftF10 = press->key() == Qt::Key_F10 && press->modifiers() == Qt::ShiftModifier;
+  if (!menuKey && !shiftF10) return false;
+  QListView* view = ListOf(list);
+  const QModelIndex index = view->currentIndex().isValid() ? view->currentIndex() : view->model()->index(0, 0);
+  if (e_.run.IsBusy() || !index.isValid() || !qz::PickResult(e_, list, index.row())) return true;
+  const QRect line = view->visualRect(index);
+  ListMouseMove(list, line.center());
+  if (listMenus_) listMenu->popup(view->viewport()->mapToGlobal(line.bottomLeft()));
   return true;
 }
 

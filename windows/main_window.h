@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QListWidget;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -44,6 +46,10 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
  public:
   explicit MainWindow(qz::Engine& engine, WindowHooks hooks = {}, QWidget* parent = nullptr);
   ~MainWindow() override;
+
+  // The size the window opens at (before a size kept from the last session)
+  // on a screen with `available` free.
+  static QSize OpeningSize(const QSize& available);
 
   // The dialogs, created after this window.
   void SetDialogs(FilterDialog* filter, ProgressWindow* progress, AboutBox* about, OptionsDialog* options,
@@ -102,6 +108,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void ShowAbout();
   void ChangeFilter();
   void DeleteSelectedTokens();
+  bool TaskKeyPress(const QKeyEvent* press);
   void StepOrStop();
   void RunOrStop();
   void ClearTask();
@@ -111,6 +118,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void FollowTaskSelection();
   void ListMouseMove(qz::ListMark list, QPoint pos);
   bool ListMouseUp(qz::ListMark list, QMouseEvent* event);
+  bool ListMenuKey(qz::ListMark list, const QKeyEvent* press);
   void SavePickedResult();
   void SaveAllResultsOfList();
 
@@ -122,7 +130,9 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void SetListMenus(bool on);
   QListView* ListOf(qz::ListMark list) const;
   void ShowFileError(const qz::IoError& error);
-  QString AskPath(int mode, const QString& title, const QString& suffix);  // mode: QFileDialog::AcceptMode
+  // mode: QFileDialog::AcceptMode; no filters: every file.
+  QString AskPath(int mode, const QString& title, const QString& suffix, const QStringList& filters = {});
+  static QStringList TaskFileFilters(bool open);
 
   qz::Engine& e_;
   WindowHooks hooks_;
@@ -182,5 +192,6 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   bool stopPending_ = false;  // "Stop" came inside a tick: stop when it ends
   QString clearCaption_;      // as the engine gives it, in English
   std::optional<uint64_t> seed_;
-  std::string configBackup_;  // qzc.cfg was not read: the name it is kept under at close
+  QPointer<QWidget> focusOnReturn_;  // takes the focus at the next activation instead of the task field
+  std::string configBackup_;         // qzc.cfg was not read: the name it is kept under at close
 };

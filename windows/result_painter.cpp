@@ -6,6 +6,7 @@
 
 #include "qt_text.h"
 #include "result_picture.h"
+#include "svg_labels.h"
 
 namespace {
 
@@ -66,11 +67,11 @@ void DrawCard(QPainter& painter, const qz::PictureCard& card, QPoint at, bool fa
   font.setPixelSize(14);
   font.setBold(true);
   painter.setFont(font);
-  painter.drawText(QRect(at.x(), at.y() + 2, kCardWidth, 16), Qt::AlignCenter, Letter(card.rank));
+  DrawLabel(painter, QRect(at.x(), at.y() + 2, kCardWidth, 16), Qt::AlignCenter, Letter(card.rank));
   font.setBold(false);
   font.setPixelSize(12);
   painter.setFont(font);
-  painter.drawText(QRect(at.x(), at.y() + 17, kCardWidth, 14), Qt::AlignCenter, Letter(card.suit));
+  DrawLabel(painter, QRect(at.x(), at.y() + 17, kCardWidth, 14), Qt::AlignCenter, Letter(card.suit));
   if (card.fixedByTask) {
     // A corner tab: the task names this card here.
     QPainterPath tab;
@@ -88,7 +89,7 @@ void DrawCaption(QPainter& painter, int x, int y, const QString& text, bool bold
   font.setBold(bold);
   painter.setFont(font);
   painter.setPen(Qt::black);
-  painter.drawText(QPoint(x, y + 13), text);
+  DrawLabel(painter, QPoint(x, y + 13), text);
 }
 
 void DrawChain(QPainter& painter, const qz::ResultPicture& p, const Layout& l) {
@@ -220,8 +221,8 @@ void DrawHexSet(QPainter& painter, const qz::PictureHexSet& set, const char* suf
   for (int n = 0; n < 6; ++n) {
     painter.setFont(font);
     painter.setPen(set.solid[size_t(n)] == 2 ? kTransitColour : kRemovedColour);
-    painter.drawText(QRect(x, y + (5 - n) * kHexLineStep - 3, kBalanceColumn - 8, 11),
-                     Qt::AlignRight | Qt::AlignVCenter, ToQ(set.balanceMarks[size_t(n)]));
+    DrawLabel(painter, QRect(x, y + (5 - n) * kHexLineStep - 3, kBalanceColumn - 8, 11),
+              Qt::AlignRight | Qt::AlignVCenter, ToQ(set.balanceMarks[size_t(n)]));
   }
   for (size_t s = 0; s < set.rows.size(); ++s) {
     const qz::PictureHexagram& h = set.rows[s];

@@ -11,19 +11,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
-#include <QSvgGenerator>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "dock_placement.h"
 #include "engine.h"
 #include "main_window.h"
 #include "qt_text.h"
 #include "result_list_model.h"
 #include "result_painter.h"
+#include "svg_labels.h"
 
 ResultCanvas::ResultCanvas(QWidget* parent) : QWidget(parent) { setObjectName("resultCanvas"); }
 
@@ -177,19 +177,8 @@ void ResultView::changeEvent(QEvent* event) {
 void ResultView::PlaceBesideMain() {
   if (placed_ || !isFloating() || !isVisible()) return;
   placed_ = true;
-  // Shown for the first time over the main window: moved under it, or to its
-  // right, as far as the screen allows.
-  const QRect main = main_.frameGeometry();
-  if (!frameGeometry().intersects(main)) return;
-  const QScreen* screen = main_.screen();
-  const QRect free = screen ? screen->availableGeometry() : QRect();
-  QPoint at = main.bottomLeft() + QPoint(0, 1);
-  if (free.isValid() && at.y() + height() > free.bottom()) at = main.topRight() + QPoint(1, 0);
-  if (free.isValid()) {
-    at.setX(std::max(free.left(), std::min(at.x(), free.right() - width())));
-    at.setY(std::max(free.top(), std::min(at.y(), free.bottom() - height())));
-  }
-  move(at);
+  // Shown for the first time over the main window: moved beside it.
+  MoveBeside(*this, main_);
 }
 
 void ResultView::Watch(QAbstractItemView* list) {
@@ -264,16 +253,8 @@ bool ResultView::SavePng(const QString& path) const {
 
 bool ResultView::SaveSvg(const QString& path) const {
   if (!hasPicture_) return false;
-  const QSize size = ResultPictureSize(picture_);
-  QSvgGenerator svg;
-  svg.setFileName(path);
-  svg.setSize(size);
-  svg.setViewBox(QRect(QPoint(0, 0), size));
-  svg.setTitle(tr("Result %1").arg(ToQ(picture_.headLine)));
-  QPainter painter;
-  if (!painter.begin(&svg)) return false;
-  PaintResultPicture(painter, picture_, Step());
-  return painter.end();
+  return WriteSvg(path, ResultPictureSize(picture_), tr("Result %1").arg(ToQ(picture_.headLine)),
+                  [this](QPainter& painter) { PaintResultPicture(painter, picture_, Step()); });
 }
 
 void ResultView::CopyToClipboard() const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine.h"
+#include "language.h"
 
 namespace {
 
@@ -38,28 +39,32 @@ void RunStatus::Count() {
 void RunStatus::Started() {
   working_ = true;
   ran_ = true;
-  started_ = paceFrom_ = Clock::now();
+  started_ = paceFrom_ = now_();
   seconds_ = 0;
   tries_ = results_ = paceTries_ = paceResults_ = 0;
   triesPerSecond_ = resultsPerSecond_ = 0;
+  paced_ = false;
 }
 
 void RunStatus::Stopped() {
   if (!working_) return;
   Count();
-  seconds_ = std::chrono::duration<double>(Clock::now() - started_).count();
+  seconds_ = std::chrono::duration<double>(now_() - started_).count();
   working_ = false;
 }
 
 QString RunStatus::Line(bool listing) {
-  if (listing) return tr("Listing placements: %1").arg(Number(e_.variants.listed));
+  if (listing) {
+    if (e_.variants.total <= 0) return tr("Listing placements: %1").arg(Number(e_.variants.listed));
+    return tr("Listing placements: %1 of %2").arg(Number(e_.variants.listed), Number(e_.variants.total));
+  }
   if (!working_) {
     if (!ran_) return {};
     return tr("Stopped after %1: %2 tries, %3 results, seed %4")
         .arg(Elapsed(seconds_), Number(tries_), Number(results_), Seed());
   }
   Count();
-  const auto now = Clock::now();
+  const auto now = now_();
   seconds_ = std::chrono::duration<double>(now - started_).count();
   if (const double span = std::chrono::duration<double>(now - paceFrom_).count(); span >= 1.0) {
     triesPerSecond_ = double(tries_ - paceTries_) / span;
@@ -67,9 +72,16 @@ QString RunStatus::Line(bool listing) {
     paceFrom_ = now;
     paceTries_ = tries_;
     paceResults_ = results_;
+    paced_ = true;
   }
-  QStringList parts{tr("Running %1").arg(Elapsed(seconds_)), tr("%1 tries/s").arg(Number(int64_t(triesPerSecond_))),
-                    tr("%1 results/s").arg(Number(int64_t(resultsPerSecond_)))};
+  // Within the first second there is no pace yet, only what has been counted.
+  QStringList parts{tr("Running %1").arg(Elapsed(seconds_))};
+  if (paced_)
+    parts << tr("%1 tries/s").arg(Number(int64_t(triesPerSecond_)))
+          << tr("%1 results/s").arg(Number(int64_t(resultsPerSecond_)));
+  else
+    parts << tr("%1 tries", nullptr, PluralCount(tries_)).arg(Number(tries_))
+          << tr("%1 results", nullptr, PluralCount(results_)).arg(Number(results_));
   for (const QString& log :
        {LogSize(e_.allLog.isOpen(), e_.paths.allLog), LogSize(e_.filteredLog.isOpen(), e_.paths.filteredLog)})
     if (!log.isEmpty()) parts << log;

@@ -1,13 +1,15 @@
 // The status line under the lists: while a Run or a step works, its pace
-// (tries and results per second over the last second), the time it has run
-// and the sizes of the logs it writes, and its seed; while the placements are
-// listed, how many there are so far; after a Run, what it did.
+// (tries and results per second over the last second, once a second has been
+// measured; its counts until then), the time it has run and the sizes of the
+// logs it writes, and its seed; while the placements are listed, how many
+// there are so far of how many; after a Run, what it did.
 #pragma once
 
 #include <QCoreApplication>
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace qz {
 struct Engine;
@@ -17,7 +19,10 @@ class RunStatus {
   Q_DECLARE_TR_FUNCTIONS(RunStatus)
 
  public:
-  explicit RunStatus(const qz::Engine& engine) : e_(engine) {}
+  using Clock = std::chrono::steady_clock;
+  // `now` tells the time (the steady clock; a test's own clock).
+  explicit RunStatus(const qz::Engine& engine, std::function<Clock::time_point()> now = Clock::now)
+      : e_(engine), now_(std::move(now)) {}
 
   // A Run began / ended.
   void Started();
@@ -31,12 +36,12 @@ class RunStatus {
   int64_t results() const { return results_; }
 
  private:
-  using Clock = std::chrono::steady_clock;
   // The Run's own counters, which go on across the clearings of the lists.
   void Count();
   QString Seed() const;
 
   const qz::Engine& e_;
+  std::function<Clock::time_point()> now_;
   bool working_ = false;
   bool ran_ = false;
   Clock::time_point started_{};
@@ -46,4 +51,5 @@ class RunStatus {
   Clock::time_point paceFrom_{};
   int64_t paceTries_ = 0, paceResults_ = 0;
   double triesPerSecond_ = 0, resultsPerSecond_ = 0;
+  bool paced_ = false;  // a whole second has been measured
 };

@@ -11,6 +11,7 @@
 #include "hex_table.h"
 #include "language.h"
 #include "qt_text.h"
+#include "svg_labels.h"
 
 namespace {
 
@@ -97,10 +98,11 @@ QRectF DrawTitles(QPainter* p, const QRectF& area, const QString& title, const Q
   if (p) {
     p->setFont(titleFont);
     p->setPen(kInk);
-    p->drawText(QRectF(area.left(), area.top() + 4, area.width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop, title);
+    DrawLabel(*p, QRectF(area.left(), area.top() + 4, area.width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop,
+              title);
     p->setFont(small);
-    p->drawText(QRectF(area.left(), area.top() + 4 + titleHeight, area.width(), subtitleHeight),
-                Qt::AlignHCenter | Qt::AlignTop, subtitle);
+    DrawLabel(*p, QRectF(area.left(), area.top() + 4 + titleHeight, area.width(), subtitleHeight),
+              Qt::AlignHCenter | Qt::AlignTop, subtitle);
   }
   return area.adjusted(0, 8 + titleHeight + subtitleHeight, 0, 0);
 }
@@ -123,13 +125,13 @@ void PaintBars(QPainter* p, const QRectF& area, const BarData& d, std::vector<It
       p->setPen(kGrid);
       p->drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
       p->setPen(kInk);
-      p->drawText(QRectF(body.left(), py - fm.height() / 2, yLabelWidth, fm.height()),
-                  Qt::AlignRight | Qt::AlignVCenter, QString::number(int64_t(y)));
+      DrawLabel(*p, QRectF(body.left(), py - fm.height() / 2, yLabelWidth, fm.height()),
+                Qt::AlignRight | Qt::AlignVCenter, QString::number(int64_t(y)));
     }
     p->setPen(kInk);
     p->drawLine(plot.bottomLeft(), plot.bottomRight());
-    p->drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 8, plot.width(), fm.height() + 4), Qt::AlignHCenter,
-                d.xTitle);
+    DrawLabel(*p, QRectF(plot.left(), plot.bottom() + fm.height() + 8, plot.width(), fm.height() + 4), Qt::AlignHCenter,
+              d.xTitle);
   }
   const size_t n = d.values.size();
   if (n == 0) return;
@@ -146,11 +148,11 @@ void PaintBars(QPainter* p, const QRectF& area, const BarData& d, std::vector<It
     p->fillRect(bar, kBar);
     p->setPen(kInk);
     if (showValues && d.values[k] > 0)
-      p->drawText(QRectF(bar.left() - slot, bar.top() - fm.height() - 1, bar.width() + 2 * slot, fm.height()),
-                  Qt::AlignHCenter | Qt::AlignBottom, QString::number(d.values[k]));
+      DrawLabel(*p, QRectF(bar.left() - slot, bar.top() - fm.height() - 1, bar.width() + 2 * slot, fm.height()),
+                Qt::AlignHCenter | Qt::AlignBottom, QString::number(d.values[k]));
     if (k % every == 0)
-      p->drawText(QRectF(plot.left() + slot * double(k) - widest, plot.bottom() + 3, slot + 2 * widest, fm.height()),
-                  Qt::AlignHCenter | Qt::AlignTop, d.labels[k]);
+      DrawLabel(*p, QRectF(plot.left() + slot * double(k) - widest, plot.bottom() + 3, slot + 2 * widest, fm.height()),
+                Qt::AlignHCenter | Qt::AlignTop, d.labels[k]);
   }
 }
 
@@ -169,10 +171,10 @@ void PaintHeat(QPainter* p, const QRectF& area, const HeatData& d, std::vector<I
     p->fillRect(legend, gradient);
     p->setFont(small);
     p->setPen(kInk);
-    p->drawText(QRectF(legend.left() - 160, legend.top() - 4, 154, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                d.legendLow);
-    p->drawText(QRectF(legend.right() + 6, legend.top() - 4, 200, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                d.legendHigh);
+    DrawLabel(*p, QRectF(legend.left() - 160, legend.top() - 4, 154, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+              d.legendLow);
+    DrawLabel(*p, QRectF(legend.right() + 6, legend.top() - 4, 200, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+              d.legendHigh);
   }
   const int count = int(d.panels.size());
   if (count == 0) return;
@@ -195,14 +197,14 @@ void PaintHeat(QPainter* p, const QRectF& area, const HeatData& d, std::vector<I
       p->setFont(small);
       p->setPen(kInk);
       if (!panel.title.isEmpty())
-        p->drawText(QRectF(grid.left(), box.top(), grid.width(), titleHeight), Qt::AlignHCenter | Qt::AlignBottom,
-                    panel.title);
+        DrawLabel(*p, QRectF(grid.left(), box.top(), grid.width(), titleHeight), Qt::AlignHCenter | Qt::AlignBottom,
+                  panel.title);
       for (int c = 0; c < panel.columns; ++c)
-        p->drawText(QRectF(grid.left() + cell * c, grid.top() - fm.height() - 3, cell, fm.height()),
-                    Qt::AlignHCenter | Qt::AlignBottom, panel.columnLabels[size_t(c)]);
+        DrawLabel(*p, QRectF(grid.left() + cell * c, grid.top() - fm.height() - 3, cell, fm.height()),
+                  Qt::AlignHCenter | Qt::AlignBottom, panel.columnLabels[size_t(c)]);
       for (int r = 0; r < panel.rows; ++r)
-        p->drawText(QRectF(grid.left() - rowLabelWidth - 6, grid.top() + cell * r, rowLabelWidth, cell),
-                    Qt::AlignRight | Qt::AlignVCenter, panel.rowLabels[size_t(r)]);
+        DrawLabel(*p, QRectF(grid.left() - rowLabelWidth - 6, grid.top() + cell * r, rowLabelWidth, cell),
+                  Qt::AlignRight | Qt::AlignVCenter, panel.rowLabels[size_t(r)]);
     }
     QFont cellFont = small;
     cellFont.setPointSizeF(std::clamp(cell / 3.2, 4.0, 9.0));
@@ -217,7 +219,7 @@ void PaintHeat(QPainter* p, const QRectF& area, const HeatData& d, std::vector<I
         if (cell >= 12) {
           p->setFont(cellFont);
           p->setPen(shade > 0.55 ? QColor(Qt::white) : kInk);
-          p->drawText(rect, Qt::AlignCenter, panel.texts[i]);
+          DrawLabel(*p, rect, Qt::AlignCenter, panel.texts[i]);
         }
       }
   }
@@ -284,6 +286,7 @@ BarData RejectionBars(const qz::RunStats& s) {
   const QString names[] = {StatsChartText::tr("L(F) limit"), StatsChartText::tr("static/mobile pattern"),
                            StatsChartText::tr("hex balance")};
   for (int c = 0; c < qz::kFilterConditions; ++c) {
+    if (!((s.conditionsOn >> c) & 1U)) continue;  // a condition switched off rejects nothing
     d.labels.push_back(names[c]);
     d.values.push_back(s.rejectedBy[size_t(c)]);
     d.tips.push_back(

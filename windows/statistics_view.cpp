@@ -10,17 +10,21 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgGenerator>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "dock_placement.h"
 #include "engine.h"
 #include "file_io.h"
 #include "language.h"
 #include "main_window.h"
 #include "run_stats_csv.h"
+#include "svg_labels.h"
 #include "window_view.h"
 
 StatisticsChart::StatisticsChart(const qz::RunStats& stats, StatsChartKind kind, QWidget* parent)
@@ -115,6 +119,7 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
     });
   }
   layout->addWidget(chartTabs, 1);
+  AddPageKeys();
 
   auto* buttons = new QHBoxLayout;
   pngButton = new QPushButton(content);
@@ -160,18 +165,54 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
   refreshTimer_.start();
 
   main.addDockWidget(Qt::RightDockWidgetArea, this);
+  // The charts want more room than a side of the main window can give without
+  // squeezing its controls: the view starts as a window of its own beside
+  // it, and docks when dragged onto it.
+  setFloating(true);
+  resize(kFloatingSize);
   hide();
+  connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    if (visible && isFloating() && !placed_)
+      QTimer::singleShot(0, this, [this] {
+        if (placed_ || !isFloating() || !isVisible()) return;
+        placed_ = true;
+        MoveBeside(*this, main_);
+      });
+  });
   QAction* toggle = toggleViewAction();
   toggle->setObjectName("StatisticsViewAction");
   main.ViewMenu()->addAction(toggle);
   Retranslate();
 }
 
+// Each page has a shortcut of its own (Alt+1 to Alt+5) and Ctrl+Tab moves
+// between them from anywhere in the view; a page so chosen, or a tab clicked,
+// leaves the focus on the tabs, where the arrow keys go on from.
+void StatisticsView::AddPageKeys() {
+  chartTabs->tabBar()->setFocusPolicy(Qt::StrongFocus);
+  auto show = [this](int page) {
+    chartTabs->setCurrentIndex((page + chartTabs->count()) % chartTabs->count());
+    chartTabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
+  };
+  auto add = [this](const QKeySequence& keys, auto&& slot) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, slot);
+  };
+  for (int page = 0; page < int(std::size(kPages)); ++page)
+    add(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + page)), [show, page] { show(page); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this, show] { show(chartTabs->currentIndex() + 1); });
+  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this, show] { show(chartTabs->currentIndex() - 1); });
+}
+
 void StatisticsView::Retranslate() {
   setWindowTitle(tr("Statistics"));
-  chartTabs->setToolTip(tr("The charts of the results since the last \"Clear Results\"; Ctrl+Tab moves between them"));
+  chartTabs->setToolTip(
+      tr("The charts of the results since the last \"Clear Results\"; Ctrl+Tab moves between them, Alt+1 to Alt+5 "
+         "show one"));
   for (size_t i = 0; i < std::size(kPages); ++i) {
     chartTabs->setTabText(int(i), tr(kPages[i].tab));
+    chartTabs->setTabToolTip(int(i), tr("%1 (Alt+%2)").arg(tr(kPages[i].tip)).arg(i + 1));
     charts_[i]->setToolTip(tr(kPages[i].tip));
   }
   hexagramSetLabel->setText(tr("He&xagram set:"));
@@ -252,16 +293,10 @@ bool StatisticsView::ExportPng(const QString& path) {
 
 bool StatisticsView::ExportSvg(const QString& path) {
   const StatisticsChart* chart = CurrentChart();
-  QSvgGenerator svg;
-  svg.setFileName(path);
-  svg.setSize(kExportSize);
-  svg.setViewBox(QRect(QPoint(0, 0), kExportSize));
-  svg.setTitle(StatsChartTitle(chart->kind(), chart->options));
-  QPainter p;
-  if (p.begin(&svg)) {
-    PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
-    if (p.end() && QFile::exists(path)) return true;
-  }
+  if (WriteSvg(path, kExportSize, StatsChartTitle(chart->kind(), chart->options), [&](QPainter& p) {
+        PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
+      }))
+    return true;
   ShowError(tr("The chart could not be written to %1").arg(path));
   return false;
 }

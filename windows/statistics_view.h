@@ -1,4 +1,4 @@
-// The statistics view: a dock of the main window with the charts of the run's
+// The statistics view: a window of its own (a dock of the main window) with the charts of the run's
 // statistics since the last "Clear Results" (L(F), tries per converged chain,
 // hexagrams per suit, static elements per card, rejections by filter
 // condition), redrawn on a display clock while it is shown, and their export
@@ -62,6 +62,7 @@ class StatisticsView : public QDockWidget {
 
   static constexpr int kRefreshMs = 250;
   static constexpr QSize kExportSize{960, 640};
+  static constexpr QSize kFloatingSize{680, 600};
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -69,6 +70,7 @@ class StatisticsView : public QDockWidget {
 
  private:
   void Retranslate();
+  void AddPageKeys();
   StatisticsChart* CurrentChart() const;
   QString AskExportPath(const QString& title, const QString& suffix, const QString& filter);
   void ShowError(const QString& text);
@@ -79,6 +81,7 @@ class StatisticsView : public QDockWidget {
   qz::ResultSinks::Registration joined_;  // leaves before sink_ goes
   QTimer refreshTimer_;
   int64_t shownResults_ = -1;
+  bool placed_ = false;  // placed clear of the main window once
   QLabel* summaryLabel = nullptr;
   QTabWidget* chartTabs = nullptr;
   QLabel* hexagramSetLabel = nullptr;

@@ -8,8 +8,9 @@ namespace {
 
 constexpr char kGeometryKey[] = "MainWindow/geometry";
 constexpr char kStateKey[] = "MainWindow/state";
-// Raised when the docks change in a way an older state cannot describe.
-constexpr int kStateVersion = 1;
+// Raised when the docks change in a way an older state cannot describe
+// (2: the statistics view floats beside the main window at first).
+constexpr int kStateVersion = 2;
 
 bool Kept() { return !QCoreApplication::organizationName().isEmpty(); }
 

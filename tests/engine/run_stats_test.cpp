@@ -351,6 +351,7 @@ RunStats SmallStats() {
   s.hexagrams2[1][13] = 2;
   s.staticCards[0][1] = 6;
   s.rejectedBy = {1, 0, 2};
+  s.conditionsOn = uint8_t(kRejectedByTransits | kRejectedByHexBalance);
   s.suits = test::R("пб");
   s.ranks = "67";
   return s;
@@ -412,12 +413,36 @@ TEST(RunStatsJsonTest, RunInfoIsEscapedAndTheFileWrittenWhole) {
 
 TEST(RunStatsCsvTest, OneCountARow) {
   const std::string csv = RunStatsCsv(SmallStats());
-  for (const char* row :
-       {"chart,row,column,count\r\n", "results,,all,7\r\n", "results,,passed,5\r\n", "lf,,12,5\r\n",
-        "tries,,16-31,1\r\n", "tries,,total,700\r\n", "hexagrams,п,64,3\r\n", "hexagrams,б,9,7\r\n",
-        "hexagrams2,б,14,2\r\n", "static,п,7,6\r\n", "static,б,6,0\r\n", "rejected,,hexBalance,2\r\n"})
+  for (const char* row : {"chart,row,column,count\r\n", "results,,all,7\r\n", "results,,passed,5\r\n", "lf,,12,5\r\n",
+                          "tries,,16-31,1\r\n", "tries,,total,700\r\n", "hexagrams,п,64,3\r\n", "hexagrams,б,9,7\r\n",
+                          "hexagrams2,б,14,2\r\n", "static,п,7,6\r\n", "static,б,6,0\r\n", "rejected,,transits,1\r\n",
+                          "rejected,,hexBalance,2\r\n"})
     EXPECT_NE(csv.find(row), std::string::npos) << row << "\n" << csv;
-  EXPECT_EQ(csv.find("lf,,0,"), std::string::npos);  // only the values that occurred
+  EXPECT_EQ(csv.find("lf,,0,"), std::string::npos);            // only the values that occurred
+  EXPECT_EQ(csv.find("smPattern"), std::string::npos) << csv;  // switched off: no row
+}
+
+// The conditions switched on at the reset, and any switched on for a result
+// since, are the ones the chart and the CSV list.
+TEST(RunStatsTest, KeepsTheConditionsSwitchedOn) {
+  StatsRun run(5);
+  run.e.settings.transitFilterOn = 1;
+  run.e.settings.smFilterOn = 0;
+  run.e.settings.hexBalanceFilterOn = 0;
+  run.sink.Reset(run.e);
+  EXPECT_EQ(run.sink.stats().conditionsOn, kRejectedByTransits);
+  run.Run(40);
+  ASSERT_GT(run.sink.stats().results, 0);
+  EXPECT_EQ(run.sink.stats().conditionsOn, kRejectedByTransits);
+  EXPECT_EQ(run.sink.stats().rejectedBy[1] + run.sink.stats().rejectedBy[2], 0);
+  // Switched on during the counts: listed from then on, with what it rejected.
+  run.e.settings.hexBalanceFilterOn = 1;
+  run.Run(40);
+  EXPECT_EQ(run.sink.stats().conditionsOn, kRejectedByTransits | kRejectedByHexBalance);
+  run.e.settings.transitFilterOn = 0;
+  run.e.settings.hexBalanceFilterOn = 0;
+  run.sink.Reset(run.e);
+  EXPECT_EQ(run.sink.stats().conditionsOn, 0);
 }
 
 }  // namespace

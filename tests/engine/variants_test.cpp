@@ -95,6 +95,29 @@ TEST(ZeroPadTest, PadsToWidthButNeverCuts) {
   for (const auto& c : cases) EXPECT_EQ(ZeroPad(c.value, c.width), c.text) << c.value << " width " << c.width;
 }
 
+// The count of placements known before the listing starts (the status line
+// shows the listing against it) is the count the listing ends with, for
+// several movable segments too.
+TEST(BuildVariantsTest, TotalIsKnownBeforeTheListing) {
+  const struct {
+    const char* task;
+    int64_t total;
+  } cases[] = {
+      {"** 6п ** 7п ** ", 630},                     // 34 free cells, C(36, 2)
+      {"** 6п ** 7п ** 8п ** ", 7140},              // 33 free, C(36, 3)
+      {"6п ** 7п 8п ** 9п ** Тп ", 528},            // fixed at both ends: 31 free, C(33, 2)
+      {"** 6п 7п 8п 9п Тп ** 6б ** 7б ** ", 4960},  // 29 free, C(32, 3)
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.e.task = R(c.task);
+    ASSERT_TRUE(BuildVariants(f.e)) << c.task;
+    EXPECT_EQ(f.e.variants.total, c.total) << c.task;
+    EXPECT_EQ(f.e.variants.variantCount, c.total) << c.task;
+    EXPECT_EQ(int64_t(Lines(f.File()).size()), f.e.variants.total) << c.task;
+  }
+}
+
 // The placements of the worked tasks, byte for byte where the lines are known.
 TEST(BuildVariantsTest, WorkedTasks) {
   const struct {
@@ -128,6 +151,7 @@ TEST(BuildVariantsTest, WorkedTasks) {
     }
     EXPECT_EQ(lines.back(), c.last) << c.task;
     EXPECT_EQ(f.e.variants.variantCount, c.lines);
+    EXPECT_EQ(f.e.variants.total, c.lines) << c.task;
     EXPECT_EQ(f.view.label, "Variants : " + Decimal(c.lines));
     EXPECT_EQ(f.e.variants.label, f.view.label);
     EXPECT_EQ(f.view.progressMin, 0);

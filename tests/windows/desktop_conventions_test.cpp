@@ -6,10 +6,14 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -80,6 +84,10 @@ class DesktopConventionsTest : public QObject {
   void theGridIsOneTabStop();
   void arrowsMoveTheFocusAsTheKeysAreLaidOut();
   void spaceAndEnterPressTheFocusedKeyAsAClickDoes();
+  void deleteKeysDeleteTheSelectedTokens();
+  void listMenuOpensFromTheKeyboard();
+  void focusReturnsToChangeAfterTheFilterDialog();
+  void taskDialogsOfferTaskFilesFirst();
   void everyVisibleControlHasATooltip();
   void theTaskFieldGrowsWithTheWindow();
   void theSummaryShowsFiveLines();
@@ -135,18 +143,38 @@ void DesktopConventionsTest::arrowsMoveTheFocusAsTheKeysAreLaidOut() {
     Qt::Key arrow;
     const char* to;
   } cases[] = {
-      {"", "6п", Qt::Key_Right, "7п"},  {"", "6п", Qt::Key_Down, "6б"},  {"", "6п", Qt::Key_Left, "6п"},
-      {"", "6п", Qt::Key_Up, "6п"},     {"", "8к", Qt::Key_Up, "8б"},    {"", "6ч", Qt::Key_Down, "6?"},
-      {"", "6?", Qt::Key_Up, "6ч"},     {"", "Тп", Qt::Key_Right, "?п"}, {"", "?п", Qt::Key_Left, "Тп"},
-      {"", "?п", Qt::Key_Down, "?б"},   {"", "Т?", Qt::Key_Right, "??"}, {"", "??", Qt::Key_Right, "**"},
-      {"", "**", Qt::Key_Left, "??"},   {"", "?ч", Qt::Key_Down, "**"},  {"7п", "6п", Qt::Key_Right, "8п"},
+      {"", "6п", Qt::Key_Right, "7п"},
+      {"", "6п", Qt::Key_Down, "6б"},
+      {"", "6п", Qt::Key_Left, "6п"},
+      {"", "6п", Qt::Key_Up, "6п"},
+      {"", "8к", Qt::Key_Up, "8б"},
+      {"", "6ч", Qt::Key_Down, "6?"},
+      {"", "6?", Qt::Key_Up, "6ч"},
+      {"", "Тп", Qt::Key_Right, "?п"},
+      {"", "?п", Qt::Key_Left, "Тп"},
+      {"", "?п", Qt::Key_Down, "?б"},
+      {"", "Т?", Qt::Key_Right, "??"},
+      {"", "??", Qt::Key_Right, "**"},
+      {"", "**", Qt::Key_Left, "??"},
+      {"", "?ч", Qt::Key_Down, "**"},
+      {"7п", "6п", Qt::Key_Right, "8п"},
       {"6б", "6п", Qt::Key_Down, "6к"},
+      // A used key above leaves the arrow the nearest key ahead, off the column.
+      {"6п", "6б", Qt::Key_Up, "7п"},
+      {"6п", "6к", Qt::Key_Up, "6б"},
+      {"6п 6б", "6к", Qt::Key_Up, "7б"},
+      // Home and End: the first and the last key that can be pressed.
+      {"", "8к", Qt::Key_Home, "6п"},
+      {"", "8к", Qt::Key_End, "Т?"},
+      {"6п", "8к", Qt::Key_Home, "7п"},
+      {"", "6п", Qt::Key_Home, "6п"},
   };
   for (const auto& c : cases) {
     const QString what = QString::fromUtf8(c.from) + " " + QString::number(c.arrow, 16);
     WindowSession s(1);
     Activate(s);
-    if (*c.pressedFirst) QTest::mouseClick(Key(s, c.pressedFirst), Qt::LeftButton);
+    for (const QString& caption : QString::fromUtf8(c.pressedFirst).split(' ', Qt::SkipEmptyParts))
+      QTest::mouseClick(Key(s, caption.toUtf8().constData()), Qt::LeftButton);
     Key(s, c.from)->setFocusPolicy(Qt::TabFocus);
     Key(s, c.from)->setFocus();
     QVERIFY2(CaptionOf(QApplication::focusWidget()) == QString::fromUtf8(c.from), qPrintable(what));
@@ -183,6 +211,139 @@ void DesktopConventionsTest::spaceAndEnterPressTheFocusedKeyAsAClickDoes() {
     QKeyEvent release(QEvent::KeyRelease, stroke, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(focused, &release);
     QCOMPARE(keyboard.find<QLineEdit>("Edit1")->text(), before);
+  }
+}
+
+// Delete and Backspace in the task field do what "delete selected" does, and
+// nothing without a selection; the button itself never takes the focus.
+void DesktopConventionsTest::deleteKeysDeleteTheSelectedTokens() {
+  const struct {
+    Qt::Key key;
+    int start, length;  // the selection; length 0: the caret only, at start
+    const char* task;   // after the key
+  } cases[] = {
+      {Qt::Key_Delete, 0, 2, "** 7п 8п "},    {Qt::Key_Backspace, 0, 2, "** 7п 8п "},
+      {Qt::Key_Delete, 4, 4, "6п 8п "},       {Qt::Key_Backspace, 3, 7, "6п "},
+      {Qt::Key_Delete, 3, 0, "6п ** 7п 8п "}, {Qt::Key_Backspace, 6, 0, "6п ** 7п 8п "},
+  };
+  for (const auto& c : cases) {
+    WindowSession keys(1), button(1);
+    Activate(keys);
+    for (WindowSession* s : {&keys, &button})
+      for (const char* caption : {"6п", "**", "7п", "8п"}) QTest::mouseClick(Key(*s, caption), Qt::LeftButton);
+    auto* field = keys.find<QLineEdit>("Edit1");
+    QCOMPARE(field->text(), QString::fromUtf8("6п ** 7п 8п "));
+    field->setFocus();
+    if (c.length > 0)
+      field->setSelection(c.start, c.length);
+    else
+      field->setCursorPosition(c.start);
+    QTest::keyClick(field, c.key);
+    QCOMPARE(field->text(), QString::fromUtf8(c.task));
+    QCOMPARE(keys.e().task, qz::Text(FromQ(QString::fromUtf8(c.task))));
+    // The same as the button, with the same selection.
+    if (c.length == 0) continue;
+    auto* other = button.find<QLineEdit>("Edit1");
+    other->setSelection(c.start, c.length);
+    QTest::mouseClick(button.button("BtDelSel"), Qt::LeftButton);
+    QCOMPARE(GridState(keys), GridState(button));
+  }
+  // A click on the button leaves the focus in the task field.
+  WindowSession s(1);
+  Activate(s);
+  QTest::mouseClick(Key(s, "6п"), Qt::LeftButton);
+  QTest::mouseClick(Key(s, "7п"), Qt::LeftButton);
+  auto* field = s.find<QLineEdit>("Edit1");
+  field->setFocus();
+  field->setSelection(0, 2);
+  QTest::mouseClick(s.button("BtDelSel"), Qt::LeftButton);
+  QCOMPARE(field->text(), QString::fromUtf8("7п "));
+  QCOMPARE(QApplication::focusWidget(), field);
+}
+
+// The Menu key and Shift+F10 open a list's menu for its current line, as a
+// right click on the line does; with no line there is no menu.
+void DesktopConventionsTest::listMenuOpensFromTheKeyboard() {
+  for (const QKeyCombination stroke : {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::SHIFT | Qt::Key_F10)}) {
+    WindowSession s(1);
+    Activate(s);
+    auto* menu = s.find<QMenu>("PopupMenu1");
+    auto* all = s.find<QListView>("ListBox1");
+    all->setFocus();
+    QTest::keyClick(all, stroke.key(), stroke.keyboardModifiers());
+    QVERIFY(!menu->isVisible());  // an empty list
+    QTest::mouseClick(Key(s, "**"), Qt::LeftButton);
+    QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(s.e().run.RN >= 1, 20000);
+    QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+    s.window().FlushDisplay();
+    QVERIFY(all->model()->rowCount() > 2);
+    all->setCurrentIndex(all->model()->index(2, 0));
+    QTest::keyClick(all, stroke.key(), stroke.keyboardModifiers());
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(s.find<QAction>("Save2")->isEnabled());
+    QVERIFY(s.find<QAction>("Saveallresults1")->isEnabled());
+    // At the line, not wherever the pointer is.
+    const QRect line = all->visualRect(all->currentIndex());
+    QCOMPARE(menu->pos(), all->viewport()->mapToGlobal(line.bottomLeft()));
+    menu->hide();
+    // The menu's command saves the result picked from the keyboard.
+    s.fileAnswer = [](QFileDialog&) { return QString("picked.txt"); };
+    s.find<QAction>("Save2")->trigger();
+    QFile picked(s.dir.filePath("picked.txt"));
+    QVERIFY(picked.open(QIODevice::ReadOnly));
+    // The result whose line is current: its head is the nearest line above
+    // that is not indented.
+    int head = 2;
+    while (all->model()->index(head, 0).data().toString().startsWith(' ')) --head;
+    const QString headLine = all->model()->index(head, 0).data().toString();
+    const QByteArray saved = picked.readAll();
+    QVERIFY2(saved.startsWith(headLine.toLatin1() + "\r\n"), saved.constData());
+  }
+}
+
+// After the filter dialog closes the focus is on "Change" again, also when
+// the window is activated on the dialog's closing; later activations give it
+// to the task field as before.
+void DesktopConventionsTest::focusReturnsToChangeAfterTheFilterDialog() {
+  WindowSession s(1);
+  Activate(s);
+  QTimer::singleShot(0, s.forms.filterDialog, [&] { s.forms.filterDialog->reject(); });
+  QTest::keyClick(s.find<QLineEdit>("Edit1"), Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget(), s.button("BtChange"));
+  QTest::keyClick(s.button("BtChange"), Qt::Key_Space);
+  QVERIFY(!s.forms.filterDialog->isVisible());
+  QCOMPARE(s.window().focusWidget(), s.button("BtChange"));
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&s.window(), &activate);
+  QCOMPARE(s.window().focusWidget(), s.button("BtChange"));
+  QApplication::sendEvent(&s.window(), &activate);
+  QCOMPARE(s.window().focusWidget()->objectName(), QString("Edit1"));
+}
+
+// Open offers task files, saved results and logs, then every file; Save, which
+// writes a task file, task files and every file; task files are chosen first.
+void DesktopConventionsTest::taskDialogsOfferTaskFilesFirst() {
+  const struct {
+    const char* action;
+    QStringList filters;
+  } cases[] = {
+      {"Open1", {"Task files (*.qzt)", "Saved results (*.txt)", "Logs (*.log)", "All files (*)"}},
+      {"Save1", {"Task files (*.qzt)", "All files (*)"}},
+  };
+  for (const auto& c : cases) {
+    WindowSession s(1);
+    QStringList offered;
+    QString chosen;
+    s.fileAnswer = [&](QFileDialog& dialog) {
+      offered = dialog.nameFilters();
+      chosen = dialog.selectedNameFilter();
+      return QString();
+    };
+    s.find<QAction>(c.action)->trigger();
+    QCOMPARE(s.fileDialogs, 1);
+    QCOMPARE(offered, c.filters);
+    QCOMPARE(chosen, c.filters.front());
   }
 }
 
@@ -243,14 +404,14 @@ void DesktopConventionsTest::everyVisibleControlHasATooltip() {
 // room a wider window gives goes to the field.
 void DesktopConventionsTest::theTaskFieldGrowsWithTheWindow() {
   WindowSession s(1);
-  QCOMPARE(s.window().width(), 626);
   const QSize defaultSize = s.window().size();
+  QCOMPARE(defaultSize, MainWindow::OpeningSize(s.window().screen()->availableGeometry().size()));
   QApplication::processEvents();
   auto* field = s.find<QLineEdit>("Edit1");
   const int width = field->width();
   const int clearTask = s.button("BtClearTask")->width();
   QVERIFY(width > 200);
-  s.window().resize(1026, 600);
+  s.window().resize(defaultSize.width() + 400, defaultSize.height());
   QApplication::processEvents();
   QCOMPARE(field->width(), width + 400);
   QCOMPARE(s.button("BtClearTask")->width(), clearTask);
@@ -271,7 +432,7 @@ void DesktopConventionsTest::theSummaryShowsFiveLines() {
   QCOMPARE(summary->verticalScrollBar()->maximum(), 0);
   // The summary keeps its height in a larger window; the lists take the rest.
   const int listHeight = s.find<QWidget>("ListBox1")->height();
-  s.window().resize(800, 700);
+  s.window().resize(s.window().size() + QSize(40, 160));
   QApplication::processEvents();
   QCOMPARE(summary->height(), 92);
   QVERIFY(s.find<QWidget>("ListBox1")->height() > listHeight);

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <QXmlStreamReader>
 
 #include "card_grid.h"
 #include "qt_text.h"
@@ -34,6 +35,7 @@ class ResultViewTest : public QObject {
   void foldStepsFollowSliderButtonsKeysAndClicks();
   void redrawsOnlyWhenTheSelectionMoves();
   void exportsPngSvgAndClipboard();
+  void svgKeepsEachLabelWhole();
   void windowStateIsKeptBetweenSessions();
 };
 
@@ -235,6 +237,37 @@ void ResultViewTest::exportsPngSvgAndClipboard() {
   QApplication::clipboard()->clear();
   QTest::mouseClick(s.view()->findChild<QPushButton*>("copyPictureButton"), Qt::LeftButton);
   QCOMPARE(QApplication::clipboard()->image().size(), size * 2);
+}
+
+// Every label of the drawing is one text element of the SVG, however its
+// letters mix Latin and Cyrillic: the step line ("... 8б between Тч ..."),
+// the hexagram captions ("H(п) #5").
+void ResultViewTest::svgKeepsEachLabelWhole() {
+  Session s;
+  s.press("**");
+  s.runFor(1);
+  s.toggle()->trigger();
+  QTRY_VERIFY(s.view()->isVisible());
+  s.select(s.find<QListView>("ListBox1"), 0);
+  QVERIFY(s.view()->HasPicture());
+  s.view()->SetStep(1);
+  const QString step = s.view()->findChild<QLabel*>("stepLabel")->text();
+  QVERIFY2(step.contains(" between ") && step.contains(QRegularExpression("[\\x{0400}-\\x{04FF}]")), qPrintable(step));
+  const QString path = s.dir.filePath("whole.svg");
+  QVERIFY(s.view()->SaveSvg(path));
+
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&file);
+  QStringList texts;
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+      texts << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+  QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+  QVERIFY2(texts.contains(step), qPrintable(texts.join(" | ")));
+  QVERIFY(s.view()->Picture().linesComplete);
+  const QStringList captions = texts.filter(QRegularExpression("^H\\(.\\) #\\d+$"));
+  QCOMPARE(captions.size(), int(s.view()->Picture().first.rows.size()));
 }
 
 // The dock shown in one session is shown in the next; the program's own

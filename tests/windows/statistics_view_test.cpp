@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -54,6 +55,8 @@ class StatisticsViewTest : public QObject {
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void isADockToggledFromTheViewMenu();
+  void pagesAreReachedFromTheKeyboard();
+  void rejectionsListOnlyTheConditionsSwitchedOn();
   void showsTheCountsOfARunOnTheDisplayClock();
   void exportsHoldTheNumbers();
   void clearResultsStartsTheCountsAgain();
@@ -64,7 +67,7 @@ void StatisticsViewTest::isADockToggledFromTheViewMenu() {
   Session s;
   StatisticsView* view = s.view();
   QVERIFY(!view->isVisible());
-  QCOMPARE(s.window().dockWidgetArea(view), Qt::RightDockWidgetArea);
+  QVERIFY(view->isFloating());  // a window of its own, docked when dragged onto the main window
   QAction* toggle = view->toggleViewAction();
   QVERIFY(s.window().ViewMenu()->actions().contains(toggle));
   QVERIFY(toggle->text().contains('&'));
@@ -79,6 +82,77 @@ void StatisticsViewTest::isADockToggledFromTheViewMenu() {
   }
   toggle->trigger();
   QVERIFY(!view->isVisible());
+}
+
+// Alt+1 to Alt+5 show a page each and Ctrl+Tab / Ctrl+Shift+Tab step through
+// them from anywhere in the view; a page chosen so, or a tab clicked, leaves
+// the focus on the tabs.
+void StatisticsViewTest::pagesAreReachedFromTheKeyboard() {
+  Session s;
+  StatisticsView* view = s.view();
+  view->toggleViewAction()->trigger();
+  QTRY_VERIFY(view->isVisible());
+  view->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(view));
+  auto* tabs = view->findChild<QTabWidget*>("StatsTabs");
+  QTabBar* bar = tabs->tabBar();
+  auto* png = view->findChild<QPushButton*>("ExportPng");
+  const struct {
+    QKeyCombination keys;
+    int page;
+  } strokes[] = {
+      {Qt::ALT | Qt::Key_3, 2},
+      {Qt::ALT | Qt::Key_5, 4},
+      {Qt::ALT | Qt::Key_1, 0},
+      {Qt::CTRL | Qt::Key_Tab, 1},
+      {Qt::CTRL | Qt::Key_Tab, 2},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 1},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 0},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 4},
+      {Qt::CTRL | Qt::Key_Tab, 0},
+  };
+  for (const auto& stroke : strokes) {
+    png->setFocus();  // from outside the tabs
+    QCOMPARE(QApplication::focusWidget(), png);
+    QTest::keyClick(png, stroke.keys.key(), stroke.keys.keyboardModifiers());
+    QCOMPARE(tabs->currentIndex(), stroke.page);
+    QCOMPARE(QApplication::focusWidget(), bar);
+  }
+  for (int page : {3, 1}) {
+    png->setFocus();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    QCOMPARE(tabs->currentIndex(), page);
+    QCOMPARE(QApplication::focusWidget(), bar);
+  }
+  // The shortcuts are named where the pages are.
+  QVERIFY2(bar->tabToolTip(2).endsWith("(Alt+3)"), qPrintable(bar->tabToolTip(2)));
+}
+
+// A condition switched off rejects nothing: the chart's numbers and the CSV
+// leave it out.
+void StatisticsViewTest::rejectionsListOnlyTheConditionsSwitchedOn() {
+  Session s;
+  s.e().settings.transitFilterOn = 1;
+  s.e().settings.smFilterOn = 0;
+  s.e().settings.hexBalanceFilterOn = 0;
+  StatisticsView* view = s.view();
+  QTest::mouseClick(s.button("BtClearResults"), Qt::LeftButton);  // the counts start with these conditions
+  s.runFor(10);
+  QCOMPARE(view->stats().conditionsOn, uint8_t(qz::kRejectedByTransits));
+  s.answer("numbers.csv");
+  QTest::mouseClick(view->findChild<QPushButton*>("ExportCsv"), Qt::LeftButton);
+  const QByteArray text = ReadAll(s.dir.filePath("numbers.csv"));
+  QVERIFY2(text.contains("rejected,,transits,"), text.constData());
+  QVERIFY2(!text.contains("smPattern") && !text.contains("hexBalance"), text.constData());
+  // The chart: the labels of its bars in the SVG.
+  view->findChild<QTabWidget*>("StatsTabs")->setCurrentIndex(4);
+  s.answer("rejections.svg");
+  QTest::mouseClick(view->findChild<QPushButton*>("ExportSvg"), Qt::LeftButton);
+  const QByteArray svg = ReadAll(s.dir.filePath("rejections.svg"));
+  QVERIFY2(svg.contains(">L(F) limit<"), svg.constData());
+  QVERIFY(svg.contains(">any (not passed)<"));
+  QVERIFY(!svg.contains("hex balance"));
+  QVERIFY(!svg.contains("static/mobile pattern"));
 }
 
 void StatisticsViewTest::showsTheCountsOfARunOnTheDisplayClock() {

@@ -305,6 +305,22 @@ Nothing runs while they are one file.</source>
         <translation>.
 Пока это один файл, ничего не запускается.</translation>
     </message>
+    <message>
+        <source>Task files (*.qzt)</source>
+        <translation>Файлы заданий (*.qzt)</translation>
+    </message>
+    <message>
+        <source>Saved results (*.txt)</source>
+        <translation>Сохранённые результаты (*.txt)</translation>
+    </message>
+    <message>
+        <source>Logs (*.log)</source>
+        <translation>Журналы (*.log)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Все файлы (*)</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -635,6 +651,26 @@ The results go on being stored in %1.</source>
         <source>seed %1</source>
         <translation>зерно %1</translation>
     </message>
+    <message>
+        <source>Listing placements: %1 of %2</source>
+        <translation>Перечисление размещений: %1 из %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tries</source>
+        <translation>
+            <numerusform>%1 попытка</numerusform>
+            <numerusform>%1 попытки</numerusform>
+            <numerusform>%1 попыток</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 results</source>
+        <translation>
+            <numerusform>%1 результат</numerusform>
+            <numerusform>%1 результата</numerusform>
+            <numerusform>%1 результатов</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>StatisticsView</name>
@@ -707,10 +743,6 @@ The results go on being stored in %1.</source>
         <translation>Статистика</translation>
     </message>
     <message>
-        <source>The charts of the results since the last &quot;Clear Results&quot;; Ctrl+Tab moves between them</source>
-        <translation>Диаграммы результатов с последней «Очистки результатов»; Ctrl+Tab переключает их</translation>
-    </message>
-    <message>
         <source>He&amp;xagram set:</source>
         <translation>&amp;Набор гексаграмм:</translation>
     </message>
@@ -777,6 +809,14 @@ The results go on being stored in %1.</source>
     <message>
         <source>The chart could not be written to %1</source>
         <translation>Не удалось записать диаграмму в %1</translation>
+    </message>
+    <message>
+        <source>The charts of the results since the last &quot;Clear Results&quot;; Ctrl+Tab moves between them, Alt+1 to Alt+5 show one</source>
+        <translation>Диаграммы результатов с последней «Очистки результатов»; Ctrl+Tab переключает их, Alt+1 — Alt+5 показывают одну из них</translation>
+    </message>
+    <message>
+        <source>%1 (Alt+%2)</source>
+        <translation>%1 (Alt+%2)</translation>
     </message>
 </context>
 <context>

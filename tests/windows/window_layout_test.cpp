@@ -1,0 +1,206 @@
+// The main window and its views laid out on a desktop-sized screen (an
+// offscreen screen of 1600×1000): the opening size shows several results per
+// list, the statistics and the result view open beside the main window
+// without squeezing its controls, and size and place are kept between
+// sessions.
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "card_grid.h"
+#include "dock_placement.h"
+#include "qt_text.h"
+#include "result_view.h"
+#include "statistics_view.h"
+#include "window_session.h"
+
+namespace {
+
+constexpr QSize kScreen{1600, 1000};
+
+struct Session : WindowSession {
+  Session() : WindowSession(11) {}
+  StatisticsView* stats() { return find<StatisticsView>("StatisticsView"); }
+  ResultView* result() { return find<ResultView>("ResultView"); }
+  void runFor(int64_t results) {
+    const int index = qz::FindKeyByCaption(e(), FromQ(QString::fromUtf8("**")));
+    QTest::mouseClick(button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
+    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
+    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    window().FlushDisplay();
+  }
+  QRect GlobalRect(const char* name) {
+    auto* w = find<QWidget>(name);
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  }
+};
+
+}  // namespace
+
+class WindowLayoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void opensAtASizeThatShowsSeveralResults();
+  void openingSizeFitsTheScreen();
+  void viewsOpenBesideTheMainWindow();
+  void placementBesideTheMainWindow();
+  void sizeAndPlaceAreKeptBetweenSessions();
+};
+
+void WindowLayoutTest::initTestCase() {
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), kScreen);
+}
+
+// Each list shows three results of five lines at least, and a whole chain
+// line across.
+void WindowLayoutTest::opensAtASizeThatShowsSeveralResults() {
+  Session s;
+  QCOMPARE(s.window().size(), QSize(860, 800));
+  s.runFor(20);
+  for (const char* name : {"ListBox1", "ListBox2"}) {
+    auto* list = s.find<QListView>(name);
+    QVERIFY(list->model()->rowCount() > 40);
+    const int lines = list->viewport()->height() / list->sizeHintForRow(0);
+    QVERIFY2(lines >= 15, qPrintable(QString("%1: %2 lines").arg(name).arg(lines)));
+    for (int row = 0; row < 40; ++row) {
+      const QString text = list->model()->index(row, 0).data().toString();
+      QVERIFY2(list->fontMetrics().horizontalAdvance(text) + 3 <= list->viewport()->width(), qPrintable(text));
+    }
+  }
+}
+
+void WindowLayoutTest::openingSizeFitsTheScreen() {
+  const struct {
+    QSize available, opening;
+  } cases[] = {
+      {{1600, 1000}, {860, 800}},
+      {{1920, 1080}, {860, 800}},
+      {{1024, 700}, {860, 630}},
+      {{800, 600}, {760, 540}},
+  };
+  for (const auto& c : cases) QCOMPARE(MainWindow::OpeningSize(c.available), c.opening);
+}
+
+// The statistics and the result view are windows of their own beside the
+// main window: its size and its controls stay as they were, and the result
+// view leaves the result lists in sight.
+void WindowLayoutTest::viewsOpenBesideTheMainWindow() {
+  Session s;
+  s.runFor(3);
+  const QSize mainSize = s.window().size();
+  const int taskWidth = s.find<QLineEdit>("Edit1")->width();
+  const int summaryHeight = s.find<QListWidget>("ListBox3")->height();
+  const QRect free = s.window().screen()->availableGeometry();
+
+  s.stats()->toggleViewAction()->trigger();
+  QTRY_VERIFY(s.stats()->isVisible());
+  QTRY_VERIFY(!s.stats()->frameGeometry().intersects(s.window().frameGeometry()));
+  QVERIFY(s.stats()->isFloating());
+  QVERIFY(free.contains(s.stats()->frameGeometry()));
+  QApplication::processEvents();
+  QCOMPARE(s.window().size(), mainSize);
+  QCOMPARE(s.find<QLineEdit>("Edit1")->width(), taskWidth);
+  QCOMPARE(s.find<QListWidget>("ListBox3")->height(), summaryHeight);
+  s.stats()->toggleViewAction()->trigger();
+
+  s.find<QAction>("ResultView1")->trigger();
+  QTRY_VERIFY(s.result()->isVisible());
+  QTRY_VERIFY(!s.result()->frameGeometry().intersects(s.GlobalRect("GroupBox6")));
+  QVERIFY(!s.result()->frameGeometry().intersects(s.window().frameGeometry()));
+  QVERIFY(free.contains(s.result()->frameGeometry()));
+  QCOMPARE(s.window().size(), mainSize);
+}
+
+void WindowLayoutTest::placementBesideTheMainWindow() {
+  const QRect free(0, 0, 1600, 1000);
+  const struct {
+    QRect main;
+    QSize view;
+    QRect placedView, placedMain;
+  } cases[] = {
+      // Room on the right.
+      {{100, 100, 600, 500}, {700, 600}, {700, 100, 700, 600}, {100, 100, 600, 500}},
+      // Room on the left only.
+      {{900, 100, 600, 500}, {700, 600}, {200, 100, 700, 600}, {900, 100, 600, 500}},
+      // Room on neither side: the main window goes to the left edge, the view
+      // takes the rest.
+      {{370, 100, 860, 800}, {1040, 660}, {860, 100, 740, 660}, {0, 100, 860, 800}},
+      // Never narrower than its minimum, and on the screen, over the main
+      // window when it leaves no room.
+      {{0, 0, 1400, 800}, {700, 600}, {1200, 0, 400, 600}, {0, 0, 1400, 800}},
+      // Taller than the screen: as tall as the screen; low: raised into it.
+      {{0, 0, 600, 500}, {700, 1200}, {600, 0, 700, 1000}, {0, 0, 600, 500}},
+      {{100, 700, 600, 280}, {700, 600}, {700, 400, 700, 600}, {100, 700, 600, 280}},
+  };
+  for (const auto& c : cases) {
+    const BesidePlacement p = PlaceBeside(c.main, c.view, free, 400);
+    QCOMPARE(p.view, c.placedView);
+    QCOMPARE(p.main, c.placedMain);
+  }
+}
+
+// The main window's size and place, and where the views stand, come back in
+// the next session; the program's own settings file is not where they are kept.
+void WindowLayoutTest::sizeAndPlaceAreKeptBetweenSessions() {
+  QCoreApplication::setOrganizationName("qzc-window-layout-test");
+  QSettings().clear();
+  QRect mainPlace, statsPlace;
+  {
+    Session s;
+    s.window().setGeometry(40, 60, 700, 640);
+    QTRY_COMPARE(s.window().geometry(), QRect(40, 60, 700, 640));
+    s.stats()->toggleViewAction()->trigger();
+    QTRY_VERIFY(s.stats()->isVisible());
+    QTRY_VERIFY(!s.stats()->frameGeometry().intersects(s.window().frameGeometry()));
+    mainPlace = s.window().geometry();
+    statsPlace = s.stats()->geometry();
+    QVERIFY(s.window().close());
+    QFile config(s.dir.filePath("qzc.cfg"));
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QVERIFY(!config.readAll().contains("MainWindow"));
+  }
+  QCOMPARE(mainPlace.size(), QSize(700, 640));
+  {
+    Session s;
+    QTRY_COMPARE(s.window().geometry(), mainPlace);
+    QTRY_VERIFY(s.stats()->isVisible());
+    QVERIFY(s.stats()->isFloating());
+    QCOMPARE(s.stats()->geometry(), statsPlace);
+    QVERIFY(s.window().close());
+  }
+  QSettings().clear();
+  QCoreApplication::setOrganizationName(QString());
+}
+
+// The screen of a desktop, before the application makes its platform.
+int main(int argc, char* argv[]) {
+  QTemporaryDir dir;
+  const QString config = dir.filePath("screen.json");
+  QFile file(config);
+  if (!file.open(QIODevice::WriteOnly)) return 1;
+  file.write(QString(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": %1, "height": %2,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                 .arg(kScreen.width())
+                 .arg(kScreen.height())
+                 .toUtf8());
+  file.close();
+  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+  QApplication app(argc, argv);
+  WindowLayoutTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_layout_test.moc"
