@@ -195,7 +195,7 @@ const FoldBatchFn kFoldBatch = SelectFoldBatch();
 // the other as the rules say, each try's chain and random state kept, and the
 // batch is then folded at once. The first converged chain in order ends the
 // loop; the chain and the random state go back to what they were right after
-// that try, so the outcome is the plain loop's, try for try. Deep shuffles
+// that try, so the outcome is that of tries made one by one. Deep shuffles
 // go one to a batch: a try made past the converged one would cost seconds. A
 // deep shuffle that the tick's end cuts off is undone and ends the loop.
 int RunTries(Engine& e, int maxTries) {

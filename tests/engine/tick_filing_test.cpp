@@ -8,6 +8,7 @@
 
 #include "drawing_pool.h"
 #include "engine.h"
+#include "run_control.h"
 #include "test_util.h"
 #include "tick.h"
 
@@ -67,20 +68,32 @@ TEST(TickFiling, FilesInTickOrderOnTheThreadThatOwnsTheEngine) {
   EXPECT_EQ(ChainCards(pooled.e.triedChain), ChainCards(alone.e.triedChain));
 }
 
+// A filer is woken when a few ticks are in, or at the end of its wait: with
+// fewer ticks than that it waits out kShort, so the calls are repeated, a
+// bounded number of times.
+constexpr FilingLimits kShort{std::chrono::milliseconds(200), std::chrono::milliseconds(2000)};
+constexpr int kRounds = 100;
+
 // Nothing is taken while the caller says stop, and ticks the caller has not
-// taken stay queued for its next call.
+// taken stay queued, in order, for its next calls.
 TEST(TickFiling, TakesNothingWhileTheCallerSaysStop) {
   Filer f;
-  DrawingPool pool(f.e, 2, 5);
+  DrawingPool pool(f.e, 2, 20);
   const FiledTicks none = FileDrawnTicks(f.e, pool, kPatient, [] { return false; });
   EXPECT_FALSE(none.total.ran);
   EXPECT_EQ(f.e.run.nextTick, 0);
   int taken = 0;
-  const FiledTicks two = FileDrawnTicks(
-      f.e, pool, kPatient, [&] { return taken < 2; }, [&](auto&) { ++taken; });
-  EXPECT_TRUE(two.total.ran);
+  const auto takeUpTo = [&](int count) {
+    for (int round = 0; round < kRounds && taken < count; ++round)
+      (void)FileDrawnTicks(
+          f.e, pool, kShort, [&] { return taken < count; }, [&](const TickOutcome&) { ++taken; });
+  };
+  takeUpTo(2);
   EXPECT_EQ(taken, 2);
   EXPECT_EQ(f.e.run.nextTick, 2);
+  takeUpTo(20);
+  EXPECT_EQ(taken, 20);
+  EXPECT_EQ(f.e.run.nextTick, 20);
   pool.Stop();
 }
 
@@ -90,7 +103,9 @@ TEST(TickFiling, AWorkersFailureStopsTheFilingAndIsReturned) {
   Filer f("Many");
   std::filesystem::remove(f.e.paths.variants);
   DrawingPool pool(f.e, 2, 5);
-  const FiledTicks filed = FileDrawnTicks(f.e, pool, kPatient, [] { return true; });
+  FiledTicks filed;
+  for (int round = 0; round < kRounds && !filed.failed; ++round)
+    filed = FileDrawnTicks(f.e, pool, kShort, [] { return true; });
   EXPECT_TRUE(filed.failed);
   EXPECT_FALSE(filed.total.ran);
   EXPECT_EQ(filed.error.path, f.e.paths.variants);
