@@ -43,8 +43,8 @@ void Shuffle(Engine& e, Chain& chain) {
       }
       done += slice;
       if (done == depth) break;
-      e.view->DeliverPendingEvents();
-      if (e.run.endTick) return;
+      e.view->WorkProgressed();
+      if (e.run.TickEnded()) return;
     }
   for (int i = 0; i <= chain.last && i < kMaxCards; ++i) {
     chain.foldCount[i] = 0;

@@ -35,6 +35,7 @@ void EndTick(Engine& e, bool underRun) {
   }
   e.run.endTick = false;
   e.run.inTick = false;
+  e.run.activity.StoreUnless(Activity::kIdle, Activity::kStopping);
 }
 
 // The filing half of a threaded Run's tick: the workers started at the first
@@ -47,13 +48,13 @@ TickOutcome FileDrawnTicks(Engine& e) {
       e.run.running = false;  // reported by the build
       return total;
     }
-    if (!e.run.running || e.run.endTick) return total;
+    if (!e.run.running || e.run.TickEnded()) return total;
     e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads);
   }
   const auto end = std::chrono::steady_clock::now() + kFilingStretch;
   DrawnTick drawn;
   auto wait = kWaitForTick;
-  while (e.run.running && !e.run.logFailed && e.drawingPool->Next(drawn, wait)) {
+  while (e.run.running && !e.run.logFailed && !e.run.stopRequested && e.drawingPool->Next(drawn, wait)) {
     wait = std::chrono::milliseconds(0);
     if (drawn.failed) {
       // A worker could not pick a placement: its view is silent, so the
@@ -82,13 +83,15 @@ TickOutcome RunGeneratorTick(Engine& e) {
   if (e.run.inTick) return outcome;
   e.run.inTick = true;
   e.run.endTick = false;
+  e.run.activity.StoreUnless(Activity::kDrawing, Activity::kStopping);
   const bool underRun = e.run.running;
 
   if (underRun && e.drawThreads > 1) {
     outcome = FileDrawnTicks(e);
   } else {
-    // A failed build or pick has been reported through the view.
-    const bool ready = ReadyToDraw(e);
+    // A failed build or pick has been reported through the view; after a
+    // confirmed stop (the build broken) nothing more is drawn.
+    const bool ready = ReadyToDraw(e) && !e.run.stopRequested;
     const DrawnTick drawn = ready ? DrawTick(e, e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
       outcome = FileTick(e, drawn);
@@ -125,6 +128,7 @@ void StartRun(Engine& e) {
     CloseLogs(e);
     return;
   }
+  e.run.stopRequested = false;
   e.run.running = true;
   e.run.runTries = 0;
   e.run.runResults = 0;
@@ -141,6 +145,11 @@ void StopRun(Engine& e) {
   }
 }
 
+void RequestStop(Engine& e) {
+  e.run.stopRequested = true;
+  e.run.activity = Activity::kStopping;
+}
+
 void EndTickEarly(Engine& e) {
   if (e.run.inTick) e.run.endTick = true;
 }
@@ -148,6 +157,7 @@ void EndTickEarly(Engine& e) {
 void Step(Engine& e) {
   if (e.run.busy || e.run.inTick || e.run.running) return;
   e.run.busy = true;
+  e.run.stopRequested = false;
   // A step draws the next tick of the seed in use.
   e.run.firstTick = e.run.nextTick;
   OpenLogs(e);

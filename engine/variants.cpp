@@ -185,8 +185,12 @@ IoStatus BuildVariants(Engine& e) {
   struct BusyRestore {
     Engine& e;
     bool value;
-    ~BusyRestore() { e.run.busy = value; }
-  } restore{e, wasBusy};
+    Activity activity;
+    ~BusyRestore() {
+      e.run.busy = value;
+      e.run.activity.StoreUnless(activity, Activity::kStopping);
+    }
+  } restore{e, wasBusy, e.run.activity};
 
   // A text without one whole token (a stray character) counts as empty too:
   // the template would otherwise be left as the previous task made it.
@@ -217,6 +221,7 @@ IoStatus BuildVariants(Engine& e) {
   if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created)
     return Fail(e, std::move(created));
   e.run.breakRequested = false;
+  e.run.activity.StoreUnless(Activity::kListing, Activity::kStopping);
   e.view->ProgressStarted(0, n - records[m].start);
 
   BufferedFileWriter writer(file, e.paths.variants);
@@ -229,8 +234,8 @@ IoStatus BuildVariants(Engine& e) {
   // Move the highest movable segment one place right, repacking the
   // segments after it, until none can move.
   for (;;) {
-    e.view->DeliverPendingEvents();
-    if (e.run.breakRequested) break;
+    e.view->WorkProgressed();
+    if (e.run.BuildBroken()) break;
     while (top >= 0 && !records[top].movable) --top;
     if (top < 0) break;
     const int j = top;

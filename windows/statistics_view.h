@@ -78,6 +78,7 @@ class StatisticsView : public QDockWidget {
   qz::RunStatsSink sink_;
   QTimer refreshTimer_;
   int64_t shownResults_ = -1;
+  bool refreshDue_ = false;  // the clock struck while the engine was in use
   QLabel* summaryLabel = nullptr;
   QTabWidget* chartTabs = nullptr;
   QLabel* hexagramSetLabel = nullptr;
