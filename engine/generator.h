@@ -9,10 +9,10 @@ namespace qz {
 
 struct Engine;
 
-// A shuffle deeper than one slice of transpositions lets window events
-// through after every slice (a depth of 2^31 takes many seconds), and gives up
-// when `endTick` is set: the chain is then half mixed, still a permutation,
-// and the caller drops the try.
+// A shuffle deeper than one slice of transpositions looks at the tick's stop
+// requests after every slice (a depth of 2^31 takes many seconds), and gives
+// up when the tick is ended: the chain is then half mixed, still a
+// permutation, and the caller drops the try.
 inline constexpr int32_t kShuffleSlice = 1 << 18;
 
 void Shuffle(Engine& e, Chain& chain);

@@ -14,8 +14,8 @@ namespace qz {
 
 namespace {
 
-// A threaded Run's timer event files drawn ticks for at most this long, so
-// that the window's events flow in between.
+// A threaded Run's tick files drawn ticks for at most this long, so that the
+// window reads the engine in between.
 constexpr auto kFilingStretch = std::chrono::milliseconds(20);
 // How long it waits for the workers' first tick when none is queued.
 constexpr auto kWaitForTick = std::chrono::milliseconds(5);

@@ -484,7 +484,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   // A Run's tick in hand stops, so that the settings are read from an engine
-  // at rest; a Run kept (a cancelled close) goes on with its next tick.
+  // at rest; after a cancelled close the Run goes on, or ends if the stopped
+  // tick ended it.
   TakeEngineBack();
   // A failed write asks: write again, close without the settings, or stay.
   for (;;) {
