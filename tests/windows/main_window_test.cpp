@@ -1041,7 +1041,7 @@ void MainWindowTest::failedLogStopsTheRunWithOneMessage() {
   s.find<QCheckBox>("CheckBox2")->setChecked(true);
   s.press("**");
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(!s.e().run.running, 20000);
+  s.waitIdle();  // the engine ends the Run itself, after the tick that met the failure
   QCOMPARE(s.messages.size(), 1);
   QVERIFY2(s.messages[0].contains("/dev/full"), qPrintable(s.messages[0]));
   QCOMPARE(s.e().run.RN, int64_t(1));
