@@ -16,39 +16,24 @@ namespace {
 constexpr size_t kQueuedPerWorker = 32;
 constexpr size_t kQueuedAtLeast = 512;
 
-// A worker's window interface: a deep shuffle asks it between slices whether
-// the drawing is over, and gives its try up when it is.
-class WorkerView : public EngineView {
- public:
-  WorkerView(Engine& w, const std::atomic<bool>& stop) : w_(w), stop_(stop) {}
-  void DeliverPendingEvents() override {
-    if (stop_.load(std::memory_order_relaxed)) w_.run.endTick = true;
-  }
-
- private:
-  Engine& w_;
-  const std::atomic<bool>& stop_;
-};
-
 }  // namespace
 
 DrawingPool::DrawingPool(const Engine& from, int threads, int64_t tickLimit)
     : queue_(std::max(kQueuedPerWorker * size_t(std::max(threads, 1)), kQueuedAtLeast), from.run.nextTick),
       firstTick_(from.run.nextTick),
       tickLimit_(tickLimit) {
-  for (int k = 1; k <= threads; ++k) {
-    workers_.push_back(MakeWorker(from));
-    views_.push_back(std::make_unique<WorkerView>(*workers_.back(), stop_));
-    workers_.back()->SetView(views_.back().get());
-  }
+  for (int k = 1; k <= threads; ++k) workers_.push_back(MakeWorker(from));
   pool_.reserve(workers_.size());
   for (auto& w : workers_) pool_.emplace_back([this, worker = w.get()] { Draw(*worker); });
 }
 
 DrawingPool::~DrawingPool() { Stop(); }
 
+// A deep shuffle on a worker looks at its engine's stop request between
+// slices, and gives its try up.
 void DrawingPool::Stop() {
   stop_ = true;
+  for (auto& w : workers_) w->run.stopRequested = true;
   queue_.Close();
   for (auto& t : pool_)
     if (t.joinable()) t.join();
@@ -63,7 +48,7 @@ void DrawingPool::Draw(Engine& w) {
       queue_.Push(std::move(tick));
       return;
     }
-    if (w.run.endTick) return;  // the drawing is over: the tick in hand is dropped
+    if (w.run.TickEnded()) return;  // the drawing is over: the tick in hand is dropped
     if (!queue_.Push(std::move(tick))) return;
   }
 }

@@ -19,7 +19,6 @@
 namespace qz {
 
 struct Engine;
-class EngineView;
 
 class DrawingPool {
  public:
@@ -49,7 +48,6 @@ class DrawingPool {
   std::atomic<int64_t> issued_{0};
   int64_t firstTick_;
   int64_t tickLimit_;
-  std::vector<std::unique_ptr<EngineView>> views_;  // outlive the engines that call them
   std::vector<std::unique_ptr<Engine>> workers_;
   std::vector<std::thread> pool_;
 };

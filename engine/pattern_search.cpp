@@ -94,19 +94,19 @@ void PrepareSearch(Engine& e) {
 // Backtracking over injective assignments of ranks to the pattern columns, in
 // lexicographic order; `level` keeps the place between calls. Twelve columns
 // that the ranks can almost but not quite serve make tens of millions of dead
-// ends before the next result: the window's events go through meanwhile, and
+// ends before the next result: the stop requests are looked at meanwhile, and
 // a confirmed break ends the enumeration.
 bool NextAssignment(Engine& e, int p, int& level) {
-  constexpr uint32_t kStepsPerDelivery = 1 << 16;
+  constexpr uint32_t kStepsPerLook = 1 << 16;
   SearchState& ss = e.search;
   const int columns = e.smColumns.count;
   const int ranks = e.deck.RankCount;
   if (columns == 0) return false;
   int l = level;
   for (uint32_t steps = 1;; ++steps) {
-    if (steps % kStepsPerDelivery == 0) {
-      e.view->DeliverPendingEvents();
-      if (e.run.abortSearch) return false;
+    if (steps % kStepsPerLook == 0) {
+      e.view->WorkProgressed();
+      if (e.run.SearchEnded()) return false;
     }
     ++l;
     const uint8_t* match = ss.MatchTable[p][l];
@@ -183,11 +183,13 @@ void RunPatternSearch(Engine& e) {
   run.busy = true;
   run.searching = true;
   run.abortSearch = false;
+  const Activity before = run.activity;
+  run.activity.StoreUnless(Activity::kSearching, Activity::kStopping);
   ++run.searchCount;
   ss.results = 0;
   ss.filtered = 0;
   auto lastFlush = Clock::now();
-  for (int p = 1; p <= ss.allowedCount && !run.abortSearch; ++p) {
+  for (int p = 1; p <= ss.allowedCount && !run.SearchEnded(); ++p) {
     std::memset(ss.Assignment, 0, sizeof ss.Assignment);
     int level = 0;
     while (NextAssignment(e, p, level)) {
@@ -207,10 +209,11 @@ void RunPatternSearch(Engine& e) {
         FlushLogs(e);
         lastFlush = now;
       }
-      e.view->DeliverPendingEvents();
-      if (run.abortSearch) break;
+      e.view->WorkProgressed();
+      if (run.SearchEnded()) break;
     }
   }
+  run.activity.StoreUnless(before, Activity::kStopping);
   run.searching = false;
   run.busy = wasBusy;
 }

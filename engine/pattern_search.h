@@ -39,7 +39,8 @@ bool NextAssignment(Engine& e, int p, int& level);
 // triedChain := preparedChain relabelled by permutation p and the Assignment.
 void RelabelChain(Engine& e, int p);
 // Every relabelled chain counted, traced, written and filtered; stops after
-// the result in hand once abortSearch is set (by the view's event delivery).
+// the result in hand once abortSearch or stopRequested is set (by another
+// thread, or by the view when told of the work's progress).
 // The logs are flushed at least every 100 ms. `busy` is left as it was found.
 void RunPatternSearch(Engine& e);
 

@@ -15,8 +15,8 @@ namespace qz {
 
 namespace {
 
-// A threaded Run's timer event files drawn ticks for at most 20 ms, so that
-// the window's events flow in between, and waits 5 ms for the workers' first
+// A threaded Run's tick files drawn ticks for at most 20 ms, so that
+// the window reads the engine in between, and waits 5 ms for the workers' first
 // tick when none is queued.
 constexpr FilingLimits kTimerFiling{std::chrono::milliseconds(5), std::chrono::milliseconds(20)};
 
@@ -35,6 +35,7 @@ void EndTick(Engine& e, bool underRun) {
   }
   e.run.endTick = false;
   e.run.inTick = false;
+  e.run.activity.StoreUnless(Activity::kIdle, Activity::kStopping);
 }
 
 // The filing half of a threaded Run's tick: the workers started at the first
@@ -46,11 +47,11 @@ TickOutcome FileWorkersTicks(Engine& e) {
       e.run.running = false;  // reported by the build
       return {};
     }
-    if (!e.run.running || e.run.endTick) return {};
+    if (!e.run.running || e.run.TickEnded()) return {};
     e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads);
   }
   const FiledTicks filed =
-      FileDrawnTicks(e, *e.drawingPool, kTimerFiling, [&e] { return e.run.running && !e.run.logFailed; });
+      FileDrawnTicks(e, *e.drawingPool, kTimerFiling, [&e] { return e.run.running && !e.run.logFailed && !e.run.stopRequested; });
   if (filed.failed) {
     // The Run ends as a single engine's would when it cannot pick a placement.
     e.view->FileError(filed.error);
@@ -66,13 +67,15 @@ TickOutcome RunGeneratorTick(Engine& e) {
   if (e.run.inTick) return outcome;
   e.run.inTick = true;
   e.run.endTick = false;
+  e.run.activity.StoreUnless(Activity::kDrawing, Activity::kStopping);
   const bool underRun = e.run.running;
 
   if (underRun && e.drawThreads > 1) {
     outcome = FileWorkersTicks(e);
   } else {
-    // A failed build or pick has been reported through the view.
-    const bool ready = ReadyToDraw(e);
+    // A failed build or pick has been reported through the view; after a
+    // confirmed stop (the build broken) nothing more is drawn.
+    const bool ready = ReadyToDraw(e) && !e.run.stopRequested;
     const DrawnTick drawn = ready ? DrawTick(e, e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
       outcome = FileTick(e, drawn);
@@ -106,6 +109,7 @@ void StartRun(Engine& e) {
     CloseLogs(e);
     return;
   }
+  e.run.stopRequested = false;
   e.run.running = true;
   e.run.runTries = 0;
   e.run.runResults = 0;
@@ -122,6 +126,11 @@ void StopRun(Engine& e) {
   }
 }
 
+void RequestStop(Engine& e) {
+  e.run.stopRequested = true;
+  e.run.activity = Activity::kStopping;
+}
+
 void EndTickEarly(Engine& e) {
   if (e.run.inTick) e.run.endTick = true;
 }
@@ -129,6 +138,7 @@ void EndTickEarly(Engine& e) {
 void Step(Engine& e) {
   if (e.run.busy || e.run.inTick || e.run.running) return;
   e.run.busy = true;
+  e.run.stopRequested = false;
   // A step draws the next tick of the seed in use.
   e.run.firstTick = e.run.nextTick;
   OpenLogs(e);

@@ -25,15 +25,22 @@ void TimerTick(Engine& e);
 // Run started / stopped: logs opened / closed, `running` set / cleared; a log
 // that cannot be opened keeps the Run from starting, one that fails later
 // ends it with the tick (run.logFailed), and a step likewise. A stop
-// that arrives inside a tick (through the events the build, the search or a
-// deep shuffle lets through) leaves the logs open until that tick ends, and
-// ends the tick early as EndTickEarly does.
+// that arrives inside a tick (the tick running on another thread) leaves the
+// logs open until that tick ends, and ends the tick early as EndTickEarly
+// does.
 void StartRun(Engine& e);
 void StopRun(Engine& e);
 // "Stop" or "stop" inside a tick: a deep shuffle gives up at its next slice and
 // the tick ends without the try in hand. The variants build has its own
 // Break, and the pattern search its confirmation; neither reads this.
 void EndTickEarly(Engine& e);
+// From any thread, while another runs a tick, a step or a build on the
+// engine: the operation in hand stops at its loop's next look (the build
+// breaks keeping what it listed, the search ends with the result in hand, a
+// deep shuffle gives its try up, nothing more is drawn), and `activity`
+// reads kStopping until the caller, once the operation returned, sets it
+// back. The Run itself is stopped by the caller, with StopRun.
+void RequestStop(Engine& e);
 // One tick with the logs open and `busy` set; nothing while busy or running.
 void Step(Engine& e);
 

@@ -173,16 +173,16 @@ void ShuffleBytes(Random& random, uint8_t* card, uint32_t n, int32_t count) {
   random = draws;
 }
 
-// A shuffle of many slices, with the window's events let through between them
-// (see kShuffleSlice); false when the tick was ended meanwhile.
+// A shuffle of many slices, the tick's end looked for between them (see
+// kShuffleSlice); false when the tick was ended meanwhile.
 bool DeepShuffle(Engine& e, uint8_t* card, uint32_t n, int32_t depth) {
   for (int32_t done = 0; done < depth;) {
     const int32_t slice = std::min(kShuffleSlice, depth - done);
     ShuffleBytes(e.random, card, n, slice);
     done += slice;
     if (done == depth) break;
-    e.view->DeliverPendingEvents();
-    if (e.run.endTick) return false;
+    e.view->WorkProgressed();
+    if (e.run.TickEnded()) return false;
   }
   return true;
 }

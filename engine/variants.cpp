@@ -214,8 +214,12 @@ IoStatus BuildVariants(Engine& e) {
   struct BusyRestore {
     Engine& e;
     bool value;
-    ~BusyRestore() { e.run.busy = value; }
-  } restore{e, wasBusy};
+    Activity activity;
+    ~BusyRestore() {
+      e.run.busy = value;
+      e.run.activity.StoreUnless(activity, Activity::kStopping);
+    }
+  } restore{e, wasBusy, e.run.activity};
 
   // A text without one whole token (a stray character) counts as empty too:
   // the template would otherwise be left as the previous task made it.
@@ -246,6 +250,7 @@ IoStatus BuildVariants(Engine& e) {
     return Fail(e, std::move(created));
   e.run.breakRequested = false;
   e.variants.total = CountPlacements(records, m, n, endAnchored);
+  e.run.activity.StoreUnless(Activity::kListing, Activity::kStopping);
   e.view->ProgressStarted(0, n - records[m].start);
 
   BufferedFileWriter writer(file, e.paths.variants);
@@ -258,8 +263,8 @@ IoStatus BuildVariants(Engine& e) {
   // Move the highest movable segment one place right, repacking the
   // segments after it, until none can move.
   for (;;) {
-    e.view->DeliverPendingEvents();
-    if (e.run.breakRequested) break;
+    e.view->WorkProgressed();
+    if (e.run.BuildBroken()) break;
     while (top >= 0 && !records[top].movable) --top;
     if (top < 0) break;
     const int j = top;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "io.h"
+#include "run_state.h"
 #include "text.h"
 
 namespace qz {
@@ -16,8 +17,12 @@ struct VariantsState {
   int recordCount = 0;  // M + 1
   int lineLength = 0;   // bytes per line, CR LF included
   Text label;           // "Variants : V", empty when the task changed
-  int64_t listed = 0;   // placements a build has written so far (its progress)
-  int64_t total = 0;    // placements the build in progress (or the last) lists in all
+  // Placements a build has written so far: its progress, which the window
+  // reads while the build runs on its worker.
+  Shared<int64_t> listed{0};
+  // Placements the build in progress (or the last) lists in all, counted
+  // before the listing starts.
+  Shared<int64_t> total{0};
 };
 
 // An advisory lock (flock) on the variants file, taken by the build and held

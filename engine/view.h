@@ -34,9 +34,11 @@ class EngineView {
   virtual void ProgressMoved(int64_t /*position*/) {}
   virtual void ProgressFinished() {}
 
-  // Let the windows handle pending events (Break, Stop, the timer). The engine
-  // calls it often; the window may deliver only every few milliseconds.
-  virtual void DeliverPendingEvents() {}
+  // A long loop (the placements listing, a deep shuffle, the pattern search)
+  // went a step further. Called often, on the thread that runs the engine, so
+  // it returns at once: a view with stop rules of its own checks them here
+  // and sets the run's requests, which the loop reads right after.
+  virtual void WorkProgressed() {}
 
   // A file failed; the operation was abandoned or goes on without the file.
   virtual void FileError(const IoError&) {}

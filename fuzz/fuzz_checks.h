@@ -362,7 +362,7 @@ inline std::string CheckFold(std::string_view input) {
 class CappedBuildView : public EngineView {
  public:
   CappedBuildView(Engine& e, int steps) : e_(e), left_(steps) {}
-  void DeliverPendingEvents() override {
+  void WorkProgressed() override {
     if (--left_ <= 0) e_.run.breakRequested = true;
   }
   void FileError(const IoError&) override { ++fileErrors; }

@@ -118,7 +118,10 @@ MainWindow::MainWindow(qz::Engine& engine, WindowHooks hooks, QWidget* parent)
   ReadStartUpFiles();
 }
 
-MainWindow::~MainWindow() { e_.SetView(nullptr); }
+MainWindow::~MainWindow() {
+  TakeEngineBack();
+  e_.SetView(nullptr);
+}
 
 void MainWindow::SetDialogs(FilterDialog* filter, ProgressWindow* progress, AboutBox* about, OptionsDialog* options,
                             BreakConfirmation* confirmation) {
@@ -148,16 +151,19 @@ void MainWindow::CreateControls() {
   layout->addWidget(CreateTopPanel());
   layout->addWidget(CreateResultsGroup(), 1);
 
+  // A Run's ticks run one after another on the worker; between two of them
+  // the window handles what came meanwhile (the timer fires as soon as the
+  // event loop has nothing else to do) and reads the engine.
   runTimer = new QTimer(this);
   runTimer->setObjectName("Timer1");
-  // A tick ends at its first converged chain, often well within a millisecond:
-  // the timer fires whenever the event loop has nothing else to do.
   runTimer->setInterval(0);
-  connect(runTimer, &QTimer::timeout, this, &MainWindow::RunTick);
+  runTimer->setSingleShot(true);
+  connect(runTimer, &QTimer::timeout, this, &MainWindow::StartTick);
+  connect(&worker_, &EngineWorker::finished, this, &MainWindow::WorkerFinished);
 
   // The status line and its own clock: a few times a second is enough for a
   // pace and a size, and it keeps going through a listing of the placements
-  // (whose events the engine lets through).
+  // (whose count the listing publishes as it goes).
   statusLine = new QLabel(this);
   statusLine->setObjectName("StatusLine");
   statusBar()->addWidget(statusLine, 1);
@@ -350,8 +356,8 @@ void MainWindow::Retranslate() {
   changeFilterButton->setText(tr("Change"));
   deleteSelectedButton->setText(tr("delete selected"));
   // Run and step show what a click does now: start or stop.
-  runButton->setText(e_.run.running ? tr("Stop") : tr("Run"));
-  stepButton->setText(e_.run.busy && !e_.run.running ? tr("stop") : tr("step"));
+  runButton->setText(work_ == Work::kRun ? tr("Stop") : tr("Run"));
+  stepButton->setText(work_ == Work::kStep ? tr("stop") : tr("step"));
   runButton->setToolTip(tr("Start drawing chains, or stop the Run (F5)"));
   stepButton->setToolTip(tr("Draw until one chain converges, once (F6)"));
   clearTaskButton->setText(tr("Clear Task"));
@@ -368,10 +374,14 @@ void MainWindow::Retranslate() {
   viewMenu->setTitle(tr("&View"));
   helpMenu->setTitle(tr("&Help"));
   aboutAction->setText(tr("&About"));
-  ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
-  ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  // The counters and the label are the worker's while it runs: its next
+  // return shows them in the new language.
+  if (!EngineInUse()) {
+    ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
+    ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+    ShowVariantsLabel(ToQ(e_.variants.label));
+  }
   ShowTaskCaption(ToQ(e_.grid.taskCaption));
-  ShowVariantsLabel(ToQ(e_.variants.label));
   ShowClearCaption(clearCaption_);
   keys_->RetranslateToolTips();
   RefreshStatus();
@@ -422,13 +432,18 @@ void MainWindow::ShowClearCaption(const QString& caption) {
 // New lines come on top: a view showing the top keeps showing the newest.
 // While a Run, a step or a search works, the lists show their newest lines only.
 void MainWindow::RefreshLists(bool emptied) {
-  const bool working = e_.run.IsBusy();
+  const bool working = work_ != Work::kNone;
   allModel_->Refresh(emptied, working);
   filteredModel_->Refresh(emptied, working);
 }
 
+// During a listing only its count is read, which the listing publishes; any
+// other line waits until the engine is free.
 void MainWindow::RefreshStatus() {
-  const QString line = runStatus_.Line(progressWindow_ && progressWindow_->isVisible());
+  const bool listing = e_.run.activity == qz::Activity::kListing;
+  statusDue_ = EngineInUse() && !listing;
+  if (statusDue_) return;
+  const QString line = runStatus_.Line(listing);
   if (statusLine->text() != line) statusLine->setText(line);
 }
 
@@ -486,11 +501,15 @@ void MainWindow::ShowFileError(const qz::IoError& error) { hooks_.showMessage(th
 // Shut-down
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A step, a variants build or a pattern search is under way: refused silently.
-  if (e_.run.busy) {
+  // A step is under way: refused silently.
+  if (work_ == Work::kStep) {
     event->ignore();
     return;
   }
+  // A Run's tick in hand stops, so that the settings are read from an engine
+  // at rest; after a cancelled close the Run goes on, or ends if the stopped
+  // tick ended it.
+  TakeEngineBack();
   // A failed write asks: write again, close without the settings, or stay.
   for (;;) {
     const qz::IoStatus written = qz::SaveSettings(e_, configBackup_);
@@ -503,6 +522,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (choice == SaveFailureChoice::kCloseWithoutSaving) break;
     if (choice == SaveFailureChoice::kCancel) {
       event->ignore();
+      if (work_ == Work::kRun) runTimer->start();
       return;
     }
   }
@@ -551,19 +571,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Menus
 
+// During a Run, Quit asks whether to stop it; a step holds the window.
 void MainWindow::Quit() {
-  if (!e_.run.IsBusy()) close();
+  if (work_ == Work::kStep) return;
+  if (work_ == Work::kRun && !AskToBreak()) return;
+  close();
 }
 
 void MainWindow::OpenTask() {
-  if (e_.run.IsBusy()) return;
+  if (Busy()) return;
   const QString path = AskPath(QFileDialog::AcceptOpen, QString(), "qzt", TaskFileFilters(true));
   if (path.isEmpty()) return;
   OpenTaskFile(path);
 }
 
 void MainWindow::OpenTaskFile(const QString& path) {
-  if (e_.run.IsBusy()) return;
+  if (Busy()) return;
   qz::Text line;
   qz::CutTail cut;
   const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line, qz::TaskSource::kRegularFile, &cut);
@@ -600,7 +623,7 @@ void MainWindow::OpenTaskFile(const QString& path) {
 }
 
 void MainWindow::SaveTask() {
-  if (e_.run.IsBusy()) return;
+  if (Busy()) return;
   const QString path = AskPath(QFileDialog::AcceptSave, tr("Save Task"), "qzt", TaskFileFilters(false));
   if (path.isEmpty()) return;
   const qz::IoStatus written = qz::WriteTaskFile(LocalPath(path), e_.task);
@@ -608,7 +631,7 @@ void MainWindow::SaveTask() {
 }
 
 void MainWindow::ShowOptions() {
-  if (e_.run.IsBusy() || !optionsDialog_) return;
+  if (Busy() || !optionsDialog_) return;
   const qz::OptionsSnapshot before = qz::TakeOptionsSnapshot(e_);
   optionsDialog_->exec();
   if (!qz::ApplyOptionsChange(e_, before)) return;
@@ -622,7 +645,7 @@ void MainWindow::ShowOptions() {
 }
 
 void MainWindow::ShowAbout() {
-  if (!e_.run.IsBusy() && aboutBox_) aboutBox_->exec();
+  if (!Busy() && aboutBox_) aboutBox_->exec();
 }
 
 // ---------------------------------------------------------------------------
@@ -641,7 +664,7 @@ void MainWindow::ChangeFilter() {
 void MainWindow::CardKeyClick(int index) { qz::CardKeyClick(e_, index); }
 
 void MainWindow::FollowTaskSelection() {
-  if (e_.run.running || e_.run.busy) return;
+  if (Busy()) return;
   deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
 }
 
@@ -667,32 +690,66 @@ void MainWindow::ClearTask() { qz::ClearTask(e_); }
 // ---------------------------------------------------------------------------
 // Run and step
 
-// The engine ends a Run itself when nothing can be drawn (a failed variants
-// build); the window then follows as after "Stop".
-void MainWindow::RunTick() {
-  qz::TimerTick(e_);
-  if (e_.run.inTick) return;
-  if (stopPending_ || !e_.run.running) StopRunning();
+// A Run's next tick, on the worker.
+void MainWindow::StartTick() {
+  if (work_ == Work::kRun) worker_.Start([this] { qz::TimerTick(e_); });
+}
+
+// The engine is the window's again: what waited for it is shown, then the
+// step ends, or the Run goes on with its next tick, or ends (a confirmed
+// stop, or the engine ended it: nothing could be drawn, a log failed).
+void MainWindow::WorkerFinished() {
+  const bool stopped = e_.run.activity == qz::Activity::kStopping;
+  e_.run.activity = qz::Activity::kIdle;
+  view_.EngineFree();
+  if (statusDue_) RefreshStatus();
+  emit engineFree();
+  if (work_ == Work::kStep) {
+    EndStep();
+  } else if (work_ == Work::kRun) {
+    if (stopped || !e_.run.running)
+      StopRunning();
+    else
+      runTimer->start();
+  }
 }
 
 void MainWindow::RunOrStop() {
-  if (e_.run.searching) {
-    const bool yes = breakConfirmation_ && breakConfirmation_->Ask();
-    e_.run.AnswerSearchBreak(yes);
-    if (yes && e_.run.running) stopPending_ = true;  // the search ends with the result in hand
-    return;
-  }
-  if (!e_.run.running) {
+  if (work_ == Work::kNone)
     StartRunning();
-  } else if (e_.run.inTick) {
-    // Inside a variants build: the tick finishes with its logs open, then the
-    // Run stops. Inside a deep shuffle the tick ends at its next slice.
-    stopPending_ = true;
+  else if (work_ == Work::kRun)
+    StopWork();
+}
+
+bool MainWindow::AskToBreak() { return breakConfirmation_ && breakConfirmation_->Ask(); }
+
+// "Stop" or "stop": the call in hand stops at its next look, after a yes
+// when it lists the placements or searches; between two ticks the Run stops
+// at once.
+void MainWindow::StopWork() {
+  if (worker_.busy()) {
+    const qz::Activity now = e_.run.activity;
+    if (now == qz::Activity::kStopping) return;
+    if ((now == qz::Activity::kListing || now == qz::Activity::kSearching) && !AskToBreak()) return;
+  }
+  // The confirmation's own event loop may have seen the call return.
+  if (worker_.busy()) {
+    qz::RequestStop(e_);
     runButton->setEnabled(false);
-    qz::EndTickEarly(e_);
-  } else {
+    stepButton->setEnabled(false);
+  } else if (work_ == Work::kRun) {
     StopRunning();
   }
+}
+
+// The window closing: the call in hand stops, and the engine is taken back
+// without waiting for the event loop.
+void MainWindow::TakeEngineBack() {
+  if (!worker_.busy()) return;
+  qz::RequestStop(e_);
+  worker_.Collect();
+  e_.run.activity = qz::Activity::kIdle;
+  view_.EngineFree();
 }
 
 // The results database in use is none of the files a Run writes: SQLite and
@@ -719,13 +776,15 @@ void MainWindow::StartRunning() {
     SetListMenus(true);
     return;
   }
+  work_ = Work::kRun;
+  SetIdleMenus(false);
   runButton->setText(tr("Stop"));
   runStatus_.Started();
-  runTimer->start();
+  StartTick();
 }
 
 void MainWindow::StopRunning() {
-  stopPending_ = false;
+  work_ = Work::kNone;
   runTimer->stop();
   runButton->setText(tr("Run"));
   qz::StopRun(e_);
@@ -733,33 +792,41 @@ void MainWindow::StopRunning() {
   RefreshStatus();
   RestoreControls();
   SetListMenus(true);
+  SetIdleMenus(true);
   runButton->setEnabled(true);
   view_.Flush();
 }
 
 void MainWindow::StepOrStop() {
-  if (e_.run.searching) {
-    e_.run.AnswerSearchBreak(breakConfirmation_ && breakConfirmation_->Ask());
+  if (work_ == Work::kStep) {
+    StopWork();
     return;
   }
-  // "stop" pressed inside the step's own tick: a variants build runs on to its
-  // end, a deep shuffle gives up at its next slice.
-  if (e_.run.busy || e_.run.running) {
-    if (e_.run.busy) qz::EndTickEarly(e_);
-    return;
-  }
-  if (!RunFilesAreOwn()) return;
+  if (work_ != Work::kNone || !RunFilesAreOwn()) return;
   DisableControls();
   SetListMenus(false);
+  SetIdleMenus(false);
   stepButton->setEnabled(true);
   stepButton->setText(tr("stop"));
   runButton->setEnabled(false);
-  qz::Step(e_);
+  work_ = Work::kStep;
+  worker_.Start([this] { qz::Step(e_); });
+}
+
+void MainWindow::EndStep() {
+  work_ = Work::kNone;
   stepButton->setText(tr("step"));
   RestoreControls();
   SetListMenus(true);
+  SetIdleMenus(true);
   runButton->setEnabled(true);
   view_.Flush();
+}
+
+// The menu commands that cannot act during a Run or a step are off.
+void MainWindow::SetIdleMenus(bool on) {
+  for (QAction* action : {openAction, saveAction, optionsAction}) action->setEnabled(on);
+  if (auto* database = findChild<ResultsDatabase*>("ResultsDatabase")) database->SetIdle(on);
 }
 
 void MainWindow::DisableControls() {
@@ -797,7 +864,7 @@ void MainWindow::ClearResults() {
 }
 
 void MainWindow::ListMouseMove(qz::ListMark list, QPoint pos) {
-  if (e_.run.IsBusy()) return;
+  if (Busy()) return;
   const QListView* view = ListOf(list);
   if (view->model()->rowCount() == 0) {
     saveResultAction->setEnabled(false);
@@ -809,7 +876,7 @@ void MainWindow::ListMouseMove(qz::ListMark list, QPoint pos) {
 }
 
 bool MainWindow::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
-  if (e_.run.IsBusy() || event->button() != Qt::RightButton) return false;
+  if (Busy() || event->button() != Qt::RightButton) return false;
   const QPoint pos = event->position().toPoint();
   ListMouseMove(list, pos);  // the pointer got here, whether or not a move was seen
   const QModelIndex index = ListOf(list)->indexAt(pos);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine_worker.h"
 #include "results.h"
 #include "run_status.h"
 #include "window_hooks.h"
@@ -68,6 +69,10 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void SyncTask() override;
   void SyncGrid() override;
   void SyncSettings() override;
+  bool EngineInUse() const override { return worker_.busy(); }
+  // A Run or a step is on, or an engine call runs on the worker: the menu
+  // commands and the lists' mouse do nothing.
+  bool Busy() const { return work_ != Work::kNone || worker_.busy(); }
   // Shows at once what the display clock would show later.
   void FlushDisplay() { view_.Flush(); }
   // Loads the task of a task file, a saved result or a log, as File > Open
@@ -86,6 +91,11 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   QListView* FilteredResultsList() const { return filteredList; }
   // The modal questions, as the windows docked to this one ask them too.
   const WindowHooks& Hooks() const { return hooks_; }
+
+ signals:
+  // An engine call on the worker returned: the views that read the engine
+  // and found it in use read it now.
+  void engineFree();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -114,7 +124,13 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void ClearTask();
   void ClearResults();
   void CardKeyClick(int index);
-  void RunTick();
+  void StartTick();
+  void WorkerFinished();
+  void StopWork();
+  bool AskToBreak();
+  void EndStep();
+  void TakeEngineBack();
+  void SetIdleMenus(bool on);
   void FollowTaskSelection();
   void ListMouseMove(qz::ListMark list, QPoint pos);
   bool ListMouseUp(qz::ListMark list, QMouseEvent* event);
@@ -189,9 +205,14 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   std::vector<std::pair<QWidget*, bool>> frozen_;  // controls disabled for a run, with their state
   bool listMenus_ = true;
   RunStatus runStatus_{e_};
-  bool stopPending_ = false;  // "Stop" came inside a tick: stop when it ends
-  QString clearCaption_;      // as the engine gives it, in English
+  // What the window has started: a Run (its ticks one after another on the
+  // worker) or a step. What the engine is doing within it is e_.run.activity.
+  enum class Work { kNone, kRun, kStep };
+  Work work_ = Work::kNone;
+  bool statusDue_ = false;  // the status clock struck while the engine was in use
+  QString clearCaption_;    // as the engine gives it, in English
   std::optional<uint64_t> seed_;
   QPointer<QWidget> focusOnReturn_;  // takes the focus at the next activation instead of the task field
   std::string configBackup_;         // qzc.cfg was not read: the name it is kept under at close
+  EngineWorker worker_;              // destroyed first: it waits for the call in hand
 };

@@ -48,8 +48,8 @@ void ProgressWindow::changeEvent(QEvent* event) {
 
 int ProgressWindow::Scaled(int64_t value) const { return int((value - minimum_) >> shift_); }
 
+// Every build starts unbroken: the build itself clears the request.
 void ProgressWindow::Start(int64_t minimum, int64_t maximum) {
-  e_.run.AnswerBreak(false);
   minimum_ = minimum;
   shift_ = 0;
   while (((maximum - minimum) >> shift_) > INT_MAX) ++shift_;

@@ -27,6 +27,7 @@ QModelIndex ResultListModel::index(int row, int column, const QModelIndex& paren
 // no lines; the few the list holds again are shown until the reset.
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (tail_) return tailLines_.value(index.row());
   const int64_t line = LineOfRow(index.row());
   if (line < 0) return QString();
   return ToQ(list_.line(line));
@@ -47,6 +48,9 @@ void ResultListModel::Refresh(bool emptied, bool tail) {
     tail_ = tail;
     shownSize_ = live;
     rows_ = shown;
+    tailLines_.clear();
+    if (tail_)
+      for (int row = 0; row < rows_; ++row) tailLines_ << ToQ(list_.line(row));
     endResetModel();
   } else if (live > shownSize_) {
     beginInsertRows(QModelIndex(), 0, shown - rows_ - 1);

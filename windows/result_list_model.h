@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <cstdint>
 
@@ -27,7 +28,8 @@ class ResultListModel : public QAbstractListModel {
   // newest kTailRows lines are shown: a list view lays out every row again
   // after each change, which a Run adding thousands of lines a second must not
   // pay for a long list; the whole list comes back with the first refresh
-  // without `tail`.
+  // without `tail`. Meanwhile the tail's lines are shown from a copy taken
+  // here: the engine may be filing on its worker when the view paints.
   void Refresh(bool emptied, bool tail);
   // The index in the list of the line shown at `row`; -1 when none is.
   int64_t LineOfRow(int row) const;
@@ -39,6 +41,7 @@ class ResultListModel : public QAbstractListModel {
   int rows_ = 0;
   int64_t shownSize_ = 0;  // the list's size at the last refresh
   bool tail_ = false;
+  QStringList tailLines_;  // the rows' text while `tail_`
 };
 
 // Every result line is one row of the same height (13 pixels) and wide enough

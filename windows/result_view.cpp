@@ -131,6 +131,10 @@ ResultView::ResultView(qz::Engine& engine, MainWindow& main, WindowHooks hooks)
     if (visible && isFloating() && !placed_) QTimer::singleShot(0, this, &ResultView::PlaceBesideMain);
   });
 
+  // A pick made while the engine was in use is drawn once it is free.
+  connect(&main, &MainWindow::engineFree, this, [this] {
+    if (stale_ && isVisible()) Rebuild();
+  });
   Watch(main.AllResultsList());
   Watch(main.FilteredResultsList());
 
@@ -194,6 +198,7 @@ void ResultView::SelectionMoved(QAbstractItemView* list) {
 }
 
 void ResultView::Rebuild() {
+  if (main_.EngineInUse()) return;  // stays stale
   stale_ = false;
   if (!source_) return;
   const auto* model = qobject_cast<const ResultListModel*>(source_->model());

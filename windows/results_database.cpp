@@ -62,6 +62,9 @@ ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowH
 
   commitClock.setInterval(1000);
   connect(&commitClock, &QTimer::timeout, this, &ResultsDatabase::ClockTick);
+  connect(&window, &MainWindow::engineFree, this, [this] {
+    if (commitDue_) ClockTick();
+  });
 
   // A file that cannot be opened now is said so; the choice is kept for the
   // next start.
@@ -136,8 +139,13 @@ bool ResultsDatabase::Choose(const QString& path) {
   return true;
 }
 
+void ResultsDatabase::SetIdle(bool idle) {
+  idle_ = idle;
+  SyncActions();
+}
+
 void ResultsDatabase::ChooseClick() {
-  if (e_.run.IsBusy()) return;
+  if (window_.Busy()) return;
   QFileDialog dialog(&window_, tr("Results database"), path_.isEmpty() ? QString(".") : path_);
   dialog.setObjectName("DatabaseDialog1");
   // An existing database is added to; a new name creates one.
@@ -150,12 +158,15 @@ void ResultsDatabase::ChooseClick() {
 }
 
 void ResultsDatabase::NoneClick() {
-  if (e_.run.IsBusy()) return;
+  if (window_.Busy()) return;
   Choose(QString());
 }
 
 void ResultsDatabase::ClockTick() {
   if (!store_ || !store_->isOpen()) return;
+  // The filing is the worker's while it runs: the clock's work waits for it.
+  commitDue_ = window_.EngineInUse();
+  if (commitDue_) return;
   // The run's row is closed once the Run or step is over: the next one
   // begins a row of its own with the settings and task it runs with.
   // The row's ticks: from its first tick to the last one drawn, so that the
@@ -198,7 +209,8 @@ bool ResultsDatabase::eventFilter(QObject* watched, QEvent* event) {
 void ResultsDatabase::SyncActions() {
   chooseAction->setText(path_.isEmpty() ? tr("Results &database...")
                                         : tr("Results &database (%1)...").arg(QFileInfo(path_).fileName()));
-  noneAction->setEnabled(!path_.isEmpty());
+  chooseAction->setEnabled(idle_);
+  noneAction->setEnabled(idle_ && !path_.isEmpty());
   statusLabel->setText(path_.isEmpty() ? QString() : tr("Database: %1").arg(QDir::toNativeSeparators(path_)));
   statusLabel->setVisible(!path_.isEmpty());
 }

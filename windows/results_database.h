@@ -41,6 +41,8 @@ class ResultsDatabase : public QObject {
   static constexpr const char* kSettingsKey = "resultsDatabase/byFolder";
   // The database remembered for the working folder; empty when none.
   static QString Remembered();
+  // Off during a Run or a step: the commands cannot act then.
+  void SetIdle(bool idle);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,4 +72,6 @@ class ResultsDatabase : public QObject {
   // Commits the results of a Run about every second and closes the run's row
   // once the Run or step is over.
   QTimer commitClock;
+  bool commitDue_ = false;  // the clock struck while the engine was in use
+  bool idle_ = true;
 };

@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "dock_placement.h"
 #include "engine.h"
@@ -159,8 +160,14 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
 
   // The display clock: redrawn only while shown, and only when results came.
   refreshTimer_.setInterval(kRefreshMs);
+  // The counts are the filing's, which is the worker's while it runs: a
+  // redraw that falls then waits for the engine to be free.
   connect(&refreshTimer_, &QTimer::timeout, this, [this] {
-    if (isVisible() && stats().results != shownResults_) Refresh();
+    refreshDue_ = main_.EngineInUse();
+    if (!refreshDue_ && isVisible() && stats().results != shownResults_) Refresh();
+  });
+  connect(&main, &MainWindow::engineFree, this, [this] {
+    if (std::exchange(refreshDue_, false) && isVisible() && stats().results != shownResults_) Refresh();
   });
   refreshTimer_.start();
 

@@ -1,6 +1,8 @@
 #include "window_view.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <utility>
 
 #include "engine.h"
 #include "progress_window.h"
@@ -34,17 +36,34 @@ WindowView::WindowView(qz::Engine& engine, MainWindowDisplay& display, QWidget& 
   connect(&displayTimer_, &QTimer::timeout, this, [this] { Show(); });
 }
 
+void WindowView::Post(std::function<void()> show) {
+  if (QThread::currentThread() == thread())
+    show();
+  else
+    QMetaObject::invokeMethod(this, std::move(show), Qt::QueuedConnection);
+}
+
 void WindowView::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   displayTimer_.start(kDisplayMs);
 }
 
+// Noted on the engine's thread, shown on the window's: one queued call at a
+// time however many results come meanwhile, an emptying never lost.
+void WindowView::NoteChange(bool emptied) {
+  if (emptied) pendingEmptied_ = true;
+  if (posted_.exchange(true)) return;
+  Post([this] {
+    posted_ = false;
+    if (pendingEmptied_.exchange(false)) emptied_ = true;
+    MarkDirty();
+  });
+}
+
 // Both lists are emptied together, and with them the counters: a list that
 // shrank, or counters back at zero, mean the views must start over.
-void WindowView::NoteEmptied() {
-  if (e_.run.RN == 0 && e_.run.CN == 0) emptied_ = true;
-}
+bool WindowView::CountersZero() const { return e_.run.RN == 0 && e_.run.CN == 0; }
 
 void WindowView::Flush() { Show(); }
 
@@ -52,6 +71,11 @@ void WindowView::Flush() { Show(); }
 // is now, so that the counters always agree with the lists under them.
 void WindowView::Show() {
   displayTimer_.stop();
+  if (display_.EngineInUse()) {
+    showDue_ = true;
+    return;
+  }
+  showDue_ = false;
   dirty_ = false;
   // Both captions every time: a caption set to its own text costs nothing.
   display_.ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
@@ -61,60 +85,84 @@ void WindowView::Show() {
   display_.RefreshLists(emptied);
 }
 
-void WindowView::ResultsCaptionChanged(const qz::Text& /*caption*/) {
-  NoteEmptied();
-  MarkDirty();
+void WindowView::EngineFree() {
+  if (std::exchange(syncTaskDue_, false)) display_.SyncTask();
+  if (std::exchange(syncGridDue_, false)) display_.SyncGrid();
+  if (std::exchange(syncSettingsDue_, false)) display_.SyncSettings();
+  if (showDue_) Show();
 }
 
-void WindowView::FilteredCaptionChanged(const qz::Text& /*caption*/) {
-  NoteEmptied();
-  MarkDirty();
+void WindowView::ResultsCaptionChanged(const qz::Text& /*caption*/) { NoteChange(CountersZero()); }
+
+void WindowView::FilteredCaptionChanged(const qz::Text& /*caption*/) { NoteChange(CountersZero()); }
+
+void WindowView::TaskCaptionChanged(const qz::Text& caption) {
+  Post([this, text = ToQ(caption)] { display_.ShowTaskCaption(text); });
 }
 
-void WindowView::TaskCaptionChanged(const qz::Text& caption) { display_.ShowTaskCaption(ToQ(caption)); }
-
-void WindowView::VariantsLabelChanged(const qz::Text& label) { display_.ShowVariantsLabel(ToQ(label)); }
+void WindowView::VariantsLabelChanged(const qz::Text& label) {
+  Post([this, text = ToQ(label)] { display_.ShowVariantsLabel(text); });
+}
 
 void WindowView::ResultListsChanged() {
   const int64_t all = e_.allResults.size(), filtered = e_.filteredResults.size();
-  if (all < seenAll_ || filtered < seenFiltered_) emptied_ = true;
+  const bool shrank = all < seenAll_ || filtered < seenFiltered_;
   seenAll_ = all;
   seenFiltered_ = filtered;
-  NoteEmptied();
-  MarkDirty();
+  NoteChange(shrank || CountersZero());
 }
 
-void WindowView::TaskChanged() { display_.SyncTask(); }
+// The task, the grid and the settings are read from the engine: at once when
+// it is free, else when the call in hand has returned.
+void WindowView::TaskChanged() {
+  Post([this] {
+    syncTaskDue_ = true;
+    if (!display_.EngineInUse()) EngineFree();
+  });
+}
 
-void WindowView::GridChanged() { display_.SyncGrid(); }
+void WindowView::GridChanged() {
+  Post([this] {
+    syncGridDue_ = true;
+    if (!display_.EngineInUse()) EngineFree();
+  });
+}
 
-void WindowView::SettingsChanged() { display_.SyncSettings(); }
+void WindowView::SettingsChanged() {
+  Post([this] {
+    syncSettingsDue_ = true;
+    if (!display_.EngineInUse()) EngineFree();
+  });
+}
 
 void WindowView::ProgressStarted(int64_t minimum, int64_t maximum) {
-  if (progress_) progress_->Start(minimum, maximum);
+  Post([this, minimum, maximum] {
+    if (progress_) progress_->Start(minimum, maximum);
+  });
 }
 
 void WindowView::ProgressMoved(int64_t position) {
-  if (progress_) progress_->Move(position);
+  Post([this, position] {
+    if (progress_) progress_->Move(position);
+  });
 }
 
 void WindowView::ProgressFinished() {
-  if (progress_) progress_->Finish();
+  Post([this] {
+    if (progress_) progress_->Finish();
+  });
 }
 
-// The engine calls this after every small piece of a long operation; handing
-// events over costs far more than the piece, so it happens on a clock.
-void WindowView::DeliverPendingEvents() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastDelivery_ < std::chrono::milliseconds(kDeliverMs)) return;
-  QCoreApplication::processEvents();
-  lastDelivery_ = std::chrono::steady_clock::now();
+void WindowView::FileError(const qz::IoError& error) {
+  Post([this, error] { hooks_.showMessage(&messageParent_, FileErrorText(error)); });
 }
-
-void WindowView::FileError(const qz::IoError& error) { hooks_.showMessage(&messageParent_, FileErrorText(error)); }
 
 void WindowView::LogMended(const qz::LogMend& mend) {
-  hooks_.showMessage(&messageParent_, QString::fromLocal8Bit(qz::DescribeLogMend(mend).c_str()) + ".");
+  Post([this, text = QString::fromLocal8Bit(qz::DescribeLogMend(mend).c_str()) + "."] {
+    hooks_.showMessage(&messageParent_, text);
+  });
 }
 
-void WindowView::Message(const qz::Text& text) { hooks_.showMessage(&messageParent_, ToQ(text)); }
+void WindowView::Message(const qz::Text& text) {
+  Post([this, shown = ToQ(text)] { hooks_.showMessage(&messageParent_, shown); });
+}

@@ -1,13 +1,17 @@
-// The windows' side of the engine's view: captions, lists, progress, events
-// and errors. Changes that come once per result or per tick are only noted
-// here and shown on the display clock (Flush), so a Run is not slowed by
-// painting; rare changes are shown at once.
+// The windows' side of the engine's view: captions, lists, progress and
+// errors. Changes that come once per result or per tick are only noted here
+// and shown on the display clock (Flush), so a Run is not slowed by painting;
+// rare changes are shown at once. The engine may call it on the worker that
+// runs its long calls: what the call says is taken by value there and shown
+// on the window's thread, and what must be read from the engine waits until
+// the engine is free again.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
-#include <chrono>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "view.h"
 #include "window_hooks.h"
@@ -34,6 +38,8 @@ class MainWindowDisplay {
   virtual void SyncTask() = 0;
   virtual void SyncGrid() = 0;
   virtual void SyncSettings() = 0;
+  // A call of the engine runs on the worker: nothing may read the engine.
+  virtual bool EngineInUse() const = 0;
 
  protected:
   ~MainWindowDisplay() = default;
@@ -50,6 +56,9 @@ class WindowView : public QObject, public qz::EngineView {
   // Shows what was noted since the last flush.
   void Flush();
   bool dirty() const { return dirty_; }
+  // The engine is free again: what the display clock could not show while
+  // it was in use is shown now.
+  void EngineFree();
 
   // qz::EngineView
   void ResultsCaptionChanged(const qz::Text& caption) override;
@@ -63,7 +72,6 @@ class WindowView : public QObject, public qz::EngineView {
   void ProgressStarted(int64_t minimum, int64_t maximum) override;
   void ProgressMoved(int64_t position) override;
   void ProgressFinished() override;
-  void DeliverPendingEvents() override;
   void FileError(const qz::IoError& error) override;
   void LogMended(const qz::LogMend& mend) override;
   void Message(const qz::Text& text) override;
@@ -71,12 +79,14 @@ class WindowView : public QObject, public qz::EngineView {
   // How often a running list is redrawn, with the captions over it: a new
   // caption repaints its whole group box, which costs more than the rows.
   static constexpr int kDisplayMs = 100;
-  static constexpr int kDeliverMs = 15;  // how often a long operation lets events through
 
  private:
   void MarkDirty();
   void Show();
-  void NoteEmptied();
+  void NoteChange(bool emptied);
+  bool CountersZero() const;
+  // Runs `show` on the window's thread: at once there, queued from the worker.
+  void Post(std::function<void()> show);
 
   qz::Engine& e_;
   MainWindowDisplay& display_;
@@ -86,6 +96,10 @@ class WindowView : public QObject, public qz::EngineView {
   QTimer displayTimer_;
   bool dirty_ = false;
   bool emptied_ = false;
+  bool showDue_ = false;  // the display clock struck while the engine was in use
+  bool syncTaskDue_ = false, syncGridDue_ = false, syncSettingsDue_ = false;
+  // Read and written by whichever thread has the engine.
   int64_t seenAll_ = 0, seenFiltered_ = 0;
-  std::chrono::steady_clock::time_point lastDelivery_{};
+  std::atomic<bool> posted_{false};
+  std::atomic<bool> pendingEmptied_{false};
 };

@@ -130,7 +130,7 @@ Totals StopRules::totals() const {
   return t;
 }
 
-void BatchView::DeliverPendingEvents() {
+void BatchView::WorkProgressed() {
   DropResultLists(e_);
   const int64_t inSearch = e_.run.searching ? e_.search.results : 0;
   if (e_.run.searching) {

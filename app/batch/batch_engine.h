@@ -50,15 +50,15 @@ class StopRules {
   uint64_t seed_ = 0;
 };
 
-// The engine's window interface in a batch run: events delivered inside the
-// build, a deep shuffle or the search check the stop rules (an urgent stop
+// The engine's window interface in a batch run: each step of the build, of a
+// deep shuffle or of the search checks the stop rules (an urgent stop
 // ends the tick in hand as the window's Stop does); the result lists are dropped as
 // soon as a result is filed (the logs are the output), which keeps memory
 // bounded while RN, filteredCount and the threshold clearing stay exact.
 class BatchView : public EngineView {
  public:
   BatchView(Engine& e, StopRules& rules) : e_(e), rules_(rules) {}
-  void DeliverPendingEvents() override;
+  void WorkProgressed() override;
   void FileError(const IoError& error) override;
   void LogMended(const LogMend& mend) override;
   void Message(const Text& text) override;

@@ -188,6 +188,7 @@ void WindowRunBench::runInTheWindowAgainstTheEngineAlone() {
     QTest::mouseClick(run, Qt::LeftButton);
     Spin(kTurnMs);
     QTest::mouseClick(run, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!counted.forms.mainWindow->Busy(), 30000);
     window.Add(windowClocks);
     window.tries += counter.tries - tries;
     window.ticks += counter.ticks - ticks;
@@ -226,6 +227,7 @@ void WindowRunBench::workersAgainstOneEngineAndTheBatchRunner() {
       QTest::mouseClick(run, Qt::LeftButton);
       Spin(kLongTurnMs);
       QTest::mouseClick(run, Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(!counted.forms.mainWindow->Busy(), 30000);
       window[threads - 1].wall += double(clock.nsecsElapsed()) / 1e9;
       window[threads - 1].tries += counter.tries - tries;
 
@@ -272,6 +274,7 @@ void WindowRunBench::screenshotAfterAShortRun() {
   forms.mainWindow->FlushDisplay();
   const bool saved = forms.mainWindow->grab().save(QString::fromLocal8Bit(shot));
   QTest::mouseClick(run, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!forms.mainWindow->Busy(), 30000);
   QVERIFY(saved);
 }
 
@@ -284,15 +287,20 @@ void WindowRunBench::stopTakesEffectPromptly() {
   std::vector<double> delays;
   QElapsedTimer clock;
   bool stopped = false;
-  connect(run, &QPushButton::clicked, this, [&] {
-    if (e.run.running) return;  // the window's own handler ran first
+  // The Run has stopped once the window is idle: the tick in hand returned.
+  QTimer poll;
+  poll.setInterval(0);
+  connect(&poll, &QTimer::timeout, this, [&] {
+    if (stopped || !clock.isValid() || forms.mainWindow->Busy()) return;
     stopped = true;
     delays.push_back(double(clock.nsecsElapsed()) / 1e6);
   });
+  poll.start();
   for (int i = 0; i < 20; ++i) {
     QTest::mouseClick(run, Qt::LeftButton);
     QVERIFY(e.run.running);
     Spin(100);
+    clock.invalidate();
     stopped = false;
     clock.start();
     PostClick(run);

@@ -1,4 +1,4 @@
-// Shuffles deep enough to take seconds let the window's events through between
+// Shuffles deep enough to take seconds look at the stop requests between
 // slices and give up when the tick is ended; the pattern search's long dead
 // ends do the same.
 #include <gtest/gtest.h>
@@ -28,15 +28,15 @@ using test::TempDir;
 
 class SliceView : public EngineView {
  public:
-  int deliveries = 0;
-  std::function<void(int)> onDeliver;  // with the number of this delivery
-  void DeliverPendingEvents() override {
-    ++deliveries;
-    if (onDeliver) onDeliver(deliveries);
+  int looks = 0;
+  std::function<void(int)> onProgress;  // with the number of this look
+  void WorkProgressed() override {
+    ++looks;
+    if (onProgress) onProgress(looks);
   }
 };
 
-// Three slices and a few transpositions: two deliveries in every try.
+// Three slices and a few transpositions: two looks in every try.
 constexpr int32_t kDeep = 2 * kShuffleSlice + 5;
 
 struct TryEngine {
@@ -50,7 +50,7 @@ struct TryEngine {
     EXPECT_FALSE(ParseTask(e, R("6п 7? ?б ** ")));
     for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = 3 * k;
     e.triedChain = e.preparedChain;
-    view.onDeliver = [this, endAt](int n) {
+    view.onProgress = [this, endAt](int n) {
       if (n == endAt) e.run.endTick = true;
     };
   }
@@ -62,7 +62,7 @@ struct TryEngine {
 TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
   // With this seed the third try converges.
   struct Case {
-    int endAt;  // delivery that ends the tick; 0 never
+    int endAt;  // look that ends the tick; 0 never
     int tries;
     bool converged;
   };
@@ -78,8 +78,8 @@ TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
     if (tries > 0) {
       EXPECT_EQ(Converged(fast.e), c.converged);
     }
-    EXPECT_EQ(fast.view.deliveries, plain.view.deliveries);
-    EXPECT_EQ(fast.view.deliveries, c.converged ? 2 * tries : c.endAt);
+    EXPECT_EQ(fast.view.looks, plain.view.looks);
+    EXPECT_EQ(fast.view.looks, c.converged ? 2 * tries : c.endAt);
     EXPECT_EQ(ChainCards(fast.e.triedChain), ChainCards(plain.e.triedChain));
     EXPECT_EQ(fast.e.foldCopy.last, plain.e.foldCopy.last);
     EXPECT_EQ(fast.e.random(1u << 30), plain.e.random(1u << 30));
@@ -93,7 +93,7 @@ TEST(DeepShuffle, NormalDepthsLetNoEventsThrough) {
     t.e.settings.shuffleDepth = depth;
     EXPECT_EQ(RunTries(t.e, 3), 3);
     Shuffle(t.e, t.e.triedChain);
-    EXPECT_EQ(t.view.deliveries, 0) << depth;
+    EXPECT_EQ(t.view.looks, 0) << depth;
   }
 }
 
@@ -129,12 +129,12 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
 
   StartRun(f.e);
   ASSERT_TRUE(f.e.allLog.isOpen());
-  f.view.onDeliver = [&](int n) {
+  f.view.onProgress = [&](int n) {
     EXPECT_TRUE(f.e.run.inTick);
     if (n == 3) StopRun(f.e);
   };
   const TickOutcome outcome = RunGeneratorTick(f.e);
-  EXPECT_EQ(f.view.deliveries, 3);
+  EXPECT_EQ(f.view.looks, 3);
   EXPECT_EQ(outcome.tries, 0);
   EXPECT_FALSE(outcome.converged);
   EXPECT_EQ(f.e.run.CN, 0);
@@ -152,8 +152,8 @@ TEST(DeepShuffle, EndTickEarlyLastsOneTick) {
   EndTickEarly(f.e);  // outside a tick: nothing
   EXPECT_FALSE(f.e.run.endTick);
   for (const int endAt : {5, 3}) {
-    f.view.deliveries = 0;
-    f.view.onDeliver = [&](int n) {
+    f.view.looks = 0;
+    f.view.onProgress = [&](int n) {
       if (n == endAt) EndTickEarly(f.e);
     };
     const TickOutcome outcome = RunGeneratorTick(f.e);
@@ -182,13 +182,13 @@ TEST(DeepShuffle, DeadEndsOfThePatternSearchLetEventsThroughAndCanBeBroken) {
   DeadEnds all;
   int level = 0;
   EXPECT_FALSE(NextAssignment(all.e, 1, level));
-  EXPECT_GT(all.view.deliveries, 2);
+  EXPECT_GT(all.view.looks, 2);
 
   DeadEnds broken;
-  broken.view.onDeliver = [&](int) { broken.e.run.abortSearch = true; };
+  broken.view.onProgress = [&](int) { broken.e.run.abortSearch = true; };
   level = 0;
   EXPECT_FALSE(NextAssignment(broken.e, 1, level));
-  EXPECT_EQ(broken.view.deliveries, 1);
+  EXPECT_EQ(broken.view.looks, 1);
 }
 
 }  // namespace

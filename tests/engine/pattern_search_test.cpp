@@ -28,9 +28,9 @@ enum Suit { kS = 1, kD, kC, kH };
 
 class CallbackView : public EngineView {
  public:
-  std::function<void()> onDeliver;
-  void DeliverPendingEvents() override {
-    if (onDeliver) onDeliver();
+  std::function<void()> onProgress;
+  void WorkProgressed() override {
+    if (onProgress) onProgress();
   }
 };
 
@@ -411,9 +411,9 @@ TEST(RunPatternSearchTest, ColumnThatNoRankServesGivesNoResult) {
 TEST(RunPatternSearchTest, BreakAfterTheThirdResultKeepsThree) {
   SearchFixture f;
   CallbackView view;
-  int deliveries = 0;
-  view.onDeliver = [&] {
-    if (++deliveries == 3) f.e.run.abortSearch = true;
+  int looks = 0;
+  view.onProgress = [&] {
+    if (++looks == 3) f.e.run.abortSearch = true;
   };
   f.e.SetView(&view);
   f.e.settings.smPattern[0][kQ - 1] = 1;
@@ -431,12 +431,12 @@ TEST(RunPatternSearchTest, FlushesTheLogsWhileItRuns) {
   f.e.paths = Paths::In(dir.path().string());
   f.e.settings.autosaveAll = 1;
   CallbackView view;
-  int deliveries = 0;
+  int looks = 0;
   uintmax_t sizeAtSecond = 0;
-  view.onDeliver = [&] {
-    ++deliveries;
-    if (deliveries == 1) std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    if (deliveries == 2) {
+  view.onProgress = [&] {
+    ++looks;
+    if (looks == 1) std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    if (looks == 2) {
       sizeAtSecond = std::filesystem::file_size(f.e.paths.allLog);
       f.e.run.abortSearch = true;
     }

@@ -44,8 +44,8 @@ void Shuffle(Engine& e, Chain& chain) {
       }
       done += slice;
       if (done == depth) break;
-      e.view->DeliverPendingEvents();
-      if (e.run.endTick) return;
+      e.view->WorkProgressed();
+      if (e.run.TickEnded()) return;
     }
   for (int i = 0; i <= chain.last && i < kMaxCards; ++i) {
     chain.foldCount[i] = 0;
@@ -107,7 +107,7 @@ int ReferenceTries(Engine& e, int maxTries) {
   while (tries < maxTries) {
     if (deep) before = e.triedChain;
     Shuffle(e, e.triedChain);
-    if (deep && e.run.endTick) {
+    if (deep && e.run.TickEnded()) {
       e.triedChain = before;
       FoldTest(e);
       break;

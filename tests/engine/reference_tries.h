@@ -14,7 +14,7 @@ struct Engine;
 namespace qz::test {
 
 // `depth` transpositions of two positions drawn one after the other, in
-// slices of kShuffleSlice with the view's events let through between them (a
+// slices of kShuffleSlice with the tick's stop requests looked at between them (a
 // tick ended meanwhile stops the shuffle half done); the marks and the trace
 // cleared.
 void Shuffle(Engine& e, Chain& chain);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine.h"
@@ -27,14 +29,14 @@ using test::TempDir;
 
 class TickView : public EngineView {
  public:
-  std::function<void()> onDeliver;
+  std::function<void()> onProgress;
   std::function<void()> onProgressStarted;
   std::vector<Text> captions;
   std::vector<IoError> fileErrors;
 
   void ResultsCaptionChanged(const Text& t) override { captions.push_back(t); }
-  void DeliverPendingEvents() override {
-    if (onDeliver) onDeliver();
+  void WorkProgressed() override {
+    if (onProgress) onProgress();
   }
   void ProgressStarted(int64_t, int64_t) override {
     if (onProgressStarted) onProgressStarted();
@@ -238,7 +240,7 @@ TEST(StepTest, LogsHoldTheResultAndAreClosedAfterwards) {
 TEST(StepTest, StepInsideABuildIsRefused) {
   RunFixture f(R("** 6п ** "));
   int nested = 0;
-  f.view.onDeliver = [&] {
+  f.view.onProgress = [&] {
     if (nested++ == 0) Step(f.e);
   };
   Step(f.e);
@@ -263,12 +265,12 @@ TEST(RunTest, LogsAreFlushedAtTheEndOfEveryTick) {
   EXPECT_EQ(f.e.run.RN, 2) << "no tick once stopped";
 }
 
-// "Stop" delivered inside the build: the tick in progress still files its
+// StopRun called inside the build: the tick in progress still files its
 // result in the open log and closes it when it ends.
 TEST(RunTest, StopDuringTheBuildClosesTheLogsAfterTheTick) {
   RunFixture f(FullDeckChain(true));
   f.e.settings.autosaveAll = 1;
-  f.view.onDeliver = [&] { StopRun(f.e); };
+  f.view.onProgress = [&] { StopRun(f.e); };
   StartRun(f.e);
   TimerTick(f.e);
   EXPECT_FALSE(f.e.run.running);
@@ -291,7 +293,7 @@ TEST(RunTest, FailedBuildStopsTheRun) {
 TEST(RunTest, TickInsideATickReturnsAtOnce) {
   RunFixture f(R("** 6п ** "));
   TickOutcome inner;
-  f.view.onDeliver = [&] {
+  f.view.onProgress = [&] {
     if (!inner.ran && f.e.run.inTick) inner = RunGeneratorTick(f.e);
   };
   const TickOutcome outer = RunGeneratorTick(f.e);
@@ -372,6 +374,44 @@ TEST(ThreadedRunTest, StopEndsTheWorkersDeepShuffles) {
   EXPECT_EQ(f.e.drawingPool, nullptr);
   EXPECT_EQ(f.e.run.CN, 0);
   EXPECT_EQ(f.e.run.RN, 0);
+}
+
+// A step running on another thread, as the window runs it, is stopped from
+// this one: the listing of two million placements breaks with a small part
+// written and nothing drawn after it; a shuffle of two thousand million
+// transpositions gives its try up. The waits are on conditions, with margins
+// wide enough for a loaded machine; the stop is asserted by counts.
+TEST(RequestStopTest, StopsAStepRunningOnAnotherThread) {
+  struct Case {
+    const char* what;
+    Text task;
+    int32_t depth;
+    Activity waitFor;
+  };
+  const Case cases[] = {
+      {"listing", R("** 6п ** 7п ** 8п ** 9п ** Тп ** Кп ** "), 50, Activity::kListing},
+      {"deep shuffle", R("** "), 2000000000, Activity::kDrawing},
+  };
+  for (const Case& c : cases) {
+    RunFixture f(c.task);
+    f.e.settings.shuffleDepth = c.depth;
+    std::thread step([&] { Step(f.e); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (f.e.run.activity != c.waitFor && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(f.e.run.activity, c.waitFor) << c.what;
+    RequestStop(f.e);
+    step.join();
+    EXPECT_EQ(f.e.run.activity, Activity::kStopping) << c.what << ": until the caller sets it back";
+    EXPECT_EQ(f.e.run.CN, 0) << c.what << ": nothing drawn after the stop";
+    EXPECT_FALSE(f.e.run.busy || f.e.run.inTick) << c.what;
+    EXPECT_FALSE(f.e.allLog.isOpen()) << c.what;
+    if (c.waitFor == Activity::kListing) {
+      // C(36 - 6 + 6, 6) placements in all.
+      EXPECT_LT(f.e.variants.variantCount, 1947792 / 4) << c.what;
+      EXPECT_TRUE(f.e.run.variantsReady) << "a broken listing keeps what it wrote";
+    }
+  }
 }
 
 // RN and CN restart at every clearing of the lists; the Run's own counters

@@ -31,9 +31,9 @@ class WatchView : public EngineView {
   }
   void ProgressMoved(int64_t position) override { progressLast = position, ++progressMoves; }
   void ProgressFinished() override { ++progressClosed; }
-  void DeliverPendingEvents() override {
-    ++deliveries;
-    if (breakAfter_ >= 0 && deliveries >= breakAfter_) e_.run.breakRequested = true;
+  void WorkProgressed() override {
+    ++looks;
+    if (breakAfter_ >= 0 && looks >= breakAfter_) e_.run.breakRequested = true;
   }
   void FileError(const IoError& error) override { fileErrors.push_back(error); }
   void Message(const Text& t) override { messages.push_back(t); }
@@ -41,7 +41,7 @@ class WatchView : public EngineView {
   Text label;
   int64_t progressMin = -1, progressMax = -1, progressLast = 0;
   int progressShown = 0, progressMoves = 0, progressClosed = 0;
-  int64_t deliveries = 0;
+  int64_t looks = 0;
   std::vector<IoError> fileErrors;
   std::vector<Text> messages;
 

@@ -448,7 +448,7 @@ void DesktopConventionsTest::theVariantsLabelIsEmptiedWhenTheTaskOrTheDeckChange
     QTest::mouseClick(Key(s, "6п"), Qt::LeftButton);
     QTest::mouseClick(Key(s, "**"), Qt::LeftButton);
     QTest::mouseClick(Key(s, "7п"), Qt::LeftButton);
-    QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+    QVERIFY(s.step());
     auto* label = s.find<QLabel>("Label2");
     QVERIFY2(label->text().startsWith("Variants : "), qPrintable(label->text()));
     switch (change) {
@@ -475,7 +475,7 @@ void DesktopConventionsTest::theVariantsLabelIsEmptiedWhenTheTaskOrTheDeckChange
     QCOMPARE(s.e().variants.label, qz::Text());
     if (change == kOptionsUnchanged) {
       // The task stayed; the next step lists its placements again.
-      QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+      QVERIFY(s.step());
       QVERIFY(label->text().startsWith("Variants : "));
     }
   }

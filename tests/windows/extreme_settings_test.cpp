@@ -118,12 +118,12 @@ void ExtremeSettingsTest::hugeDepthRunKeepsHandlingEventsAndStops() {
   PressKey(s, "**");
   auto* run = s.button("BtRun");
   Heartbeat beat;
-  Stopwatch stop([&] { return !s.e().run.running && run->text() == "Run" && run->isEnabled(); });
+  Stopwatch stop([&] { return !s.window().Busy() && run->text() == "Run" && run->isEnabled(); });
   qint64 zeroTimerMs = -1;
   bool insideTick = false;
   QElapsedTimer zeroClock;
   QTimer::singleShot(1500, &s.window(), [&] {
-    insideTick = s.e().run.inTick && s.e().run.running;
+    insideTick = s.e().run.activity == qz::Activity::kDrawing && s.window().EngineInUse();
     QCOMPARE(run->text(), QString("Stop"));
     QVERIFY(!s.button("BtStep")->isEnabled());
     s.find<QAction>("About1")->trigger();  // nothing while a Run is on
@@ -158,16 +158,16 @@ void ExtremeSettingsTest::hugeDepthStepStops() {
   WindowSession s(12, Configure(x));
   PressKey(s, "**");
   auto* step = s.button("BtStep");
+  QTest::mouseClick(step, Qt::LeftButton);
+  QTest::qWait(700);
+  QCOMPARE(s.e().run.activity, qz::Activity::kDrawing);
+  QVERIFY(s.window().EngineInUse());
+  QCOMPARE(step->text(), QString("stop"));
+  QVERIFY(!s.window().close());  // a step holds the window open
   QElapsedTimer stopClock;
-  QTimer::singleShot(700, &s.window(), [&] {
-    QVERIFY(s.e().run.busy && s.e().run.inTick);
-    QCOMPARE(step->text(), QString("stop"));
-    QVERIFY(!s.window().close());  // a step holds the window open
-    stopClock.start();
-    step->click();
-  });
-  QTest::mouseClick(step, Qt::LeftButton);  // returns when the step is over
-  QVERIFY(stopClock.isValid());
+  stopClock.start();
+  step->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!s.window().Busy(), 30000);
   const qint64 ms = stopClock.elapsed();
   qInfo("depth 2147483647: \"stop\" of a step took %lld ms", ms);
   QVERIFY(ms < kHangMs);
@@ -184,9 +184,9 @@ void ExtremeSettingsTest::closeInsideAHugeShuffleEndsTheTick() {
   WindowSession s(13, Configure(x));
   PressKey(s, "**");
   bool closed = false;
-  Stopwatch tickEnd([&] { return !s.e().run.inTick; });
+  Stopwatch tickEnd([&] { return !s.window().EngineInUse(); });
   QTimer::singleShot(500, &s.window(), [&] {
-    QVERIFY(s.e().run.inTick);
+    QCOMPARE(s.e().run.activity, qz::Activity::kDrawing);
     closed = s.window().close();
     tickEnd.Arm();
   });
@@ -225,12 +225,14 @@ void ExtremeSettingsTest::thresholdAtOrBelowZeroClearsAtEveryResult() {
   Heartbeat beat;
   QTimer watch;
   watch.setInterval(3);
-  connect(&watch, &QTimer::timeout, this,
-          [&] { worstHeads = std::max(worstHeads, int(qz::ResultCount(s.e().allResults))); });
+  // The lists are read while the engine is the window's, between ticks.
+  connect(&watch, &QTimer::timeout, this, [&] {
+    if (!s.window().EngineInUse()) worstHeads = std::max(worstHeads, int(qz::ResultCount(s.e().allResults)));
+  });
   watch.start();
   s.button("BtRun")->click();
   QTRY_VERIFY_WITH_TIMEOUT(resets >= 20, 30000);
-  Stopwatch stop([&] { return !s.e().run.running; });
+  Stopwatch stop([&] { return !s.window().Busy(); });
   stop.Arm();
   s.button("BtRun")->click();
   QTRY_VERIFY(stop.ms() >= 0);
@@ -275,24 +277,22 @@ void ExtremeSettingsTest::patternSearchOfFortyEightCardsStops() {
   PressKey(s, "**");
   auto* run = s.button("BtRun");
   Heartbeat beat;
-  Stopwatch stop([&] { return !s.e().run.running && run->text() == "Run"; });
+  Stopwatch stop([&] { return !s.window().Busy() && run->text() == "Run"; });
   QElapsedTimer started, searchClock;
   started.start();
-  int64_t searchSeen = -1;
-  bool askedDuringSearch = false;
   QTimer poll;
   poll.setInterval(2);
+  bool askedDuringSearch = false;
   connect(&poll, &QTimer::timeout, this, [&] {
     if (stop.armed()) return;
-    if (s.e().run.searching && s.e().run.searchCount != searchSeen) {
-      searchSeen = s.e().run.searchCount;
-      searchClock.start();
-    }
-    const bool due = searchFor == 0
-                         ? started.elapsed() >= 1000
-                         : s.e().run.searching && searchClock.isValid() && searchClock.elapsed() >= searchFor;
+    // A search that began since the last look starts the clock again.
+    const bool searching = s.e().run.activity == qz::Activity::kSearching;
+    if (!searching) searchClock.invalidate();
+    if (searching && !searchClock.isValid()) searchClock.start();
+    const bool due = searchFor == 0 ? started.elapsed() >= 1000
+                                    : searching && searchClock.isValid() && searchClock.elapsed() >= searchFor;
     if (!due) return;
-    askedDuringSearch = s.e().run.searching;
+    askedDuringSearch = searching;
     if (askedDuringSearch) AnswerConfirmation(s.forms.breakConfirmation, true);
     stop.Arm();
     run->click();

@@ -20,7 +20,7 @@ class ForwardingView : public qz::EngineView {
   void ProgressStarted(int64_t a, int64_t b) override { inner_->ProgressStarted(a, b); }
   void ProgressMoved(int64_t p) override { inner_->ProgressMoved(p); }
   void ProgressFinished() override { inner_->ProgressFinished(); }
-  void DeliverPendingEvents() override { inner_->DeliverPendingEvents(); }
+  void WorkProgressed() override { inner_->WorkProgressed(); }
   void FileError(const qz::IoError& err) override { inner_->FileError(err); }
   void Message(const qz::Text& t) override { inner_->Message(t); }
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,7 +35,6 @@
 #include "config.h"
 #include "engine.h"
 #include "forms.h"
-#include "forwarding_view.h"
 #include "options_dialog.h"
 #include "pattern_search.h"
 #include "progress_window.h"
@@ -42,6 +42,7 @@
 #include "result_list.h"
 #include "results.h"
 #include "run_control.h"
+#include "settings.h"
 
 namespace {
 
@@ -112,11 +113,24 @@ struct Session {
   void press(const char* utf8Caption) { QTest::mouseClick(key(utf8Caption), Qt::LeftButton); }
   QString path(const QString& name) const { return dir.filePath(name); }
   QString task() { return find<QLineEdit>("Edit1")->text(); }
+  // Waits until the window is idle: the Run or the step over, and the
+  // engine, which works on the window's worker meanwhile, the window's again.
+  void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!window().Busy(), 30000); }
+  // One step, to its end.
+  void step() {
+    QTest::mouseClick(button("BtStep"), Qt::LeftButton);
+    waitIdle();
+  }
+  // "Stop" of a Run that draws (nothing to confirm), until it has stopped.
+  void stop() {
+    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    waitIdle();
+  }
   // Runs until at least `results` results are in, then stops.
   void runFor(int64_t results) {
     QTest::mouseClick(button("BtRun"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
-    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    stop();
   }
 };
 
@@ -140,32 +154,33 @@ QByteArray BlockOf(const qz::ResultList& list, int64_t item) {
   return out;
 }
 
-// Acts once inside a long operation: the first time (or the n-th time) the
-// engine lets events through while `when` holds. The window's view is put back
-// when it goes.
-class InsideView : public ForwardingView {
- public:
-  InsideView(qz::Engine& e, std::function<bool()> when, std::function<void()> act, int nth = 1)
-      : ForwardingView(e.view), e_(e), when_(std::move(when)), act_(std::move(act)), nth_(nth) {
-    e_.SetView(this);
-  }
-  ~InsideView() override { e_.SetView(inner()); }
-  void DeliverPendingEvents() override {
-    if (!done_ && when_() && --nth_ == 0) {
-      done_ = true;
-      act_();
-    }
-    ForwardingView::DeliverPendingEvents();
-  }
-  bool done() const { return done_; }
+// Six movable single cards among 30 free ones: C(36, 6) placements, a
+// listing long enough to act during it.
+constexpr const char* kSixCardTask[] = {"**", "6п", "**", "7п", "**", "8п", "**", "9п", "**", "Тп", "**", "Кп", "**"};
+constexpr int64_t kSixCardPlacements = 1947792;
 
- private:
-  qz::Engine& e_;
-  std::function<bool()> when_;
-  std::function<void()> act_;
-  int nth_;
-  bool done_ = false;
-};
+// Waits, handling events, until `done` holds or `ms` have passed; polls
+// every millisecond, so that it sees a short state.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QTest::qWait(1);
+  return done();
+}
+
+// 48 cards, and the first suit's row of the pattern all mobile: a search of
+// twelve columns with long dead ends between its results.
+void LongSearchConfiguration(const QString& dir) {
+  qz::Engine other;
+  qz::Settings& settings = other.settings;
+  settings.rankLetters = qz::kRuValencyScale;
+  settings.lineAssignment = {{{7, 5}, {4, 6}, {8, 3}, {10, 9}, {11, 2}, {12, 1}}};
+  qz::RecountDeck(other);
+  qz::BuildDeckText(other);
+  for (int rank = 0; rank < 12; ++rank) settings.smPattern[0][rank] = 2;
+  settings.patternSearchOn = 1;
+  QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+}
 
 // Answers the break confirmation that the next modal loop shows.
 void AnswerConfirmation(Session& s, bool yes) {
@@ -427,7 +442,7 @@ void MainWindowTest::runFreezesTheControlsAndStopRestoresThem() {
   QVERIFY(!s.key("7п")->isEnabled() && !s.key("**")->isEnabled());
   QTRY_VERIFY_WITH_TIMEOUT(s.e().run.RN > 0, 20000);
 
-  QTest::mouseClick(run, Qt::LeftButton);
+  s.stop();
   QCOMPARE(run->text(), QString("Run"));
   QVERIFY(!s.e().run.IsBusy());
   QVERIFY(run->isEnabled() && s.button("BtStep")->isEnabled() && s.button("BtChange")->isEnabled());
@@ -483,7 +498,7 @@ void MainWindowTest::listsFollowThresholdClearingDuringARun() {
   int resets = 0;
   connect(all->model(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
   QTRY_VERIFY_WITH_TIMEOUT(resets >= 3, 20000);
-  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  s.stop();
   QVERIFY(s.e().run.RN <= 4);
   QCOMPARE(all->model()->rowCount(), int(s.e().allResults.size()));
   QCOMPARE(all->model()->index(0, 0).data().toString(), ToQ(s.e().allResults.line(0)));
@@ -525,7 +540,7 @@ void MainWindowTest::captionsAgreeWithTheLists(int threads) {
     QCOMPARE(filtered->model()->index(0, 0).data().toString(), top);
     QCOMPARE(filteredGroup->title(), "Filtered: " + m.captured(1));
   }
-  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  s.stop();
   QVERIFY(looks > 10);
   QVERIFY(s.e().run.RN > 100);
   QCOMPARE(s.e().drawingPool, nullptr);
@@ -545,7 +560,7 @@ void MainWindowTest::statusLineShowsThePaceAndTheLogs() {
       "^Running 0:00:0\\d   [1-9][\\d,]* tries/s   [1-9][\\d,]* results/s   results\\.log \\d+\\.\\d MB   seed "
       "20240601$");
   QVERIFY2(running.match(status->text()).hasMatch(), qPrintable(status->text()));
-  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  s.stop();
   const QRegularExpression stopped("^Stopped after 0:00:0\\d: ([\\d,]+) tries, ([\\d,]+) results, seed 20240601$");
   const QRegularExpressionMatch m = stopped.match(status->text());
   QVERIFY2(m.hasMatch(), qPrintable(status->text()));
@@ -555,33 +570,37 @@ void MainWindowTest::statusLineShowsThePaceAndTheLogs() {
   QVERIFY(s.e().run.runResults > 2 * s.e().run.RN);
 }
 
+// A step lists the placements, draws and files on the window's worker; the
+// window meanwhile shows the step's frozen controls and refuses the close.
 void MainWindowTest::stepFreezesTheControlsAndRefusesTheClose() {
   Session s;
-  s.press("6п");
-  s.press("**");
-  // The first tick builds the variants, which lets events through: what the
-  // window looks like then is what it looks like during the step.
-  bool seen = false, closedDuringStep = true;
-  QTimer::singleShot(0, &s.window(), [&] {
-    seen = s.e().run.busy;
-    QCOMPARE(s.button("BtStep")->text(), QString("stop"));
-    QVERIFY(s.button("BtStep")->isEnabled());
-    QVERIFY(!s.button("BtRun")->isEnabled());
-    QVERIFY(!s.button("BtClearTask")->isEnabled() && !s.key("7п")->isEnabled());
-    const bool accepted = s.window().close();
-    closedDuringStep = accepted || !s.window().isVisible();
-    s.action("Quit1")->trigger();
-  });
+  for (const char* k : kSixCardTask) s.press(k);
   QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
-  QVERIFY(seen);
-  QVERIFY(!closedDuringStep);
+  QVERIFY(WaitFor([&] { return s.e().run.activity == qz::Activity::kListing; }, 20000));
+  QVERIFY(s.window().Busy());
+  QCOMPARE(s.button("BtStep")->text(), QString("stop"));
+  QVERIFY(s.button("BtStep")->isEnabled());
+  QVERIFY(!s.button("BtRun")->isEnabled());
+  QVERIFY(!s.button("BtClearTask")->isEnabled() && !s.key("6б")->isEnabled());
+  QVERIFY(!s.window().close());
+  s.action("Quit1")->trigger();
   QVERIFY(s.window().isVisible());
+  // "stop", Yes: the listing breaks and the step ends.
+  AnswerConfirmation(s, true);
+  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  s.waitIdle();
   QCOMPARE(s.button("BtStep")->text(), QString("step"));
-  QVERIFY(s.button("BtStep")->isEnabled() && s.button("BtRun")->isEnabled() && s.key("7п")->isEnabled());
+  QVERIFY(s.button("BtStep")->isEnabled() && s.button("BtRun")->isEnabled() && s.key("6б")->isEnabled());
   QVERIFY(!s.e().run.busy);
-  QVERIFY(s.e().run.CN > 0);
   QVERIFY(s.find<QLabel>("Label2")->text().startsWith("Variants : "));
   QVERIFY(!QFile::exists(s.path("qzc.cfg")));  // no close happened
+
+  // A step left alone draws.
+  QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton);
+  for (const char* k : {"**", "6п", "**"}) s.press(k);
+  s.step();
+  QVERIFY(s.e().run.CN > 0);
+  QCOMPARE(s.find<QLabel>("Label2")->text(), QString("Variants : 36"));
 }
 
 void MainWindowTest::rightClickPicksAResultAndSavesExactlyItsLines() {
@@ -765,6 +784,7 @@ void MainWindowTest::runAndStepHaveTheirKeys() {
   QVERIFY(!s.e().run.running);
   s.press("**");
   QTest::keyClick(&s.window(), Qt::Key_F6);
+  s.waitIdle();
   QVERIFY(s.e().run.CN > 0);
   // The step's variants build showed the progress window, which took the
   // activation; the window system gives it back, the offscreen one does not.
@@ -774,7 +794,8 @@ void MainWindowTest::runAndStepHaveTheirKeys() {
   QVERIFY(s.e().run.running);
   QCOMPARE(s.button("BtRun")->text(), QString("Stop"));
   QTest::keyClick(&s.window(), Qt::Key_F5);
-  QTRY_VERIFY(!s.e().run.running);
+  s.waitIdle();
+  QVERIFY(!s.e().run.running);
   QCOMPARE(s.button("BtRun")->text(), QString("Run"));
 }
 
@@ -833,7 +854,7 @@ void MainWindowTest::breakConfirmationDefaultsToNoAfterAYes() {
 void MainWindowTest::closeWritesTheConfigurationAndRemovesTheVariants() {
   Session s;
   s.press("**");
-  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);  // builds the variants file
+  s.step();  // builds the variants file
   QVERIFY(QFile::exists(s.path("variants")));
   QTest::mouseClick(s.find<QCheckBox>("CheckBox2"), Qt::LeftButton);
   s.action("Quit1")->trigger();
@@ -850,7 +871,7 @@ void MainWindowTest::failedConfigurationWriteAsksRetryCloseOrCancel() {
   {
     Session s;
     s.press("**");
-    QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+    s.step();
     QVERIFY(QDir(s.dir.path()).mkdir("qzc.cfg"));
     // Cancel: the window stays as it was.
     s.saveAnswers = {SaveFailureChoice::kCancel};
@@ -879,7 +900,7 @@ void MainWindowTest::failedConfigurationWriteAsksRetryCloseOrCancel() {
     // Close without saving, answered in the program's own message box.
     Session s;
     s.press("**");
-    QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+    s.step();
     QVERIFY(QDir(s.dir.path()).mkdir("qzc.cfg"));
     QStringList buttons;
     QTimer::singleShot(0, [&buttons] {
@@ -930,14 +951,17 @@ void MainWindowTest::menuCommandsDoNothingDuringARun() {
   s.press("**");
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
   s.dialogAnswer = s.path("never.qzt");
-  for (const char* name : {"Open1", "Save1", "About1", "Options1", "Quit1"}) s.action(name)->trigger();
+  for (const char* name : {"Open1", "Save1", "About1", "Options1"}) s.action(name)->trigger();
+  // Quit asks whether to stop the Run: No keeps both.
+  AnswerConfirmation(s, false);
+  s.action("Quit1")->trigger();
   QVERIFY(s.dialogTitles.isEmpty());
   QVERIFY(!s.forms.aboutBox->isVisible());
   QVERIFY(s.window().isVisible());
   // A right-click during the run picks nothing.
   QTRY_VERIFY_WITH_TIMEOUT(s.e().run.RN > 0, 20000);
-  s.window().FlushDisplay();
   auto* view = s.find<QListView>("ListBox1");
+  QTRY_VERIFY_WITH_TIMEOUT(view->model()->rowCount() > 0, 20000);
   QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(view->model()->index(0, 0)).center());
   QCOMPARE(s.e().resultMark.list, qz::ListMark::kNone);
   QVERIFY(!s.find<QMenu>("PopupMenu1")->isVisible());
@@ -973,99 +997,91 @@ void MainWindowTest::breakConfirmationAnswersAndStartsUnconfirmed() {
   QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Image1")->pixmap().size(), QSize(176, 122));
 }
 
+// Break in the progress window ends the listing only: the step then draws
+// with the placements listed so far. Answered No, the listing goes on (and
+// the step's own "stop" ends it, and the step, drawing nothing).
 void MainWindowTest::breakInTheProgressWindowStopsTheBuild() {
   struct Case {
     bool yes;
   };
-  QString fullLabel;
   for (const Case c : {Case{false}, Case{true}}) {
     Session s;
-    // Three movable one-card segments: thousands of placements.
-    for (const char* k : {"6п", "**", "7п", "**", "8п", "**", "9п", "**"}) s.press(k);
-    bool shown = false;
-    InsideView inside(
-        s.e(), [&] { return s.e().run.busy; },
-        [&] {
-          shown = s.forms.progressWindow->isVisible();
-          AnswerConfirmation(s, c.yes);
-          QTest::mouseClick(s.forms.progressWindow->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-          QCOMPARE(s.e().run.breakRequested, c.yes);
-        });
+    for (const char* k : kSixCardTask) s.press(k);
     QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
-    QVERIFY(inside.done() && shown);
+    QVERIFY(WaitFor(
+        [&] {
+          return s.e().run.activity == qz::Activity::kListing && s.e().variants.listed > 1000 &&
+                 s.forms.progressWindow->isVisible();
+        },
+        20000));
+    AnswerConfirmation(s, c.yes);
+    QTest::mouseClick(s.forms.progressWindow->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    QCOMPARE(bool(s.e().run.breakRequested), c.yes);
+    if (!c.yes) {
+      const int64_t at = s.e().variants.listed;
+      QVERIFY(WaitFor([&] { return s.e().variants.listed > at; }, 20000));
+      QCOMPARE(s.e().run.activity, qz::Activity::kListing);
+      AnswerConfirmation(s, true);
+      QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+    }
+    s.waitIdle();
     QVERIFY(!s.forms.progressWindow->isVisible());
     const QString label = s.find<QLabel>("Label2")->text();
     QVERIFY2(label.startsWith("Variants : "), qPrintable(label));
-    const int count = label.mid(11).toInt();
+    const int64_t count = label.mid(11).toLongLong();
     QCOMPARE(ReadFile(s.path("variants")).count('\n'), count);  // the lines written so far
-    if (!c.yes) {
-      fullLabel = label;
-      QVERIFY(count > 1000);
-    } else {
-      QVERIFY(count < fullLabel.mid(11).toInt());
-    }
-    QVERIFY(s.e().run.CN > 0);  // the step drew with a placement found
+    QVERIFY(count > 1000 && count < kSixCardPlacements);
+    if (c.yes)
+      QVERIFY(s.e().run.CN > 0);  // the step drew with a placement found
+    else
+      QCOMPARE(s.e().run.CN, int64_t(0));
   }
 }
 
-// "Stop" while the first tick builds the variants: the tick goes on to its
-// end with the controls frozen, then the Run stops.
+// "Stop" while the first tick lists the placements asks first; No lets the
+// listing run to its end, and the Run draws with every placement.
 void MainWindowTest::stopDuringTheBuildEndsTheRunAfterItsTick() {
   Session s;
-  for (const char* k : {"6п", "**", "7п", "**", "8п", "**"}) s.press(k);
+  for (const char* k : kSixCardTask) s.press(k);
   auto* run = s.button("BtRun");
-  InsideView inside(
-      s.e(), [&] { return s.e().run.busy && !s.e().run.searching; },
-      [&] {
-        QTest::mouseClick(run, Qt::LeftButton);
-        QVERIFY(s.e().run.running);
-        QVERIFY(!run->isEnabled());
-        QVERIFY(!s.button("BtClearTask")->isEnabled());
-      });
   QTest::mouseClick(run, Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(!s.e().run.running, 10000);
-  QVERIFY(inside.done());
-  QVERIFY(s.e().run.CN <= 1000);  // one tick
+  QVERIFY(WaitFor([&] { return s.e().run.activity == qz::Activity::kListing; }, 20000));
+  AnswerConfirmation(s, false);
+  QTest::mouseClick(run, Qt::LeftButton);
+  QCOMPARE(run->text(), QString("Stop"));
+  QVERIFY(run->isEnabled() && !s.button("BtClearTask")->isEnabled());
+  QTRY_COMPARE_WITH_TIMEOUT(s.find<QLabel>("Label2")->text(), QString("Variants : %1").arg(kSixCardPlacements), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(s.e().run.CN > 0, 20000);
+  s.stop();
   QCOMPARE(run->text(), QString("Run"));
   QVERIFY(run->isEnabled() && s.button("BtClearTask")->isEnabled() && s.button("BtStep")->isEnabled());
 }
 
+// "Stop" during a long search asks; Yes ends the search with the result in
+// hand and the Run. Every converged chain is counted and not written, each
+// result of the searches is: RN is the two together.
 void MainWindowTest::stopDuringAPatternSearchAsksAndEndsTheRun() {
-  Session s;
-  s.e().settings.patternSearchOn = 1;
-  s.e().settings.smPattern[0][0] = 2;  // the first suit's first rank a mobile element
-  qz::CompactSmPattern(s.e());
-  s.press("**");
-  // The third result of the search is in when the Run's "Stop" is answered Yes.
-  InsideView inside(
-      s.e(), [&] { return s.e().run.searching; },
-      [&] {
-        AnswerConfirmation(s, true);
-        QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
-        QVERIFY(s.e().run.abortSearch);
-      },
-      3);
-  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(!s.e().run.running, 20000);
-  QVERIFY(inside.done());
-  QCOMPARE(qz::ResultCount(s.e().allResults), int64_t(3));
-  QCOMPARE(s.e().run.RN, int64_t(4));  // the converged chain is counted, not written
-  QCOMPARE(s.button("BtRun")->text(), QString("Run"));
-  QVERIFY(s.button("BtStep")->isEnabled());
-
-  // "stop" of a step answered No: the search runs to its end.
-  QTest::mouseClick(s.button("BtClearResults"), Qt::LeftButton);
-  InsideView again(
-      s.e(), [&] { return s.e().run.searching; },
-      [&] {
-        AnswerConfirmation(s, false);
-        QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
-        QVERIFY(!s.e().run.abortSearch);
-      });
-  while (s.e().run.RN == 0) QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
-  QVERIFY(again.done());
-  QVERIFY(qz::ResultCount(s.e().allResults) > 3);
-  QCOMPARE(s.e().run.RN, qz::ResultCount(s.e().allResults) + 1);
+  struct Case {
+    const char* button;
+    const char* idleText;
+  };
+  for (const Case& c : {Case{"BtRun", "Run"}, Case{"BtStep", "step"}}) {
+    Session s(LongSearchConfiguration);
+    s.press("**");
+    QTest::mouseClick(s.button(c.button), Qt::LeftButton);
+    QVERIFY(WaitFor([&] { return s.e().run.activity == qz::Activity::kSearching; }, 60000));
+    AnswerConfirmation(s, false);
+    QTest::mouseClick(s.button(c.button), Qt::LeftButton);
+    QVERIFY(s.window().Busy());
+    AnswerConfirmation(s, true);
+    QTest::mouseClick(s.button(c.button), Qt::LeftButton);
+    s.waitIdle();
+    QCOMPARE(s.button(c.button)->text(), QString(c.idleText));
+    QVERIFY(s.button("BtStep")->isEnabled() && s.button("BtRun")->isEnabled());
+    QVERIFY(s.e().run.searchCount > 0);
+    QCOMPARE(s.e().run.RN, qz::ResultCount(s.e().allResults) + s.e().run.searchCount);
+    QCOMPARE(s.e().run.activity, qz::Activity::kIdle);
+  }
 }
 
 // A log that fails during a Run (a full disk) stops it after the tick that
@@ -1076,7 +1092,7 @@ void MainWindowTest::failedLogStopsTheRunWithOneMessage() {
   s.find<QCheckBox>("CheckBox2")->setChecked(true);
   s.press("**");
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(!s.e().run.running, 20000);
+  s.waitIdle();  // the engine ends the Run itself, after the tick that met the failure
   QCOMPARE(s.messages.size(), 1);
   QVERIFY2(s.messages[0].contains("/dev/full"), qPrintable(s.messages[0]));
   QCOMPARE(s.e().run.RN, int64_t(1));
@@ -1086,7 +1102,7 @@ void MainWindowTest::failedLogStopsTheRunWithOneMessage() {
 
   // Steps until one files a result (a step may draw none).
   const int64_t rn = s.e().run.RN;
-  for (int k = 0; k < 100 && s.e().run.RN == rn; ++k) QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  for (int k = 0; k < 100 && s.e().run.RN == rn; ++k) s.step();
   QCOMPARE(s.e().run.RN, rn + 1);
   QCOMPARE(s.messages.size(), 2);
   QVERIFY2(s.messages[1].contains("/dev/full"), qPrintable(s.messages[1]));
@@ -1216,7 +1232,7 @@ void MainWindowTest::aCutLogIsMendedOnceAndSaidSo() {
   s.press("**");
   const QByteArray whole = WholeBlockOf(s.e(), 1), cut = WholeBlockOf(s.e(), 2).left(50);
   WriteBytes(s.path("resultsf.log"), whole + cut);
-  for (int k = 0; k < 50 && s.e().run.RN == 0; ++k) QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  for (int k = 0; k < 50 && s.e().run.RN == 0; ++k) s.step();
   QVERIFY(s.e().run.RN > 0);
   QCOMPARE(s.messages.size(), 1);
   QCOMPARE(s.messages[0],
@@ -1226,7 +1242,7 @@ void MainWindowTest::aCutLogIsMendedOnceAndSaidSo() {
   QCOMPARE(ReadFile(s.path("resultsf.log.cut")), cut);
   const QByteArray log = ReadFile(s.path("resultsf.log"));
   QVERIFY(log.startsWith(whole + "1.\r\n"));
-  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  s.step();
   QCOMPARE(s.messages.size(), 1);
 }
 

@@ -3,11 +3,13 @@
 // buttons, the menus, the check boxes, the dialogs and what can be done in
 // them, runs started and stopped, right-clicks on the lists and their popup
 // commands, selections deleted from the task). Some actions come while the
-// engine lets events through inside a tick (the variants build, the pattern
-// search, a deep shuffle), the way an impatient user presses on. After every
-// action the invariants are checked: both chains are permutations of the
-// deck, the lists keep their head-line rule, IsBusy agrees with the controls,
-// the window never closes while busy.
+// engine works on the window's worker inside a tick (the variants build, the
+// pattern search, a deep shuffle), the way an impatient user presses on; the
+// break confirmation is answered at random whenever it shows. After every
+// action the invariants are checked: the controls agree with what the window
+// does, and, once the engine is the window's again, both chains are
+// permutations of the deck, the lists keep their head-line rule, IsBusy
+// agrees with the controls; the window never closes during a step.
 //
 // QZ_MONKEY_SEEDS (comma-separated) and QZ_MONKEY_ACTIONS (per seed) change
 // the defaults; QZ_MONKEY_TRACE=1 prints every action as it happens.
@@ -30,7 +32,6 @@
 #include "about_box.h"
 #include "card_grid.h"
 #include "config.h"
-#include "forwarding_view.h"
 #include "hex_table.h"
 #include "pattern_editor.h"
 #include "progress_window.h"
@@ -77,21 +78,6 @@ QList<QByteArray> CardsOf(const qz::Text& deckText) {
 
 bool IsHead(std::string_view line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
 
-class Monkey;
-
-// Passes the engine's calls on to the window, and lets the monkey act when the
-// engine lets events through inside a tick.
-class MonkeyView : public ForwardingView {
- public:
-  MonkeyView(qz::Engine& e, Monkey& monkey) : ForwardingView(e.view), e_(e), monkey_(monkey) { e_.SetView(this); }
-  ~MonkeyView() override { e_.SetView(inner()); }
-  void DeliverPendingEvents() override;
-
- private:
-  qz::Engine& e_;
-  Monkey& monkey_;
-};
-
 class Monkey {
  public:
   Monkey(quint64 seed, bool trace) : rng_(seed), seed_(seed), trace_(trace) {}
@@ -100,7 +86,7 @@ class Monkey {
   // the closes make. Returns the first fault found, empty when none.
   QString Run(int actions);
 
-  void Inside();  // an action inside a tick, from the engine's event delivery
+  void Inside();  // an action while the engine works on the worker
 
   int64_t topActions = 0, innerActions = 0, sessions = 0, runsStarted = 0, steps = 0, dialogs = 0, results = 0,
           searches = 0, searchesBroken = 0, buildsBroken = 0, ticksEnded = 0, refusedCloses = 0;
@@ -151,16 +137,14 @@ class Monkey {
   quint64 seed_;
   bool trace_;
   std::unique_ptr<WindowSession> s_;
-  std::unique_ptr<MonkeyView> view_;
+  std::unique_ptr<QObject> answerer_;  // answers the break confirmation at random
   std::vector<QPushButton*> keys_;
   std::deque<QString> trail_;
   // Every deck this session had: the Options dialog changes the deck, and
   // triedChain keeps the old one until the next tick draws from the new.
   QSet<QList<QByteArray>> decks_;
   QString fault_;
-  bool inside_ = false;
-  int sinceTop_ = 0;  // deliveries acted on since the last top-level action
-  QElapsedTimer insideClock_;
+  int sinceTop_ = 0;  // actions inside a tick since the last other one
   int64_t seenRN_ = 0, seenSearches_ = 0;
   struct Widgets {
     QPushButton* btRun;
@@ -176,10 +160,29 @@ class Monkey {
   } w_ = {};
 };
 
-void MonkeyView::DeliverPendingEvents() {
-  monkey_.Inside();
-  ForwardingView::DeliverPendingEvents();
-}
+// Answers each showing of the break confirmation, Yes or No at random.
+class ConfirmationAnswerer : public QObject {
+ public:
+  ConfirmationAnswerer(BreakConfirmation* confirmation, std::function<bool()> yes)
+      : confirmation_(confirmation), yes_(std::move(yes)) {
+    confirmation_->installEventFilter(this);
+  }
+  int64_t yeses = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == confirmation_ && event->type() == QEvent::Show) {
+      const bool yes = yes_();
+      yeses += yes;
+      AnswerConfirmation(confirmation_, yes);
+    }
+    return false;
+  }
+
+ private:
+  BreakConfirmation* confirmation_;
+  std::function<bool()> yes_;
+};
 
 // ---------------------------------------------------------------------------
 // Sessions
@@ -209,7 +212,7 @@ void Monkey::StartSession() {
     QVERIFY(QDir(dir).mkdir("folder"));
   });
   s_->fileAnswer = [this](QFileDialog& dialog) { return FileAnswer(dialog); };
-  view_ = std::make_unique<MonkeyView>(s_->e(), *this);
+  answerer_ = std::make_unique<ConfirmationAnswerer>(s_->forms.breakConfirmation, [this] { return Chance(80); });
   w_.btRun = s_->button("BtRun");
   w_.btStep = s_->button("BtStep");
   w_.edit1 = s_->find<QLineEdit>("Edit1");
@@ -223,7 +226,6 @@ void Monkey::StartSession() {
   for (const char* name :
        {"BtChange", "BtDelSel", "BtClearTask", "BtClearResults", "CheckBox2", "CheckBox3", "CheckBox4", "BtStep"})
     w_.frozen.push_back(s_->find<QWidget>(name));
-  insideClock_.invalidate();
   seenRN_ = seenSearches_ = 0;
   keys_.assign(qz::kGridKeys, nullptr);
   for (int i = 0; i < qz::kGridKeys; ++i)
@@ -232,7 +234,7 @@ void Monkey::StartSession() {
 }
 
 void Monkey::EndSession() {
-  view_.reset();
+  answerer_.reset();
   s_.reset();
 }
 
@@ -244,16 +246,27 @@ QString Monkey::Run(int actions) {
       StartSession();
     }
     ++topActions;
-    sinceTop_ = 0;
-    Act();
+    // While the engine works on the worker, some actions aim at what it does.
+    if (s_->window().EngineInUse() && Chance(30)) {
+      Inside();
+    } else {
+      sinceTop_ = 0;
+      Act();
+    }
     if (!closed()) QCoreApplication::processEvents();
     if (!closed() && fault_.isEmpty()) Check(false);
   }
-  // A Run left on ends here, as a user would end it.
-  if (fault_.isEmpty() && !closed() && s_->e().run.running) {
-    s_->button("BtRun")->click();
-    QCoreApplication::processEvents();
-    Check(false);
+  // A Run or a step left on ends here, as a user would end it (a Yes to the
+  // confirmation, if one is asked).
+  if (fault_.isEmpty() && !closed() && s_->window().Busy()) {
+    answerer_ = std::make_unique<ConfirmationAnswerer>(s_->forms.breakConfirmation, [] { return true; });
+    for (int k = 0; k < 30000 && !closed() && s_->window().Busy(); ++k) {
+      QPushButton* stop = w_.btRun->text() == "Stop" ? w_.btRun : w_.btStep;
+      if (stop->isEnabled() && k % 100 == 0) stop->click();
+      QTest::qWait(1);
+    }
+    if (!closed() && s_->window().Busy()) Fail("the work did not stop");
+    if (!closed()) Check(false);
   }
   EndSession();
   return fault_;
@@ -307,7 +320,7 @@ void Monkey::ClickKey() {
 void Monkey::ClickButton(const char* name) {
   QPushButton* button = s_->button(name);
   Note(QString("button %1 (%2)").arg(name, button->isEnabled() ? "enabled" : "disabled"));
-  const bool running = s_->e().run.running;
+  const bool running = w_.btRun->text() == "Stop";
   if (button->isEnabled() && QByteArray(name) == "BtRun" && !running) ++runsStarted;
   if (button->isEnabled() && QByteArray(name) == "BtStep") ++steps;
   if (QByteArray(name) == "BtChange" && button->isEnabled()) {
@@ -341,13 +354,13 @@ void Monkey::MenuCommand() {
   if (QByteArray(name) == "About1") return OpenAboutBox();
   Note(QString("menu %1").arg(name));
   const int before = s_->fileDialogs;
-  const bool busy = s_->e().run.IsBusy();
+  const bool busy = s_->window().Busy();
   s_->find<QAction>(name)->trigger();
   if (busy && s_->fileDialogs != before) Fail(QString("%1 asked for a file while busy").arg(name));
 }
 
 void Monkey::OpenOptionsDialog() {
-  const bool busy = s_->e().run.IsBusy();
+  const bool busy = s_->window().Busy();
   Note(QString("menu Options1%1").arg(busy ? " (busy)" : ""));
   if (!busy) {
     ++dialogs;
@@ -358,7 +371,7 @@ void Monkey::OpenOptionsDialog() {
 }
 
 void Monkey::OpenAboutBox() {
-  const bool busy = s_->e().run.IsBusy();
+  const bool busy = s_->window().Busy();
   Note(QString("menu About1%1").arg(busy ? " (busy)" : ""));
   bool shown = false;
   if (!busy) {
@@ -411,8 +424,8 @@ void Monkey::RightClickList() {
     view->scrollTo(index);
     at = view->visualRect(index).center();
   }
-  const qz::ResultMark before = s_->e().resultMark;
-  const bool busy = s_->e().run.IsBusy();
+  const qz::ResultMark before = s_->e().resultMark;  // written by the window's thread only
+  const bool busy = s_->window().Busy();
   Note(QString("right-click list %1 at %2,%3 of %4 rows").arg(list).arg(at.x()).arg(at.y()).arg(rows));
   QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
   auto* menu = s_->find<QMenu>("PopupMenu1");
@@ -447,18 +460,22 @@ void Monkey::LetTimePass() {
   for (int k = 0; k < turns && !closed(); ++k) QCoreApplication::processEvents();
 }
 
+// A step holds the window; during a Run, Quit asks whether to stop it (the
+// answerer says Yes or No) and the close box closes.
 void Monkey::CloseBox() {
-  const bool busy = s_->e().run.busy;
+  const bool stepping = w_.btStep->text() == "stop";
   const bool quit = Chance(50);
   Note(quit ? "menu Quit1" : "close box");
   if (quit) {
-    const bool idle = !s_->e().run.IsBusy();
+    const int64_t yeses = static_cast<ConfirmationAnswerer*>(answerer_.get())->yeses;
+    const bool running = w_.btRun->text() == "Stop";
     s_->find<QAction>("Quit1")->trigger();
-    if (!idle && closed()) Fail("Quit closed the window while busy");
-    CheckClose(closed(), busy);
+    const bool answeredYes = static_cast<ConfirmationAnswerer*>(answerer_.get())->yeses > yeses;
+    if (running && closed() != answeredYes) Fail("Quit during a Run did not do what the answer said");
+    CheckClose(closed(), stepping);
     return;
   }
-  CheckClose(s_->window().close(), busy);
+  CheckClose(s_->window().close(), stepping);
 }
 
 void Monkey::CheckClose(bool accepted, bool wasBusy) {
@@ -644,99 +661,50 @@ QString Monkey::FileAnswer(QFileDialog& dialog) {
 // ---------------------------------------------------------------------------
 // Inside a tick
 
+// The engine is on the worker: Stop, "stop" and Break aimed at what it
+// does (a listing or a search asks first; the answerer says Yes or No), or
+// something that must do nothing then.
 void Monkey::Inside() {
-  if (inside_ || closed()) return;
-  qz::Engine& e = s_->e();
-  if (!fault_.isEmpty()) {
-    // Unwind whatever runs, fast.
-    e.run.abortSearch = e.run.breakRequested = true;
-    qz::EndTickEarly(e);
-    return;
-  }
-  // The engine calls this at every result of a search and every slice of a
-  // shuffle; the monkey, like the window, acts on a clock.
-  if (insideClock_.isValid() && insideClock_.elapsed() < 10) return;
-  insideClock_.start();
-  inside_ = true;
   ++sinceTop_;
-  const bool building = s_->forms.progressWindow->isVisible();
-  const bool stepping = e.run.busy && !e.run.running;
+  ++innerActions;
+  const qz::Activity activity = s_->e().run.activity;
+  const bool stepping = w_.btStep->text() == "stop";
   QPushButton* stop = stepping ? w_.btStep : w_.btRun;
-  Check(true);
-  if (!fault_.isEmpty()) {
-  } else if (e.run.searching) {
-    if (stop->isEnabled() && (sinceTop_ > 6 || Chance(15))) {
-      const bool yes = Chance(85);
-      Note(QString("inside a search: %1 answered %2").arg(stop->objectName(), yes ? "Yes" : "No"));
-      ++innerActions;
-      searchesBroken += yes;
-      AnswerConfirmation(s_->forms.breakConfirmation, yes);
-      stop->click();
-      if (e.run.abortSearch != yes) Fail("the confirmation's answer was not taken");
-    }
-  } else if (building) {
-    if (stop->isEnabled() && Chance(5)) {
-      // Stop or stop during the build: the build runs on, the Run ends after its tick.
-      Note(QString("inside the build: %1").arg(stop->objectName()));
-      ++innerActions;
-      stop->click();
-      if (!e.run.endTick) Fail("Stop inside the build was not noted");
-    } else if (sinceTop_ > 8 || Chance(12)) {
-      const bool yes = Chance(80);
-      Note(QString("inside the build: Break answered %1").arg(yes ? "Yes" : "No"));
-      ++innerActions;
-      buildsBroken += yes;
-      AnswerConfirmation(s_->forms.breakConfirmation, yes);
-      s_->forms.progressWindow->findChild<QPushButton*>("Button1")->click();
-      if (e.run.breakRequested != yes) Fail("Break's answer was not taken");
-    }
-  } else if (stop->isEnabled() && (sinceTop_ > 3 || Chance(30))) {
-    // A deep shuffle: the tick ends at its next slice.
-    Note(QString("inside a deep shuffle: %1").arg(stop->objectName()));
-    ++innerActions;
-    ++ticksEnded;
+  if (Chance(40)) {
+    // Time for the work to go on.
+    QTest::qWait(1 + Pick(5));
+  } else if (activity == qz::Activity::kListing && s_->forms.progressWindow->isVisible() && Chance(50)) {
+    Note("inside the build: Break");
+    ++buildsBroken;
+    s_->forms.progressWindow->findChild<QPushButton*>("Button1")->click();
+  } else if (stop->isEnabled() && (sinceTop_ > 6 || Chance(20))) {
+    Note(QString("inside (activity %1): %2").arg(int(activity)).arg(stop->objectName()));
+    searchesBroken += activity == qz::Activity::kSearching;
+    ticksEnded += activity == qz::Activity::kDrawing;
     stop->click();
-    if (!e.run.endTick) Fail("Stop inside a deep shuffle did not end the tick");
-  }
-  // Now and then something that must do nothing, or only what it may.
-  if (fault_.isEmpty() && !closed() && Chance(25)) {
-    ++innerActions;
-    const qz::Text task = e.task;
-    switch (Pick(6)) {
-      case 0: {
-        const bool busy = e.run.busy;
-        if (!busy && !Chance(10)) break;  // a close during a Run ends the session
-        if (busy && Chance(50)) {
-          Note("inside: menu Quit1 (busy)");
-          s_->find<QAction>("Quit1")->trigger();
-          CheckClose(closed(), busy);
-          break;
-        }
-        Note(QString("inside: close box (%1)").arg(busy ? "busy" : "running"));
-        CheckClose(s_->window().close(), busy);
+  } else {
+    const qz::Text task = w_.edit1->text().toStdString();
+    switch (Pick(5)) {
+      case 0:
+        CloseBox();
         break;
-      }
       case 1:
         MenuCommand();
         break;
       case 2:
         ClickKey();
-        if (e.task != task) Fail("a key changed the task inside a tick");
         break;
       case 3:
         RightClickList();
         break;
-      case 4:
-        ToggleCheckBox();
-        break;
       default:
         ClickButton(OneOf(QList<const char*>{"BtClearTask", "BtClearResults", "BtChange", "BtDelSel"}));
-        if (e.task != task) Fail("the task changed inside a tick");
         break;
     }
+    if (!closed() && w_.edit1->text().toStdString() != task) Fail("the task changed inside a tick");
   }
-  if (fault_.isEmpty() && !closed()) Check(true);
-  inside_ = false;
+  if (!closed()) QCoreApplication::processEvents();
+  if (fault_.isEmpty() && !closed()) Check(s_->window().EngineInUse());
 }
 
 // ---------------------------------------------------------------------------
@@ -759,9 +727,24 @@ void Monkey::Fail(const QString& what) {
 }
 
 void Monkey::Check(bool inside) {
+  auto fail = [&](const QString& what) { Fail(QString(inside ? "inside a tick: " : "") + what); };
+  QPushButton* btRun = w_.btRun;
+  QPushButton* btStep = w_.btStep;
+  // While the engine works on the worker only the window is looked at.
+  inside = s_->window().EngineInUse();
+  if (inside) {
+    const bool stepping = btStep->text() == "stop";
+    if (!stepping && btRun->text() != "Stop") return fail("the engine works with neither a Run nor a step on");
+    if (stepping && btRun->isEnabled()) return fail("a step with BtRun enabled");
+    for (QWidget* control : w_.frozen)
+      if (control->isEnabled() && control != btStep) return fail(control->objectName() + " enabled while busy");
+    for (QPushButton* key : keys_)
+      if (key && key->isVisible() && key->isEnabled()) return fail(key->objectName() + " enabled while busy");
+    if (w_.popup->isVisible()) return fail("the popup menu stayed open");
+    return;
+  }
   qz::Engine& e = s_->e();
   const qz::RunState& run = e.run;
-  auto fail = [&](const QString& what) { Fail(QString(inside ? "inside a tick: " : "") + what); };
 
   // Counted across the clearings, for the figures.
   results += run.RN >= seenRN_ ? run.RN - seenRN_ : run.RN;
@@ -804,31 +787,20 @@ void Monkey::Check(bool inside) {
   if (run.RN < 0 || run.CN < 0 || run.filteredCount < 0) return fail("a negative counter");
 
   // The controls against the switches.
-  QPushButton* btRun = w_.btRun;
-  QPushButton* btStep = w_.btStep;
   if (run.running != (btRun->text() == "Stop")) return fail("BtRun reads \"" + btRun->text() + "\"");
   if (run.IsBusy() != (run.running || run.busy || run.searching)) return fail("IsBusy disagrees with the switches");
   if (run.IsBusy()) {
-    // A step keeps its own button, "stop", enabled.
-    const bool stepping = inside && run.busy && !run.running;
     for (QWidget* control : w_.frozen)
-      if (control->isEnabled() && !(stepping && control == btStep))
-        return fail(control->objectName() + " enabled while busy");
+      if (control->isEnabled()) return fail(control->objectName() + " enabled while busy");
     for (QPushButton* key : keys_)
       if (key && key->isVisible() && key->isEnabled()) return fail(key->objectName() + " enabled while busy");
   }
   if (w_.popup->isVisible()) return fail("the popup menu stayed open");
-  if (inside) {
-    if (!run.inTick) return fail("events delivered outside a tick");
-    if (run.busy && !run.running && (btStep->text() != "stop" || btRun->isEnabled()))
-      return fail("a step shows \"" + btStep->text() + "\" with BtRun enabled");
-    return;
-  }
+  if (run.activity != qz::Activity::kIdle) return fail("the engine is idle but its activity is not");
   if (run.inTick || run.busy || run.searching || run.endTick) return fail("a tick or a step outlived its action");
   if (btStep->text() != "step") return fail("BtStep reads \"" + btStep->text() + "\"");
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{s_->forms.filterDialog, s_->forms.hexTable, s_->forms.progressWindow,
-                                       s_->forms.aboutBox, s_->forms.optionsDialog, s_->forms.breakConfirmation})
+  for (QWidget* w : std::initializer_list<QWidget*>{s_->forms.filterDialog, s_->forms.hexTable, s_->forms.aboutBox,
+                                                    s_->forms.optionsDialog, s_->forms.breakConfirmation})
     if (w->isVisible()) return fail(w->objectName() + " stayed open");
   if (run.running) {
     if (!btRun->isEnabled()) return fail("BtRun disabled during a Run");
@@ -848,6 +820,7 @@ void Monkey::Check(bool inside) {
   }
   if (w_.edit1->text() != ToQ(e.task)) return fail("Edit1 does not show the task");
   if (w_.groupBox2->title() != ToQ(e.grid.taskCaption)) return fail("the task caption is stale");
+  if (s_->forms.progressWindow->isVisible()) return fail("the progress window stayed open");
   if (topActions % 25 == 0) {
     s_->window().FlushDisplay();
     if (w_.groupBox6->title() != ToQ(qz::ResultsCaption(e))) return fail("the results caption is stale");

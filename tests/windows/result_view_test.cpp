@@ -53,7 +53,7 @@ struct Session : WindowSession {
   void runFor(int64_t results) {
     QTest::mouseClick(button("BtRun"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
-    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    QVERIFY(stop());
     window().FlushDisplay();
   }
   // Makes `row` of `list` current, as a click on it does.
@@ -98,7 +98,7 @@ void ResultViewTest::selectedLineIsDrawnAsItsText() {
   s.press("**");
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(s.e().run.filteredCount >= 3, 20000);
-  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(s.stop());
   s.window().FlushDisplay();
   QVERIFY(s.e().filteredResults.size() < s.e().allResults.size());
   s.toggle()->trigger();

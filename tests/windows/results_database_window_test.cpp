@@ -50,7 +50,7 @@ struct Session : WindowSession {
   }
   // Steps until the lists hold a result.
   void stepToAResult() {
-    for (int k = 0; k < 50 && e().run.RN == 0; ++k) QTest::mouseClick(button("BtStep"), Qt::LeftButton);
+    for (int k = 0; k < 50 && e().run.RN == 0; ++k) QVERIFY(step());
     QVERIFY(e().run.RN > 0);
   }
 };
@@ -129,7 +129,7 @@ void ResultsDatabaseWindowTest::choiceBelongsToTheWorkingFolder() {
   QVERIFY(ResultsDatabase::Remembered().isEmpty());
   const int64_t stored = Count(db, "SELECT count(*) FROM results");
   const int64_t before = s.e().run.RN;
-  for (int k = 0; k < 50 && s.e().run.RN == before; ++k) QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  for (int k = 0; k < 50 && s.e().run.RN == before; ++k) QVERIFY(s.step());
   QVERIFY(s.e().run.RN > before);
   QCOMPARE(Count(db, "SELECT count(*) FROM results"), stored);
 }
@@ -210,7 +210,7 @@ void ResultsDatabaseWindowTest::databaseThatIsALogKeepsRunAndStepFromStarting() 
   log.close();
   QVERIFY(before.startsWith("SQLite format 3"));
 
-  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  QVERIFY(s.step());
   QCOMPARE(s.messages.size(), 1);
   QVERIFY2(s.messages[0].startsWith("The log of filtered results (Autosave: filtered) and the results database name "
                                     "the same file"),

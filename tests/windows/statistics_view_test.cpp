@@ -37,7 +37,7 @@ struct Session : WindowSession {
     QTest::mouseClick(key("**"), Qt::LeftButton);
     QTest::mouseClick(button("BtRun"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
-    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    QVERIFY(stop());
   }
   // Answers the next file dialog with `name` in the working directory.
   QString answer(const QString& name) {

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -66,6 +67,25 @@ struct WindowSession {
     return w;
   }
   QPushButton* button(const char* name) { return find<QPushButton>(name); }
+
+  // Waits until the window is idle: the Run or the step over, and the engine,
+  // which works on the window's worker meanwhile, the window's again.
+  bool waitIdle(int ms = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (window().Busy() && clock.elapsed() < ms) QTest::qWait(1);
+    return !window().Busy();
+  }
+  // One step, to its end.
+  bool step() {
+    button("BtStep")->click();
+    return waitIdle();
+  }
+  // "Stop" of a Run that draws (nothing to confirm), until it has stopped.
+  bool stop() {
+    button("BtRun")->click();
+    return waitIdle();
+  }
 };
 
 // Answers the break confirmation that the next modal loop shows.

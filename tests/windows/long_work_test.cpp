@@ -1,0 +1,221 @@
+// The long work of a Run or a step (the placements listing, the pattern
+// search) runs beside the window: the window keeps handling its events, Stop
+// and "stop" ask the break confirmation, and a Yes ends the work at once. How
+// soon is measured from the Yes to the window being idle and printed; the
+// bound asserted is wide (a loaded machine, the sanitizers), and that the work
+// stopped early is asserted by its counts.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+#include "card_grid.h"
+#include "config.h"
+#include "progress_window.h"
+#include "qt_text.h"
+#include "result_list.h"
+#include "settings.h"
+#include "window_session.h"
+
+namespace {
+
+constexpr qint64 kStopBoundMs = 2000;
+constexpr qint64 kHangMs = 5000;
+// Six movable single cards among 30 free ones: C(36, 6) placements.
+constexpr int64_t kSixCardPlacements = 1947792;
+
+void PressKey(WindowSession& s, const char* utf8Caption) {
+  const int index = qz::FindKeyByCaption(s.e(), FromQ(QString::fromUtf8(utf8Caption)));
+  QVERIFY(index >= 0);
+  QTest::mouseClick(s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
+}
+
+void EnterSixCardTask(WindowSession& s) {
+  for (const char* k : {"**", "6п", "**", "7п", "**", "8п", "**", "9п", "**", "Тп", "**", "Кп", "**"}) PressKey(s, k);
+}
+
+// 48 cards, and the first suit's row of the pattern all mobile: a search of
+// twelve columns with long dead ends between its results.
+void LongSearchConfiguration(const QString& dir) {
+  qz::Engine other;
+  qz::Settings& settings = other.settings;
+  settings.rankLetters = qz::kRuValencyScale;
+  settings.lineAssignment = {{{7, 5}, {4, 6}, {8, 3}, {10, 9}, {11, 2}, {12, 1}}};
+  qz::RecountDeck(other);
+  qz::BuildDeckText(other);
+  for (int rank = 0; rank < 12; ++rank) settings.smPattern[0][rank] = 2;
+  settings.patternSearchOn = 1;
+  QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+}
+
+// Waits, handling events, until `done` holds or `ms` have passed.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QTest::qWait(1);
+  return done();
+}
+
+// Answers the next confirmation; `clock` starts as Yes is clicked.
+void AnswerYesTimed(BreakConfirmation* confirmation, QElapsedTimer& clock) {
+  QTimer::singleShot(0, confirmation, [confirmation, &clock] {
+    clock.start();
+    confirmation->findChild<QPushButton*>("btYes")->click();
+  });
+}
+
+}  // namespace
+
+class LongWorkTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+  void stopDuringAListingAsksAndEndsItSoon_data();
+  void stopDuringAListingAsksAndEndsItSoon();
+  void stopDuringASearchAsksAndEndsItSoon();
+  void menusDuringARunAreOffOrAsk();
+};
+
+void LongWorkTest::stopDuringAListingAsksAndEndsItSoon_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("stopText");
+  QTest::addColumn<QString>("idleText");
+  QTest::newRow("Run") << "BtRun"
+                       << "Stop"
+                       << "Run";
+  QTest::newRow("step") << "BtStep"
+                        << "stop"
+                        << "step";
+}
+
+void LongWorkTest::stopDuringAListingAsksAndEndsItSoon() {
+  QFETCH(QString, button);
+  QFETCH(QString, stopText);
+  QFETCH(QString, idleText);
+  WindowSession s(21);
+  EnterSixCardTask(s);
+  auto* start = s.button(qPrintable(button));
+  Heartbeat beat;
+  start->click();
+  QCOMPARE(start->text(), stopText);
+  // The listing is under way, and shown.
+  QVERIFY(WaitFor([&] { return s.e().run.activity == qz::Activity::kListing && s.e().variants.listed > 1000; }, 30000));
+  QVERIFY(WaitFor([&] { return s.forms.progressWindow->isVisible(); }, kHangMs));
+  QVERIFY(s.window().Busy());
+
+  // No: the listing goes on.
+  AnswerConfirmation(s.forms.breakConfirmation, false);
+  start->click();
+  const int64_t afterNo = s.e().variants.listed;
+  QVERIFY(WaitFor([&] { return s.e().variants.listed > afterNo; }, kHangMs));
+  QCOMPARE(s.e().run.activity, qz::Activity::kListing);
+
+  // Yes: it stops, and the window is idle again.
+  QElapsedTimer sinceYes;
+  AnswerYesTimed(s.forms.breakConfirmation, sinceYes);
+  start->click();
+  QVERIFY(sinceYes.isValid());
+  QVERIFY(WaitFor([&] { return !s.window().Busy(); }, 30000));
+  const qint64 ms = sinceYes.elapsed();
+  qInfo("%s: idle %lld ms after the Yes; longest wait between heartbeats %lld ms", qPrintable(button), ms,
+        beat.longestMs());
+  QVERIFY2(ms < kStopBoundMs, qPrintable(QString::number(ms)));
+  QVERIFY(beat.longestMs() < kHangMs);
+  QCOMPARE(start->text(), idleText);
+  QVERIFY(s.button("BtRun")->isEnabled() && s.button("BtStep")->isEnabled() && s.button("BtClearTask")->isEnabled());
+  QVERIFY(!s.forms.progressWindow->isVisible());
+  QCOMPARE(s.e().run.activity, qz::Activity::kIdle);
+  QVERIFY(!s.e().run.IsBusy() && !s.e().run.inTick);
+  // Far fewer placements than the task has, and nothing drawn with them.
+  const QString label = s.find<QLabel>("Label2")->text();
+  QVERIFY2(label.startsWith("Variants : "), qPrintable(label));
+  const int64_t listed = label.mid(11).toLongLong();
+  QVERIFY2(listed > 1000 && listed < kSixCardPlacements / 2, qPrintable(label));
+  QCOMPARE(s.e().run.CN, int64_t(0));
+}
+
+void LongWorkTest::stopDuringASearchAsksAndEndsItSoon() {
+  WindowSession s(22, LongSearchConfiguration);
+  QCOMPARE(s.e().deck.DeckSize, 48);
+  QCOMPARE(int(s.e().smColumns.count), 12);
+  PressKey(s, "**");
+  auto* run = s.button("BtRun");
+  Heartbeat beat;
+  run->click();
+  // A search that has run a while: one that ends by itself would not.
+  QElapsedTimer searching;
+  QVERIFY(WaitFor(
+      [&] {
+        if (s.e().run.activity != qz::Activity::kSearching) {
+          searching.invalidate();
+          return false;
+        }
+        if (!searching.isValid()) searching.start();
+        return searching.elapsed() >= 300;
+      },
+      60000));
+
+  AnswerConfirmation(s.forms.breakConfirmation, false);
+  run->click();
+  QCOMPARE(run->text(), QString("Stop"));
+  QVERIFY(s.window().Busy());
+
+  QElapsedTimer sinceYes;
+  AnswerYesTimed(s.forms.breakConfirmation, sinceYes);
+  run->click();
+  QVERIFY(sinceYes.isValid());
+  QVERIFY(WaitFor([&] { return !s.window().Busy(); }, 30000));
+  const qint64 ms = sinceYes.elapsed();
+  qInfo("search: idle %lld ms after the Yes; longest wait between heartbeats %lld ms", ms, beat.longestMs());
+  QVERIFY2(ms < kStopBoundMs, qPrintable(QString::number(ms)));
+  QVERIFY(beat.longestMs() < kHangMs);
+  QCOMPARE(run->text(), QString("Run"));
+  QVERIFY(!s.e().run.running && !s.e().run.searching && !s.e().run.IsBusy());
+  QCOMPARE(s.e().run.activity, qz::Activity::kIdle);
+  QVERIFY(s.e().run.searchCount > 0);
+  // The Run is over for good: nothing more is drawn or searched.
+  const int64_t tries = s.e().run.CN, searches = s.e().run.searchCount;
+  QTest::qWait(50);
+  QCOMPARE(s.e().run.CN, tries);
+  QCOMPARE(s.e().run.searchCount, searches);
+}
+
+// During a Run, Open, Save, Options and the results database are off; Quit
+// asks whether to stop the Run: No leaves it on, Yes stops it and quits.
+void LongWorkTest::menusDuringARunAreOffOrAsk() {
+  WindowSession s(23);
+  PressKey(s, "**");
+  const char* const idleOnly[] = {"Open1", "Save1", "Options1", "ResultsDatabase1"};
+  for (const char* name : idleOnly) QVERIFY2(s.find<QAction>(name)->isEnabled(), name);
+  s.button("BtRun")->click();
+  QVERIFY(WaitFor([&] { return s.e().run.RN > 0; }, 30000));
+  for (const char* name : idleOnly) QVERIFY2(!s.find<QAction>(name)->isEnabled(), name);
+  QVERIFY(!s.find<QAction>("NoResultsDatabase1")->isEnabled());
+  QVERIFY(s.find<QAction>("Quit1")->isEnabled());
+
+  AnswerConfirmation(s.forms.breakConfirmation, false);
+  s.find<QAction>("Quit1")->trigger();
+  QVERIFY(s.window().isVisible());
+  QCOMPARE(s.button("BtRun")->text(), QString("Stop"));
+  QVERIFY(s.window().Busy());
+
+  AnswerConfirmation(s.forms.breakConfirmation, true);
+  s.find<QAction>("Quit1")->trigger();
+  QVERIFY(!s.window().isVisible());
+  QVERIFY(!s.e().run.running);
+  QCOMPARE(s.e().run.activity, qz::Activity::kIdle);
+  QVERIFY(QFile::exists(s.dir.filePath("qzc.cfg")));
+
+  // Stopped with the window open, the commands are back.
+  WindowSession again(24);
+  PressKey(again, "**");
+  again.button("BtRun")->click();
+  again.button("BtRun")->click();
+  QVERIFY(WaitFor([&] { return !again.window().Busy(); }, 30000));
+  for (const char* name : idleOnly) QVERIFY2(again.find<QAction>(name)->isEnabled(), name);
+  QVERIFY(!again.find<QAction>("NoResultsDatabase1")->isEnabled());  // no database chosen
+}
+
+QTEST_MAIN(LongWorkTest)
+#include "long_work_test.moc"
