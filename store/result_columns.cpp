@@ -115,10 +115,16 @@ std::string ChainOfBlock() {
   const std::string crlf = BlobLiteral("\r\n");
   const std::string rest = "substr(block, instr(block, " + crlf + ") + 2)";
   std::string text = "CAST(substr(" + rest + ", 1, instr(" + rest + ", " + crlf + ") - 1) AS TEXT)";
-  for (const char* mark : {"<", ">", "[", "]", "!"}) text = "replace(" + text + ", '" + mark + "', '')";
+  // Each replace() wraps the expression so far.
+  const auto replace = [&text](const std::string& what, const std::string& by) {
+    std::string wrapped = "replace(";
+    wrapped += text;
+    wrapped += ", " + what + ", '" + by + "')";
+    text = std::move(wrapped);
+  };
+  for (const char* mark : {"<", ">", "[", "]", "!"}) replace(std::string("'") + mark + "'", "");
   for (const char c : Cp1251CardLetters())
-    text = "replace(" + text + ", CAST(" + BlobLiteral(std::string(1, c)) + " AS TEXT), '" +
-           Cp1251ToUtf8(std::string(1, c)) + "')";
+    replace("CAST(" + BlobLiteral(std::string(1, c)) + " AS TEXT)", Cp1251ToUtf8(std::string(1, c)));
   return "trim(" + text + ", ' ')";
 }
 
@@ -150,13 +156,17 @@ std::string Joined(const std::vector<std::string>& items) {
 
 std::string ResultColumnNames() {
   std::vector<std::string> names;
+  names.reserve(size_t(kResultColumnCount));
   for (int k = 0; k < kResultColumnCount; ++k) names.push_back(Columns()[size_t(k)].name);
   return Joined(names);
 }
 
 std::string InsertResultSql(bool keepIds) {
   std::vector<std::string> targets, values;
-  if (keepIds) targets.push_back("id"), values.push_back("?" + std::to_string(kColumnCount + 1));
+  if (keepIds) {
+    targets.emplace_back("id");
+    values.push_back("?" + std::to_string(kColumnCount + 1));
+  }
   for (size_t k = 0; k < Columns().size(); ++k) {
     const Column& c = Columns()[k];
     if (c.kind != Kind::kStored && c.kind != Kind::kInternal) continue;
