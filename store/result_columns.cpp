@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hexagram.h"
-#include "settings.h"
+#include "result_values.h"
 #include "text.h"
 
 namespace qz::store {
@@ -16,6 +16,7 @@ enum class Kind {
   kStored,
   kDerived,      // always given back exactly by its derivation
   kDerivedKept,  // kept in `kept_<name>` where the derivation differs
+  kInternal,     // stored, and not one of the columns a row shows
 };
 
 struct Column {
@@ -45,13 +46,19 @@ const std::vector<Column>& Columns() {
     four("lines_", "TEXT", Kind::kDerived);
     four("h2_", "INTEGER", Kind::kStored);
     four("lines2_", "TEXT", Kind::kDerived);
-    c.push_back({"hb", "TEXT", Kind::kDerivedKept});
-    c.push_back({"hb2", "TEXT", Kind::kDerivedKept});
-    four("p_", "REAL", Kind::kDerivedKept);
+    c.push_back({"hb", "TEXT", Kind::kDerived});
+    c.push_back({"hb2", "TEXT", Kind::kDerived});
+    four("p_", "REAL", Kind::kDerived);
     c.push_back({"filtered", "INTEGER NOT NULL", Kind::kStored});
     c.push_back({"rejected_by", "INTEGER NOT NULL", Kind::kStored});
     c.push_back({"block", "BLOB NOT NULL", Kind::kStored});
     assert(c.size() == size_t(kResultColumnCount));
+    c.push_back({"hb_code", "INTEGER", Kind::kInternal});
+    c.push_back({"hb2_code", "INTEGER", Kind::kInternal});
+    c.push_back({"p_code", "INTEGER", Kind::kInternal});
+    c.push_back({"kept_chain", "TEXT", Kind::kInternal});
+    c.push_back({"kept_f", "TEXT", Kind::kInternal});
+    assert(c.size() == size_t(kColumnCount));
     return c;
   }();
   return columns;
@@ -66,47 +73,28 @@ std::string LinesOf(const std::string& h) {
   return "substr('" + table + "', " + h + " * 6 - 5, 6)";
 }
 
-// Whether line n (1 to 6) of the lines column `lines` is solid; an empty
-// column (a suit that is not in use) counts as broken lines.
-std::string Solid(const std::string& lines, int n) {
-  return "(coalesce(substr(" + lines + ", " + std::to_string(n) + ", 1), '0') = '1')";
-}
-
-// The solid lines at line n of the four suits of a set ("lines_", "lines2_").
-std::string LineSum(const std::string& set, int n) {
-  std::string sum;
-  for (const char* s : kSuitNumbers) sum += (sum.empty() ? "" : " + ") + Solid(set + s, n);
-  return "(" + sum + ")";
-}
-
-// The hex balance marks of a set, as shown: "-/+/+/-/=/=".
-std::string Balance(const std::string& set) {
+// The hex balance marks from their code: "-/+/+/-/=/=".
+std::string Balance(const std::string& code) {
   std::string marks;
-  for (int n = 1; n <= 6; ++n) {
-    if (n > 1) marks += " || '/' || ";
-    marks +=
-        "CASE " + LineSum(set, n) + " WHEN 0 THEN '--' WHEN 1 THEN '-' WHEN 2 THEN '=' WHEN 3 THEN '+' ELSE '++' END";
+  int64_t place = 1;
+  for (int n = 0; n < 6; ++n, place *= 5) {
+    if (n > 0) marks += " || '/' || ";
+    marks += "CASE " + code + " / " + std::to_string(place) +
+             " % 5 WHEN 0 THEN '--' WHEN 1 THEN '-' WHEN 2 THEN '=' WHEN 3 THEN '+' ELSE '++' END";
   }
-  return "CASE WHEN " + set + "1 IS NULL THEN NULL ELSE " + marks + " END";
+  return "CASE WHEN " + code + " IS NULL THEN NULL ELSE " + marks + " END";
 }
 
-// The weight of suit s of a set: the product of a factor per line, in the
-// order the analysis multiplies them, so that the value is the same double.
-std::string Weight(const std::string& set, const char* s) {
-  const std::string lines = set + s;
-  std::string product = "1.0";
-  for (int n = 1; n <= 6; ++n) {
-    const std::string solid = Solid(lines, n);
-    product += " * CASE " + LineSum(set, n) + " WHEN 0 THEN 0.5 WHEN 4 THEN 0.5 WHEN 1 THEN CASE WHEN " + solid +
-               " THEN 1.0 ELSE 2.0 / 3.0 END WHEN 3 THEN CASE WHEN " + solid +
-               " THEN 2.0 / 3.0 ELSE 1.0 END ELSE 1.0 END";
-  }
-  return "CASE WHEN " + lines + " IS NULL THEN NULL ELSE " + product + " END";
-}
-
-// The weights are those of the second set when there is one.
-std::string WeightOfResult(const char* s) {
-  return "CASE WHEN h2_1 IS NOT NULL THEN " + Weight("lines2_", s) + " ELSE " + Weight("lines_", s) + " END";
+// The weight of suit s (0 to 3) from its code, made as WeightOfCode makes it.
+std::string Weight(int s) {
+  const std::string a = "(p_code >> " + std::to_string(6 * s) + " & 7)";
+  const std::string b = "(p_code >> " + std::to_string(6 * s + 3) + " & 7)";
+  std::string thirds = "CASE " + b + " WHEN 0 THEN 1.0", power = "2.0 / 3.0";
+  for (int k = 1; k <= 6; ++k, power += " * (2.0 / 3.0)") thirds += " WHEN " + std::to_string(k) + " THEN " + power;
+  std::string halves = "CASE " + a + " WHEN 0 THEN 1.0";
+  const char* const half[] = {"0.5", "0.25", "0.125", "0.0625", "0.03125", "0.015625"};
+  for (int k = 1; k <= 6; ++k) halves += " WHEN " + std::to_string(k) + " THEN " + half[k - 1];
+  return "CASE WHEN p_code IS NULL OR " + a + " = 7 THEN NULL ELSE (" + thirds + " END) * (" + halves + " END) END";
 }
 
 // The bytes of `text` as an SQL blob literal.
@@ -121,21 +109,26 @@ std::string BlobLiteral(std::string_view text) {
 }
 
 // The chain as the chain column shows it, from the block's second line: the
-// marks taken out, the letters of the windows-1251 notations made UTF-8.
+// marks taken out, the letters of the windows-1251 notations made UTF-8
+// (ChainOfBlock in result_values.cpp does the same).
 std::string ChainOfBlock() {
   const std::string crlf = BlobLiteral("\r\n");
   const std::string rest = "substr(block, instr(block, " + crlf + ") + 2)";
   std::string text = "CAST(substr(" + rest + ", 1, instr(" + rest + ", " + crlf + ") - 1) AS TEXT)";
-  for (const char* mark : {"<", ">", "[", "]", "!"}) text = "replace(" + text + ", '" + mark + "', '')";
-  for (const char* scale : {kRuValencyScale, kRuSuitScale, kEnValencyScale, kEnSuitScale})
-    for (const char c : std::string_view(scale))
-      if (uint8_t(c) >= 0x80)
-        text = "replace(" + text + ", CAST(" + BlobLiteral(std::string(1, c)) + " AS TEXT), '" +
-               Cp1251ToUtf8(std::string(1, c)) + "')";
+  // Each replace() wraps the expression so far.
+  const auto replace = [&text](const std::string& what, const std::string& by) {
+    std::string wrapped = "replace(";
+    wrapped += text;
+    wrapped += ", " + what + ", '" + by + "')";
+    text = std::move(wrapped);
+  };
+  for (const char* mark : {"<", ">", "[", "]", "!"}) replace(std::string("'") + mark + "'", "");
+  for (const char c : Cp1251CardLetters())
+    replace("CAST(" + BlobLiteral(std::string(1, c)) + " AS TEXT)", Cp1251ToUtf8(std::string(1, c)));
   return "trim(" + text + ", ' ')";
 }
 
-// The fold segments as after "F(n)=" in the block's last line.
+// The fold segments as after "F(n)=" in the block's last line (FoldsOfBlock).
 std::string FoldsOfBlock() {
   const std::string from = "substr(block, instr(block, " + BlobLiteral("F(") + "))";
   return "rtrim(CAST(substr(" + from + ", instr(" + from + ", " + BlobLiteral("=") +
@@ -147,9 +140,9 @@ std::string Derivation(int column) {
   if (column == kF) return FoldsOfBlock();
   if (column >= kLines && column < kLines + 4) return LinesOf(std::string("h_") + kSuitNumbers[column - kLines]);
   if (column >= kLines2 && column < kLines2 + 4) return LinesOf(std::string("h2_") + kSuitNumbers[column - kLines2]);
-  if (column == kHb) return Balance("lines_");
-  if (column == kHb2) return Balance("lines2_");
-  if (column >= kP && column < kP + 4) return WeightOfResult(kSuitNumbers[column - kP]);
+  if (column == kHb) return Balance("hb_code");
+  if (column == kHb2) return Balance("hb2_code");
+  if (column >= kP && column < kP + 4) return Weight(column - kP);
   return {};
 }
 
@@ -163,46 +156,36 @@ std::string Joined(const std::vector<std::string>& items) {
 
 std::string ResultColumnNames() {
   std::vector<std::string> names;
-  for (const Column& c : Columns()) names.push_back(c.name);
+  names.reserve(size_t(kResultColumnCount));
+  for (int k = 0; k < kResultColumnCount; ++k) names.push_back(Columns()[size_t(k)].name);
   return Joined(names);
 }
 
-std::string ResultRowParameters() {
-  std::vector<std::string> values;
-  for (size_t k = 0; k < Columns().size(); ++k)
-    values.push_back("?" + std::to_string(k + 1) + " AS " + Columns()[k].name);
-  return "SELECT " + Joined(values);
-}
-
-std::string InsertResultsFrom(std::string_view source, bool keepIds) {
+std::string InsertResultSql(bool keepIds) {
   std::vector<std::string> targets, values;
-  if (keepIds) targets.push_back("id"), values.push_back("id");
-  for (const Column& c : Columns())
-    if (c.kind == Kind::kStored) targets.push_back(c.name), values.push_back(c.name);
+  if (keepIds) {
+    targets.emplace_back("id");
+    values.push_back("?" + std::to_string(kColumnCount + 1));
+  }
   for (size_t k = 0; k < Columns().size(); ++k) {
     const Column& c = Columns()[k];
-    if (c.kind != Kind::kDerivedKept) continue;
-    targets.push_back("kept_" + c.name);
-    values.push_back("CASE WHEN " + c.name + " IS (" + Derivation(int(k)) + ") THEN NULL ELSE " + c.name + " END");
+    if (c.kind != Kind::kStored && c.kind != Kind::kInternal) continue;
+    targets.push_back(c.name);
+    values.push_back("?" + std::to_string(k + 1));
   }
-  return "INSERT INTO main.results (" + Joined(targets) + ") SELECT " + Joined(values) + " FROM (" +
-         std::string(source) + ")";
+  return "INSERT INTO main.results (" + Joined(targets) + ") VALUES (" + Joined(values) + ")";
 }
 
 std::string ResultsTableSql() {
   std::vector<std::string> definitions{"id INTEGER PRIMARY KEY"};
-  std::vector<std::string> kept;
   for (size_t k = 0; k < Columns().size(); ++k) {
     const Column& c = Columns()[k];
     std::string d = c.name + " " + c.type;
     if (c.kind == Kind::kDerived) d += " GENERATED ALWAYS AS (" + Derivation(int(k)) + ") VIRTUAL";
-    if (c.kind == Kind::kDerivedKept) {
+    if (c.kind == Kind::kDerivedKept)
       d += " GENERATED ALWAYS AS (coalesce(kept_" + c.name + ", " + Derivation(int(k)) + ")) VIRTUAL";
-      kept.push_back("kept_" + c.name + " " + c.type);
-    }
     definitions.push_back(std::move(d));
   }
-  definitions.insert(definitions.end(), kept.begin(), kept.end());
   std::string sql = "CREATE TABLE results (";
   for (size_t k = 0; k < definitions.size(); ++k) sql += (k ? ",\n  " : "\n  ") + definitions[k];
   return sql + "\n)";

@@ -3,13 +3,13 @@
 // from this list.
 //
 // A row keeps what cannot be had from its other columns: the block, the
-// numbers the indexes need, and the hexagram numbers. The chain and F(n) are
-// read from the block, the lines from the hexagram numbers, the hex balance
-// and the weights from the lines, as generated columns that take no room.
-// Where a derivation does not give the value the program computed (a chain
-// line without blanks, the weights of a result with an incomplete line
-// assignment), the value is kept in a column of its own, `kept_` and its name,
-// and the generated column shows that one.
+// numbers the indexes need, the hexagram numbers, and two small codes of the
+// hex balance and the weights. The chain and F(n) are read from the block,
+// the lines from the hexagram numbers, the hex balance and the weights from
+// their codes, as generated columns that take no room. Where the chain or
+// F(n) cannot be read from the block (a chain line without blanks), it is kept
+// in a column of its own, `kept_` and its name, and the generated column
+// shows that one.
 #pragma once
 
 #include <string>
@@ -42,15 +42,23 @@ enum ResultColumn : int {
   kResultColumnCount
 };
 
+// The columns a row stores besides those of ResultColumn it stores.
+enum StoredColumn : int {
+  kHbCode = kResultColumnCount,  // the hex balance: the solid lines at each line, base 5
+  kHb2Code,
+  kPCode,  // the weights: per suit 6 bits, 0.5^a (2/3)^b as a + 8 b; a = 7 for none
+  kKeptChain,
+  kKeptF,
+  kColumnCount
+};
+
 // "run_id, number, ..., block": every column of ResultColumn, by name.
 std::string ResultColumnNames();
 
-// "SELECT ?1 AS run_id, ?2 AS number, ...": one row of bound values.
-std::string ResultRowParameters();
-
-// Inserts into main.results the rows of `source`, a SELECT that gives every
-// column of ResultColumnNames by its name (and `id` too, with `keepIds`).
-std::string InsertResultsFrom(std::string_view source, bool keepIds = false);
+// Inserts one row into main.results: the value of column c (ResultColumn or
+// StoredColumn) is parameter c + 1, those of the generated columns unused;
+// with `keepIds` the row's id is parameter kColumnCount + 1.
+std::string InsertResultSql(bool keepIds = false);
 
 // The results table of the schema this program writes, and its indexes.
 std::string ResultsTableSql();

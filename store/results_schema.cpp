@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "result_columns.h"
+#include "result_values.h"
 #include "run_identity.h"
 
 namespace qz::store {
@@ -109,9 +110,17 @@ IoStatus UpgradeToVersion3(Database& db) {
       "DROP VIEW IF EXISTS hexagrams; DROP INDEX IF EXISTS results_run; DROP INDEX IF EXISTS results_lf; "
       "DROP INDEX IF EXISTS results_filtered; ";
   for (const char* s : {"1", "2", "3", "4"}) sql += std::string("DROP INDEX IF EXISTS results_h_") + s + "; ";
-  sql += "ALTER TABLE results RENAME TO results_2; " + ResultsTableSql() + "; ";
-  sql += InsertResultsFrom("SELECT id, " + ResultColumnNames() + " FROM results_2 ORDER BY id", true) + "; ";
-  sql += "DROP TABLE results_2; " + ResultsIndexSql() + kHexagramsView + "PRAGMA user_version = 3;";
+  sql += "ALTER TABLE results RENAME TO results_2; " + ResultsTableSql() + ";";
+  if (IoStatus s = db.Exec(sql.c_str()); !s) return s;
+  {
+    Statement read, write;
+    IoStatus s = db.Prepare("SELECT id, " + ResultColumnNames() + " FROM results_2 ORDER BY id", read);
+    if (s) s = db.Prepare(InsertResultSql(true), write);
+    int64_t copied = 0;
+    if (s) s = CopyResultRows(read, 1, write, std::nullopt, true, db.path(), nullptr, copied);
+    if (!s) return s;
+  }
+  sql = "DROP TABLE results_2; " + ResultsIndexSql() + kHexagramsView + "PRAGMA user_version = 3;";
   return db.Exec(sql.c_str());
 }
 

@@ -9,6 +9,7 @@
 #include "config.h"
 #include "engine.h"
 #include "result_columns.h"
+#include "result_values.h"
 #include "run_identity.h"
 
 namespace qz::store {
@@ -80,7 +81,7 @@ IoStatus ResultsStore::Open(const std::string& path) {
   writerStatus_ = {};
   if (IoStatus opened = db_.Open(path, true); !opened) return opened;
   IoStatus s = OpenForWriting(db_);
-  if (s) s = db_.Prepare(InsertResultsFrom(ResultRowParameters()), insertResult_);
+  if (s) s = db_.Prepare(InsertResultSql(), insertResult_);
   if (s) s = db_.Prepare(kInsertRun, insertRun_);
   if (s) s = db_.Prepare(kUpdateRun, updateRun_);
   if (s) s = db_.Prepare(kUpdateCounts, updateCounts_);
@@ -165,24 +166,27 @@ IoStatus ResultsStore::InsertRow(const StoredRow& row) {
     q.Bind(at(kPermutation), int64_t(row.head.permutation));
     q.Bind(at(kSearchNumber), row.head.searchNumber);
   }
-  q.BindText(at(kChain), row.chain, true);
   q.Bind(at(kLf), row.lf);
   q.Bind(at(kTransits), row.transits);
-  q.BindText(at(kF), row.f, true);
+  ShownValues shown{row.block, row.chain, row.f, {}, {}, {}};
   if (row.hexagrams) {
-    const int sets = row.second ? 2 : 1;
-    for (int set = 0; set < sets; ++set) {
-      for (int s = 0; s < row.rows; ++s) {
-        q.Bind(at((set ? kH2 : kH) + s), row.h[set][s]);
-        q.BindText(at((set ? kLines2 : kLines) + s), std::string_view(row.lines[set][s], 6), true);
-      }
-      q.BindText(at(set ? kHb2 : kHb), row.hb[set], true);
+    for (int s = 0; s < row.rows; ++s) q.Bind(at(kH + s), row.h[0][s]);
+    shown.hb = row.hb[0];
+    if (row.second) {
+      for (int s = 0; s < row.rows; ++s) q.Bind(at(kH2 + s), row.h[1][s]);
+      shown.hb2 = row.hb[1];
     }
   }
-  for (int s = 0; s < row.rows; ++s) q.Bind(at(kP + s), row.p[s]);
+  for (int s = 0; s < row.rows; ++s) shown.p[s] = row.p[s];
   q.Bind(at(kFiltered), int64_t(row.filtered ? 1 : 0));
   q.Bind(at(kRejectedBy), row.rejectedBy);
   q.BindBlob(at(kBlock), row.block, true);
+  // The program's own values always have their codes.
+  if (const std::string refused = BindStoredForm(q, shown); !refused.empty()) {
+    q.Reset();
+    return IoStatus::FailMessage(db_.path(),
+                                 "result " + std::to_string(row.head.number) + " cannot be stored: " + refused);
+  }
   return q.Run();
 }
 

@@ -65,6 +65,8 @@ void Statement::Reset() {
 
 int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 
+double Statement::Real(int column) const { return sqlite3_column_double(stmt_, column); }
+
 std::string Statement::String(int column) const {
   const void* bytes = sqlite3_column_blob(stmt_, column);
   const int size = sqlite3_column_bytes(stmt_, column);

@@ -50,6 +50,7 @@ class Statement {
   void Reset();
 
   int64_t Int(int column) const;
+  double Real(int column) const;
   std::string String(int column) const;  // text or blob bytes
   bool IsNull(int column) const;
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "result_columns.h"
+#include "result_values.h"
 #include "results_store.h"
 
 namespace qz::store {
@@ -17,8 +18,6 @@ constexpr const char* kRunColumns =
     "started, ended, host, program, seed, threads, suits, settings, ticks, tries, results, filtered, outcome, "
     "first_tick";
 constexpr int kRunColumnCount = 14;
-// Rows copied between two looks at the interrupt.
-constexpr int64_t kRowsBetweenChecks = 1024;
 
 bool Interrupted(const std::atomic<bool>* interrupt) { return interrupt && interrupt->load(); }
 
@@ -119,21 +118,14 @@ IoStatus ResultsStore::CopyRuns(Database& part, bool legacy, MergedPart& report,
 
 IoStatus ResultsStore::CopyResults(Database& part, int64_t from, int64_t to, MergedPart& report,
                                    const std::atomic<bool>* interrupt) {
-  Statement read, write;
   // Every version's table shows the same columns: the rows of any part are
-  // inserted as the writer inserts a result.
+  // stored as the writer stores a result.
+  Statement read, write;
   IoStatus s = part.Prepare("SELECT " + ResultColumnNames() + " FROM results WHERE run_id = ?1 ORDER BY id", read);
-  if (s) s = db_.Prepare(InsertResultsFrom(ResultRowParameters()), write);
+  if (s) s = db_.Prepare(InsertResultSql(), write);
   if (!s) return s;
   read.Bind(1, from);
-  for (int64_t rows = 1; read.Step(s); ++rows) {
-    for (int c = 0; c < kResultColumnCount; ++c) write.BindColumn(c + 1, read, c);
-    write.Bind(kRunId + 1, to);
-    if (s = write.Run(); !s) return s;
-    ++report.results;
-    if (rows % kRowsBetweenChecks == 0 && Interrupted(interrupt)) break;
-  }
-  return s;
+  return CopyResultRows(read, 0, write, to, false, part.path(), interrupt, report.results);
 }
 
 }  // namespace qz::store

@@ -48,11 +48,17 @@ ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowH
   chooseAction->setObjectName("ResultsDatabase1");
   noneAction = new QAction(file);
   noneAction->setObjectName("NoResultsDatabase1");
+  filteredOnlyAction = new QAction(file);
+  filteredOnlyAction->setObjectName("DatabaseFilteredOnly1");
+  filteredOnlyAction->setCheckable(true);
+  filteredOnlyAction->setChecked(QSettings().value(kFilteredOnlyKey, false).toBool());
   file->insertAction(before, chooseAction);
   file->insertAction(before, noneAction);
+  file->insertAction(before, filteredOnlyAction);
   file->insertSeparator(before);
   connect(chooseAction, &QAction::triggered, this, &ResultsDatabase::ChooseClick);
   connect(noneAction, &QAction::triggered, this, &ResultsDatabase::NoneClick);
+  connect(filteredOnlyAction, &QAction::toggled, this, &ResultsDatabase::FilteredOnlyToggled);
   statusLabel = new QLabel(&window);
   statusLabel->setObjectName("DatabaseLabel");
   window.statusBar()->addPermanentWidget(statusLabel);
@@ -99,6 +105,7 @@ std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QStrin
                                                       : tr("\nThe results go on being stored in %1.").arg(path_)));
     return nullptr;
   }
+  store->SetOnlyFiltered(filteredOnlyAction->isChecked());
   store->SetRunRecord(qz::store::RunRecord{std::string("qzc ") + qz::kVersion, std::nullopt, 0, {}, std::nullopt});
   // Reported after the filing in hand, never from inside a tick.
   store->onError = [this](const qz::IoError& error) {
@@ -162,6 +169,13 @@ void ResultsDatabase::NoneClick() {
   Choose(QString());
 }
 
+// From the next result filed on; the runs row counts every result either way.
+void ResultsDatabase::FilteredOnlyToggled(bool only) {
+  QSettings().setValue(kFilteredOnlyKey, only);
+  if (store_) store_->SetOnlyFiltered(only);
+  SyncActions();
+}
+
 void ResultsDatabase::ClockTick() {
   if (!store_ || !store_->isOpen()) return;
   // The filing is the worker's while it runs: the clock's work waits for it.
@@ -198,6 +212,9 @@ void ResultsDatabase::ShowError(const qz::IoError& error) {
 void ResultsDatabase::Retranslate() {
   chooseAction->setStatusTip(tr("Store every result of a Run or step in a database file as well"));
   noneAction->setText(tr("&No results database"));
+  filteredOnlyAction->setText(tr("Store only &filtered results"));
+  filteredOnlyAction->setStatusTip(
+      tr("Store only the results that pass the filter in the database; its runs table still counts every result"));
   SyncActions();
 }
 
@@ -211,6 +228,11 @@ void ResultsDatabase::SyncActions() {
                                         : tr("Results &database (%1)...").arg(QFileInfo(path_).fileName()));
   chooseAction->setEnabled(idle_);
   noneAction->setEnabled(idle_ && !path_.isEmpty());
-  statusLabel->setText(path_.isEmpty() ? QString() : tr("Database: %1").arg(QDir::toNativeSeparators(path_)));
+  // The store is the worker's while a Run or a step files into it.
+  filteredOnlyAction->setEnabled(idle_);
+  const QString shown = QDir::toNativeSeparators(path_);
+  statusLabel->setText(path_.isEmpty()                   ? QString()
+                       : filteredOnlyAction->isChecked() ? tr("Database: %1 (filtered results only)").arg(shown)
+                                                         : tr("Database: %1").arg(shown));
   statusLabel->setVisible(!path_.isEmpty());
 }

@@ -1,7 +1,9 @@
 // File > "Results database...": the file every result of a Run or step is
 // stored in while one is chosen (remembered by QSettings for the folder the
-// program works in, not in qzc.cfg; none by default), and File > "No results
-// database" to stop storing. The status line names the database in use.
+// program works in, not in qzc.cfg; none by default), File > "No results
+// database" to stop storing, and the check box "Store only filtered results"
+// beside them (remembered by QSettings). The status line names the database
+// in use.
 #pragma once
 
 #include <QObject>
@@ -39,6 +41,8 @@ class ResultsDatabase : public QObject {
   // The QSettings key that remembers the choices: a map from each working
   // folder (absolute) to its database.
   static constexpr const char* kSettingsKey = "resultsDatabase/byFolder";
+  // The QSettings key of "Store only filtered results".
+  static constexpr const char* kFilteredOnlyKey = "resultsDatabase/filteredOnly";
   // The database remembered for the working folder; empty when none.
   static QString Remembered();
   // Off during a Run or a step: the commands cannot act then.
@@ -51,6 +55,7 @@ class ResultsDatabase : public QObject {
   void Retranslate();
   void ChooseClick();
   void NoneClick();
+  void FilteredOnlyToggled(bool only);
   void ClockTick();
   void Detach();
   void ShowError(const qz::IoError& error);
@@ -68,6 +73,7 @@ class ResultsDatabase : public QObject {
   QString path_;
   QAction* chooseAction;
   QAction* noneAction;
+  QAction* filteredOnlyAction;
   QLabel* statusLabel;
   // Commits the results of a Run about every second and closes the run's row
   // once the Run or step is over.

@@ -130,7 +130,8 @@ Parsed ParseArguments(int argc, const char* const* argv) {
     o.setLines += ConfigurationSettingLine(setting, refusal);
     if (!refusal.empty()) {
       parsed.exitCode = 2;
-      parsed.text = "qzc-batch: --set " + setting + ": " + refusal + "\n";
+      parsed.text = "qzc-batch: --set " + setting;
+      parsed.text += ": " + refusal + "\n";
       return parsed;
     }
   }

@@ -31,9 +31,7 @@ int64_t Hidden(const std::string& db, const std::string& column) {
   return QueryInt(db, "SELECT hidden FROM pragma_table_xinfo('results') WHERE name = '" + column + "'");
 }
 
-constexpr char kKeptAnywhere[] =
-    "SELECT count(*) FROM results WHERE coalesce(kept_chain, kept_f, kept_hb, kept_hb2, kept_p_1, kept_p_2, "
-    "kept_p_3, kept_p_4) IS NOT NULL";
+constexpr char kKeptAnywhere[] = "SELECT count(*) FROM results WHERE coalesce(kept_chain, kept_f) IS NOT NULL";
 
 // A file of version 1 or 2 is upgraded when a run stores into it: every value
 // of its results as it was, under the same ids, in rows that keep only what
@@ -101,6 +99,36 @@ TEST(ResultsSchema, MergeTakesPartsOfEveryVersion) {
     EXPECT_EQ(QueryInt(dir.file(parts[size_t(version - 1)]), "PRAGMA user_version"), version);
 }
 
+// A part whose hex balance or weights are none the program writes (an edited
+// file) cannot be stored as codes: the merge names the part and the result,
+// and stores nothing.
+TEST(ResultsSchema, MergeRefusesValuesTheProgramNeverWrites) {
+  const struct {
+    const char* edit;
+    const char* message;
+  } cases[] = {
+      {"UPDATE results SET hb = '+/+' WHERE number = 3", "result 3 of run 1 cannot be stored: its hex balance '+/+'"},
+      {"UPDATE results SET p_2 = 0.3 WHERE number = 4", "result 4 of run 1 cannot be stored: its weight 0.300000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edit);
+    TempDir dir;
+    test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+    ASSERT_EQ(test::RunBatch(dir.path(), SeededRun("part.db", "1", "20")).exitCode, 0);
+    test::MakeOldSchema(dir.file("part.db"), 2);
+    {
+      store::Database d;
+      ASSERT_TRUE(d.Open(dir.file("part.db"), false));
+      ASSERT_TRUE(d.Exec(c.edit));
+    }
+    const auto merged = test::RunBatch(dir.path(), {"--merge", "part.db", "--db", "all.db"});
+    EXPECT_EQ(merged.exitCode, 1);
+    EXPECT_NE(merged.err.find(c.message), std::string::npos) << merged.err;
+    EXPECT_NE(merged.err.find("part.db"), std::string::npos) << merged.err;
+    EXPECT_EQ(QueryInt(dir.file("all.db"), "SELECT count(*) FROM runs"), 0);
+  }
+}
+
 // A stored result takes at most a third more than its block in the log: the
 // table's pages and its indexes' (dbstat), per result, against the log's
 // bytes per result. Versions 1 and 2 took 2.2 times the log.
@@ -121,9 +149,9 @@ TEST(ResultsSchema, AStoredResultTakesLittleMoreThanItsLogBlock) {
 }
 
 // Which values are kept apart, setting by setting: none under the usual
-// settings or with marks in the chain line; the chain when its line has no
-// blanks to read the cards by; the weights when the line assignment is
-// incomplete (no hexagram numbers to make them from). The values shown are
+// settings, with marks in the chain line, or with an incomplete line
+// assignment (no hexagrams, weights all the same); the chain when its line
+// has no blanks to read the cards by. The values shown are
 // those the analysis gave either way (the block checks in
 // ResultsDatabase.StoresEveryResultAsTheLogsHoldIt).
 TEST(ResultsSchema, ValuesAreKeptApartOnlyWhereTheyCannotBeMade) {
@@ -136,10 +164,9 @@ TEST(ResultsSchema, ValuesAreKeptApartOnlyWhereTheyCannotBeMade) {
       {"marked transits and fixed cards", "rq_mt = 1\r\nrq_ms = 2\r\n", ""},
       {"fixed cards marked with !", "rq_ms = 1\r\n", ""},
       {"no blanks in the chain line", "rq_ds = 1\r\nrq_mt = 1\r\n", "kept_chain"},
-      {"incomplete line assignment", "V2L = ---------\r\n", "kept_p_1 kept_p_2 kept_p_3 kept_p_4"},
+      {"incomplete line assignment", "V2L = ---------\r\n", ""},
   };
-  const std::vector<std::string> keptColumns = {"kept_chain", "kept_f",   "kept_hb",  "kept_hb2",
-                                                "kept_p_1",   "kept_p_2", "kept_p_3", "kept_p_4"};
+  const std::vector<std::string> keptColumns = {"kept_chain", "kept_f"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -148,6 +175,7 @@ TEST(ResultsSchema, ValuesAreKeptApartOnlyWhereTheyCannotBeMade) {
     const std::string db = dir.file("r.db");
     const int64_t rows = QueryInt(db, "SELECT count(*) FROM results");
     ASSERT_GE(rows, 100);
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results WHERE p_1 IS NULL"), 0);
     for (const std::string& column : keptColumns) {
       const bool kept = std::string_view(c.kept).find(column) != std::string_view::npos;
       EXPECT_EQ(QueryInt(db, "SELECT count(" + column + ") FROM results"), kept ? rows : 0) << column;

@@ -69,7 +69,48 @@ class ResultsDatabaseWindowTest : public QObject {
   void fileThatIsNoDatabaseKeepsTheOneInUse();
   void readOnlyDatabaseIsRefusedWhenChosen();
   void databaseThatIsALogKeepsRunAndStepFromStarting();
+  void filteredOnlyStoresWhatPassesAndIsRemembered();
 };
+
+// "Store only filtered results": the database holds exactly the blocks of
+// resultsf.log, its runs row counts every result; the box is remembered.
+void ResultsDatabaseWindowTest::filteredOnlyStoresWhatPassesAndIsRemembered() {
+  // A filter on L(F) that rejects most results of the task "**".
+  const auto strict = [](const QString& dir) {
+    QFile cfg(QDir(dir).filePath("qzc.cfg"));
+    QVERIFY(cfg.open(QIODevice::WriteOnly));
+    cfg.write("rq_lf = 1\r\nlf_t = 12\r\nrq_asf = 1\r\n");
+  };
+  {
+    Session s(strict);
+    QAction* only = s.action("DatabaseFilteredOnly1");
+    QVERIFY(only->isCheckable());
+    QVERIFY(!only->isChecked());
+    QCOMPARE(only->text(), QString("Store only &filtered results"));
+    only->trigger();
+    s.fileAnswer = [](QFileDialog&) { return QString("hits.db"); };
+    s.action("ResultsDatabase1")->trigger();
+    const QString db = s.dir.filePath("hits.db");
+    QCOMPARE(s.find<QLabel>("DatabaseLabel")->text(),
+             "Database: " + QDir::toNativeSeparators(db) + " (filtered results only)");
+    s.press("**");
+    for (int k = 0; k < 400 && (s.e().run.RN < 40 || s.e().run.filteredCount == 0); ++k)
+      QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+    QVERIFY(s.e().run.filteredCount > 0);
+    QVERIFY(s.e().run.filteredCount < s.e().run.RN);
+    // Each step the window's clock finds over is a run's row of its own.
+    QTRY_COMPARE_WITH_TIMEOUT(Count(db, "SELECT count(*) FROM runs WHERE ended IS NULL"), int64_t(0), 5000);
+    QFile filtered(s.dir.filePath("resultsf.log"));
+    QVERIFY(filtered.open(QIODevice::ReadOnly));
+    QCOMPARE(Blocks(db, "SELECT block FROM results ORDER BY id"), filtered.readAll());
+    QCOMPARE(Count(db, "SELECT sum(results) FROM runs"), s.e().run.RN);
+    QCOMPARE(Count(db, "SELECT sum(filtered) FROM runs"), Count(db, "SELECT count(*) FROM results"));
+  }
+  Session again;
+  QVERIFY(again.action("DatabaseFilteredOnly1")->isChecked());
+  again.action("DatabaseFilteredOnly1")->trigger();
+  QVERIFY(!QSettings().value(ResultsDatabase::kFilteredOnlyKey).toBool());
+}
 
 void ResultsDatabaseWindowTest::stepStoresItsResults() {
   Session s;

@@ -620,6 +620,18 @@ The results go on being stored in %1.</source>
         <source>Database: %1</source>
         <translation>База: %1</translation>
     </message>
+    <message>
+        <source>Store only &amp;filtered results</source>
+        <translation>Сохранять только &amp;отфильтрованные результаты</translation>
+    </message>
+    <message>
+        <source>Store only the results that pass the filter in the database; its runs table still counts every result</source>
+        <translation>Сохранять в базе только результаты, прошедшие фильтр; таблица прогонов по-прежнему учитывает все результаты</translation>
+    </message>
+    <message>
+        <source>Database: %1 (filtered results only)</source>
+        <translation>База: %1 (только отфильтрованные результаты)</translation>
+    </message>
 </context>
 <context>
     <name>RunStatus</name>
