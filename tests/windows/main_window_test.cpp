@@ -35,6 +35,7 @@
 #include "config.h"
 #include "engine.h"
 #include "forms.h"
+#include "forwarding_view.h"
 #include "options_dialog.h"
 #include "pattern_search.h"
 #include "progress_window.h"
