@@ -52,6 +52,9 @@ enum StoredColumn : int {
   kColumnCount
 };
 
+// The letters of the windows-1251 notations that are not ASCII.
+const std::string& Cp1251CardLetters();
+
 // "run_id, number, ..., block": every column of ResultColumn, by name.
 std::string ResultColumnNames();
 

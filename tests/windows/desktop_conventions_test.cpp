@@ -275,7 +275,7 @@ void DesktopConventionsTest::listMenuOpensFromTheKeyboard() {
     QTest::mouseClick(Key(s, "**"), Qt::LeftButton);
     QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(s.e().run.RN >= 1, 20000);
-    QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+    QVERIFY(s.stop());
     s.window().FlushDisplay();
     QVERIFY(all->model()->rowCount() > 2);
     all->setCurrentIndex(all->model()->index(2, 0));
@@ -388,7 +388,7 @@ void DesktopConventionsTest::everyVisibleControlHasATooltip() {
     s.forms.optionsDialog->accept();
   });
   s.find<QAction>("Options1")->trigger();
-  QCOMPARE(s.e().deck.DeckSize, 40);
+  QCOMPARE(s.e().deck.deckSize, 40);
   check(&s.window());
   s.forms.filterDialog->show();
   check(s.forms.filterDialog);

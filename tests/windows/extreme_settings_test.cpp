@@ -271,7 +271,7 @@ void ExtremeSettingsTest::patternSearchOfFortyEightCardsStops() {
   x.allRanks = true;
   x.pattern = pattern;
   WindowSession s(15, Configure(x));
-  QCOMPARE(s.e().deck.DeckSize, 48);
+  QCOMPARE(s.e().deck.deckSize, 48);
   QCOMPARE(int(s.e().smColumns.count), 12);
   QVERIFY(s.e().settings.patternSearchOn != 0);
   PressKey(s, "**");

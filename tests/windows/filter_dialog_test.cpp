@@ -260,7 +260,7 @@ class FilterDialogTest : public QObject {
     e->settings.hexBalanceFilterOn = 1;
     e->settings.patternSearchOn = 1;
     Open();
-    QCOMPARE(e->deck.LineAssignmentValid, uint8_t(0));
+    QCOMPARE(e->deck.lineAssignmentValid, uint8_t(0));
     for (const char* name : {"CheckBox2", "CheckBox3", "CheckBox4"}) {
       QVERIFY2(!Find<QCheckBox>(name)->isChecked(), name);
       QVERIFY2(!Find<QCheckBox>(name)->isEnabled(), name);

@@ -137,7 +137,7 @@ void LongWorkTest::stopDuringAListingAsksAndEndsItSoon() {
 
 void LongWorkTest::stopDuringASearchAsksAndEndsItSoon() {
   WindowSession s(22, LongSearchConfiguration);
-  QCOMPARE(s.e().deck.DeckSize, 48);
+  QCOMPARE(s.e().deck.deckSize, 48);
   QCOMPARE(int(s.e().smColumns.count), 12);
   PressKey(s, "**");
   auto* run = s.button("BtRun");

@@ -1135,7 +1135,7 @@ void MainWindowTest::optionsDialogRebuildsTheGrid() {
     s.forms.optionsDialog->accept();
   });
   s.action("Options1")->trigger();
-  QCOMPARE(s.e().deck.DeckSize, 40);
+  QCOMPARE(s.e().deck.deckSize, 40);
   QCOMPARE(s.task(), QString());  // the rank count changed
   QCOMPARE(s.find<QGroupBox>("GroupBox2")->title(), QString("Task ( L = 0 / 40 )"));
   QCOMPARE(s.find<QGroupBox>("GroupBox1")->width(), 24 * 10 + 72);
@@ -1164,7 +1164,7 @@ void MainWindowTest::aboutShowsTheBoxWhenIdle() {
 
 // A log as a killed run leaves it: whole blocks, then the start of one.
 QByteArray WholeBlockOf(const qz::Engine& e, int n) {
-  return QByteArray::number(n) + ".\r\n   " + QByteArray::fromStdString(e.deck.DeckText) + "\r\n   " +
+  return QByteArray::number(n) + ".\r\n   " + QByteArray::fromStdString(e.deck.deckText) + "\r\n   " +
          QByteArray::fromStdString(qz::Utf8ToCp1251("P(п,б,к,ч) = {0.30, 0.30, 0.20, 0.10};   F(0)=   ")) + "\r\n";
 }
 

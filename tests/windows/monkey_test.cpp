@@ -753,16 +753,16 @@ void Monkey::Check(bool inside) {
   seenSearches_ = run.searchCount;
 
   // The chains.
-  const QList<QByteArray> deck = CardsOf(e.deck.DeckText);
+  const QList<QByteArray> deck = CardsOf(e.deck.deckText);
   decks_.insert(deck);
   if (CardsOf(e.preparedChain) != deck)
     return fail("preparedChain is not a permutation of the deck: " + ToQ(qz::ChainCards(e.preparedChain)));
   const qz::Chain& prepared = e.preparedChain;
   for (int i = 0; i <= prepared.last; ++i) {
     const int r = prepared.rankIndex[i], u = prepared.suitIndex[i];
-    if (r < 1 || r > int(e.settings.rankLetters.size()) || u < 1 || u > int(e.deck.SuitsInUse.size()) ||
+    if (r < 1 || r > int(e.settings.rankLetters.size()) || u < 1 || u > int(e.deck.suitsInUse.size()) ||
         prepared.cards[i].rank != uint8_t(e.settings.rankLetters[size_t(r - 1)]) ||
-        prepared.cards[i].suit != uint8_t(e.deck.SuitsInUse[size_t(u - 1)]))
+        prepared.cards[i].suit != uint8_t(e.deck.suitsInUse[size_t(u - 1)]))
       return fail(QString("preparedChain's indices at %1 do not name its card").arg(i));
   }
   if (e.triedChain.last >= 0 && !decks_.contains(CardsOf(e.triedChain)))
@@ -810,7 +810,7 @@ void Monkey::Check(bool inside) {
   for (QWidget* control : w_.frozen)
     if (control != btStep && control->objectName() != "BtDelSel" && !control->isEnabled())
       return fail(control->objectName() + " disabled when idle");
-  if (btRun->isEnabled() != e.grid.TaskComplete || btStep->isEnabled() != e.grid.TaskComplete)
+  if (btRun->isEnabled() != e.grid.taskComplete || btStep->isEnabled() != e.grid.taskComplete)
     return fail("Run and step do not follow the task's completeness");
   for (int i = 0; i < qz::kGridKeys; ++i) {
     const qz::GridKey& key = e.grid.keys[size_t(i)];

@@ -91,7 +91,7 @@ class OptionsDialogTest : public QObject {
     const qz::Settings settings = e->settings;
     const OptionsDialog another(*e);
     QCOMPARE(e->settings, settings);
-    QCOMPARE(e->deck.LineAssignmentValid, uint8_t(1));
+    QCOMPARE(e->deck.lineAssignmentValid, uint8_t(1));
     QCOMPARE(e->deck.workRanks, qz::Text("6789XJQKA"));
     Open();
     QCOMPARE(form->size(), QSize(305, 386));
@@ -127,8 +127,8 @@ class OptionsDialogTest : public QObject {
     Find<QPushButton>("Button1")->click();
     QVERIFY(!form->isVisible());
     QCOMPARE(e->settings, before);
-    QCOMPARE(e->deck.DeckSize, 36);
-    QCOMPARE(e->deck.LineAssignmentValid, uint8_t(1));
+    QCOMPARE(e->deck.deckSize, 36);
+    QCOMPARE(e->deck.lineAssignmentValid, uint8_t(1));
     QVERIFY(!e->run.variantsReady);
     QVERIFY(!qz::ApplyOptionsChange(*e, snapshot));
   }
@@ -139,7 +139,7 @@ class OptionsDialogTest : public QObject {
     Open();
     RankBox(k5)->click();
     form->accept();
-    QCOMPARE(e->deck.DeckSize, 40);
+    QCOMPARE(e->deck.deckSize, 40);
     const qz::Settings before = e->settings;
     Open();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -148,7 +148,7 @@ class OptionsDialogTest : public QObject {
     QTest::keyClick(focus, Qt::Key_Return);
     QVERIFY(!form->isVisible());
     QCOMPARE(e->settings, before);
-    QCOMPARE(e->deck.DeckSize, 40);
+    QCOMPARE(e->deck.deckSize, 40);
   }
 
   // Cancel, Esc and the close box drop what was done in the dialog; only Ok
@@ -177,16 +177,16 @@ class OptionsDialogTest : public QObject {
       }
       QVERIFY(!form->isVisible());
       QCOMPARE(e->settings, settings);
-      QCOMPARE(e->deck.DeckSize, deck.DeckSize);
-      QCOMPARE(e->deck.DeckText, deck.DeckText);
-      QCOMPARE(e->deck.LineAssignmentValid, deck.LineAssignmentValid);
+      QCOMPARE(e->deck.deckSize, deck.deckSize);
+      QCOMPARE(e->deck.deckText, deck.deckText);
+      QCOMPARE(e->deck.lineAssignmentValid, deck.lineAssignmentValid);
       QCOMPARE(caption.last().at(0).toString(), QString("Clear at RN > 5000"));
     }
     // Ok keeps them.
     Open();
     RankBox(k5)->click();
     Find<QPushButton>("Button1")->click();
-    QCOMPARE(e->deck.DeckSize, 40);
+    QCOMPARE(e->deck.deckSize, 40);
   }
 
   void uncheckingARankEmptiesItsTarget() {
@@ -197,7 +197,7 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(Target(4, 1), 0);
     QCOMPARE(Unassigned(), QString("Unassigned: 0"));
     QVERIFY(!form->assignmentComplete());  // line 4 has no first target
-    QCOMPARE(e->deck.LineAssignmentValid, uint8_t(0));
+    QCOMPARE(e->deck.lineAssignmentValid, uint8_t(0));
     QCOMPARE(e->deck.workRanks, qz::Text("6789XJKA"));
   }
 
@@ -210,7 +210,7 @@ class OptionsDialogTest : public QObject {
     QVERIFY(RankBox(kA)->isEnabled());
     form->accept();
     QCOMPARE(e->settings.rankLetters, qz::Text("5A"));
-    QCOMPARE(e->deck.DeckSize, 8);
+    QCOMPARE(e->deck.deckSize, 8);
   }
 
   // Ranks 3, 4 and 5 added: three ranks wait at home; after closing, the main
@@ -222,15 +222,15 @@ class OptionsDialogTest : public QObject {
     Open();
     for (int k = 1; k <= 3; ++k) RankBox(k)->click();
     QCOMPARE(Unassigned(), QString("Unassigned: 3"));
-    QCOMPARE(e->deck.LineAssignmentValid, uint8_t(0));
+    QCOMPARE(e->deck.lineAssignmentValid, uint8_t(0));
     form->accept();
-    QCOMPARE(e->deck.RankCount, 12);
-    QCOMPARE(e->deck.DeckSize, 48);
+    QCOMPARE(e->deck.rankCount, 12);
+    QCOMPARE(e->deck.deckSize, 48);
     QVERIFY(qz::ApplyOptionsChange(*e, snapshot));
     QVERIFY(e->task.empty());
     QCOMPARE(e->settings.smPattern[0][0], uint8_t(0));
     QCOMPARE(e->settings.smFilterOn, uint8_t(0));
-    QCOMPARE(e->deck.LineAssignmentValid, uint8_t(0));
+    QCOMPARE(e->deck.lineAssignmentValid, uint8_t(0));
   }
 
   void dropNineOntoTheSix() {
@@ -308,7 +308,7 @@ class OptionsDialogTest : public QObject {
     Find<QPushButton>("Button2")->click();
     QCOMPARE(Unassigned(), QString("Unassigned: 0"));
     QCOMPARE(e->settings.rankLetters, qz::Text("6789XJQKA"));
-    QCOMPARE(e->deck.DeckSize, 36);
+    QCOMPARE(e->deck.deckSize, 36);
     QVERIFY(qz::SameLineAssignment(e->settings.lineAssignment, qz::DefaultLineAssignment()));
     QVERIFY(!RankButton(k3)->isVisible());
     QCOMPARE(RankButton(k9)->pos(), OptionsDialog::TargetCellAt(1, 1));

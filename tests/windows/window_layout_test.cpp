@@ -35,7 +35,7 @@ struct Session : WindowSession {
     QTest::mouseClick(button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
     QTest::mouseClick(button("BtRun"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
-    QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    QVERIFY(stop());
     window().FlushDisplay();
   }
   QRect GlobalRect(const char* name) {
