@@ -112,7 +112,7 @@ void BM_MillionResultsMemory(benchmark::State& state) {
     int64_t lines = 0;
     for (int k = 0; k < kResults; ++k) {
       FileResult(e, pool[size_t(k) & 63], filter);
-      lines += e.LastLineIndex + 1;
+      lines += e.lastLineIndex + 1;
     }
     const double bytes = double(e.allResults.MemoryBytes());
     state.counters["all_MB"] = bytes / 1e6;

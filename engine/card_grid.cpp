@@ -59,9 +59,9 @@ int DisabledCards(const CardGrid& g, int deckSize, char letter, size_t place) {
 // left of them, until a pass closes nothing. Only ever disables keys.
 void CloseExhausted(Engine& e, const std::vector<std::string_view>& tokens, int fixedCount) {
   CardGrid& g = e.grid;
-  const int deckSize = e.deck.DeckSize;
+  const int deckSize = e.deck.deckSize;
   const Text& ranks = e.settings.rankLetters;
-  const Text& suits = e.deck.SuitsInUse;
+  const Text& suits = e.deck.suitsInUse;
   std::vector<int> rankClaims(ranks.size()), suitClaims(suits.size());
   for (std::string_view t : tokens) {
     if (t[1] == '?' && t[0] != '?')
@@ -75,11 +75,11 @@ void CloseExhausted(Engine& e, const std::vector<std::string_view>& tokens, int 
     if (allCardsClosed || fixedCount >= deckSize) SetAllInUse(g, false);
     int closed = 0;
     for (size_t r = 0; r < ranks.size(); ++r) {
-      const int left = e.deck.SuitCount - DisabledCards(g, deckSize, ranks[r], 0);
+      const int left = e.deck.suitCount - DisabledCards(g, deckSize, ranks[r], 0);
       if (rankClaims[r] >= left) closed += CloseKeys(g, ranks[r], 0);
     }
     for (size_t s = 0; s < suits.size(); ++s) {
-      const int left = e.deck.RankCount - DisabledCards(g, deckSize, suits[s], 1);
+      const int left = e.deck.rankCount - DisabledCards(g, deckSize, suits[s], 1);
       if (suitClaims[s] >= left) closed += CloseKeys(g, suits[s], 1);
     }
     if (closed == 0) break;
@@ -113,10 +113,10 @@ void BuildCardGrid(Engine& e, bool creating) {
   // ranks and the suits are always 4, so they fit the 66 keys; the clamps
   // only guard the array.
   const Text& ranks = e.settings.rankLetters;
-  const Text& suits = e.deck.SuitsInUse;
+  const Text& suits = e.deck.suitsInUse;
   const int R = int(std::min<size_t>(ranks.size(), 12));
   const int S = int(std::min<size_t>(suits.size(), 4));
-  const Text& scale = e.deck.ValencyScale;
+  const Text& scale = e.deck.valencyScale;
   g.lastKey = R * S + R + S + 1;
   for (int r = 1; r <= R; ++r) {
     const char x = ranks[size_t(r - 1)];
@@ -155,7 +155,7 @@ namespace {
 // made again. The view is told once, by the operation that made the change.
 void TaskEdited(Engine& e) {
   MarkVariantsStale(e);
-  ParseCards(e, e.preparedChain, StripBlanks(e.deck.DeckText));
+  ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
 }
 
 // One notification of each kind per operation: the window syncs its task
@@ -165,7 +165,7 @@ void NotifyGridAndTask(Engine& e) {
   e.view->TaskChanged();
 }
 
-// The keys enabled as the task allows, the caption and TaskComplete.
+// The keys enabled as the task allows, the caption and taskComplete.
 void UpdateGrid(Engine& e) {
   CardGrid& g = e.grid;
   const Text stripped = StripBlanks(e.task);
@@ -186,7 +186,7 @@ void UpdateGrid(Engine& e) {
       if (int k = FindKeyByCaption(e, Text(t)); k >= 0) g.keys[size_t(k)].enabled = false;
   // A task is complete with a gap or every card fixed.
   UpdateTaskCaption(e);
-  g.TaskComplete = star || fixedCount == e.deck.DeckSize;
+  g.taskComplete = star || fixedCount == e.deck.deckSize;
   CloseExhausted(e, tokens, fixedCount);
 }
 
@@ -197,7 +197,7 @@ void ResetTask(Engine& e) {
   SetAllInUse(e.grid, true);
   UpdateTaskCaption(e);
   e.run.variantsReady = false;
-  e.grid.TaskComplete = false;
+  e.grid.taskComplete = false;
 }
 
 }  // namespace
@@ -240,7 +240,7 @@ void LoadTaskText(Engine& e, const Text& text) {
   Text kept;
   for (size_t i = from; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '*' || c == '?' || e.settings.rankLetters.find(c) != Text::npos || e.deck.SuitsInUse.find(c) != Text::npos)
+    if (c == '*' || c == '?' || e.settings.rankLetters.find(c) != Text::npos || e.deck.suitsInUse.find(c) != Text::npos)
       kept += c;
   }
   // Every token that is a key's caption is pressed, enabled or not.
@@ -308,12 +308,12 @@ void FreeCardGrid(Engine& e) {
 void UpdateTaskCaption(Engine& e) {
   int n = 0;
   if (e.task.find('*') != Text::npos) {
-    n = e.deck.DeckSize;
+    n = e.deck.deckSize;
   } else {
     for (char c : e.task) n += c != ' ';
     n /= 2;
   }
-  e.grid.taskCaption = "Task ( L = " + Decimal(n) + " / " + Decimal(e.deck.DeckSize) + " )";
+  e.grid.taskCaption = "Task ( L = " + Decimal(n) + " / " + Decimal(e.deck.deckSize) + " )";
   e.view->TaskCaptionChanged(e.grid.taskCaption);
 }
 

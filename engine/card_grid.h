@@ -24,7 +24,7 @@ struct CardGrid {
   int lastKey = -1;      // index of the last key in use ("??")
   int groupWidth = 288;  // width of the "Cards" group box
   Text taskCaption = "Task ( L = 0 / 36 )";
-  bool TaskComplete = false;
+  bool taskComplete = false;
   bool created = false;
 };
 
@@ -33,7 +33,7 @@ void CardKeyClick(Engine& e, int key);
 void RefreshCardGrid(Engine& e);
 void UpdateTaskCaption(Engine& e);
 // The task text changed: variants stale, the variants label emptied,
-// preparedChain rebuilt from DeckText.
+// preparedChain rebuilt from deckText.
 void TaskChanged(Engine& e);
 // Replaces the task text and runs TaskChanged.
 void SetTaskText(Engine& e, const Text& text);

@@ -20,7 +20,7 @@ void ParseCards(const Engine& e, Chain& chain, const Text& text) {
       chain.transit[k] = 0;
       // A letter not in use leaves the index byte as it was.
       if (int r = LetterPosition(char(entry.rank), e.settings.rankLetters)) chain.rankIndex[k] = uint8_t(r);
-      if (int s = LetterPosition(char(entry.suit), e.deck.SuitsInUse)) chain.suitIndex[k] = uint8_t(s);
+      if (int s = LetterPosition(char(entry.suit), e.deck.suitsInUse)) chain.suitIndex[k] = uint8_t(s);
     }
   }
   chain.last = k - 1;

@@ -93,7 +93,7 @@ uint8_t Switch(const Text& value) { return value == "1" ? 1 : 0; }
 // The valency number of a rank letter: its place in the scale, which is the
 // same in both notations.
 int32_t ValencyOf(const Engine& e, char letter) {
-  if (int v = LetterPosition(letter, e.deck.ValencyScale)) return v;
+  if (int v = LetterPosition(letter, e.deck.valencyScale)) return v;
   if (int v = LetterPosition(letter, kRuValencyScale)) return v;
   return LetterPosition(letter, kEnValencyScale);
 }
@@ -205,7 +205,7 @@ struct Reader {
   void Name(Notation notation, bool byLetters) {
     named = notation;
     UseNotation(e, notation);
-    if (byLetters) e.deck.SuitsInUse = e.deck.SuitScale;
+    if (byLetters) e.deck.suitsInUse = e.deck.suitScale;
   }
 
   bool Valencies(const Text& value) {
@@ -224,7 +224,7 @@ struct Reader {
     if (en > 0) Name(Notation::kEn, true);
     e.settings.rankLetters = kept;
     e.deck.workRanks = kept;
-    e.deck.workSuits = e.deck.SuitsInUse;
+    e.deck.workSuits = e.deck.suitsInUse;
     RecountDeck(e);
     BuildDeckText(e);
     return true;
@@ -249,15 +249,15 @@ struct Reader {
     if (named) {
       const Notation notation = *named;
       UseNotation(e, notation);
-      e.deck.SuitsInUse = e.deck.SuitScale;
+      e.deck.suitsInUse = e.deck.suitScale;
       for (char& c : e.settings.rankLetters) c = ConvertRankLetter(c, notation);
     }
     e.deck.workRanks = e.settings.rankLetters;
-    e.deck.workSuits = e.deck.SuitsInUse;
+    e.deck.workSuits = e.deck.suitsInUse;
     RecountDeck(e);
     BuildDeckText(e);
     CheckLineAssignment(e);
-    ParseCards(e, e.preparedChain, StripBlanks(e.deck.DeckText));
+    ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
   }
 };
 
@@ -434,7 +434,7 @@ Text ConfigurationText(const Engine& e) {
   };
   auto row = [&](int r) {
     Text cells;
-    for (int c = 0; c < e.deck.RankCount && c < 12; ++c) cells += Decimal(s.smPattern[r][c]);
+    for (int c = 0; c < e.deck.rankCount && c < 12; ++c) cells += Decimal(s.smPattern[r][c]);
     return cells;
   };
   Text hb;

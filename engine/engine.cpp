@@ -19,9 +19,9 @@ void ApplyDefaults(Engine& e) {
   UseDefaultDeck(e);
   UpdateTaskCaption(e);
   e.settings.lineAssignment = DefaultLineAssignment();
-  e.deck.LineAssignmentValid = 1;
+  e.deck.lineAssignmentValid = 1;
   e.run = RunState{};
-  e.grid.TaskComplete = false;
+  e.grid.taskComplete = false;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ Paths Paths::In(const std::string& dir) {
 
 Engine::Engine() : view(&SilentView()) {
   ApplyDefaults(*this);
-  ParseCards(*this, preparedChain, StripBlanks(deck.DeckText));
+  ParseCards(*this, preparedChain, StripBlanks(deck.deckText));
 }
 
 void Engine::SetView(EngineView* v) { view = v ? v : &SilentView(); }

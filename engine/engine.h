@@ -78,7 +78,7 @@ struct Engine : DrawState {
   std::optional<HexagramSet> secondHexagrams;
   ResultList allResults;
   ResultList filteredResults;
-  int64_t LastLineIndex = 0;
+  int64_t lastLineIndex = 0;
   ResultMark resultMark;
   LogFile allLog;
   LogFile filteredLog;

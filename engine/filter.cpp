@@ -65,7 +65,7 @@ void FilterResult(Engine& e) {
   // The result's lines as AllResults holds them (a result has at most ten).
   std::string_view lines[ResultText::kMaxLines];
   const int count =
-      int(std::clamp<int64_t>(std::min(e.LastLineIndex + 1, e.allResults.size()), 0, ResultText::kMaxLines));
+      int(std::clamp<int64_t>(std::min(e.lastLineIndex + 1, e.allResults.size()), 0, ResultText::kMaxLines));
   for (int k = 0; k < count; ++k) lines[k] = e.allResults.line(k);
 
   if (pass) {
@@ -103,15 +103,15 @@ uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::arra
 bool TestTransitLimit(uint8_t limit, const Chain& chain) { return chain.transitCount <= limit; }
 
 bool TestSmPattern(const Settings& settings, const DeckInfo& deck, const Chain& chain) {
-  const int suits = std::min(deck.SuitCount, 4);
-  const int ranks = std::min(deck.RankCount, 12);
+  const int suits = std::min(deck.suitCount, 4);
+  const int ranks = std::min(deck.rankCount, 12);
   const int end = std::min(chain.last, kMaxCards - 1);
   for (int k = 0; k < suits; ++k)
     for (int j = 0; j < ranks; ++j) {
       const uint8_t cell = settings.smPattern[k][j];
       if (cell == 0) continue;
       const auto rank = uint8_t(settings.rankLetters[size_t(j)]);
-      const auto suit = uint8_t(deck.SuitsInUse[size_t(k)]);
+      const auto suit = uint8_t(deck.suitsInUse[size_t(k)]);
       int p = 0;
       while (p <= end && (chain.cards[p].rank != rank || chain.cards[p].suit != suit)) ++p;
       // A card missing from the chain cannot be what the cell asks for.

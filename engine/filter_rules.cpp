@@ -13,7 +13,7 @@ namespace {
 
 bool RankOverMarked(const Engine& e, int rank) {
   int fixed = 0, mobile = 0;
-  const int suits = std::min(e.deck.SuitCount, 4);
+  const int suits = std::min(e.deck.suitCount, 4);
   for (int k = 0; k < suits; ++k) {
     const uint8_t cell = e.settings.smPattern[k][rank - 1];
     fixed += cell == 1;
@@ -25,13 +25,13 @@ bool RankOverMarked(const Engine& e, int rank) {
 }  // namespace
 
 bool BalanceLineBlocked(const Engine& e, int line) {
-  const int ranks = std::min(e.deck.RankCount, 12);
+  const int ranks = std::min(e.deck.rankCount, 12);
   for (int r = 1; r <= ranks; ++r)
     if (TargetOfRank(e, r) == RankPlace{line, 1} && RankOverMarked(e, r)) return true;
   return false;
 }
 
-bool LineTestsPossible(const Engine& e) { return e.deck.LineAssignmentValid == 1; }
+bool LineTestsPossible(const Engine& e) { return e.deck.lineAssignmentValid == 1; }
 bool PatternSearchPossible(const Engine& e) { return LineTestsPossible(e) && e.settings.smFilterOn != 0; }
 
 void NormalizeFilterSettings(Engine& e) {

@@ -30,7 +30,7 @@ Text HexagramPart(const Engine& e, int k, char suit) {
 // "S(s)={...};   " or "M(s)={...};    " for the cells holding `state`.
 Text CellPart(const Engine& e, int k, char suit, uint8_t state) {
   Text letters;
-  const int ranks = std::min(e.deck.RankCount, 12);
+  const int ranks = std::min(e.deck.rankCount, 12);
   for (int j = 0; j < ranks; ++j)
     if (e.settings.smPattern[k][j] == state) {
       if (!letters.empty()) letters += ',';
@@ -57,11 +57,11 @@ std::vector<Text> FormatFilterSummary(const Engine& e) {
   }
   out.push_back(std::move(general));
 
-  const bool valid = e.deck.LineAssignmentValid == 1;
+  const bool valid = e.deck.lineAssignmentValid == 1;
   if (e.settings.smFilterOn != 0 && valid) {
-    const int suits = std::min<int>(int(e.deck.SuitsInUse.size()), 4);
+    const int suits = std::min<int>(int(e.deck.suitsInUse.size()), 4);
     for (int k = 0; k < suits; ++k) {
-      const char suit = e.deck.SuitsInUse[size_t(k)];
+      const char suit = e.deck.suitsInUse[size_t(k)];
       Text line = HexagramPart(e, k, suit) + CellPart(e, k, suit, 1) + CellPart(e, k, suit, 2);
       if (!line.empty()) out.push_back(std::move(line));
     }

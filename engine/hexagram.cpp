@@ -25,13 +25,13 @@ namespace {
 
 constexpr std::string_view kHexBalanceSymbols[5] = {"--", "-", "=", "+", "++"};
 
-int SuitRows(const DeckInfo& deck) { return std::min<int>(int(deck.SuitsInUse.size()), 4); }
+int SuitRows(const DeckInfo& deck) { return std::min<int>(int(deck.suitsInUse.size()), 4); }
 int SuitRows(const Engine& e) { return SuitRows(e.deck); }
 
 // Rank letter named by a target, 0 for an empty target or a valency off the scale.
 char TargetLetter(const DeckInfo& deck, int32_t v) {
-  if (v <= 0 || v > int32_t(deck.ValencyScale.size())) return 0;
-  return deck.ValencyScale[size_t(v - 1)];
+  if (v <= 0 || v > int32_t(deck.valencyScale.size())) return 0;
+  return deck.valencyScale[size_t(v - 1)];
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ HexagramSet ComputeHexagramSet(const LineAssignment& assignment, const DeckInfo&
     second[n] = TargetLetter(deck, assignment[size_t(n)][1]);
   }
   const int rows = SuitRows(deck);
-  const char* suits = deck.SuitsInUse.data();
+  const char* suits = deck.suitsInUse.data();
   const int end = std::min(chain.last, kMaxCards - 1);
   for (int i = 0; i <= end; ++i) {
     if (chain.foldCount[i] != 0) continue;
@@ -173,7 +173,7 @@ void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, cons
     *p++ = 'H';
     p = Put(p, sfx);
     *p++ = '(';
-    *p++ = e.deck.SuitsInUse[size_t(s)];
+    *p++ = e.deck.suitsInUse[size_t(s)];
     p = Put(p, ")=#");
     p = PutDecimal(p, HexagramNumber(lines));
     p = Put(p, "  (");
@@ -235,7 +235,7 @@ void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const cha
   *p++ = '(';
   for (int s = 0; s < rows; ++s) {
     if (s) *p++ = ',';
-    *p++ = e.deck.SuitsInUse[size_t(s)];
+    *p++ = e.deck.suitsInUse[size_t(s)];
   }
   p = Put(p, ") = {");
   for (int s = 0; s < rows; ++s) {

@@ -19,7 +19,7 @@ inline constexpr uint8_t TrigramOrder[8] = {7, 3, 5, 1, 6, 2, 4, 0};
 // King Wen numbers, entry lower * 8 + upper by Fu Xi indices.
 extern const uint8_t HexagramNumbers[64];
 
-// One suit per row in SuitsInUse order; index 0 = line 1 (bottom).
+// One suit per row in suitsInUse order; index 0 = line 1 (bottom).
 struct HexagramSet {
   uint8_t lines[4][6] = {};  // 1 solid, 0 broken
   bool changeable[4][6] = {};

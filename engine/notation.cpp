@@ -19,15 +19,15 @@ Notation NotationOf(const Engine& e) { return e.settings.notationName == "En" ? 
 
 void UseNotation(Engine& e, Notation n) {
   e.settings.notationName = NameOf(n);
-  e.deck.ValencyScale = ValencyScaleOf(n);
-  e.deck.SuitScale = SuitScaleOf(n);
+  e.deck.valencyScale = ValencyScaleOf(n);
+  e.deck.suitScale = SuitScaleOf(n);
 }
 
 void UseDefaultDeck(Engine& e) {
   e.deck.workRanks = DefaultRanksOf(NotationOf(e));
-  e.deck.workSuits = e.deck.SuitScale;
+  e.deck.workSuits = e.deck.suitScale;
   e.settings.rankLetters = e.deck.workRanks;
-  e.deck.SuitsInUse = e.deck.workSuits;
+  e.deck.suitsInUse = e.deck.workSuits;
   BuildDeckText(e);
   RecountDeck(e);
 }
@@ -55,7 +55,7 @@ Text ConvertTaskText(const Engine& e, const Text& text) {
   const Text oldRanks = DefaultRanksOf(other);
   const Text oldSuits = SuitScaleOf(other);
   const Text& newRanks = e.settings.rankLetters;
-  const Text& newSuits = e.deck.SuitsInUse;
+  const Text& newSuits = e.deck.suitsInUse;
   Text out = text;
   for (size_t i = 0; i < out.size(); ++i) {
     const size_t phase = i % 3;  // 0: rank place, 1: suit place, 2: blank
@@ -74,8 +74,8 @@ TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
   TaskNotation out;
   out.text = text;
   const Notation theirs = NotationOf(e) == Notation::kRu ? Notation::kEn : Notation::kRu;
-  const Text& ownRanks = e.deck.ValencyScale;
-  const Text& ownSuits = e.deck.SuitScale;
+  const Text& ownRanks = e.deck.valencyScale;
+  const Text& ownSuits = e.deck.suitScale;
   const Text otherRanks = ValencyScaleOf(theirs);
   const Text otherSuits = SuitScaleOf(theirs);
   auto has = [](const Text& letters, char c) { return letters.find(c) != Text::npos; };

@@ -76,7 +76,7 @@ void PlaceAssignment(OptionsWork& w, const LineAssignment& a) {
 }
 
 OptionsWork StartOptions(Engine& e) {
-  e.deck.workSuits = e.deck.SuitScale;
+  e.deck.workSuits = e.deck.suitScale;
   return {};
 }
 
@@ -86,16 +86,16 @@ void OpenOptions(Engine& e, OptionsWork& w) {
   w.rankInUse = {};
   w.place = {};
   for (char letter : e.settings.rankLetters) {
-    const int k = LetterPosition(letter, e.deck.ValencyScale);
+    const int k = LetterPosition(letter, e.deck.valencyScale);
     if (k >= 1 && k <= 12) {
       w.rankInUse[size_t(k - 1)] = true;
       changed = true;
     }
   }
   PlaceAssignment(w, e.settings.lineAssignment);
-  e.deck.workSuits = e.deck.SuitScale;
-  e.deck.workRanks = RanksInUse(w, e.deck.ValencyScale);
-  e.deck.LineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
+  e.deck.workSuits = e.deck.suitScale;
+  e.deck.workRanks = RanksInUse(w, e.deck.valencyScale);
+  e.deck.lineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
   if (changed) MarkVariantsStale(e);
 }
 
@@ -105,8 +105,8 @@ void SetOptionsRankInUse(Engine& e, OptionsWork& w, int valency, bool on) {
     w.place[size_t(valency - 1)] = kHome;
     e.settings.lineAssignment = AssignmentOf(w);
   }
-  e.deck.workRanks = RanksInUse(w, e.deck.ValencyScale);
-  e.deck.LineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
+  e.deck.workRanks = RanksInUse(w, e.deck.valencyScale);
+  e.deck.lineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
   MarkVariantsStale(e);
 }
 
@@ -117,7 +117,7 @@ void MoveOptionsRank(Engine& e, OptionsWork& w, int valency, RankPlace place) {
 
 void StoreOptionsAssignment(Engine& e, const OptionsWork& w) {
   e.settings.lineAssignment = AssignmentOf(w);
-  e.deck.LineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
+  e.deck.lineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
 }
 
 void ResetOptions(Engine& e, OptionsWork& w, Notation n) {
@@ -131,14 +131,14 @@ void ResetOptions(Engine& e, OptionsWork& w, Notation n) {
   UseDefaultDeck(e);
   e.settings.lineAssignment = DefaultLineAssignment();
   PlaceAssignment(w, e.settings.lineAssignment);
-  e.deck.LineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
+  e.deck.lineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
 }
 
 void CloseOptions(Engine& e, const OptionsWork& w) {
-  e.deck.workRanks = RanksInUse(w, e.deck.ValencyScale);
-  e.deck.workSuits = SuitsInUse(w, e.deck.SuitScale);
+  e.deck.workRanks = RanksInUse(w, e.deck.valencyScale);
+  e.deck.workSuits = SuitsInUse(w, e.deck.suitScale);
   e.settings.rankLetters = e.deck.workRanks;
-  e.deck.SuitsInUse = e.deck.workSuits;
+  e.deck.suitsInUse = e.deck.workSuits;
   RecountDeck(e);
   BuildDeckText(e);
   e.settings.lineAssignment = AssignmentOf(w);
@@ -185,7 +185,7 @@ bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before) {
   MarkVariantsStale(e);
   BuildCardGrid(e, false);
   if (e.settings.rankLetters.size() != before.rankLetters.size()) ClearTask(e);
-  // SetTaskText rebuilds preparedChain from the new DeckText even when the text
+  // SetTaskText rebuilds preparedChain from the new deckText even when the text
   // converts to itself ("** "): the old chain holds the old deck's letters.
   SetTaskText(e, ConvertTaskText(e, e.task));
   UpdateTaskCaption(e);

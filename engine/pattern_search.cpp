@@ -27,12 +27,12 @@ const uint8_t* Permutation(const Engine& e, int p) { return SuitPermutations[e.s
 void CompactSmPattern(Engine& e) {
   SmColumns& sc = e.smColumns;
   sc.count = 0;
-  for (int r = 1; r <= e.deck.RankCount && r <= 12; ++r) {
+  for (int r = 1; r <= e.deck.rankCount && r <= 12; ++r) {
     bool any = false;
-    for (int s = 0; s < e.deck.SuitCount; ++s) any = any || e.settings.smPattern[s][r - 1] != 0;
+    for (int s = 0; s < e.deck.suitCount; ++s) any = any || e.settings.smPattern[s][r - 1] != 0;
     if (!any) continue;
     ++sc.count;
-    for (int s = 0; s < e.deck.SuitCount; ++s) sc.columns[s][sc.count] = e.settings.smPattern[s][r - 1];
+    for (int s = 0; s < e.deck.suitCount; ++s) sc.columns[s][sc.count] = e.settings.smPattern[s][r - 1];
     sc.ranks[sc.count] = uint8_t(r);
   }
 }
@@ -40,27 +40,27 @@ void CompactSmPattern(Engine& e) {
 void PrepareSearch(Engine& e) {
   SearchState& ss = e.search;
   const Chain& c = e.triedChain;
-  const int ranks = e.deck.RankCount, suits = e.deck.SuitCount;
+  const int ranks = e.deck.rankCount, suits = e.deck.suitCount;
 
   // The ranks and suits that the task left free: every card of them unfixed.
   for (int r = 1; r <= ranks; ++r) {
     const auto letter = uint8_t(e.settings.rankLetters[size_t(r - 1)]);
     int count = 0;
     for (int i = 0; i <= c.last; ++i) count += c.cards[i].rank == letter && !(c.cards[i].fixedMask & kRankFixed);
-    ss.RankFree[r] = count == suits;
+    ss.rankFree[r] = count == suits;
   }
   for (int s = 1; s <= suits; ++s) {
-    const auto letter = uint8_t(e.deck.SuitsInUse[size_t(s - 1)]);
+    const auto letter = uint8_t(e.deck.suitsInUse[size_t(s - 1)]);
     int count = 0;
     for (int i = 0; i <= c.last; ++i) count += c.cards[i].suit == letter && !(c.cards[i].fixedMask & kSuitFixed);
-    ss.SuitFree[s] = count == ranks;
+    ss.suitFree[s] = count == ranks;
   }
 
   // Static (1) or mobile (2) by card.
-  std::memset(ss.SmTable, 0, sizeof ss.SmTable);
+  std::memset(ss.smTable, 0, sizeof ss.smTable);
   for (int i = 0; i <= c.last && i < kMaxCards; ++i)
     if (c.suitIndex[i] >= 1 && c.suitIndex[i] <= 4 && c.rankIndex[i] >= 1 && c.rankIndex[i] <= 12)
-      ss.SmTable[c.suitIndex[i]][c.rankIndex[i]] = c.foldCount[i] != 0 ? 2 : 1;
+      ss.smTable[c.suitIndex[i]][c.rankIndex[i]] = c.foldCount[i] != 0 ? 2 : 1;
 
   // The allowed permutations and which rank may serve which column. The
   // relabelled chain's card of suit s and rank ranks[k] comes from the card of
@@ -72,7 +72,7 @@ void PrepareSearch(Engine& e) {
   for (int row = 0; row < 24; ++row) {
     const uint8_t* pi = SuitPermutations[row];
     bool allowed = true;
-    for (int s = 1; s <= suits; ++s) allowed = allowed && (ss.SuitFree[s] || pi[s - 1] == s);
+    for (int s = 1; s <= suits; ++s) allowed = allowed && (ss.suitFree[s] || pi[s - 1] == s);
     if (!allowed) continue;
     const int p = ++ss.allowedCount;
     ss.allowed[p] = uint8_t(row);
@@ -81,12 +81,12 @@ void PrepareSearch(Engine& e) {
     for (int k = 1; k <= sc.count; ++k)
       for (int r = 1; r <= ranks; ++r) {
         const int own = sc.ranks[k];
-        bool match = (ss.RankFree[r] && ss.RankFree[own]) || r == own;
+        bool match = (ss.rankFree[r] && ss.rankFree[own]) || r == own;
         for (int s = 1; s <= suits && match; ++s) {
           const uint8_t cell = sc.columns[s - 1][k];
-          match = cell == 0 || cell == ss.SmTable[inverse[s]][r];
+          match = cell == 0 || cell == ss.smTable[inverse[s]][r];
         }
-        ss.MatchTable[p][k][r] = match;
+        ss.matchTable[p][k][r] = match;
       }
   }
 }
@@ -100,7 +100,7 @@ bool NextAssignment(Engine& e, int p, int& level) {
   constexpr uint32_t kStepsPerLook = 1 << 16;
   SearchState& ss = e.search;
   const int columns = e.smColumns.count;
-  const int ranks = e.deck.RankCount;
+  const int ranks = e.deck.rankCount;
   if (columns == 0) return false;
   int l = level;
   for (uint32_t steps = 1;; ++steps) {
@@ -109,15 +109,15 @@ bool NextAssignment(Engine& e, int p, int& level) {
       if (e.run.SearchEnded()) return false;
     }
     ++l;
-    const uint8_t* match = ss.MatchTable[p][l];
+    const uint8_t* match = ss.matchTable[p][l];
     bool any = false;
     int chosen = 0;
     for (int r = 1; r <= ranks; ++r) {
       if (!match[r]) continue;
       any = true;
-      if (r <= ss.Assignment[l]) continue;
+      if (r <= ss.assignment[l]) continue;
       bool used = false;
-      for (int k = 1; k < l && !used; ++k) used = ss.Assignment[k] == r;
+      for (int k = 1; k < l && !used; ++k) used = ss.assignment[k] == r;
       if (!used) {
         chosen = r;
         break;
@@ -125,8 +125,8 @@ bool NextAssignment(Engine& e, int p, int& level) {
     }
     if (!any) return false;
     if (chosen != 0) {
-      ss.Assignment[l] = uint8_t(chosen);
-      for (int k = l + 1; k <= columns; ++k) ss.Assignment[k] = 0;
+      ss.assignment[l] = uint8_t(chosen);
+      for (int k = l + 1; k <= columns; ++k) ss.assignment[k] = 0;
       if (l == columns) {
         level = columns - 1;
         return true;
@@ -148,7 +148,7 @@ void RelabelChain(Engine& e, int p) {
     const int s = from.suitIndex[i];
     if (s < 1 || s > 4) continue;
     c.suitIndex[i] = pi[s - 1];
-    c.cards[i].suit = uint8_t(e.deck.SuitsInUse[size_t(pi[s - 1] - 1)]);
+    c.cards[i].suit = uint8_t(e.deck.suitsInUse[size_t(pi[s - 1] - 1)]);
   }
   // One bijection of the rank indices, so that the rank serving column k
   // becomes that column's rank and no later column undoes an earlier one:
@@ -159,7 +159,7 @@ void RelabelChain(Engine& e, int p) {
   uint8_t sigma[13];
   for (int r = 0; r <= 12; ++r) sigma[r] = uint8_t(r);
   for (int k = 1; k <= sc.count; ++k) {
-    const int own = sc.ranks[k], assigned = e.search.Assignment[k];
+    const int own = sc.ranks[k], assigned = e.search.assignment[k];
     if (assigned < 1 || assigned > 12) continue;
     int x = 1;
     while (x <= 12 && sigma[x] != own) ++x;
@@ -190,7 +190,7 @@ void RunPatternSearch(Engine& e) {
   ss.filtered = 0;
   auto lastFlush = Clock::now();
   for (int p = 1; p <= ss.allowedCount && !run.SearchEnded(); ++p) {
-    std::memset(ss.Assignment, 0, sizeof ss.Assignment);
+    std::memset(ss.assignment, 0, sizeof ss.assignment);
     int level = 0;
     while (NextAssignment(e, p, level)) {
       RelabelChain(e, p);

@@ -16,13 +16,13 @@ struct SmColumns {
 extern const uint8_t SuitPermutations[24][4];
 
 struct SearchState {
-  uint8_t RankFree[13] = {};
-  uint8_t SuitFree[5] = {};
-  uint8_t SmTable[5][13] = {};
+  uint8_t rankFree[13] = {};
+  uint8_t suitFree[5] = {};
+  uint8_t smTable[5][13] = {};
   uint8_t allowedCount = 0;
   uint8_t allowed[25] = {};  // allowed[p] = row of SuitPermutations (0-based)
-  uint8_t MatchTable[25][13][13] = {};
-  uint8_t Assignment[14] = {};
+  uint8_t matchTable[25][13][13] = {};
+  uint8_t assignment[14] = {};
   // Of the search in progress or the last one: results written (its n) and
   // how many of them passed the filter. Never zeroed by the list clearing.
   int64_t results = 0;
@@ -31,12 +31,12 @@ struct SearchState {
 
 void CompactSmPattern(Engine& e);
 // From triedChain (traced, with the task's marks): free ranks and suits, the
-// chain's static/mobile table, the allowed permutations and MatchTable.
+// chain's static/mobile table, the allowed permutations and matchTable.
 void PrepareSearch(Engine& e);
 // The next assignment of ranks to the pattern columns for allowed permutation
 // p (1-based); `level` is 0 before the first call for p.
 bool NextAssignment(Engine& e, int p, int& level);
-// triedChain := preparedChain relabelled by permutation p and the Assignment.
+// triedChain := preparedChain relabelled by permutation p and the assignment.
 void RelabelChain(Engine& e, int p);
 // Every relabelled chain counted, traced, written and filtered; stops after
 // the result in hand once abortSearch or stopRequested is set (by another

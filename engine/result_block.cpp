@@ -50,7 +50,7 @@ bool ReadResultBlock(const Engine& e, std::span<const std::string_view> lines, R
   std::array<bool, 256 * 256> seen{};
   for (size_t k = 0; k < count; ++k) {
     const char rank = cards[2 * k], suit = cards[2 * k + 1];
-    if (LetterPosition(rank, e.settings.rankLetters) == 0 || LetterPosition(suit, e.deck.SuitsInUse) == 0) return false;
+    if (LetterPosition(rank, e.settings.rankLetters) == 0 || LetterPosition(suit, e.deck.suitsInUse) == 0) return false;
     bool& twice = seen[size_t(uint8_t(rank)) * 256 + uint8_t(suit)];
     if (twice) return false;
     twice = true;

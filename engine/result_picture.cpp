@@ -44,11 +44,11 @@ PictureHexSet DescribeSet(const Engine& e, const HexagramSet& set) {
   PictureHexSet out;
   out.solid = LineSums(set);
   for (size_t n = 0; n < 6; ++n) out.balanceMarks[n] = Text(HexBalanceMark(out.solid[n]));
-  const int rows = std::min<int>(int(e.deck.SuitsInUse.size()), 4);
+  const int rows = std::min<int>(int(e.deck.suitsInUse.size()), 4);
   const auto weights = HexagramWeights(set);
   for (int s = 0; s < rows; ++s) {
     PictureHexagram h;
-    h.suit = e.deck.SuitsInUse[size_t(s)];
+    h.suit = e.deck.suitsInUse[size_t(s)];
     h.lines = SuitLines(set, s);
     h.number = HexagramNumber(h.lines);
     for (size_t n = 0; n < 6; ++n) h.changeable[n] = set.changeable[s][n];
@@ -79,7 +79,7 @@ bool BuildResultPicture(const Engine& e, std::span<const std::string_view> lines
     PictureCard& card = picture.cards[i];
     card.rank = char(chain.cards[i].rank);
     card.suit = char(chain.cards[i].suit);
-    card.suitOfScale = LetterPosition(card.suit, e.deck.SuitScale);
+    card.suitOfScale = LetterPosition(card.suit, e.deck.suitScale);
     card.isStatic = chain.foldCount[i] == 0;
     card.transit = chain.transit[i] != 0;
   }
@@ -90,7 +90,7 @@ bool BuildResultPicture(const Engine& e, std::span<const std::string_view> lines
   }
   MarkTaskCards(e, chain, picture.cards);
 
-  picture.linesComplete = e.deck.LineAssignmentValid == 1;
+  picture.linesComplete = e.deck.lineAssignmentValid == 1;
   const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
   picture.first = DescribeSet(e, first);
   if (const std::optional<HexagramSet> second = RebalanceHexagramSet(first)) picture.second = DescribeSet(e, *second);

@@ -115,7 +115,7 @@ Text FormatFoldSegments(const Chain& chain) {
 
 void WriteAnalysisLines(Engine& e, const Chain& chain) {
   ResultText& rt = e.resultText;
-  const bool showLines = e.deck.LineAssignmentValid == 1;
+  const bool showLines = e.deck.lineAssignmentValid == 1;
   e.hexagrams = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
   const HexagramSet& first = e.hexagrams;
   if (showLines) {

@@ -28,7 +28,7 @@ void PutLine(BufferedFileWriter& out, std::string_view line) {
 void InsertResultLines(Engine& e) {
   ClearResultsAtThreshold(e);
   const int inserted = e.allResults.InsertTop(e.resultText.lines.data(), e.resultText.count);
-  if (inserted > 0) e.LastLineIndex = inserted - 1;
+  if (inserted > 0) e.lastLineIndex = inserted - 1;
   e.view->ResultListsChanged();
 }
 

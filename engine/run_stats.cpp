@@ -30,10 +30,10 @@ int TriesBin(int64_t tries) {
 }
 
 void RunStatsSink::TakeLetters(const Engine& e) {
-  const size_t suits = std::min<size_t>(e.deck.SuitsInUse.size(), kStatsSuits);
+  const size_t suits = std::min<size_t>(e.deck.suitsInUse.size(), kStatsSuits);
   const size_t ranks = std::min<size_t>(e.settings.rankLetters.size(), kStatsRanks);
-  if (stats_.suits.size() != suits || stats_.suits.compare(0, suits, e.deck.SuitsInUse, 0, suits) != 0)
-    stats_.suits.assign(e.deck.SuitsInUse, 0, suits);
+  if (stats_.suits.size() != suits || stats_.suits.compare(0, suits, e.deck.suitsInUse, 0, suits) != 0)
+    stats_.suits.assign(e.deck.suitsInUse, 0, suits);
   if (stats_.ranks.size() != ranks || stats_.ranks.compare(0, ranks, e.settings.rankLetters, 0, ranks) != 0)
     stats_.ranks.assign(e.settings.rankLetters, 0, ranks);
 }
@@ -65,7 +65,7 @@ void RunStatsSink::ResultFiled(const Engine& e, const FiledResult& result) {
   }
   lastCN_ = cn;
 
-  if (e.deck.LineAssignmentValid == 1) {
+  if (e.deck.lineAssignmentValid == 1) {
     const int rows = int(s.suits.size());
     // The sets the engine drew the H and H2 lines of this result from.
     ++s.hexagramResults;

@@ -15,8 +15,8 @@ int LetterPosition(char letter, const Text& text) {
 }
 
 int RankOfValency(const Engine& e, int v) {
-  if (v <= 0 || v > int(e.deck.ValencyScale.size())) return 0;
-  return LetterPosition(e.deck.ValencyScale[size_t(v - 1)], e.settings.rankLetters);
+  if (v <= 0 || v > int(e.deck.valencyScale.size())) return 0;
+  return LetterPosition(e.deck.valencyScale[size_t(v - 1)], e.settings.rankLetters);
 }
 
 RankPlace TargetOfRank(const Engine& e, int rank) {
@@ -29,21 +29,21 @@ RankPlace TargetOfRank(const Engine& e, int rank) {
 }
 
 void RecountDeck(Engine& e) {
-  e.deck.RankCount = int(e.settings.rankLetters.size());
-  e.deck.SuitCount = int(e.deck.SuitsInUse.size());
-  e.deck.DeckSize = e.deck.RankCount * e.deck.SuitCount;
+  e.deck.rankCount = int(e.settings.rankLetters.size());
+  e.deck.suitCount = int(e.deck.suitsInUse.size());
+  e.deck.deckSize = e.deck.rankCount * e.deck.suitCount;
 }
 
 void BuildDeckText(Engine& e) {
   Text t;
-  t.reserve(e.settings.rankLetters.size() * e.deck.SuitsInUse.size() * 3);
-  for (char s : e.deck.SuitsInUse)
+  t.reserve(e.settings.rankLetters.size() * e.deck.suitsInUse.size() * 3);
+  for (char s : e.deck.suitsInUse)
     for (char r : e.settings.rankLetters) {
       t += r;
       t += s;
       t += ' ';
     }
-  e.deck.DeckText = std::move(t);
+  e.deck.deckText = std::move(t);
 }
 
 bool LineAssignmentComplete(const LineAssignment& a, int ranks) {
@@ -57,7 +57,7 @@ bool LineAssignmentComplete(const LineAssignment& a, int ranks) {
 }
 
 void CheckLineAssignment(Engine& e) {
-  e.deck.LineAssignmentValid = LineAssignmentComplete(e.settings.lineAssignment, e.deck.RankCount) ? 1 : 0;
+  e.deck.lineAssignmentValid = LineAssignmentComplete(e.settings.lineAssignment, e.deck.rankCount) ? 1 : 0;
 }
 
 }  // namespace qz

@@ -12,7 +12,7 @@ namespace qz {
 struct Engine;
 
 // Six hexagram lines (index 0 = line 1, the bottom), two targets each; a target
-// holds a valency number 1..12 (position in ValencyScale) or 0 for empty.
+// holds a valency number 1..12 (position in valencyScale) or 0 for empty.
 using LineAssignment = std::array<std::array<int32_t, 2>, 6>;
 
 LineAssignment DefaultLineAssignment();
@@ -72,14 +72,14 @@ struct RankPlace {
 
 // Values derived from the settings, and the notation's letters.
 struct DeckInfo {
-  Text ValencyScale = kRuValencyScale;
-  Text SuitScale = kRuSuitScale;
-  Text SuitsInUse = kRuSuitScale;
-  int RankCount = 9;
-  int SuitCount = 4;
-  int DeckSize = 36;
-  Text DeckText;
-  uint8_t LineAssignmentValid = 1;
+  Text valencyScale = kRuValencyScale;
+  Text suitScale = kRuSuitScale;
+  Text suitsInUse = kRuSuitScale;
+  int rankCount = 9;
+  int suitCount = 4;
+  int deckSize = 36;
+  Text deckText;
+  uint8_t lineAssignmentValid = 1;
   // The Options dialog's working copies of the ranks and suits in use.
   Text workRanks = kRuDefaultRanks;
   Text workSuits = kRuSuitScale;

@@ -9,7 +9,7 @@ namespace qz {
 
 TaskCheck LoadCheckedTask(Engine& e, const Text& text) {
   TaskCheck check;
-  check.deckSize = e.deck.DeckSize;
+  check.deckSize = e.deck.deckSize;
   check.notation = ReadTaskNotation(e, text);
   if (check.notation.kind == TaskNotation::Kind::kRefused) {
     check.fault = TaskCheck::Fault::kRefusedWords;
@@ -23,7 +23,7 @@ TaskCheck LoadCheckedTask(Engine& e, const Text& text) {
   if (StripBlanks(e.task).empty()) {
     LoadTaskText(e, before);
     check.fault = TaskCheck::Fault::kEmpty;
-  } else if (!e.grid.TaskComplete) {
+  } else if (!e.grid.taskComplete) {
     check.fault = TaskCheck::Fault::kIncomplete;
   } else if (check.fixedTokens > check.deckSize) {
     check.fault = TaskCheck::Fault::kTooManyFixed;

@@ -46,18 +46,18 @@ struct TryFrame {
 bool Load(const Engine& e, TryFrame& f) {
   const Chain& c = e.triedChain;
   f.n = c.last + 1;
-  if (f.n < 1 || f.n > kMaxCards || f.n != e.deck.DeckSize || e.deck.RankCount > 12 || e.deck.SuitCount > 4)
+  if (f.n < 1 || f.n > kMaxCards || f.n != e.deck.deckSize || e.deck.rankCount > 12 || e.deck.suitCount > 4)
     return false;
   bool seen[kCardBytes] = {};
   for (int i = 0; i < f.n; ++i) {
     const int r = c.rankIndex[i], s = c.suitIndex[i];
-    if (r < 1 || r > e.deck.RankCount || s < 1 || s > e.deck.SuitCount) return false;
+    if (r < 1 || r > e.deck.rankCount || s < 1 || s > e.deck.suitCount) return false;
     const int id = s << 4 | r;
     if (seen[id]) return false;
     seen[id] = true;
     // Letters must be those the indices name, or the bytes would fold differently.
     if (c.cards[i].rank != uint8_t(e.settings.rankLetters[size_t(r - 1)]) ||
-        c.cards[i].suit != uint8_t(e.deck.SuitsInUse[size_t(s - 1)]))
+        c.cards[i].suit != uint8_t(e.deck.suitsInUse[size_t(s - 1)]))
       return false;
     f.card[i] = uint8_t(id);
     f.rankOf[id] = uint8_t(r);
@@ -79,14 +79,14 @@ bool Load(const Engine& e, TryFrame& f) {
       FillToken ft{0, 0, uint8_t(t)};
       if (isCard) {
         const int r = LetterPosition(tok[0], e.settings.rankLetters);
-        const int s = LetterPosition(tok[1], e.deck.SuitsInUse);
+        const int s = LetterPosition(tok[1], e.deck.suitsInUse);
         if (r == 0 || s == 0) continue;  // no such card: the token places nothing
         ft = {kTokCard, uint8_t(s << 4 | r), uint8_t(t)};
       } else if (tok[0] != '?') {
         ft = {kTokRank, uint8_t(LetterPosition(tok[0], e.settings.rankLetters)), uint8_t(t)};
         if (ft.value == 0) continue;
       } else if (tok[1] != '?') {
-        ft = {kTokSuit, uint8_t(LetterPosition(tok[1], e.deck.SuitsInUse)), uint8_t(t)};
+        ft = {kTokSuit, uint8_t(LetterPosition(tok[1], e.deck.suitsInUse)), uint8_t(t)};
         if (ft.value == 0) continue;
       } else {
         continue;  // "??" places nothing

@@ -230,7 +230,7 @@ IoStatus BuildVariants(Engine& e) {
   ParseTask(e, tokens);
   e.run.variantsReady = false;
   const TaskTemplate& tt = e.taskTemplate;
-  const int n = e.deck.DeckSize;
+  const int n = e.deck.deckSize;
   const int m = tt.gapCount;
   if (tt.tokenCount > n) {
     const Text message = "The task holds " + TooManyFixedTokens(tt.tokenCount, n) + ": no chain can fit it.";
@@ -362,7 +362,7 @@ IoStatus PickVariant(Engine& e) {
       value[f] = (field[0] - '0') * 10 + (field[1] - '0');
     }
     const int32_t segment = value[0], start = value[1], len = value[2];
-    if (segment != g || len != tt.segmentLength[g] || start + len > e.deck.DeckSize) return damaged();
+    if (segment != g || len != tt.segmentLength[g] || start + len > e.deck.deckSize) return damaged();
     if (len != 0 && (start < end || (g == 0 && count > 1 && start != 0))) return damaged();
     if (len != 0) end = start + len;
     startOf[g] = start;

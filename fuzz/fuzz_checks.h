@@ -53,21 +53,21 @@ inline std::string CheckSettingsConsistent(const Engine& e) {
   const DeckInfo& d = e.deck;
   const bool en = s.notationName == "En";
   QZ_FUZZ_EXPECT(s.notationName == "Ru" || en);
-  QZ_FUZZ_EXPECT(d.ValencyScale == (en ? kEnValencyScale : kRuValencyScale));
-  QZ_FUZZ_EXPECT(d.SuitScale == (en ? kEnSuitScale : kRuSuitScale));
-  QZ_FUZZ_EXPECT(d.SuitsInUse == d.SuitScale);
+  QZ_FUZZ_EXPECT(d.valencyScale == (en ? kEnValencyScale : kRuValencyScale));
+  QZ_FUZZ_EXPECT(d.suitScale == (en ? kEnSuitScale : kRuSuitScale));
+  QZ_FUZZ_EXPECT(d.suitsInUse == d.suitScale);
   QZ_FUZZ_EXPECT(!s.rankLetters.empty() && s.rankLetters.size() <= 12);
   for (size_t i = 0; i < s.rankLetters.size(); ++i) {
-    QZ_FUZZ_EXPECT(d.ValencyScale.find(s.rankLetters[i]) != Text::npos);
+    QZ_FUZZ_EXPECT(d.valencyScale.find(s.rankLetters[i]) != Text::npos);
     QZ_FUZZ_EXPECT(s.rankLetters.find(s.rankLetters[i]) == i);
   }
-  QZ_FUZZ_EXPECT(d.RankCount == int(s.rankLetters.size()));
-  QZ_FUZZ_EXPECT(d.SuitCount == 4 && d.DeckSize == 4 * d.RankCount && d.DeckSize <= kMaxCards);
-  QZ_FUZZ_EXPECT(d.workRanks == s.rankLetters && d.workSuits == d.SuitsInUse);
+  QZ_FUZZ_EXPECT(d.rankCount == int(s.rankLetters.size()));
+  QZ_FUZZ_EXPECT(d.suitCount == 4 && d.deckSize == 4 * d.rankCount && d.deckSize <= kMaxCards);
+  QZ_FUZZ_EXPECT(d.workRanks == s.rankLetters && d.workSuits == d.suitsInUse);
   Text deck;
-  for (char suit : d.SuitsInUse)
+  for (char suit : d.suitsInUse)
     for (char rank : s.rankLetters) deck += Text{rank, suit, ' '};
-  QZ_FUZZ_EXPECT(d.DeckText == deck);
+  QZ_FUZZ_EXPECT(d.deckText == deck);
   QZ_FUZZ_EXPECT(ChainCards(e.preparedChain) == deck);
   int filled = 0;
   bool firsts = true;
@@ -76,7 +76,7 @@ inline std::string CheckSettingsConsistent(const Engine& e) {
     filled += (line[0] != 0) + (line[1] != 0);
     firsts = firsts && line[0] != 0;
   }
-  QZ_FUZZ_EXPECT(d.LineAssignmentValid == (firsts && filled == d.RankCount ? 1 : 0));
+  QZ_FUZZ_EXPECT(d.lineAssignmentValid == (firsts && filled == d.rankCount ? 1 : 0));
   for (int v : {s.markTransits, s.deleteSpaces, int(s.transitFilterOn), int(s.smFilterOn), int(s.autosaveAll),
                 int(s.autosaveFiltered), int(s.clearAtThreshold), int(s.hexBalanceFilterOn), int(s.patternSearchOn)})
     QZ_FUZZ_EXPECT(v == 0 || v == 1);
@@ -90,9 +90,9 @@ inline std::string CheckSettingsConsistent(const Engine& e) {
 }
 
 inline bool SameDeck(const Engine& a, const Engine& b) {
-  return a.settings == b.settings && a.deck.ValencyScale == b.deck.ValencyScale &&
-         a.deck.SuitScale == b.deck.SuitScale && a.deck.SuitsInUse == b.deck.SuitsInUse &&
-         a.deck.DeckText == b.deck.DeckText && a.deck.LineAssignmentValid == b.deck.LineAssignmentValid;
+  return a.settings == b.settings && a.deck.valencyScale == b.deck.valencyScale &&
+         a.deck.suitScale == b.deck.suitScale && a.deck.suitsInUse == b.deck.suitsInUse &&
+         a.deck.deckText == b.deck.deckText && a.deck.lineAssignmentValid == b.deck.lineAssignmentValid;
 }
 
 inline std::string CheckConfig(std::string_view input) {
@@ -134,13 +134,13 @@ inline void UseDeck(Engine& e, std::string_view head) {
   unsigned mask = head.size() >= 3 ? (unsigned(uint8_t(head[1])) | unsigned(uint8_t(head[2])) << 8) & 0xFFF : 0;
   if (mask == 0) mask = 0xFF8;  // 6 to ace
   UseNotation(e, en ? Notation::kEn : Notation::kRu);
-  e.deck.SuitsInUse = e.deck.SuitScale;
+  e.deck.suitsInUse = e.deck.suitScale;
   Text ranks;
   for (int k = 0; k < 12; ++k)
-    if (mask & (1u << k)) ranks += e.deck.ValencyScale[size_t(k)];
+    if (mask & (1u << k)) ranks += e.deck.valencyScale[size_t(k)];
   e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
-  e.deck.workSuits = e.deck.SuitsInUse;
+  e.deck.workSuits = e.deck.suitsInUse;
   RecountDeck(e);
   BuildDeckText(e);
   BuildCardGrid(e, true);
@@ -155,8 +155,8 @@ inline std::vector<Text> TaskTokens(const Text& task) {
 inline std::string CheckGrid(Engine& e) {
   const CardGrid& g = e.grid;
   const Text& ranks = e.settings.rankLetters;
-  const Text& suits = e.deck.SuitsInUse;
-  const int R = e.deck.RankCount, S = e.deck.SuitCount, D = e.deck.DeckSize;
+  const Text& suits = e.deck.suitsInUse;
+  const int R = e.deck.rankCount, S = e.deck.suitCount, D = e.deck.deckSize;
   QZ_FUZZ_EXPECT(g.lastKey == R * S + R + S + 1 && g.lastKey < kGridKeys);
   QZ_FUZZ_EXPECT(g.groupWidth == 24 * R + 72);
   // The layout: captions and visibility.
@@ -185,7 +185,7 @@ inline std::string CheckGrid(Engine& e) {
       if (key >= 1 && key <= D) QZ_FUZZ_EXPECT(!g.keys[size_t(key)].enabled);  // a card is used once
     }
   }
-  QZ_FUZZ_EXPECT(g.TaskComplete == (star || fixed == D));
+  QZ_FUZZ_EXPECT(g.taskComplete == (star || fixed == D));
   const int shown = e.task.empty() ? 0 : star ? D : fixed;
   QZ_FUZZ_EXPECT(g.taskCaption == "Task ( L = " + std::to_string(shown) + " / " + std::to_string(D) + " )");
   bool allClosed = true;
@@ -196,7 +196,7 @@ inline std::string CheckGrid(Engine& e) {
   const CardGrid before = g;
   RefreshCardGrid(e);
   for (int i = 0; i <= g.lastKey; ++i) QZ_FUZZ_EXPECT(g.keys[size_t(i)].enabled == before.keys[size_t(i)].enabled);
-  QZ_FUZZ_EXPECT(ChainCards(e.preparedChain) == e.deck.DeckText);
+  QZ_FUZZ_EXPECT(ChainCards(e.preparedChain) == e.deck.deckText);
   QZ_FUZZ_EXPECT(!e.run.variantsReady);
   // Whatever the task, its template stays within its tables.
   if (!ParseTask(e, e.task)) {
@@ -240,7 +240,7 @@ inline std::string CheckTaskText(std::string_view input) {
     UseDeck(pressed, head);
     for (const Text& t : tokens) CardKeyClick(pressed, FindKeyByCaption(pressed, t));
     QZ_FUZZ_EXPECT(pressed.task == e.task);
-    QZ_FUZZ_EXPECT(pressed.grid.TaskComplete == e.grid.TaskComplete);
+    QZ_FUZZ_EXPECT(pressed.grid.taskComplete == e.grid.taskComplete);
     QZ_FUZZ_EXPECT(pressed.grid.taskCaption == e.grid.taskCaption);
     for (int i = 0; i <= e.grid.lastKey; ++i)
       QZ_FUZZ_EXPECT(pressed.grid.keys[size_t(i)].enabled == e.grid.keys[size_t(i)].enabled);
@@ -420,7 +420,7 @@ inline std::vector<int> LineStarts(const Engine& e, std::string_view line, int r
 // the first at 0 and, when the task ends with a fixed token, the last at the end.
 inline std::string CheckPlacement(const Engine& e, const std::vector<int>& starts) {
   const TaskTemplate& tt = e.taskTemplate;
-  const int n = e.deck.DeckSize, m = tt.gapCount;
+  const int n = e.deck.deckSize, m = tt.gapCount;
   QZ_FUZZ_EXPECT(starts.size() == size_t(m + 1));
   // A task without gaps has one segment, put at the end like any last one.
   if (m > 0) QZ_FUZZ_EXPECT(starts[0] == 0);
@@ -447,7 +447,7 @@ inline std::string CheckTryOnPlacement(Engine& e) {
   for (int k = 1; k <= tt.tokenCount; ++k) {
     const Text card{tt.tokens[k][0], tt.tokens[k][1]};
     if (card[0] == '?' || card[1] == '?' || LetterPosition(card[0], e.settings.rankLetters) == 0 ||
-        LetterPosition(card[1], e.deck.SuitsInUse) == 0 ||
+        LetterPosition(card[1], e.deck.suitsInUse) == 0 ||
         std::find(placed.begin(), placed.end(), card) != placed.end())
       continue;
     placed.push_back(card);
@@ -475,7 +475,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
     e.task = text;
   else
     LoadTaskText(e, text);
-  ParseCards(e, e.preparedChain, StripBlanks(e.deck.DeckText));
+  ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
   CappedBuildView view(e, steps);
   e.SetView(&view);
   const IoStatus built = BuildVariants(e);
@@ -485,7 +485,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   const Text tokens = CollapseGaps(StripBlanks(e.task));
   int fixed = 0, gaps = 0;
   for (size_t i = 0; i + 1 < tokens.size(); i += 2) (tokens[i] == '*' && tokens[i + 1] == '*' ? gaps : fixed) += 1;
-  const int n = e.deck.DeckSize;
+  const int n = e.deck.deckSize;
   if (tokens.empty()) {
     QZ_FUZZ_EXPECT(built && !e.run.variantsReady);
     QZ_FUZZ_EXPECT(ReadWhole(path).empty());

@@ -47,8 +47,8 @@ void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& o
   // As WriteAnalysisLines shows them: hexagram lines only with a complete
   // line assignment, the weights of the second set when there is one. The
   // sets are the ones the analysis of this result has just made for its text.
-  out.rows = uint8_t(std::min<size_t>(e.deck.SuitsInUse.size(), 4));
-  out.hexagrams = e.deck.LineAssignmentValid == 1;
+  out.rows = uint8_t(std::min<size_t>(e.deck.suitsInUse.size(), 4));
+  out.hexagrams = e.deck.lineAssignmentValid == 1;
   out.sets[0] = e.hexagrams;
   out.second = e.secondHexagrams.has_value();
   if (out.second) out.sets[1] = *e.secondHexagrams;

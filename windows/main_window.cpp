@@ -462,8 +462,8 @@ void MainWindow::SyncGrid() {
   keys_->Sync();
   cardsGroup->setFixedWidth(e_.grid.groupWidth);
   if (!keys_->frozen()) {
-    stepButton->setEnabled(e_.grid.TaskComplete);
-    runButton->setEnabled(e_.grid.TaskComplete);
+    stepButton->setEnabled(e_.grid.taskComplete);
+    runButton->setEnabled(e_.grid.taskComplete);
   }
 }
 

@@ -215,7 +215,7 @@ QPoint OptionsDialog::CellOf(int valency) const {
 }
 
 void OptionsDialog::CreateRunTimeControls() {
-  const qz::Text& scale = e_.deck.ValencyScale;
+  const qz::Text& scale = e_.deck.valencyScale;
   for (int k = 1; k <= 12; ++k) {
     auto* box = Make<QCheckBox>(ranksPage, QString("RankCheckBox%1").arg(k), {20 * k + 20, 10, 16, 16});
     box->setProperty("Tag", k);
@@ -244,7 +244,7 @@ void OptionsDialog::CreateRunTimeControls() {
     box->setChecked(true);
     box->setEnabled(false);
     suitBoxes_[s - 1] = box;
-    suitLabels_[s - 1] = MakeLabel(ranksPage, QString("SuitLabel%1").arg(s), Letter(e_.deck.SuitScale[size_t(s - 1)]),
+    suitLabels_[s - 1] = MakeLabel(ranksPage, QString("SuitLabel%1").arg(s), Letter(e_.deck.suitScale[size_t(s - 1)]),
                                    {24, 20 * s + 25});
   }
   for (int i = 1; i <= 6; ++i)
@@ -303,11 +303,11 @@ void OptionsDialog::done(int result) {
 void OptionsDialog::ShowNotation() {
   qz::UseNotation(e_, ShownNotation());
   for (int k = 1; k <= 12; ++k) {
-    const QString letter = Letter(e_.deck.ValencyScale[size_t(k - 1)]);
+    const QString letter = Letter(e_.deck.valencyScale[size_t(k - 1)]);
     rankLabels_[k - 1]->setText(letter);
     rankButtons_[k - 1]->setText(letter);
   }
-  for (int s = 1; s <= 4; ++s) suitLabels_[s - 1]->setText(Letter(e_.deck.SuitScale[size_t(s - 1)]));
+  for (int s = 1; s <= 4; ++s) suitLabels_[s - 1]->setText(Letter(e_.deck.suitScale[size_t(s - 1)]));
 }
 
 // The rank boxes, the buttons shown and the tick grid from the working copy.

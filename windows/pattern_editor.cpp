@@ -87,7 +87,7 @@ int PatternEditor::MarkState(int suit, int line, int target) const {
 void PatternEditor::RebuildPatternEditor(bool creating) {
   qz::CheckLineAssignment(e_);
   const qz::Text& ranks = e_.settings.rankLetters;
-  const qz::Text& suits = e_.deck.SuitsInUse;
+  const qz::Text& suits = e_.deck.suitsInUse;
   for (int k = 1; k <= 4; ++k) {
     const int X = BlockX(k);
     for (int i = 1; i <= 12; ++i) {
@@ -98,7 +98,7 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
         cards_[k - 1][i - 1] = card;
       }
       CardLabel* card = cards_[k - 1][i - 1];
-      const bool inUse = i <= e_.deck.RankCount && k <= int(suits.size());
+      const bool inUse = i <= e_.deck.rankCount && k <= int(suits.size());
       qz::RankPlace at;
       if (inUse) {
         card->setProperty("card", ToQ(qz::Text{ranks[size_t(i - 1)], suits[size_t(k - 1)]}));
@@ -250,7 +250,7 @@ void PatternEditor::ClickAt(int x, int y) {
 }
 
 void PatternEditor::ClearClick(int k) {
-  for (int i = 1; i <= e_.deck.RankCount; ++i) SetCellState(cards_[k - 1][i - 1], figures::kOpen);
+  for (int i = 1; i <= e_.deck.rankCount; ++i) SetCellState(cards_[k - 1][i - 1], figures::kOpen);
   SetHexagramLabel(k, kUnknownHexagram);
   Redraw();
 }

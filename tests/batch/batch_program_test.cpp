@@ -246,7 +246,7 @@ TEST(BatchProgramTest, WriteConfigWritesTheSettingsTheRunWouldUse) {
 // Bad arguments, unreadable files and unusable tasks: a message, a non-zero
 // status and nothing written.
 TEST(BatchProgramTest, ErrorsWriteNothing) {
-  const std::string overfull = Cp1251ToUtf8(Engine().deck.DeckText) + "6? ** ";
+  const std::string overfull = Cp1251ToUtf8(Engine().deck.deckText) + "6? ** ";
   const struct {
     std::vector<std::string> args;
     int exitCode;

@@ -37,7 +37,7 @@ TEST(JobOptions, SetReadsItsSettingsAfterTheFile) {
           .io);
   expected.settings.smFilterOn = 0;  // the filter dialog's rule: no SM pattern, no SM test
   EXPECT_EQ(ReadFile(dir.file("out.cfg")), ConfigurationText(expected));
-  EXPECT_EQ(expected.deck.DeckSize, 32);
+  EXPECT_EQ(expected.deck.deckSize, 32);
   EXPECT_EQ(ReadFile(dir.file("qzc.cfg")), "rq_lf = 0\r\nlf_t = 9\r\nrn_t = 777\r\n");
 }
 

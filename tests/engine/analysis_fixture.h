@@ -16,12 +16,12 @@ inline constexpr char kExampleChain[] =
 // The En notation with its nine default ranks and four suits.
 inline void UseEnNotation(Engine& e) {
   e.settings.notationName = "En";
-  e.deck.ValencyScale = kEnValencyScale;
-  e.deck.SuitScale = kEnSuitScale;
-  e.deck.SuitsInUse = kEnSuitScale;
+  e.deck.valencyScale = kEnValencyScale;
+  e.deck.suitScale = kEnSuitScale;
+  e.deck.suitsInUse = kEnSuitScale;
   e.settings.rankLetters = "6789XJQKA";
   e.deck.workRanks = e.settings.rankLetters;
-  e.deck.workSuits = e.deck.SuitsInUse;
+  e.deck.workSuits = e.deck.suitsInUse;
   BuildDeckText(e);
   RecountDeck(e);
   CheckLineAssignment(e);

@@ -105,7 +105,7 @@ TEST_F(CardGrid, LayoutForNineRanks) {
 
 TEST(CardGridLayout, TwelveRanksUseEveryKey) {
   Engine e;
-  UseRanks(e, e.deck.ValencyScale);
+  UseRanks(e, e.deck.valencyScale);
   BuildCardGrid(e, true);
   EXPECT_EQ(e.grid.lastKey, kGridKeys - 1);
   EXPECT_EQ(e.grid.groupWidth, 360);
@@ -129,14 +129,14 @@ TEST_F(CardGrid, RebuildKeepsEnabledStatesByIndexAndHidesUnusedKeys) {
   for (int i = 31; i < kGridKeys; ++i) EXPECT_FALSE(e.grid.keys[size_t(i)].shown) << i;
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 20 / 20 )");  // the task holds "**"
   // Back to twelve ranks: the keys never in use before are enabled.
-  UseRanks(e, e.deck.ValencyScale);
+  UseRanks(e, e.deck.valencyScale);
   BuildCardGrid(e, false);
   for (int i = 51; i < kGridKeys; ++i) EXPECT_TRUE(e.grid.keys[size_t(i)].enabled && e.grid.keys[size_t(i)].shown) << i;
 }
 
 TEST_F(CardGrid, KeysOfARankNotInTheScaleAreHidden) {
   // Ru letters in use while the alphabet is En: the grid shows no such rank.
-  e.deck.ValencyScale = kEnValencyScale;
+  e.deck.valencyScale = kEnValencyScale;
   BuildCardGrid(e, false);
   EXPECT_TRUE(e.grid.keys[1].shown);    // "6п"
   EXPECT_FALSE(e.grid.keys[21].shown);  // "Вп"
@@ -200,29 +200,29 @@ TEST_F(CardGrid, CompletenessAndCaption) {
   Press("7?");
   EXPECT_EQ(e.task, R("6п 7? "));
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 2 / 36 )");
-  EXPECT_FALSE(e.grid.TaskComplete);
+  EXPECT_FALSE(e.grid.taskComplete);
   Press("**");
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 36 / 36 )");
-  EXPECT_TRUE(e.grid.TaskComplete);
+  EXPECT_TRUE(e.grid.taskComplete);
   EXPECT_TRUE(Enabled("??"));
 }
 
 TEST_F(CardGrid, TheWholeDeckClosesEveryKeyAndCompletesTheTask) {
   for (int k = 1; k <= 36; ++k) {
-    EXPECT_FALSE(e.grid.TaskComplete) << k;
+    EXPECT_FALSE(e.grid.taskComplete) << k;
     CardKeyClick(e, k);
   }
-  EXPECT_TRUE(e.grid.TaskComplete);
+  EXPECT_TRUE(e.grid.taskComplete);
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 36 / 36 )");
   EXPECT_EQ(Closed().size(), 51u);
   // The same with any-card tokens: P reaches D.
   ClearTask(e);
   Press("??", 35);
   EXPECT_TRUE(Enabled("??"));
-  EXPECT_FALSE(e.grid.TaskComplete);
+  EXPECT_FALSE(e.grid.taskComplete);
   Press("??");
   EXPECT_EQ(Closed().size(), 51u);
-  EXPECT_TRUE(e.grid.TaskComplete);
+  EXPECT_TRUE(e.grid.taskComplete);
 }
 
 TEST_F(CardGrid, ClearTaskOpensEveryKey) {
@@ -232,7 +232,7 @@ TEST_F(CardGrid, ClearTaskOpensEveryKey) {
   ClearTask(e);
   EXPECT_EQ(e.task, "");
   EXPECT_TRUE(Closed().empty());
-  EXPECT_FALSE(e.grid.TaskComplete);
+  EXPECT_FALSE(e.grid.taskComplete);
   EXPECT_FALSE(e.run.variantsReady);
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 0 / 36 )");
 }
@@ -253,7 +253,7 @@ TEST_F(CardGrid, TaskChangeMakesVariantsStaleAndResetsThePreparedChain) {
   EXPECT_GE(view.task, 1);
   EXPECT_EQ(view.caption, "Task ( L = 1 / 36 )");
   EXPECT_EQ(e.preparedChain.last, 35);
-  EXPECT_EQ(ChainCards(e.preparedChain), e.deck.DeckText);
+  EXPECT_EQ(ChainCards(e.preparedChain), e.deck.deckText);
   for (int i = 0; i <= 35; ++i) EXPECT_EQ(e.preparedChain.cards[i].slot, i);
 }
 
@@ -359,10 +359,10 @@ TEST_F(CardGrid, LoadingFarMoreTokensThanTheDeckStaysSafe) {
   LoadTaskText(e, many);
   EXPECT_EQ(e.task, many);
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 300 / 36 )");
-  EXPECT_FALSE(e.grid.TaskComplete);  // P is not D
+  EXPECT_FALSE(e.grid.taskComplete);  // P is not D
   EXPECT_EQ(Closed().size(), 51u);
   LoadTaskText(e, "** " + many);
-  EXPECT_TRUE(e.grid.TaskComplete);
+  EXPECT_TRUE(e.grid.taskComplete);
   ASSERT_FALSE(ParseTask(e, e.task));
   EXPECT_EQ(e.taskTemplate.tokenCount, kMaxTokens);
   // A long text is loaded in one pass, not one per token.
@@ -388,7 +388,7 @@ TEST(CardGridLoad, LoadingEqualsPressingOneByOne) {
       const int presses = int(rng(60));
       for (int i = 0; i < presses; ++i) {
         const int lastKey = pressed.grid.lastKey;
-        const int deck = pressed.deck.DeckSize;
+        const int deck = pressed.deck.deckSize;
         const int key = rng(2) ? deck + 1 + int(rng(uint32_t(lastKey - deck))) : int(rng(uint32_t(lastKey + 1)));
         CardKeyClick(pressed, key);
       }
@@ -397,7 +397,7 @@ TEST(CardGridLoad, LoadingEqualsPressingOneByOne) {
       for (int i = 0; i <= pressed.grid.lastKey; ++i)
         ASSERT_EQ(loaded.grid.keys[size_t(i)].enabled, pressed.grid.keys[size_t(i)].enabled)
             << U(pressed.task) << " key " << U(pressed.grid.keys[size_t(i)].caption);
-      ASSERT_EQ(loaded.grid.TaskComplete, pressed.grid.TaskComplete);
+      ASSERT_EQ(loaded.grid.taskComplete, pressed.grid.taskComplete);
       ASSERT_EQ(loaded.grid.taskCaption, pressed.grid.taskCaption);
     }
   }

@@ -35,13 +35,13 @@ void ExpectSameState(const Engine& a, const Engine& b, const std::string& what) 
   EXPECT_TRUE(a.settings == b.settings) << what;
   EXPECT_EQ(U(a.settings.rankLetters), U(b.settings.rankLetters)) << what;
   EXPECT_EQ(a.settings.notationName, b.settings.notationName) << what;
-  EXPECT_EQ(U(a.deck.ValencyScale), U(b.deck.ValencyScale)) << what;
-  EXPECT_EQ(U(a.deck.SuitScale), U(b.deck.SuitScale)) << what;
-  EXPECT_EQ(U(a.deck.SuitsInUse), U(b.deck.SuitsInUse)) << what;
-  EXPECT_EQ(a.deck.RankCount, b.deck.RankCount) << what;
-  EXPECT_EQ(a.deck.DeckSize, b.deck.DeckSize) << what;
-  EXPECT_EQ(a.deck.DeckText, b.deck.DeckText) << what;
-  EXPECT_EQ(a.deck.LineAssignmentValid, b.deck.LineAssignmentValid) << what;
+  EXPECT_EQ(U(a.deck.valencyScale), U(b.deck.valencyScale)) << what;
+  EXPECT_EQ(U(a.deck.suitScale), U(b.deck.suitScale)) << what;
+  EXPECT_EQ(U(a.deck.suitsInUse), U(b.deck.suitsInUse)) << what;
+  EXPECT_EQ(a.deck.rankCount, b.deck.rankCount) << what;
+  EXPECT_EQ(a.deck.deckSize, b.deck.deckSize) << what;
+  EXPECT_EQ(a.deck.deckText, b.deck.deckText) << what;
+  EXPECT_EQ(a.deck.lineAssignmentValid, b.deck.lineAssignmentValid) << what;
   EXPECT_EQ(a.deck.workRanks, b.deck.workRanks) << what;
   EXPECT_EQ(a.deck.workSuits, b.deck.workSuits) << what;
 }
@@ -200,24 +200,24 @@ TEST(ConfigRead, ValenciesChooseRanksAndNotation) {
     const Read r({"Valencies = 6789XJQKA"});
     EXPECT_EQ(r.e.settings.notationName, "En");
     EXPECT_EQ(r.e.settings.rankLetters, "6789XJQKA");
-    EXPECT_EQ(r.e.deck.SuitsInUse, "sdch");
-    EXPECT_EQ(r.e.deck.SuitScale, "sdch");
-    EXPECT_EQ(r.e.deck.ValencyScale, "3456789XJQKA");
-    EXPECT_EQ(r.e.deck.DeckSize, 36);
-    EXPECT_EQ(r.e.deck.DeckText.substr(0, 6), "6s 7s ");
+    EXPECT_EQ(r.e.deck.suitsInUse, "sdch");
+    EXPECT_EQ(r.e.deck.suitScale, "sdch");
+    EXPECT_EQ(r.e.deck.valencyScale, "3456789XJQKA");
+    EXPECT_EQ(r.e.deck.deckSize, 36);
+    EXPECT_EQ(r.e.deck.deckText.substr(0, 6), "6s 7s ");
     EXPECT_EQ(r.e.deck.workRanks, "6789XJQKA");
     EXPECT_EQ(r.e.deck.workSuits, "sdch");
-    EXPECT_EQ(ChainCards(r.e.preparedChain), r.e.deck.DeckText);
+    EXPECT_EQ(ChainCards(r.e.preparedChain), r.e.deck.deckText);
   }
   {
     const Read r({"valencies = 6789x"});
     EXPECT_EQ(r.e.settings.notationName, "Ru");
     EXPECT_EQ(r.e.settings.rankLetters, "6789X");
-    EXPECT_EQ(r.e.deck.RankCount, 5);
-    EXPECT_EQ(r.e.deck.DeckSize, 20);
-    EXPECT_EQ(U(r.e.deck.DeckText.substr(0, 6)), "6п 7п ");
+    EXPECT_EQ(r.e.deck.rankCount, 5);
+    EXPECT_EQ(r.e.deck.deckSize, 20);
+    EXPECT_EQ(U(r.e.deck.deckText.substr(0, 6)), "6п 7п ");
     // 9 of the default assignment's ranks are no longer in use.
-    EXPECT_EQ(r.e.deck.LineAssignmentValid, 0);
+    EXPECT_EQ(r.e.deck.lineAssignmentValid, 0);
   }
   {
     // Face letters of both notations end the reading there.
@@ -234,7 +234,7 @@ TEST(ConfigRead, ValenciesChooseRanksAndNotation) {
   EXPECT_EQ(Read({"Valencies = 2 1 0 Z"}).e.settings.rankLetters, Engine().settings.rankLetters);
   // Upper-casing touches Latin letters only: Cyrillic small letters are no ranks.
   EXPECT_EQ(Read({"Valencies = 6789xвдкт"}).e.settings.rankLetters, "6789X");
-  EXPECT_EQ(Read({"Valencies = 3456789XJQKA66"}).e.deck.DeckSize, 48);
+  EXPECT_EQ(Read({"Valencies = 3456789XJQKA66"}).e.deck.deckSize, 48);
 }
 
 TEST(ConfigRead, TheNotationNamedLastWinsWhole) {
@@ -255,11 +255,11 @@ TEST(ConfigRead, TheNotationNamedLastWinsWhole) {
     const bool en = std::string(c.defs) == "En";
     EXPECT_EQ(r.e.settings.notationName, c.defs) << c.lines[0];
     EXPECT_EQ(U(r.e.settings.rankLetters), c.ranks) << c.lines[0];
-    EXPECT_EQ(r.e.deck.ValencyScale, en ? kEnValencyScale : kRuValencyScale) << c.lines[0];
-    EXPECT_EQ(r.e.deck.SuitScale, en ? kEnSuitScale : kRuSuitScale) << c.lines[0];
-    EXPECT_EQ(r.e.deck.SuitsInUse, r.e.deck.SuitScale) << c.lines[0];
+    EXPECT_EQ(r.e.deck.valencyScale, en ? kEnValencyScale : kRuValencyScale) << c.lines[0];
+    EXPECT_EQ(r.e.deck.suitScale, en ? kEnSuitScale : kRuSuitScale) << c.lines[0];
+    EXPECT_EQ(r.e.deck.suitsInUse, r.e.deck.suitScale) << c.lines[0];
     EXPECT_EQ(r.e.deck.workRanks, r.e.settings.rankLetters);
-    EXPECT_EQ(r.e.deck.DeckText.substr(1, 1), r.e.deck.SuitScale.substr(0, 1));
+    EXPECT_EQ(r.e.deck.deckText.substr(1, 1), r.e.deck.suitScale.substr(0, 1));
   }
 }
 
@@ -267,7 +267,7 @@ TEST(ConfigRead, LineAssignment) {
   {
     const Read r({"V2L = 2AB13D456"});
     EXPECT_EQ(r.e.settings.lineAssignment, DefaultLineAssignment());
-    EXPECT_EQ(r.e.deck.LineAssignmentValid, 1);
+    EXPECT_EQ(r.e.deck.lineAssignmentValid, 1);
   }
   EXPECT_EQ(Read({"v2l = 2ab13d456"}).e.settings.lineAssignment, DefaultLineAssignment());
   {
@@ -275,7 +275,7 @@ TEST(ConfigRead, LineAssignment) {
     LineAssignment expected = DefaultLineAssignment();
     expected[5][0] = 0;
     EXPECT_EQ(r.e.settings.lineAssignment, expected);
-    EXPECT_EQ(r.e.deck.LineAssignmentValid, 0);
+    EXPECT_EQ(r.e.deck.lineAssignmentValid, 0);
   }
   {
     // Characters beyond the ranks in use are ignored; a later rank takes an
@@ -286,7 +286,7 @@ TEST(ConfigRead, LineAssignment) {
     expected[0][1] = 12;  // A took target 2 of line 1 from Q
     expected[1][0] = 11;  // K
     EXPECT_EQ(r.e.settings.lineAssignment, expected);
-    EXPECT_EQ(r.e.deck.LineAssignmentValid, 0);
+    EXPECT_EQ(r.e.deck.lineAssignmentValid, 0);
   }
   {
     // A hand-edited file whose letters and DEFS disagree still decodes the
@@ -294,7 +294,7 @@ TEST(ConfigRead, LineAssignment) {
     const Read r({"Valencies = 6789XВДКТ", "Defs = En", "V2L = 2AB13D456"});
     EXPECT_EQ(r.e.settings.lineAssignment, DefaultLineAssignment());
     EXPECT_EQ(r.e.settings.rankLetters, "6789XJQKA");
-    EXPECT_EQ(r.e.deck.LineAssignmentValid, 1);
+    EXPECT_EQ(r.e.deck.lineAssignmentValid, 1);
   }
 }
 
@@ -428,8 +428,8 @@ TEST_F(ConfigFile, ReadsAFileSavedAsUtf8) {
     ASSERT_TRUE(out.io) << out.io.error.message;
     EXPECT_TRUE(out.backup.empty());
     ExpectSameState(e, fresh, content.substr(0, 8));
-    EXPECT_EQ(e.deck.RankCount, 9);
-    EXPECT_EQ(e.deck.DeckSize, 36);
+    EXPECT_EQ(e.deck.rankCount, 9);
+    EXPECT_EQ(e.deck.deckSize, 36);
     ASSERT_TRUE(WriteConfiguration(e, path));
     EXPECT_EQ(test::ReadFile(path), cp1251);
   }
@@ -438,7 +438,7 @@ TEST_F(ConfigFile, ReadsAFileSavedAsUtf8) {
   test::WriteFile(path, "Defs = Ru\nValencies = \xD0\x92\xD0\x94\xD0\x9A\xD0\xA2\n");  // "ВДКТ"
   ASSERT_TRUE(ReadConfiguration(e, path).io);
   EXPECT_EQ(U(e.settings.rankLetters), "ВДКТ");
-  EXPECT_EQ(e.deck.RankCount, 4);
+  EXPECT_EQ(e.deck.rankCount, 4);
 }
 
 // A file that is there but was not read is never replaced unseen: the reader
@@ -659,16 +659,16 @@ TEST_F(ConfigFile, ConcurrentWritersLeaveOneWholeFile) {
 void RandomReachableState(Engine& e, pcg32& rng) {
   const bool en = rng(2) != 0;
   e.settings.notationName = en ? "En" : "Ru";
-  e.deck.ValencyScale = en ? kEnValencyScale : kRuValencyScale;
-  e.deck.SuitScale = en ? kEnSuitScale : kRuSuitScale;
-  e.deck.SuitsInUse = e.deck.SuitScale;
+  e.deck.valencyScale = en ? kEnValencyScale : kRuValencyScale;
+  e.deck.suitScale = en ? kEnSuitScale : kRuSuitScale;
+  e.deck.suitsInUse = e.deck.suitScale;
   Text ranks;
   while (ranks.empty())
-    for (char c : e.deck.ValencyScale)
+    for (char c : e.deck.valencyScale)
       if (rng(3) != 0) ranks += c;
   e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
-  e.deck.workSuits = e.deck.SuitsInUse;
+  e.deck.workSuits = e.deck.suitsInUse;
   RecountDeck(e);
   BuildDeckText(e);
   Settings& s = e.settings;
@@ -680,7 +680,7 @@ void RandomReachableState(Engine& e, pcg32& rng) {
   for (char r : ranks)
     if (rng(5) != 0) {
       const int t = targets[next++];
-      s.lineAssignment[size_t(t / 2)][size_t(t % 2)] = LetterPosition(r, e.deck.ValencyScale);
+      s.lineAssignment[size_t(t / 2)][size_t(t % 2)] = LetterPosition(r, e.deck.valencyScale);
     }
   s.markTransits = int32_t(rng(2));
   s.markStatic = int32_t(rng(3));
@@ -692,7 +692,7 @@ void RandomReachableState(Engine& e, pcg32& rng) {
   s.transitLimit = uint8_t(rng(256));
   s.smFilterOn = uint8_t(rng(2));
   for (auto& row : s.smPattern)
-    for (int c = 0; c < 12; ++c) row[c] = c < e.deck.RankCount ? uint8_t(rng(3)) : 0;
+    for (int c = 0; c < 12; ++c) row[c] = c < e.deck.rankCount ? uint8_t(rng(3)) : 0;
   s.autosaveAll = uint8_t(rng(2));
   s.autosaveFiltered = uint8_t(rng(2));
   s.clearAtThreshold = uint8_t(rng(2));
@@ -716,7 +716,7 @@ TEST(ConfigRoundTrip, EveryReachableStateReadsBack) {
     ExpectSameState(f, e, U(text));
     ASSERT_EQ(ConfigurationText(f), text);
     if (::testing::Test::HasFailure()) break;
-    complete += e.deck.LineAssignmentValid;
+    complete += e.deck.lineAssignmentValid;
     en += e.settings.notationName == "En";
   }
   // The generator reaches both notations and both kinds of assignment.

@@ -21,12 +21,12 @@ inline std::string DeckPermutationFault(const Engine& e, const Chain& c) {
     const std::string where = "position " + std::to_string(i);
     if (r < 1 || size_t(r) > e.settings.rankLetters.size() || at.rank != uint8_t(e.settings.rankLetters[size_t(r - 1)]))
       return where + ": rank index " + std::to_string(r) + " does not name its rank letter";
-    if (s < 1 || size_t(s) > e.deck.SuitsInUse.size() || at.suit != uint8_t(e.deck.SuitsInUse[size_t(s - 1)]))
+    if (s < 1 || size_t(s) > e.deck.suitsInUse.size() || at.suit != uint8_t(e.deck.suitsInUse[size_t(s - 1)]))
       return where + ": suit index " + std::to_string(s) + " does not name its suit letter";
     if (at.slot != i) return where + ": slot " + std::to_string(at.slot);
     cards.push_back({char(at.rank), char(at.suit)});
   }
-  for (size_t i = 0; i + 1 < e.deck.DeckText.size(); i += 3) deck.push_back(e.deck.DeckText.substr(i, 2));
+  for (size_t i = 0; i + 1 < e.deck.deckText.size(); i += 3) deck.push_back(e.deck.deckText.substr(i, 2));
   std::sort(cards.begin(), cards.end());
   std::sort(deck.begin(), deck.end());
   if (cards != deck) return "the cards are not those of the deck, each once: " + ChainCards(c);

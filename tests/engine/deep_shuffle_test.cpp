@@ -170,11 +170,11 @@ struct DeadEnds {
   SliceView view;
   DeadEnds() {
     e.SetView(&view);
-    e.deck.RankCount = 12;
+    e.deck.rankCount = 12;
     e.smColumns.count = 10;
     e.search.allowedCount = 1;
     for (int k = 1; k <= 10; ++k)
-      for (int r = 1; r <= 12; ++r) e.search.MatchTable[1][k][r] = k <= 8 ? r <= 9 : r == 12;
+      for (int r = 1; r <= 12; ++r) e.search.matchTable[1][k][r] = k <= 8 ? r <= 9 : r == 12;
   }
 };
 

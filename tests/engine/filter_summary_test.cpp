@@ -65,7 +65,7 @@ TEST(FormatFilterSummary, IncompleteLineAssignmentShowsOnlyTheGeneralLine) {
   e.settings.transitFilterOn = 1;
   e.settings.hexBalanceFilterOn = 1;
   e.settings.smPattern[2][kK] = 1;
-  e.deck.LineAssignmentValid = 0;
+  e.deck.lineAssignmentValid = 0;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One; L(F) <=8"});
 }
 

@@ -258,9 +258,9 @@ TEST(NormalizeFilterSettings, LineAssignmentAndSearch) {
     e.settings.smFilterOn = c.sm;
     e.settings.hexBalanceFilterOn = c.hb;
     e.settings.patternSearchOn = c.sms;
-    e.deck.LineAssignmentValid = 1;
+    e.deck.lineAssignmentValid = 1;
     NormalizeFilterSettings(e);
-    EXPECT_EQ(e.deck.LineAssignmentValid, c.valid ? 1 : 0);
+    EXPECT_EQ(e.deck.lineAssignmentValid, c.valid ? 1 : 0);
     EXPECT_EQ(e.settings.smFilterOn, c.smAfter);
     EXPECT_EQ(e.settings.hexBalanceFilterOn, c.hbAfter);
     EXPECT_EQ(e.settings.patternSearchOn, c.smsAfter);

@@ -44,7 +44,7 @@ TEST(FuzzCorpus, Variants) {
 // The checks catch what they are meant to: a broken invariant is reported.
 TEST(FuzzCorpus, ChecksReportFailures) {
   Engine e;
-  e.deck.DeckSize = 40;
+  e.deck.deckSize = 40;
   EXPECT_NE(fuzz::CheckSettingsConsistent(e), "");
   Engine g;
   BuildCardGrid(g, true);

@@ -193,7 +193,7 @@ TEST(HexagramSet, ChainWithoutStaticElements) {
   Engine e;
   test::UseEnNotation(e);
   Chain chain;
-  ParseCards(e, chain, StripBlanks(e.deck.DeckText));
+  ParseCards(e, chain, StripBlanks(e.deck.deckText));
   for (int i = 0; i <= chain.last; ++i) chain.foldCount[i] = 1;
   const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
   EXPECT_EQ(Pictures(first), "111111 111111 111111 111111");
@@ -213,7 +213,7 @@ TEST(HexagramSet, TargetsThatMatchNoCard) {
   e.settings.lineAssignment[2] = {0, 0};
   e.settings.lineAssignment[1] = {1, 0};
   Chain chain;
-  ParseCards(e, chain, StripBlanks(e.deck.DeckText));  // every card static
+  ParseCards(e, chain, StripBlanks(e.deck.deckText));  // every card static
   const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
   EXPECT_EQ(Pictures(first), "011000 011000 011000 011000");
 }

@@ -15,18 +15,18 @@ using test::U;
 
 TEST(Settings, DefaultsAtStartUp) {
   Engine e;
-  EXPECT_EQ(U(e.deck.ValencyScale), "3456789XВДКТ");
-  EXPECT_EQ(U(e.deck.SuitScale), "пбкч");
+  EXPECT_EQ(U(e.deck.valencyScale), "3456789XВДКТ");
+  EXPECT_EQ(U(e.deck.suitScale), "пбкч");
   EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");
-  EXPECT_EQ(U(e.deck.SuitsInUse), "пбкч");
+  EXPECT_EQ(U(e.deck.suitsInUse), "пбкч");
   EXPECT_EQ(e.settings.notationName, "Ru");
-  EXPECT_EQ(e.deck.RankCount, 9);
-  EXPECT_EQ(e.deck.SuitCount, 4);
-  EXPECT_EQ(e.deck.DeckSize, 36);
-  EXPECT_EQ(e.deck.DeckText.size(), 108u);
-  EXPECT_EQ(U(e.deck.DeckText.substr(0, 27)), "6п 7п 8п 9п Xп Вп Дп Кп Тп ");
+  EXPECT_EQ(e.deck.rankCount, 9);
+  EXPECT_EQ(e.deck.suitCount, 4);
+  EXPECT_EQ(e.deck.deckSize, 36);
+  EXPECT_EQ(e.deck.deckText.size(), 108u);
+  EXPECT_EQ(U(e.deck.deckText.substr(0, 27)), "6п 7п 8п 9п Xп Вп Дп Кп Тп ");
   EXPECT_EQ(e.settings.lineAssignment, DefaultLineAssignment());
-  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   EXPECT_EQ(e.settings.clearThreshold, 5000);
   EXPECT_EQ(e.settings.shuffleDepth, 1000);
   EXPECT_EQ(e.settings.transitLimit, 8);
@@ -44,7 +44,7 @@ TEST(Settings, DefaultsAtStartUp) {
   EXPECT_EQ(e.run.RN + e.run.CN + e.run.filteredCount + e.run.searchCount, 0);
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 0 / 36 )");
   // The prepared chain is the deck in deck-text order.
-  EXPECT_EQ(ChainCards(e.preparedChain), e.deck.DeckText);
+  EXPECT_EQ(ChainCards(e.preparedChain), e.deck.deckText);
 }
 
 TEST(Settings, RankOfValencyAndLetterPosition) {
@@ -63,22 +63,22 @@ TEST(Settings, FiveRanksMakeATwentyCardDeck) {
   e.settings.rankLetters = "6789X";
   RecountDeck(e);
   BuildDeckText(e);
-  EXPECT_EQ(e.deck.RankCount, 5);
-  EXPECT_EQ(e.deck.DeckSize, 20);
-  EXPECT_EQ(U(e.deck.DeckText.substr(0, 18)), "6п 7п 8п 9п Xп 6б ");
-  EXPECT_EQ(e.deck.DeckText.size(), 60u);
+  EXPECT_EQ(e.deck.rankCount, 5);
+  EXPECT_EQ(e.deck.deckSize, 20);
+  EXPECT_EQ(U(e.deck.deckText.substr(0, 18)), "6п 7п 8п 9п Xп 6б ");
+  EXPECT_EQ(e.deck.deckText.size(), 60u);
 }
 
 TEST(Settings, LineAssignmentValidity) {
   Engine e;
   CheckLineAssignment(e);
-  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   e.settings.lineAssignment[5][0] = 0;  // the ace unassigned
   CheckLineAssignment(e);
-  EXPECT_EQ(e.deck.LineAssignmentValid, 0);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 0);
   e.settings.lineAssignment[5][1] = 12;  // every rank placed but line 6 has no first target
   CheckLineAssignment(e);
-  EXPECT_EQ(e.deck.LineAssignmentValid, 0);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 0);
 }
 
 // Switching installs the alphabets every time, back and forth, with no state
@@ -90,27 +90,27 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
   for (int round = 0; round < 2; ++round) {
     UseNotation(e, Notation::kEn);
     EXPECT_EQ(e.settings.notationName, "En");
-    EXPECT_EQ(e.deck.ValencyScale, "3456789XJQKA");
-    EXPECT_EQ(e.deck.SuitScale, "sdch");
+    EXPECT_EQ(e.deck.valencyScale, "3456789XJQKA");
+    EXPECT_EQ(e.deck.suitScale, "sdch");
     EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");  // not converted by the switch
     UseDefaultDeck(e);
     EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");
     EXPECT_EQ(e.deck.workRanks, "6789XJQKA");
-    EXPECT_EQ(e.deck.SuitsInUse, "sdch");
+    EXPECT_EQ(e.deck.suitsInUse, "sdch");
     EXPECT_EQ(e.deck.workSuits, "sdch");
-    EXPECT_EQ(e.deck.DeckText.substr(0, 27), "6s 7s 8s 9s Xs Js Qs Ks As ");
-    EXPECT_EQ(e.deck.DeckSize, 36);
+    EXPECT_EQ(e.deck.deckText.substr(0, 27), "6s 7s 8s 9s Xs Js Qs Ks As ");
+    EXPECT_EQ(e.deck.deckSize, 36);
 
     UseNotation(e, Notation::kRu);
     EXPECT_EQ(e.settings.notationName, "Ru");
-    EXPECT_EQ(e.deck.ValencyScale, fresh.deck.ValencyScale);
-    EXPECT_EQ(e.deck.SuitScale, fresh.deck.SuitScale);
+    EXPECT_EQ(e.deck.valencyScale, fresh.deck.valencyScale);
+    EXPECT_EQ(e.deck.suitScale, fresh.deck.suitScale);
     EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");  // not converted by the switch
     UseDefaultDeck(e);
     EXPECT_EQ(e.settings, fresh.settings);
-    EXPECT_EQ(e.deck.DeckText, fresh.deck.DeckText);
+    EXPECT_EQ(e.deck.deckText, fresh.deck.deckText);
     EXPECT_EQ(e.deck.workRanks, fresh.deck.workRanks);
-    EXPECT_EQ(e.deck.SuitsInUse, fresh.deck.SuitsInUse);
+    EXPECT_EQ(e.deck.suitsInUse, fresh.deck.suitsInUse);
   }
 }
 
@@ -118,16 +118,16 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
 TEST(Notation, UseDefaultDeckRestoresEveryRankAndSuit) {
   Engine e;
   e.settings.rankLetters = e.deck.workRanks = "6X";
-  e.deck.SuitsInUse = e.deck.workSuits = R("п");
+  e.deck.suitsInUse = e.deck.workSuits = R("п");
   RecountDeck(e);
-  ASSERT_EQ(e.deck.DeckSize, 2);
+  ASSERT_EQ(e.deck.deckSize, 2);
   UseDefaultDeck(e);
   EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");
-  EXPECT_EQ(U(e.deck.SuitsInUse), "пбкч");
-  EXPECT_EQ(e.deck.RankCount, 9);
-  EXPECT_EQ(e.deck.SuitCount, 4);
-  EXPECT_EQ(e.deck.DeckSize, 36);
-  EXPECT_EQ(e.deck.DeckText.size(), 108u);
+  EXPECT_EQ(U(e.deck.suitsInUse), "пбкч");
+  EXPECT_EQ(e.deck.rankCount, 9);
+  EXPECT_EQ(e.deck.suitCount, 4);
+  EXPECT_EQ(e.deck.deckSize, 36);
+  EXPECT_EQ(e.deck.deckText.size(), 108u);
 }
 
 TEST(Notation, ConvertRankLetter) {
@@ -162,7 +162,7 @@ TEST(Notation, ConvertTaskTextBothWays) {
   // In En the Ru letters come back.
   e.settings.notationName = "En";
   e.settings.rankLetters = "6789XJQKA";
-  e.deck.SuitsInUse = "sdch";
+  e.deck.suitsInUse = "sdch";
   EXPECT_EQ(ConvertTaskText(e, R("Вп ?ч ** Тб ")), "Js ?h ** Ad ");
 }
 

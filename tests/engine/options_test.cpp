@@ -69,11 +69,11 @@ TEST_F(OptionsFixture, MoreRanksEmptyTheTaskAndClearTheFilter) {
   const OptionsSnapshot before = TakeOptionsSnapshot(e);
   CloseDialog(e, R("3456789XВДКТ"), e.settings.lineAssignment);
   ASSERT_TRUE(ApplyOptionsChange(e, before));
-  EXPECT_EQ(e.deck.RankCount, 12);
-  EXPECT_EQ(e.deck.DeckSize, 48);
+  EXPECT_EQ(e.deck.rankCount, 12);
+  EXPECT_EQ(e.deck.deckSize, 48);
   EXPECT_TRUE(e.task.empty());
   EXPECT_TRUE(SmFilterCleared());
-  EXPECT_EQ(e.deck.LineAssignmentValid, 0);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 0);
   EXPECT_FALSE(e.run.variantsReady);
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 0 / 48 )");
   EXPECT_EQ(e.grid.lastKey, 48 + 12 + 4 + 1);
@@ -92,7 +92,7 @@ TEST_F(OptionsFixture, OtherLettersRebuildThePreparedChain) {
   CloseDialog(e, R("5789XВДКТ"), v2l);
   ASSERT_TRUE(ApplyOptionsChange(e, before));
   EXPECT_EQ(test::U(e.task), "** ");
-  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   const std::string cards = test::U(PreparedCards());
   EXPECT_NE(cards.find("5п"), std::string::npos) << cards;
   EXPECT_EQ(cards.find("6п"), std::string::npos) << cards;
@@ -109,7 +109,7 @@ TEST_F(OptionsFixture, LineAssignmentAloneClearsTheFilterAndKeepsTheTask) {
   ASSERT_TRUE(ApplyOptionsChange(e, before));
   EXPECT_TRUE(SmFilterCleared());
   EXPECT_EQ(test::U(e.task), "Дп ** ");
-  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 36 / 36 )");
 }
 
@@ -126,10 +126,10 @@ TEST_F(OptionsFixture, RunOnTheNewDeck) {
   const LineAssignment all12 = {{{7, 5}, {4, 6}, {8, 1}, {10, 9}, {11, 2}, {12, 3}}};
   CloseDialog(e, R("3456789XВДКТ"), all12);
   ASSERT_TRUE(ApplyOptionsChange(e, before));
-  ASSERT_EQ(e.deck.LineAssignmentValid, 1);
+  ASSERT_EQ(e.deck.lineAssignmentValid, 1);
   CardKeyClick(e, FindKeyByCaption(e, R("3п")));
   CardKeyClick(e, FindKeyByCaption(e, "**"));
-  ASSERT_TRUE(e.grid.TaskComplete);
+  ASSERT_TRUE(e.grid.taskComplete);
   for (int tick = 0; tick < 200 && e.run.RN == 0; ++tick) GeneratorTick(e);
   ASSERT_GT(e.run.RN, 0);
   // The result's lines: the chain (the task puts 3п first), then the hexagrams.
@@ -175,7 +175,7 @@ TEST_F(WorkFixture, OpeningReadsTheRanksAndTheirPlaces) {
   EXPECT_EQ(AssignmentOf(w), DefaultLineAssignment());
   EXPECT_EQ(UnassignedRanks(w), 0);
   EXPECT_TRUE(AssignmentComplete(w));
-  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   EXPECT_EQ(e.deck.workRanks, e.settings.rankLetters);
   EXPECT_TRUE(TargetHeld(w, 3, 1));
   EXPECT_FALSE(TargetHeld(w, 3, 2));
@@ -213,15 +213,15 @@ TEST(OptionsWork, PlacingSendingHomeAndTogglingRanks) {
     if (c.action != kMove) SetOptionsRankInUse(e, w, c.valency, c.action == kOn);
     EXPECT_EQ(UnassignedRanks(w), c.unassigned);
     EXPECT_EQ(AssignmentComplete(w), c.complete);
-    EXPECT_EQ(e.deck.LineAssignmentValid, c.complete ? 1 : 0);
+    EXPECT_EQ(e.deck.lineAssignmentValid, c.complete ? 1 : 0);
     for (const auto& t : c.targets) EXPECT_EQ(Target(t[0], t[1]), t[2]) << t[0] << "/" << t[1];
     EXPECT_EQ(e.settings.lineAssignment, AssignmentOf(w));
-    EXPECT_EQ(e.deck.workRanks, RanksInUse(w, e.deck.ValencyScale));
+    EXPECT_EQ(e.deck.workRanks, RanksInUse(w, e.deck.valencyScale));
     // Only a change of the ranks in use makes the variants stale.
     EXPECT_EQ(e.run.variantsReady, c.action == kMove);
     CloseOptions(e, w);
     CheckLineAssignment(e);
-    EXPECT_EQ(e.deck.LineAssignmentValid, c.complete ? 1 : 0);
+    EXPECT_EQ(e.deck.lineAssignmentValid, c.complete ? 1 : 0);
   }
 }
 
@@ -283,10 +283,10 @@ TEST(OptionsWork, StaleVariantsEmptyTheLabel) {
 TEST_F(WorkFixture, PlacingAloneLeavesTheSettings) {
   PlaceRank(w, 10, {});
   EXPECT_EQ(Target(4, 1), 10);
-  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   StoreOptionsAssignment(e, w);
   EXPECT_EQ(Target(4, 1), 0);
-  EXPECT_EQ(e.deck.LineAssignmentValid, 0);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 0);
 }
 
 // An assignment from a hand-edited file: a valency named twice stands on the
@@ -301,7 +301,7 @@ TEST_F(WorkFixture, OpeningAnOddAssignment) {
   EXPECT_EQ(e.settings.lineAssignment, odd);
   EXPECT_EQ(UnassignedRanks(w), 1);  // the 7 (valency 5) stands on no target
   EXPECT_FALSE(AssignmentComplete(w));
-  EXPECT_EQ(e.deck.LineAssignmentValid, 0);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 0);
 }
 
 TEST_F(WorkFixture, ResetAndClose) {
@@ -317,9 +317,9 @@ TEST_F(WorkFixture, ResetAndClose) {
   EXPECT_TRUE(w.place[0].home());
   EXPECT_TRUE(w.rankInUse[9]);
   EXPECT_TRUE(AssignmentComplete(w));
-  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   EXPECT_EQ(e.settings.rankLetters, R("6789XВДКТ"));
-  EXPECT_EQ(e.deck.DeckSize, 36);
+  EXPECT_EQ(e.deck.deckSize, 36);
   EXPECT_EQ(e.settings.markTransits, 1);
 
   // Closing takes the ranks in use and the assignment; the deck is recounted.
@@ -328,11 +328,11 @@ TEST_F(WorkFixture, ResetAndClose) {
   MoveOptionsRank(e, w, 3, {3, 2});
   CloseOptions(e, w);
   EXPECT_EQ(e.settings.rankLetters, R("56789XВДКТ"));
-  EXPECT_EQ(e.deck.SuitsInUse, e.deck.SuitScale);
-  EXPECT_EQ(e.deck.DeckSize, 40);
+  EXPECT_EQ(e.deck.suitsInUse, e.deck.suitScale);
+  EXPECT_EQ(e.deck.deckSize, 40);
   EXPECT_EQ(Target(3, 2), 3);
   EXPECT_TRUE(ApplyOptionsChange(e, before));
-  EXPECT_EQ(e.deck.LineAssignmentValid, 1);
+  EXPECT_EQ(e.deck.lineAssignmentValid, 1);
 }
 
 }  // namespace

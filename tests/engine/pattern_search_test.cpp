@@ -56,10 +56,10 @@ struct SearchFixture {
   }
 };
 
-// Every injective assignment that MatchTable allows, in lexicographic order.
+// Every injective assignment that matchTable allows, in lexicographic order.
 std::vector<std::vector<int>> BruteForce(const Engine& e, int p) {
   std::vector<std::vector<int>> all;
-  const int columns = e.smColumns.count, ranks = e.deck.RankCount;
+  const int columns = e.smColumns.count, ranks = e.deck.rankCount;
   std::vector<int> current;
   std::function<void()> extend = [&] {
     const int k = int(current.size()) + 1;
@@ -68,7 +68,7 @@ std::vector<std::vector<int>> BruteForce(const Engine& e, int p) {
       return;
     }
     for (int r = 1; r <= ranks; ++r) {
-      if (!e.search.MatchTable[p][k][r]) continue;
+      if (!e.search.matchTable[p][k][r]) continue;
       bool used = false;
       for (int x : current) used = used || x == r;
       if (used) continue;
@@ -83,11 +83,11 @@ std::vector<std::vector<int>> BruteForce(const Engine& e, int p) {
 
 std::vector<std::vector<int>> Enumerate(Engine& e, int p) {
   std::vector<std::vector<int>> all;
-  std::fill(std::begin(e.search.Assignment), std::end(e.search.Assignment), uint8_t(0));
+  std::fill(std::begin(e.search.assignment), std::end(e.search.assignment), uint8_t(0));
   int level = 0;
   while (NextAssignment(e, p, level)) {
     std::vector<int> a;
-    for (int k = 1; k <= e.smColumns.count; ++k) a.push_back(e.search.Assignment[k]);
+    for (int k = 1; k <= e.smColumns.count; ++k) a.push_back(e.search.assignment[k]);
     all.push_back(a);
   }
   return all;
@@ -134,15 +134,15 @@ TEST(PrepareSearchTest, FreeChainAllowsEveryPermutation) {
   f.Prepare();
   EXPECT_EQ(f.e.search.allowedCount, 24);
   for (int p = 1; p <= 24; ++p) EXPECT_EQ(f.e.search.allowed[p], p - 1);
-  for (int r = 1; r <= 9; ++r) EXPECT_TRUE(f.e.search.RankFree[r]);
-  for (int s = 1; s <= 4; ++s) EXPECT_TRUE(f.e.search.SuitFree[s]);
+  for (int r = 1; r <= 9; ++r) EXPECT_TRUE(f.e.search.rankFree[r]);
+  for (int s = 1; s <= 4; ++s) EXPECT_TRUE(f.e.search.suitFree[s]);
   // Static elements of the worked example: 7d Ah Kd Kh Jd 6c Jh Qd Qc 8h Qs Ac 7s 9h 9d Xc 9c.
   const std::set<std::pair<int, int>> statics = {{kD, k7}, {kH, kA}, {kD, kK}, {kH, kK}, {kD, kJ}, {kC, k6},
                                                  {kH, kJ}, {kD, kQ}, {kC, kQ}, {kH, k8}, {kS, kQ}, {kC, kA},
                                                  {kS, k7}, {kH, k9}, {kD, k9}, {kC, kX}, {kC, k9}};
   for (int s = 1; s <= 4; ++s)
     for (int r = 1; r <= 9; ++r)
-      EXPECT_EQ(f.e.search.SmTable[s][r], statics.count({s, r}) ? 1 : 2) << "suit " << s << " rank " << r;
+      EXPECT_EQ(f.e.search.smTable[s][r], statics.count({s, r}) ? 1 : 2) << "suit " << s << " rank " << r;
 }
 
 TEST(PrepareSearchTest, CardTokenOfEachSuitAllowsOnlyTheIdentity) {
@@ -153,10 +153,10 @@ TEST(PrepareSearchTest, CardTokenOfEachSuitAllowsOnlyTheIdentity) {
   f.Prepare();
   ASSERT_EQ(f.e.search.allowedCount, 1);
   EXPECT_EQ(f.e.search.allowed[1], 0);
-  for (int s = 1; s <= 4; ++s) EXPECT_FALSE(f.e.search.SuitFree[s]);
-  EXPECT_FALSE(f.e.search.RankFree[k7]);
-  EXPECT_FALSE(f.e.search.RankFree[kJ]);
-  EXPECT_TRUE(f.e.search.RankFree[kQ]);
+  for (int s = 1; s <= 4; ++s) EXPECT_FALSE(f.e.search.suitFree[s]);
+  EXPECT_FALSE(f.e.search.rankFree[k7]);
+  EXPECT_FALSE(f.e.search.rankFree[kJ]);
+  EXPECT_TRUE(f.e.search.rankFree[kQ]);
 }
 
 TEST(PrepareSearchTest, FixedRankServesOnlyItsOwnColumn) {
@@ -169,8 +169,8 @@ TEST(PrepareSearchTest, FixedRankServesOnlyItsOwnColumn) {
   f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   ASSERT_EQ(f.e.smColumns.count, 2);
-  const auto& match = f.e.search.MatchTable[1];  // the identity
-  EXPECT_FALSE(f.e.search.RankFree[kQ]);
+  const auto& match = f.e.search.matchTable[1];  // the identity
+  EXPECT_FALSE(f.e.search.rankFree[kQ]);
   EXPECT_FALSE(match[1][kQ]) << "Q may not serve the column of 7";
   EXPECT_TRUE(match[2][kQ]) << "Qs is static: Q serves its own column";
   EXPECT_TRUE(match[1][k7]) << "7s is static";
@@ -182,12 +182,12 @@ TEST(NextAssignmentTest, EnumeratesTheInjectiveAssignmentsInOrder) {
   Engine e;
   Random random(99);
   for (int ranks : {9, 12}) {
-    e.deck.RankCount = ranks;
+    e.deck.rankCount = ranks;
     for (int columns = 1; columns <= 5; ++columns)
       for (int round = 0; round < 20; ++round) {
         e.smColumns.count = uint8_t(columns);
         for (int k = 1; k <= columns; ++k)
-          for (int r = 1; r <= ranks; ++r) e.search.MatchTable[3][k][r] = random(100) < 45;
+          for (int r = 1; r <= ranks; ++r) e.search.matchTable[3][k][r] = random(100) < 45;
         const auto expected = BruteForce(e, 3);
         ASSERT_EQ(Enumerate(e, 3), expected) << ranks << " ranks, " << columns << " columns, round " << round;
       }
@@ -197,7 +197,7 @@ TEST(NextAssignmentTest, EnumeratesTheInjectiveAssignmentsInOrder) {
 TEST(NextAssignmentTest, ColumnThatNoRankServesEndsAtOnce) {
   Engine e;
   e.smColumns.count = 3;
-  for (int r = 1; r <= 9; ++r) e.search.MatchTable[1][1][r] = e.search.MatchTable[1][3][r] = 1;
+  for (int r = 1; r <= 9; ++r) e.search.matchTable[1][1][r] = e.search.matchTable[1][3][r] = 1;
   EXPECT_TRUE(Enumerate(e, 1).empty());
 }
 
@@ -206,7 +206,7 @@ TEST(RelabelChainTest, PermutesTheSuitsAndExchangesFreeRanks) {
   f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   const Chain& from = f.e.preparedChain;
-  f.e.search.Assignment[1] = k7;  // column Q served by 7
+  f.e.search.assignment[1] = k7;  // column Q served by 7
   RelabelChain(f.e, 7);           // π = 2 3 4 1
   const Chain& to = f.e.triedChain;
   const char* suits = "sdch";
@@ -249,8 +249,8 @@ TEST(RelabelChainTest, ColumnsServedByEachOthersRanksExchangeThem) {
   f.e.settings.smPattern[0][k7 - 1] = 2;
   f.e.settings.smPattern[0][kQ - 1] = 2;
   f.Prepare();
-  f.e.search.Assignment[1] = kQ;
-  f.e.search.Assignment[2] = k7;
+  f.e.search.assignment[1] = kQ;
+  f.e.search.assignment[2] = k7;
   RelabelChain(f.e, 1);
   const Chain& from = f.e.preparedChain;
   const Chain& to = f.e.triedChain;
@@ -265,9 +265,9 @@ TEST(RelabelChainTest, ChainedAssignmentsMoveEachRankOnce) {
   SearchFixture f;
   for (int r : {k6, k7, k8}) f.e.settings.smPattern[1][r - 1] = 1;
   f.Prepare();
-  f.e.search.Assignment[1] = k7;
-  f.e.search.Assignment[2] = k8;
-  f.e.search.Assignment[3] = k6;
+  f.e.search.assignment[1] = k7;
+  f.e.search.assignment[2] = k8;
+  f.e.search.assignment[3] = k6;
   RelabelChain(f.e, 1);
   const int image[10] = {0, k8, k6, k7, k9, kX, kJ, kQ, kK, kA};
   for (int i = 0; i <= f.e.preparedChain.last; ++i)
@@ -291,7 +291,7 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
     e.settings.autosaveAll = e.settings.autosaveFiltered = 0;
     e.settings.patternSearchOn = 0;
     const Text& ranks = e.settings.rankLetters;
-    const Text& suits = e.deck.SuitsInUse;
+    const Text& suits = e.deck.suitsInUse;
     const auto rank = [&] { return ranks[size_t(pick(uint32_t(ranks.size())))]; };
     const auto suit = [&] { return suits[size_t(pick(uint32_t(suits.size())))]; };
     // Two different cards, then rank and suit tokens, in one segment at the start.
@@ -319,7 +319,7 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
       e.triedChain = chain;
       PrepareSearch(e);
       for (int p = 1; p <= e.search.allowedCount; ++p) {
-        std::fill(std::begin(e.search.Assignment), std::end(e.search.Assignment), uint8_t(0));
+        std::fill(std::begin(e.search.assignment), std::end(e.search.assignment), uint8_t(0));
         int level = 0;
         for (int n = 0; n < 30 && NextAssignment(e, p, level); ++n) {
           if (n == 0) ++permutationsSeen;

@@ -27,7 +27,7 @@ TokenKind KindOf(const char* token) {
 }
 
 // Positions outside the deck are never touched, whatever a template holds.
-bool InDeck(const Engine& e, int t) { return t >= 0 && t < e.deck.DeckSize && t <= e.triedChain.last; }
+bool InDeck(const Engine& e, int t) { return t >= 0 && t < e.deck.deckSize && t <= e.triedChain.last; }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ void Shuffle(Engine& e, Chain& chain) {
 
 int32_t TakenOf(const Engine& e, uint8_t rank, uint8_t suit) {
   const Chain& c = e.triedChain;
-  for (int p = 0; p < e.deck.DeckSize && p <= c.last; ++p)
+  for (int p = 0; p < e.deck.deckSize && p <= c.last; ++p)
     if (c.cards[p].rank == rank && c.cards[p].suit == suit) return e.taken[p];
   return -1;
 }
@@ -64,7 +64,7 @@ int32_t TakenOf(const Engine& e, uint8_t rank, uint8_t suit) {
 void FillTask(Engine& e) {
   Chain& c = e.triedChain;
   const TaskTemplate& tt = e.taskTemplate;
-  const int deck = std::min(e.deck.DeckSize, c.last + 1);
+  const int deck = std::min(e.deck.deckSize, c.last + 1);
   std::fill(e.taken, e.taken + kMaxCards, 0);
   auto place = [&](int p, int t, uint8_t mask) {
     SwapCards(c, p, t);

@@ -42,15 +42,15 @@ TEST(InsertResultLines, NewestOnTopInOwnOrder) {
   RecordingView view;
   e.SetView(&view);
   Insert(e, {"1.", "   a", "   b"});
-  EXPECT_EQ(e.LastLineIndex, 2);
+  EXPECT_EQ(e.lastLineIndex, 2);
   // Empty entries are skipped and not counted.
   Insert(e, {"2.", "", "   c", ""});
-  EXPECT_EQ(e.LastLineIndex, 1);
+  EXPECT_EQ(e.lastLineIndex, 1);
   EXPECT_EQ(Content(e.allResults), (std::vector<Text>{"2.", "   c", "1.", "   a", "   b"}));
   EXPECT_EQ(view.listsChanged, 2);
   // A result without a line leaves everything as it was.
   Insert(e, {"", ""});
-  EXPECT_EQ(e.LastLineIndex, 1);
+  EXPECT_EQ(e.lastLineIndex, 1);
   EXPECT_EQ(e.allResults.size(), 5);
   EXPECT_TRUE(e.filteredResults.empty());
 }

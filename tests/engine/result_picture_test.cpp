@@ -187,7 +187,7 @@ TEST(ResultPicture, FindsTheResultOfAListLine) {
 TEST(ResultPicture, IncompleteLineAssignmentIsReported) {
   Engine e;
   const std::vector<Text> filed = FiledExample(e);
-  e.deck.LineAssignmentValid = 0;
+  e.deck.lineAssignmentValid = 0;
   const ResultPicture p = PictureOf(e, filed);
   EXPECT_FALSE(p.linesComplete);
   EXPECT_EQ(p.cards.size(), 36u);

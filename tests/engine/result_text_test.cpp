@@ -28,7 +28,7 @@ Text Marked(const Chain& c, const uint8_t* flags, bool set) {
 // static elements, the others mobile, and the given cards are transits.
 Chain HandTracedChain(const Engine& e, const Text& statics, const Text& transits) {
   Chain c;
-  ParseCards(e, c, StripBlanks(e.deck.DeckText));
+  ParseCards(e, c, StripBlanks(e.deck.deckText));
   for (int i = 0; i <= c.last; ++i) {
     const Text card{char(c.cards[i].rank), char(c.cards[i].suit)};
     c.foldCount[i] = statics.find(card) == Text::npos ? 1 : 0;
@@ -103,7 +103,7 @@ TEST_F(ResultTextExample, ChainTextMarksAndSpacing) {
 }
 
 TEST_F(ResultTextExample, LineAssignmentNotValid) {
-  e.deck.LineAssignmentValid = 0;
+  e.deck.lineAssignmentValid = 0;
   Write();
   // The weights still come from the line assignment in force.
   EXPECT_EQ(Lines(e.resultText), (std::vector<Text>{"1.", kExampleLine2, kExampleLine5}));

@@ -66,7 +66,7 @@ std::string Balance(const std::string& line) {
 // Blocks of a log written with the static elements in brackets.
 std::vector<LoggedResult> ReadLog(const std::string& log, const Engine& e) {
   std::vector<LoggedResult> results;
-  const Text& suits = e.deck.SuitsInUse;
+  const Text& suits = e.deck.suitsInUse;
   const Text& ranks = e.settings.rankLetters;
   for (const std::string& line : Lines(log)) {
     if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
@@ -189,7 +189,7 @@ void ExpectCountsOf(const StatsRun& run, const std::vector<LoggedResult>& logged
   EXPECT_EQ(s.hexagrams, want.hexagrams);
   EXPECT_EQ(s.hexagrams2, want.hexagrams2);
   EXPECT_EQ(s.rejectedBy, want.rejectedBy);
-  EXPECT_EQ(s.suits, e.deck.SuitsInUse);
+  EXPECT_EQ(s.suits, e.deck.suitsInUse);
   EXPECT_EQ(s.ranks, e.settings.rankLetters);
 }
 
@@ -238,7 +238,7 @@ TEST(RunStatsTest, CountsMatchTheLoggedResultsWithEveryFilterOn) {
 
 TEST(RunStatsTest, WithoutTheLineAssignmentNoHexagramIsCounted) {
   StatsRun run(3);
-  run.e.deck.LineAssignmentValid = 0;
+  run.e.deck.lineAssignmentValid = 0;
   run.e.settings.smFilterOn = 0;
   run.Run(200);
   const auto logged = run.Logged();
@@ -300,7 +300,7 @@ TEST(RunStatsTest, ResetStartsAgainFromTheEngineAsItIs) {
   EXPECT_EQ(s.chains, 0);
   EXPECT_EQ(s.lf, (RunStats{}.lf));
   EXPECT_EQ(s.hexagrams, (RunStats{}.hexagrams));
-  EXPECT_EQ(s.suits, run.e.deck.SuitsInUse);
+  EXPECT_EQ(s.suits, run.e.deck.suitsInUse);
 
   // CN goes on from where it was: the tries are measured from there.
   const std::string before = ReadFile(run.e.paths.allLog);

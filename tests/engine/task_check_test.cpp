@@ -17,7 +17,7 @@ using Fault = TaskCheck::Fault;
 // after a task that a refused or empty text must leave in place: the answer,
 // the task then held, and what qzc-batch says of it.
 TEST(TaskCheck, EachKindOfTextGetsItsAnswerAndItsSentence) {
-  const std::string full = U(Engine().deck.DeckText);
+  const std::string full = U(Engine().deck.deckText);
   const struct {
     std::string text;  // UTF-8
     Fault fault;

@@ -81,7 +81,7 @@ TEST_F(TaskFile, SaveAndOpenGiveTheSameTaskAndGrid) {
     LoadTaskText(e, line);
     EXPECT_EQ(e.task, saved) << task;
     EXPECT_EQ(e.grid.taskCaption, grid.taskCaption);
-    EXPECT_EQ(e.grid.TaskComplete, grid.TaskComplete);
+    EXPECT_EQ(e.grid.taskComplete, grid.taskComplete);
     for (int i = 0; i <= grid.lastKey; ++i) EXPECT_EQ(e.grid.keys[size_t(i)].enabled, grid.keys[size_t(i)].enabled);
   }
 }
@@ -90,7 +90,7 @@ TEST_F(TaskFile, OpeningASavedResultTakesItsChain) {
   // A result block as "Save result..." writes it, marks and all.
   Text chain = "  ";
   for (int i = 0; i < 36; ++i) {
-    const Text card = e.deck.DeckText.substr(size_t(3 * i), 2);
+    const Text card = e.deck.deckText.substr(size_t(3 * i), 2);
     chain += i % 5 == 0 ? " [" + card + "]" : i % 7 == 0 ? " " + card + "<" : i % 11 == 0 ? " !" + card : " " + card;
   }
   const Text block = "17.\r\n" + chain + "\r\n   #12 (010110) ...\r\n   P = 3 F(1 2)\r\n";
@@ -99,8 +99,8 @@ TEST_F(TaskFile, OpeningASavedResultTakesItsChain) {
   ASSERT_TRUE(ReadTaskFile(Path("r.txt"), line));
   EXPECT_EQ(line, chain);
   LoadTaskText(e, line);
-  EXPECT_EQ(e.task, e.deck.DeckText);
-  EXPECT_TRUE(e.grid.TaskComplete);
+  EXPECT_EQ(e.task, e.deck.deckText);
+  EXPECT_TRUE(e.grid.taskComplete);
   EXPECT_EQ(e.grid.taskCaption, "Task ( L = 36 / 36 )");
 }
 

@@ -42,7 +42,7 @@ TEST(Task, EdgeCases) {
   EXPECT_EQ(e.taskTemplate.tokenCount, 1);
   EXPECT_EQ(e.taskTemplate.gapCount, 0);
   // The whole deck without gaps: one segment.
-  ASSERT_FALSE(ParseTask(e, e.deck.DeckText));
+  ASSERT_FALSE(ParseTask(e, e.deck.deckText));
   EXPECT_EQ(e.taskTemplate.tokenCount, 36);
   EXPECT_EQ(Lengths(e.taskTemplate), (std::vector<int>{36}));
 }

@@ -68,7 +68,7 @@ void ExpectTokensPlaced(const Engine& e) {
 // A random task; without `drawingTokens`, of whole cards and "??" only (its
 // fill draws nothing).
 void RandomTask(Engine& e, std::mt19937& gen, bool drawingTokens = true) {
-  const Text& deck = e.deck.DeckText;
+  const Text& deck = e.deck.deckText;
   std::vector<Text> cards;
   for (size_t i = 0; i + 1 < deck.size(); i += 3) cards.push_back(deck.substr(i, 2));
   std::shuffle(cards.begin(), cards.end(), gen);
@@ -94,7 +94,7 @@ void RandomTask(Engine& e, std::mt19937& gen, bool drawingTokens = true) {
   }
   task += "** ";
   ASSERT_FALSE(ParseTask(e, task));
-  std::vector<int> positions(size_t(e.deck.DeckSize));
+  std::vector<int> positions(size_t(e.deck.deckSize));
   for (size_t i = 0; i < positions.size(); ++i) positions[i] = int(i);
   std::shuffle(positions.begin(), positions.end(), gen);
   for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = positions[size_t(k - 1)];
@@ -202,7 +202,7 @@ TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
       fast.deck.workRanks = ranks;
       RecountDeck(fast);
       BuildDeckText(fast);
-      ParseCards(fast, fast.preparedChain, StripBlanks(fast.deck.DeckText));
+      ParseCards(fast, fast.preparedChain, StripBlanks(fast.deck.deckText));
       RandomTask(fast, gen);
       ASSERT_EQ(test::DeckPermutationFault(fast, fast.preparedChain), "");
       static_cast<DrawState&>(plain) = static_cast<const DrawState&>(fast);
@@ -232,7 +232,7 @@ TEST(Generator, ZeroDepthLeavesTheOrderToTheFill) {
   e.triedChain.cards[3].fixedMask = 17;
   e.triedChain.foldCount[3] = 5;
   Shuffle(e, e.triedChain);
-  EXPECT_EQ(ChainCards(e.triedChain), e.deck.DeckText);
+  EXPECT_EQ(ChainCards(e.triedChain), e.deck.deckText);
   EXPECT_EQ(e.triedChain.cards[3].fixedMask, 0);
   EXPECT_EQ(e.triedChain.foldCount[3], 0);
 }
@@ -241,7 +241,7 @@ TEST(Generator, AFullTaskGivesExactlyTheTask) {
   Engine e;
   Text task;
   for (int s = 3; s >= 0; --s)
-    for (int r = 8; r >= 0; --r) task += Text{e.settings.rankLetters[size_t(r)], e.deck.SuitsInUse[size_t(s)], ' '};
+    for (int r = 8; r >= 0; --r) task += Text{e.settings.rankLetters[size_t(r)], e.deck.suitsInUse[size_t(s)], ' '};
   PlaceTask(e, task, {0});
   e.triedChain = e.preparedChain;
   for (int k = 0; k < 3; ++k) {

@@ -84,7 +84,7 @@ std::vector<int> Starts(const std::string& line) {
   return starts;
 }
 
-Text FullDeckTask(const Engine& e) { return e.deck.DeckText; }
+Text FullDeckTask(const Engine& e) { return e.deck.deckText; }
 
 TEST(ZeroPadTest, PadsToWidthButNeverCuts) {
   const struct {
