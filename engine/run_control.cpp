@@ -43,8 +43,9 @@ void EndTick(Engine& e, bool underRun) {
 TickOutcome FileDrawnTicks(Engine& e) {
   TickOutcome total;
   if (!e.drawingPool) {
-    if (!ReadyToDraw(e)) {
-      e.run.running = false;  // reported by the build
+    if (Status failure; !ReadyToDraw(e, failure)) {
+      if (!failure) e.run.failures.push_back(failure.error);
+      e.run.running = false;
       return total;
     }
     if (!e.run.running || e.run.endTick) return total;
@@ -56,9 +57,9 @@ TickOutcome FileDrawnTicks(Engine& e) {
   while (e.run.running && !e.run.logFailed && e.drawingPool->Next(drawn, wait)) {
     wait = std::chrono::milliseconds(0);
     if (drawn.failed) {
-      // A worker could not pick a placement: its view is silent, so the
-      // failure is reported here, and the Run ends as a single engine's would.
-      e.view->FileError(drawn.error);
+      // A worker could not pick a placement: the Run ends as a single
+      // engine's would.
+      e.run.failures.push_back(drawn.error);
       e.run.running = false;
       break;
     }
@@ -75,9 +76,8 @@ TickOutcome FileDrawnTicks(Engine& e) {
   return total;
 }
 
-}  // namespace
-
-TickOutcome RunGeneratorTick(Engine& e) {
+// A tick whose failures stay in run.failures for the entry point to return.
+TickOutcome Tick(Engine& e) {
   TickOutcome outcome;
   if (e.run.inTick) return outcome;
   e.run.inTick = true;
@@ -87,14 +87,16 @@ TickOutcome RunGeneratorTick(Engine& e) {
   if (underRun && e.drawThreads > 1) {
     outcome = FileDrawnTicks(e);
   } else {
-    // A failed build or pick has been reported through the view.
-    const bool ready = ReadyToDraw(e);
+    Status failure;
+    const bool ready = ReadyToDraw(e, failure);
     const DrawnTick drawn = ready ? DrawTick(e, e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
       outcome = FileTick(e, drawn);
     } else {
       // Drawing with a template that does not belong to the task would fill
       // stale positions: the Run ends here.
+      if (!failure) e.run.failures.push_back(failure.error);
+      if (drawn.failed) e.run.failures.push_back(drawn.error);
       e.run.running = false;
     }
   }
@@ -106,32 +108,37 @@ TickOutcome RunGeneratorTick(Engine& e) {
   return outcome;
 }
 
+}  // namespace
+
+TickOutcome RunGeneratorTick(Engine& e) {
+  TickOutcome outcome = Tick(e);
+  outcome.failures = TakeFailures(e);
+  return outcome;
+}
+
 void UseDrawThreads(Engine& e, int threads) {
   if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
   e.drawThreads = std::min(threads, 256);
 }
 
-void GeneratorTick(Engine& e) { (void)RunGeneratorTick(e); }
+TickOutcome TimerTick(Engine& e) { return e.run.running ? RunGeneratorTick(e) : TickOutcome{}; }
 
-void TimerTick(Engine& e) {
-  if (e.run.running) GeneratorTick(e);
-}
-
-void StartRun(Engine& e) {
-  if (e.run.running) return;
+std::vector<Error> StartRun(Engine& e) {
+  if (e.run.running) return {};
   OpenLogs(e);
-  // A log that cannot be opened has been reported; the Run does not start.
+  // A log that cannot be opened: the Run does not start.
   if (e.run.logFailed) {
     CloseLogs(e);
-    return;
+    return TakeFailures(e);
   }
   e.run.running = true;
   e.run.runTries = 0;
   e.run.runResults = 0;
+  return TakeFailures(e);
 }
 
-void StopRun(Engine& e) {
-  if (!e.run.running) return;
+std::vector<Error> StopRun(Engine& e) {
+  if (!e.run.running) return {};
   e.run.running = false;
   if (e.run.inTick) {
     EndTickEarly(e);
@@ -139,22 +146,24 @@ void StopRun(Engine& e) {
     e.drawingPool.reset();
     CloseLogs(e);
   }
+  return TakeFailures(e);
 }
 
 void EndTickEarly(Engine& e) {
   if (e.run.inTick) e.run.endTick = true;
 }
 
-void Step(Engine& e) {
-  if (e.run.busy || e.run.inTick || e.run.running) return;
+std::vector<Error> Step(Engine& e) {
+  if (e.run.busy || e.run.inTick || e.run.running) return {};
   e.run.busy = true;
   // A step draws the next tick of the seed in use.
   e.run.firstTick = e.run.nextTick;
   OpenLogs(e);
-  // Nothing is drawn for a log that cannot be opened (already reported).
-  if (!e.run.logFailed) GeneratorTick(e);
+  // Nothing is drawn for a log that cannot be opened.
+  if (!e.run.logFailed) (void)Tick(e);
   CloseLogs(e);
   e.run.busy = false;
+  return TakeFailures(e);
 }
 
 }  // namespace qz

@@ -72,11 +72,6 @@ uint64_t RandomBelow(Random& random, uint64_t n) {
   }
 }
 
-IoStatus Fail(Engine& e, IoStatus status) {
-  e.view->FileError(status.error);
-  return status;
-}
-
 constexpr char kNotRegular[] = "Not a regular file: the placements of a task are kept in a regular file only";
 constexpr char kInUse[] =
     "In use by another run of the calculator in this folder (a window or qzc-batch): it is left as it is";
@@ -202,8 +197,7 @@ IoStatus BuildVariants(Engine& e) {
   if (tt.tokenCount > n) {
     const Text message = "The task holds " + Decimal(tt.tokenCount) + " fixed tokens, more than the " + Decimal(n) +
                          " cards of the deck: no chain can fit it.";
-    e.view->Message(message);
-    return IoStatus::FailMessage(e.paths.variants, message);
+    return Status::Refuse(message);
   }
 
   Record records[kMaxTokens + 1];
@@ -214,8 +208,7 @@ IoStatus BuildVariants(Engine& e) {
   // is usually built again.
   e.variantsLock.Release();
   int file = -1;
-  if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created)
-    return Fail(e, std::move(created));
+  if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created) return created;
   e.run.breakRequested = false;
   e.view->ProgressStarted(0, n - records[m].start);
 
@@ -262,7 +255,7 @@ IoStatus BuildVariants(Engine& e) {
   e.view->ProgressFinished();
   if (!closed) {
     e.variantsLock.Release();
-    return Fail(e, std::move(closed));
+    return closed;
   }
 
   // The file is ready: its count and line length, for the picks.
@@ -287,7 +280,7 @@ IoStatus PickVariant(Engine& e) {
   const int count = vs.recordCount;
   auto broken = [&](IoStatus status) {
     e.run.variantsReady = false;
-    return Fail(e, std::move(status));
+    return status;
   };
   if (vs.variantCount < 1 || count != tt.gapCount + 1 || vs.lineLength != count * kRecordWidth + 2)
     return broken(IoStatus::FailMessage(e.paths.variants, "the variants do not belong to the task"));

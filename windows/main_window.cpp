@@ -372,10 +372,11 @@ void MainWindow::ReadStartUpFiles() {
     move(screen->availableGeometry().center() - rect().center());
 
   e_.SetView(&view_);
-  // A number that stopped the reading is reported by the reader itself. A
-  // file that was not read is kept under another name at close, never
+  // A file that was not read is kept under another name at close, never
   // overwritten unseen.
-  const qz::ConfigOutcome config = qz::StartUp(e_);
+  const qz::StartUpOutcome config = qz::StartUp(e_);
+  ShowFileErrors(config.logFailures);
+  if (!config.message.empty()) hooks_.showMessage(this, ToQ(config.message));
   configBackup_ = config.backup;
   if (!config.io && configBackup_.empty()) ShowFileError(config.io.error);
   if (!config.io && !configBackup_.empty())
@@ -459,6 +460,10 @@ QString MainWindow::AskPath(int mode, const QString& title, const QString& suffi
 
 void MainWindow::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
 
+void MainWindow::ShowFileErrors(const std::vector<qz::Error>& errors) {
+  for (const qz::Error& error : errors) ShowFileError(error);
+}
+
 // ---------------------------------------------------------------------------
 // Shut-down
 
@@ -485,7 +490,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // A Run that is on does not hold the window, but its logs are closed properly.
   runTimer->stop();
-  qz::ShutDown(e_);
+  ShowFileErrors(qz::ShutDown(e_));
   keys_->Free();
   SaveWindowState(*this);
   event->accept();
@@ -628,7 +633,7 @@ void MainWindow::ClearTask() { qz::ClearTask(e_); }
 // The engine ends a Run itself when nothing can be drawn (a failed variants
 // build); the window then follows as after "Stop".
 void MainWindow::RunTick() {
-  qz::TimerTick(e_);
+  ShowFileErrors(qz::TimerTick(e_).failures);
   if (e_.run.inTick) return;
   if (stopPending_ || !e_.run.running) StopRunning();
 }
@@ -670,8 +675,8 @@ void MainWindow::StartRunning() {
   // A Run is a function of its seed: qzc-batch --seed with the same settings
   // and task files the same results.
   qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
-  qz::StartRun(e_);
-  // A log that could not be opened has been reported; nothing runs.
+  ShowFileErrors(qz::StartRun(e_));
+  // A log that could not be opened: nothing runs.
   if (!e_.run.running) {
     RestoreControls();
     SetListMenus(true);
@@ -686,7 +691,7 @@ void MainWindow::StopRunning() {
   stopPending_ = false;
   runTimer->stop();
   runButton->setText(tr("Run"));
-  qz::StopRun(e_);
+  ShowFileErrors(qz::StopRun(e_));
   runStatus_.Stopped();
   RefreshStatus();
   RestoreControls();
@@ -712,7 +717,7 @@ void MainWindow::StepOrStop() {
   stepButton->setEnabled(true);
   stepButton->setText(tr("stop"));
   runButton->setEnabled(false);
-  qz::Step(e_);
+  ShowFileErrors(qz::Step(e_));
   stepButton->setText(tr("step"));
   RestoreControls();
   SetListMenus(true);

@@ -122,6 +122,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void SetListMenus(bool on);
   QListView* ListOf(qz::ListMark list) const;
   void ShowFileError(const qz::IoError& error);
+  void ShowFileErrors(const std::vector<qz::Error>& errors);
   QString AskPath(int mode, const QString& title, const QString& suffix);  // mode: QFileDialog::AcceptMode
 
   qz::Engine& e_;

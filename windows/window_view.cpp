@@ -111,10 +111,6 @@ void WindowView::DeliverPendingEvents() {
   lastDelivery_ = std::chrono::steady_clock::now();
 }
 
-void WindowView::FileError(const qz::IoError& error) { hooks_.showMessage(&messageParent_, FileErrorText(error)); }
-
 void WindowView::LogMended(const qz::LogMend& mend) {
   hooks_.showMessage(&messageParent_, QString::fromLocal8Bit(qz::DescribeLogMend(mend).c_str()) + ".");
 }
-
-void WindowView::Message(const qz::Text& text) { hooks_.showMessage(&messageParent_, ToQ(text)); }

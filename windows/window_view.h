@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "io.h"
 #include "view.h"
 #include "window_hooks.h"
 
@@ -64,9 +65,7 @@ class WindowView : public QObject, public qz::EngineView {
   void ProgressMoved(int64_t position) override;
   void ProgressFinished() override;
   void DeliverPendingEvents() override;
-  void FileError(const qz::IoError& error) override;
   void LogMended(const qz::LogMend& mend) override;
-  void Message(const qz::Text& text) override;
 
   // How often a running list is redrawn, with the captions over it: a new
   // caption repaints its whole group box, which costs more than the rows.

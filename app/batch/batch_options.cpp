@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "exit_codes.h"
+
 namespace qz::batch {
 
 namespace {
@@ -110,12 +112,12 @@ Parsed ParseArguments(int argc, const char* const* argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     std::ostringstream out, err;
-    parsed.exitCode = app.exit(error, out, err) == 0 ? 0 : 2;
+    parsed.exitCode = app.exit(error, out, err) == 0 ? kExitDone : kExitBadArguments;
     parsed.text = out.str() + err.str();
     return parsed;
   }
   if (!o.writeConfig && !o.task && !o.taskFile && !o.importLog && o.merge.empty()) {
-    parsed.exitCode = 2;
+    parsed.exitCode = kExitBadArguments;
     parsed.text = "qzc-batch: a task is needed: --task TEXT or --task-file FILE (see --help)\n";
     return parsed;
   }

@@ -15,6 +15,7 @@ constexpr auto kPollEvery = std::chrono::milliseconds(50);
 void File(Engine& e, const DrawnTick& tick, StopRules& rules) {
   const TickOutcome outcome = FileTick(e, tick);
   FlushLogs(e);
+  rules.Fail(TakeFailures(e));
   rules.Count(outcome);
   DropResultLists(e);
 }
@@ -23,7 +24,8 @@ void File(Engine& e, const DrawnTick& tick, StopRules& rules) {
 
 void RunParallel(Engine& e, StopRules& rules, int threads) {
   // The placements once, as the first tick would build them.
-  if (!ReadyToDraw(e)) {
+  if (Status failure; !ReadyToDraw(e, failure)) {
+    if (!failure) rules.Fail(Describe(failure.error));
     rules.Fail("the task's placements could not be built");
     return;
   }

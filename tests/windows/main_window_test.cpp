@@ -239,6 +239,7 @@ class MainWindowTest : public QObject {
   void stopDuringTheBuildEndsTheRunAfterItsTick();
   void stopDuringAPatternSearchAsksAndEndsTheRun();
   void failedLogStopsTheRunWithOneMessage();
+  void refusedTaskNamesNoFile();
   void logsThatAreOneFileAreRefused();
   void menusHaveMnemonicsAndKeys();
   void runAndStepHaveTheirKeys();
@@ -1066,6 +1067,18 @@ void MainWindowTest::stopDuringAPatternSearchAsksAndEndsTheRun() {
   QVERIFY(again.done());
   QVERIFY(qz::ResultCount(s.e().allResults) > 3);
   QCOMPARE(s.e().run.RN, qz::ResultCount(s.e().allResults) + 1);
+}
+
+// A task with more fixed tokens than the deck has cards: a step shows the
+// refusal, and only that (it is about no file, so it names none).
+void MainWindowTest::refusedTaskNamesNoFile() {
+  Session s;
+  qz::LoadTaskText(s.e(), s.e().deck.DeckText + qz::Text("6\xEF ** "));  // every card, "6п" again and a gap
+  QVERIFY(s.button("BtStep")->isEnabled());
+  QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
+  QCOMPARE(s.messages,
+           QStringList{"The task holds 37 fixed tokens, more than the 36 cards of the deck: no chain can fit it."});
+  QCOMPARE(s.e().run.CN, int64_t(0));
 }
 
 // A log that fails during a Run (a full disk) stops it after the tick that
