@@ -35,6 +35,7 @@
 #include "config.h"
 #include "engine.h"
 #include "forms.h"
+#include "forwarding_view.h"
 #include "options_dialog.h"
 #include "pattern_search.h"
 #include "progress_window.h"
@@ -254,6 +255,7 @@ class MainWindowTest : public QObject {
   void stopDuringTheBuildEndsTheRunAfterItsTick();
   void stopDuringAPatternSearchAsksAndEndsTheRun();
   void failedLogStopsTheRunWithOneMessage();
+  void refusedTaskNamesNoFile();
   void logsThatAreOneFileAreRefused();
   void menusHaveMnemonicsAndKeys();
   void runAndStepHaveTheirKeys();
@@ -1082,6 +1084,18 @@ void MainWindowTest::stopDuringAPatternSearchAsksAndEndsTheRun() {
     QCOMPARE(s.e().run.RN, qz::ResultCount(s.e().allResults) + s.e().run.searchCount);
     QCOMPARE(s.e().run.activity, qz::Activity::kIdle);
   }
+}
+
+// A task with more fixed tokens than the deck has cards: a step shows the
+// refusal, and only that (it is about no file, so it names none).
+void MainWindowTest::refusedTaskNamesNoFile() {
+  Session s;
+  qz::LoadTaskText(s.e(), s.e().deck.DeckText + qz::Text("6\xEF ** "));  // every card, "6п" again and a gap
+  QVERIFY(s.button("BtStep")->isEnabled());
+  s.step();
+  QCOMPARE(s.messages,
+           QStringList{"The task holds 37 fixed tokens, more than the 36 cards of the deck: no chain can fit it."});
+  QCOMPARE(s.e().run.CN, int64_t(0));
 }
 
 // A log that fails during a Run (a full disk) stops it after the tick that
