@@ -276,6 +276,7 @@ void DesktopConventionsTest::listMenuOpensFromTheKeyboard() {
     QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(s.e().run.RN >= 1, 20000);
     QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+    QVERIFY(s.waitIdle());  // the lists are read once the engine is free
     s.window().FlushDisplay();
     QVERIFY(all->model()->rowCount() > 2);
     all->setCurrentIndex(all->model()->index(2, 0));

@@ -35,7 +35,9 @@ struct Session : WindowSession {
     QTest::mouseClick(button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
     QTest::mouseClick(button("BtRun"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
+    // The lists are read once the engine, on the worker until the Run ends, is free.
     QTest::mouseClick(button("BtRun"), Qt::LeftButton);
+    QVERIFY(waitIdle());
     window().FlushDisplay();
   }
   QRect GlobalRect(const char* name) {
