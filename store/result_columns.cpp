@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hexagram.h"
-#include "result_values.h"
+#include "settings.h"
 #include "text.h"
 
 namespace qz::store {
@@ -153,6 +153,17 @@ std::string Joined(const std::vector<std::string>& items) {
 }
 
 }  // namespace
+
+const std::string& Cp1251CardLetters() {
+  static const std::string letters = [] {
+    std::string all;
+    for (const char* scale : {kRuValencyScale, kRuSuitScale, kEnValencyScale, kEnSuitScale})
+      for (const char c : std::string_view(scale))
+        if (uint8_t(c) >= 0x80 && all.find(c) == std::string::npos) all += c;
+    return all;
+  }();
+  return letters;
+}
 
 std::string ResultColumnNames() {
   std::vector<std::string> names;

@@ -60,6 +60,9 @@ std::string ResultColumnNames();
 // with `keepIds` the row's id is parameter kColumnCount + 1.
 std::string InsertResultSql(bool keepIds = false);
 
+// The letters of the windows-1251 notations that are not ASCII.
+const std::string& Cp1251CardLetters();
+
 // The results table of the schema this program writes, and its indexes.
 std::string ResultsTableSql();
 std::string ResultsIndexSql();

@@ -21,17 +21,6 @@ std::string_view Trimmed(std::string_view text, std::string_view blanks) {
 
 }  // namespace
 
-const std::string& Cp1251CardLetters() {
-  static const std::string letters = [] {
-    std::string all;
-    for (const char* scale : {kRuValencyScale, kRuSuitScale, kEnValencyScale, kEnSuitScale})
-      for (const char c : std::string_view(scale))
-        if (uint8_t(c) >= 0x80 && all.find(c) == std::string::npos) all += c;
-    return all;
-  }();
-  return letters;
-}
-
 std::string ChainOfBlock(std::string_view block) {
   const size_t first = block.find(kCrLf);
   if (first == std::string_view::npos) return {};

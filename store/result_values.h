@@ -31,8 +31,6 @@ struct ShownValues {
 // they can.
 std::string BindStoredForm(Statement& insert, const ShownValues& values);
 
-// The letters of the windows-1251 notations that are not ASCII.
-const std::string& Cp1251CardLetters();
 // The chain column made from the block; empty when the block has no chain
 // line to make it from.
 std::string ChainOfBlock(std::string_view block);
