@@ -327,7 +327,6 @@ ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const s
     if (!going) break;
   }
   reader.Finish();
-  if (!out.message.empty()) e.view->Message(out.message);
   e.view->SettingsChanged();
   return out;
 }

@@ -27,7 +27,7 @@ struct ConfigOutcome {
 // waiting, so a pipe under the name is refused instead of blocking.
 // Lines end at CR, CR LF or LF alone; Ctrl+Z ends the file. A file that holds
 // binary data or overlong lines is refused whole and changes nothing. The
-// caller reports `io`; `message` has also been sent to the view.
+// caller reports `message`, then `io`.
 ConfigOutcome ReadConfiguration(Engine& e, const std::string& path);
 // The same reader on the file's content; `source` names it in errors. Valid
 // UTF-8 with non-ASCII characters (another editor's save) is read as UTF-8,

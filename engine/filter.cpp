@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "engine.h"
 #include "file_io.h"
@@ -12,14 +13,14 @@ namespace qz {
 
 namespace {
 
-// A log that fails is reported once and stays closed; the other log and the
-// lists are not affected, but the Run or step in hand ends (at the end of its
-// tick; the pattern search at its next result), since it would go on saving
-// nothing.
+// A log that fails is kept among the run's failures once and stays closed;
+// the other log and the lists are not affected, but the Run or step in hand
+// ends (at the end of its tick; the pattern search at its next result), since
+// it would go on saving nothing.
 void LogFailed(Engine& e, const IoStatus& s) {
   e.run.logFailed = true;
   if (e.run.searching) e.run.abortSearch = true;
-  e.view->FileError(s.error);
+  e.run.failures.push_back(s.error);
 }
 
 void AppendToLog(Engine& e, LogFile& log, const std::string_view* lines, int count) {
@@ -41,10 +42,6 @@ void CloseLog(Engine& e, LogFile& log) {
 
 void FlushLog(Engine& e, LogFile& log) {
   if (IoStatus s = log.Flush(); !s) LogFailed(e, s);
-}
-
-void CreateLogIfMissing(Engine& e, const std::string& path) {
-  if (IoStatus s = CreateIfMissing(path); !s) e.view->FileError(s.error);
 }
 
 }  // namespace
@@ -149,9 +146,13 @@ void FlushLogs(Engine& e) {
   FlushLog(e, e.filteredLog);
 }
 
-void CreateLogFiles(Engine& e) {
-  CreateLogIfMissing(e, e.paths.allLog);
-  CreateLogIfMissing(e, e.paths.filteredLog);
+std::vector<Error> CreateLogFiles(const Engine& e) {
+  std::vector<Error> failed;
+  for (const std::string* path : {&e.paths.allLog, &e.paths.filteredLog})
+    if (Status s = CreateIfMissing(*path); !s) failed.push_back(s.error);
+  return failed;
 }
+
+std::vector<Error> TakeFailures(Engine& e) { return std::exchange(e.run.failures, {}); }
 
 }  // namespace qz

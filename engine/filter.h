@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "chain.h"
+#include "io.h"
 #include "settings.h"
 
 namespace qz {
@@ -30,14 +32,18 @@ bool TestSmPattern(const Settings& settings, const DeckInfo& deck, const Chain& 
 bool TestHexBalance(const uint8_t (&lines)[6], const std::array<uint8_t, 6>& balanced);
 
 // Opens / closes the logs whose autosave switch is on (around a Run or a step).
-// A log that fails is reported through the view and goes on closed; the
-// failure is kept in run.logFailed (cleared by OpenLogs), which ends the Run,
-// the step and the pattern search in hand.
+// A log that fails goes on closed, its failure added to run.failures for the
+// caller to report, and run.logFailed set (cleared by OpenLogs), which ends
+// the Run, the step and the pattern search in hand.
 void OpenLogs(Engine& e);
 void CloseLogs(Engine& e);
 // Hands what the logs hold buffered to the system (e.g. at the end of a tick).
 void FlushLogs(Engine& e);
-// Creates results.log and resultsf.log empty when missing (start-up).
-void CreateLogFiles(Engine& e);
+// Creates results.log and resultsf.log empty when missing (start-up); returns
+// the files that could not be created.
+std::vector<Error> CreateLogFiles(const Engine& e);
+// The failures of files met since they were last taken (run.failures), in the
+// order they failed; the caller reports them.
+std::vector<Error> TakeFailures(Engine& e);
 
 }  // namespace qz

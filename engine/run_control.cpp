@@ -43,26 +43,26 @@ void EndTick(Engine& e, bool underRun) {
 // then what they have drawn filed in tick order.
 TickOutcome FileWorkersTicks(Engine& e) {
   if (!e.drawingPool) {
-    if (!ReadyToDraw(e)) {
-      e.run.running = false;  // reported by the build
+    if (Status failure; !ReadyToDraw(e, failure)) {
+      if (!failure) e.run.failures.push_back(failure.error);
+      e.run.running = false;
       return {};
     }
     if (!e.run.running || e.run.TickEnded()) return {};
     e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads);
   }
-  const FiledTicks filed =
-      FileDrawnTicks(e, *e.drawingPool, kTimerFiling, [&e] { return e.run.running && !e.run.logFailed && !e.run.stopRequested; });
+  const FiledTicks filed = FileDrawnTicks(e, *e.drawingPool, kTimerFiling,
+                                          [&e] { return e.run.running && !e.run.logFailed && !e.run.stopRequested; });
   if (filed.failed) {
     // The Run ends as a single engine's would when it cannot pick a placement.
-    e.view->FileError(filed.error);
+    e.run.failures.push_back(filed.error);
     e.run.running = false;
   }
   return filed.total;
 }
 
-}  // namespace
-
-TickOutcome RunGeneratorTick(Engine& e) {
+// A tick whose failures stay in run.failures for the entry point to return.
+TickOutcome Tick(Engine& e) {
   TickOutcome outcome;
   if (e.run.inTick) return outcome;
   e.run.inTick = true;
@@ -73,15 +73,17 @@ TickOutcome RunGeneratorTick(Engine& e) {
   if (underRun && e.drawThreads > 1) {
     outcome = FileWorkersTicks(e);
   } else {
-    // A failed build or pick has been reported through the view; after a
-    // confirmed stop (the build broken) nothing more is drawn.
-    const bool ready = ReadyToDraw(e) && !e.run.stopRequested;
+    // After a confirmed stop (the build broken) nothing more is drawn.
+    Status failure;
+    const bool ready = ReadyToDraw(e, failure) && !e.run.stopRequested;
     const DrawnTick drawn = ready ? DrawTick(e, e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
       outcome = FileTick(e, drawn);
     } else {
       // Drawing with a template that does not belong to the task would fill
       // stale positions: the Run ends here.
+      if (!failure) e.run.failures.push_back(failure.error);
+      if (drawn.failed) e.run.failures.push_back(drawn.error);
       e.run.running = false;
     }
   }
@@ -93,30 +95,35 @@ TickOutcome RunGeneratorTick(Engine& e) {
   return outcome;
 }
 
-void UseDrawThreads(Engine& e, int threads) { e.drawThreads = DrawThreadCount(threads); }
+}  // namespace
 
-void GeneratorTick(Engine& e) { (void)RunGeneratorTick(e); }
-
-void TimerTick(Engine& e) {
-  if (e.run.running) GeneratorTick(e);
+TickOutcome RunGeneratorTick(Engine& e) {
+  TickOutcome outcome = Tick(e);
+  outcome.failures = TakeFailures(e);
+  return outcome;
 }
 
-void StartRun(Engine& e) {
-  if (e.run.running) return;
+void UseDrawThreads(Engine& e, int threads) { e.drawThreads = DrawThreadCount(threads); }
+
+TickOutcome TimerTick(Engine& e) { return e.run.running ? RunGeneratorTick(e) : TickOutcome{}; }
+
+std::vector<Error> StartRun(Engine& e) {
+  if (e.run.running) return {};
   OpenLogs(e);
-  // A log that cannot be opened has been reported; the Run does not start.
+  // A log that cannot be opened: the Run does not start.
   if (e.run.logFailed) {
     CloseLogs(e);
-    return;
+    return TakeFailures(e);
   }
   e.run.stopRequested = false;
   e.run.running = true;
   e.run.runTries = 0;
   e.run.runResults = 0;
+  return TakeFailures(e);
 }
 
-void StopRun(Engine& e) {
-  if (!e.run.running) return;
+std::vector<Error> StopRun(Engine& e) {
+  if (!e.run.running) return {};
   e.run.running = false;
   if (e.run.inTick) {
     EndTickEarly(e);
@@ -124,6 +131,7 @@ void StopRun(Engine& e) {
     e.drawingPool.reset();
     CloseLogs(e);
   }
+  return TakeFailures(e);
 }
 
 void RequestStop(Engine& e) {
@@ -135,17 +143,18 @@ void EndTickEarly(Engine& e) {
   if (e.run.inTick) e.run.endTick = true;
 }
 
-void Step(Engine& e) {
-  if (e.run.busy || e.run.inTick || e.run.running) return;
+std::vector<Error> Step(Engine& e) {
+  if (e.run.busy || e.run.inTick || e.run.running) return {};
   e.run.busy = true;
   e.run.stopRequested = false;
   // A step draws the next tick of the seed in use.
   e.run.firstTick = e.run.nextTick;
   OpenLogs(e);
-  // Nothing is drawn for a log that cannot be opened (already reported).
-  if (!e.run.logFailed) GeneratorTick(e);
+  // Nothing is drawn for a log that cannot be opened.
+  if (!e.run.logFailed) (void)Tick(e);
   CloseLogs(e);
   e.run.busy = false;
+  return TakeFailures(e);
 }
 
 }  // namespace qz

@@ -3,6 +3,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
+
+#include "io.h"
 
 namespace qz {
 
@@ -77,6 +80,10 @@ struct RunState {
   // A log could not be opened or written since the logs were last opened: the
   // Run or the step ends, and the pattern search with it.
   bool logFailed = false;
+  // The files that failed since the caller last took them (TakeFailures), in
+  // the order they failed: a log, the variants file. The engine reports none
+  // of them; the entry points of a Run return them to their caller.
+  std::vector<Error> failures;
 
   bool IsBusy() const { return running || busy || searching; }
   // What the long loops poll: their own request, or the whole operation's.

@@ -11,24 +11,26 @@
 
 namespace qz {
 
-ConfigOutcome StartUp(Engine& e, StartLogs logs, std::string_view extraLines) {
-  if (logs == StartLogs::kCreate) CreateLogFiles(e);
-  ConfigOutcome config = ReadConfiguration(e, e.paths.config);
-  if (config.io && !extraLines.empty()) (void)ReadConfigurationText(e, extraLines, "--set");
+StartUpOutcome StartUp(Engine& e, StartLogs logs, std::string_view extraLines) {
+  StartUpOutcome out;
+  if (logs == StartLogs::kCreate) out.logFailures = CreateLogFiles(e);
+  static_cast<ConfigOutcome&>(out) = ReadConfiguration(e, e.paths.config);
+  if (out.io && !extraLines.empty()) (void)ReadConfigurationText(e, extraLines, "--set");
   CompactSmPattern(e);
   BuildCardGrid(e, true);
   NormalizeFilterSettings(e);
-  return config;
+  return out;
 }
 
 IoStatus SaveSettings(const Engine& e, const std::string& keepAs) {
   return WriteConfiguration(e, e.paths.config, keepAs);
 }
 
-void ShutDown(Engine& e) {
-  StopRun(e);
+std::vector<Error> ShutDown(Engine& e) {
+  std::vector<Error> failed = StopRun(e);
   std::remove(e.paths.variants.c_str());
   FreeCardGrid(e);
+  return failed;
 }
 
 }  // namespace qz

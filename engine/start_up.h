@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config.h"
 #include "io.h"
@@ -17,16 +18,20 @@ struct Engine;
 // they are there to be opened; qzc-batch writes only the logs a run names.
 enum class StartLogs { kCreate, kLeave };
 
+// What start-up met, for the caller to report in this order: the logs that
+// could not be created, then the reading of the configuration (its `message`,
+// then its `io`); `backup` is the name SaveSettings keeps an unread file under.
+struct StartUpOutcome : ConfigOutcome {
+  std::vector<Error> logFailures;
+};
+
 // Start-up on an engine that has its defaults: the logs of `paths` created
-// when missing (a failure reported through the view), the configuration
-// paths.config read (a number that stopped the reading goes to the view from
-// the reader), the SM pattern compacted, the card grid built, and the filter
-// settings brought in line as creating the filter dialog does. Settings a file
-// that was not read would hold keep their defaults. Returns the reading's
-// outcome: its `backup` is the name SaveSettings keeps an unread file under.
-// `extraLines` (ConfigurationSettingLine) are read after a file that was read,
-// as if they ended it.
-ConfigOutcome StartUp(Engine& e, StartLogs logs = StartLogs::kCreate, std::string_view extraLines = {});
+// when missing, the configuration paths.config read, the SM pattern compacted,
+// the card grid built, and the filter settings brought in line as creating the
+// filter dialog does. Settings a file that was not read would hold keep their
+// defaults. `extraLines` (ConfigurationSettingLine) are read after a file that
+// was read, as if they ended it.
+StartUpOutcome StartUp(Engine& e, StartLogs logs = StartLogs::kCreate, std::string_view extraLines = {});
 
 // The settings written to paths.config at close, an unread file first kept as
 // `keepAs` (ConfigOutcome::backup). On a failure the caller may try again or
@@ -34,7 +39,7 @@ ConfigOutcome StartUp(Engine& e, StartLogs logs = StartLogs::kCreate, std::strin
 IoStatus SaveSettings(const Engine& e, const std::string& keepAs);
 
 // Closing: a Run still on stopped with its logs closed, the variants file
-// removed, the card grid freed.
-void ShutDown(Engine& e);
+// removed, the card grid freed. Returns the logs that failed to close.
+std::vector<Error> ShutDown(Engine& e);
 
 }  // namespace qz

@@ -53,16 +53,18 @@ void SeedRun(Engine& e, uint64_t seed, int64_t firstTick) {
   e.run.placementStale = true;
 }
 
-bool ReadyToDraw(Engine& e) {
+bool ReadyToDraw(Engine& e, Status& failure) {
   if (!e.run.variantsReady) {
     // The build picks the placement, from the setup stream of a seeded run.
-    if (!BuildVariants(e)) return false;
+    failure = BuildVariants(e);
+    if (!failure) return false;
     e.run.placementStale = false;
   }
   if (e.run.placementStale && e.run.variantsReady) {
     e.run.placementStale = false;
     // "Many" picks one at every tick, from the tick's own stream.
-    if (e.settings.variantMode != "Many" && !PickVariant(e)) return false;
+    if (e.settings.variantMode != "Many") failure = PickVariant(e);
+    if (!failure) return false;
   }
   return e.run.variantsReady;
 }

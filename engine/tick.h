@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "chain.h"
 #include "io.h"
@@ -26,6 +27,9 @@ struct TickOutcome {
   bool converged = false;
   int64_t results = 0;   // result blocks written: 1, or the search's count
   int64_t filtered = 0;  // of them, the ones that passed the filter
+  // The files that failed during the tick (a log, the variants file) or the
+  // refusal of the task, in order, for the caller to report.
+  std::vector<Error> failures;
 };
 
 // The drawing half's result, handed to the filing half.
@@ -34,7 +38,7 @@ struct DrawnTick {
   int tries = 0;
   bool converged = false;
   bool failed = false;  // no placement could be picked (the variants file failed)
-  IoError error;        // why, for a caller that has no view to report it
+  IoError error;        // why, for the caller to report
   // Drawn on a worker: the converged chain travels in `chain`, and the tries
   // are added to the filing engine's CN when it is filed.
   bool onWorker = false;
@@ -47,13 +51,14 @@ struct DrawnTick {
 // that what the run files depends on the seed and the settings alone.
 void SeedRun(Engine& e, uint64_t seed, int64_t firstTick = 0);
 
-// The variants of the task built when stale, or the run's placement picked
-// (a failure has been reported); false when nothing can be drawn.
-bool ReadyToDraw(Engine& e);
+// The variants of the task built when stale, or the run's placement picked;
+// false when nothing can be drawn, with `failure` set for the caller to report
+// when a file or a refusal was the cause (an empty task fails nothing).
+bool ReadyToDraw(Engine& e, Status& failure);
 
 // The drawing half of tick `k` on `w`, whose variants are ready: w's random
 // source set to the tick's own stream, for "Many" a placement picked (a
-// failure is reported through w's view and returned), then up to
+// failure is returned in the tick, for the caller to report), then up to
 // kTriesPerTick tries from the prepared chain, counted in w's CN; the last one
 // stays in w.triedChain. Nothing carries over to the next tick.
 DrawnTick DrawTick(Engine& w, int64_t k);

@@ -72,11 +72,6 @@ uint64_t RandomBelow(Random& random, uint64_t n) {
   }
 }
 
-IoStatus Fail(Engine& e, IoStatus status) {
-  e.view->FileError(status.error);
-  return status;
-}
-
 constexpr char kNotRegular[] = "Not a regular file: the placements of a task are kept in a regular file only";
 constexpr char kInUse[] =
     "In use by another run of the calculator in this folder (a window or qzc-batch): it is left as it is";
@@ -234,8 +229,7 @@ IoStatus BuildVariants(Engine& e) {
   const int m = tt.gapCount;
   if (tt.tokenCount > n) {
     const Text message = "The task holds " + TooManyFixedTokens(tt.tokenCount, n) + ": no chain can fit it.";
-    e.view->Message(message);
-    return IoStatus::FailMessage(e.paths.variants, message);
+    return Status::Refuse(message);
   }
 
   Record records[kMaxTokens + 1];
@@ -246,8 +240,7 @@ IoStatus BuildVariants(Engine& e) {
   // is usually built again.
   e.variantsLock.Release();
   int file = -1;
-  if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created)
-    return Fail(e, std::move(created));
+  if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created) return created;
   e.run.breakRequested = false;
   e.variants.total = CountPlacements(records, m, n, endAnchored);
   e.run.activity.StoreUnless(Activity::kListing, Activity::kStopping);
@@ -296,7 +289,7 @@ IoStatus BuildVariants(Engine& e) {
   e.view->ProgressFinished();
   if (!closed) {
     e.variantsLock.Release();
-    return Fail(e, std::move(closed));
+    return closed;
   }
 
   // The file is ready: its count and line length, for the picks.
@@ -321,7 +314,7 @@ IoStatus PickVariant(Engine& e) {
   const int count = vs.recordCount;
   auto broken = [&](IoStatus status) {
     e.run.variantsReady = false;
-    return Fail(e, std::move(status));
+    return status;
   };
   if (vs.variantCount < 1 || count != tt.gapCount + 1 || vs.lineLength != count * kRecordWidth + 2)
     return broken(IoStatus::FailMessage(e.paths.variants, "the variants do not belong to the task"));

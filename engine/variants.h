@@ -48,9 +48,9 @@ Text ZeroPad(int64_t value, int width);
 
 // Enumerates the placements of the current task (e.task) into the variants
 // file and picks one. Two gap tokens in a row count as one gap. A task with
-// more fixed tokens than the deck has cards is refused. Failures are reported
-// through the view (FileError, or Message for the refusal) before they are
-// returned; variantsReady is then false and the template must not be drawn.
+// more fixed tokens than the deck has cards is refused (a refusal that names
+// no file). Failures are returned for the caller to report; variantsReady is
+// then false and the template must not be drawn.
 // The file must be a regular file (a pipe is refused at once, never waited
 // on), and one that another process holds locked is refused untouched.
 IoStatus BuildVariants(Engine& e);
@@ -58,8 +58,7 @@ IoStatus BuildVariants(Engine& e);
 // label that counted the old ones is emptied for every view.
 void MarkVariantsStale(Engine& e);
 // Picks a variant at random from the file (seeking to its line) and sets
-// TaskTemplate.tokenPosition. A failure is reported through the view and
-// clears variantsReady.
+// TaskTemplate.tokenPosition. A failure is returned and clears variantsReady.
 IoStatus PickVariant(Engine& e);
 
 // The stripped task with every run of gap tokens cut to one; a trailing odd

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "io.h"
 #include "log_tail.h"
 #include "text.h"
 
@@ -40,13 +39,12 @@ class EngineView {
   // and sets the run's requests, which the loop reads right after.
   virtual void WorkProgressed() {}
 
-  // A file failed; the operation was abandoned or goes on without the file.
-  virtual void FileError(const IoError&) {}
+  // Failures are not reported here: the engine returns them (Status, or the
+  // failures of a tick, a Run or a step) and the caller reports them.
+
   // A log ended with a block cut short and was mended as it was opened
   // (DescribeLogMend says so); the Run goes on with it.
   virtual void LogMended(const LogMend&) {}
-  // A message for the user, such as "'x' is not a valid integer value".
-  virtual void Message(const Text&) {}
 };
 
 }  // namespace qz

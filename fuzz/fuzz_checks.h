@@ -365,10 +365,6 @@ class CappedBuildView : public EngineView {
   void WorkProgressed() override {
     if (--left_ <= 0) e_.run.breakRequested = true;
   }
-  void FileError(const IoError&) override { ++fileErrors; }
-  void Message(const Text&) override { ++messages; }
-  int fileErrors = 0;
-  int messages = 0;
 
  private:
   Engine& e_;
@@ -495,11 +491,12 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   QZ_FUZZ_EXPECT(tt.tokenCount == std::min(fixed, kMaxTokens) && tt.gapCount == std::min(gaps, kMaxTokens));
   if (fixed > n) {
     // Refused before the file is made.
-    QZ_FUZZ_EXPECT(!built && !e.run.variantsReady && view.messages == 1);
+    // A refusal names no file.
+    QZ_FUZZ_EXPECT(!built && !e.run.variantsReady && built.error.path.empty() && !built.error.message.empty());
     QZ_FUZZ_EXPECT(ReadWhole(path).empty());
     return {};
   }
-  QZ_FUZZ_EXPECT(built && e.run.variantsReady && view.fileErrors == 0 && view.messages == 0);
+  QZ_FUZZ_EXPECT(built && e.run.variantsReady);
   const int m = tt.gapCount;
   const VariantsState& vs = e.variants;
   QZ_FUZZ_EXPECT(vs.recordCount == m + 1 && vs.lineLength == 9 * (m + 1) + 2);

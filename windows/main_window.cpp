@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "about_box.h"
 #include "break_confirmation.h"
@@ -396,10 +398,11 @@ void MainWindow::ReadStartUpFiles() {
   if (screen) move(screen->availableGeometry().center() - rect().center());
 
   e_.SetView(&view_);
-  // A number that stopped the reading is reported by the reader itself. A
-  // file that was not read is kept under another name at close, never
+  // A file that was not read is kept under another name at close, never
   // overwritten unseen.
-  const qz::ConfigOutcome config = qz::StartUp(e_);
+  const qz::StartUpOutcome config = qz::StartUp(e_);
+  ShowFileErrors(config.logFailures);
+  if (!config.message.empty()) hooks_.showMessage(this, ToQ(config.message));
   configBackup_ = config.backup;
   if (!config.io && configBackup_.empty()) ShowFileError(config.io.error);
   if (!config.io && !configBackup_.empty())
@@ -497,6 +500,10 @@ QStringList MainWindow::TaskFileFilters(bool open) {
 
 void MainWindow::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
 
+void MainWindow::ShowFileErrors(const std::vector<qz::Error>& errors) {
+  for (const qz::Error& error : errors) ShowFileError(error);
+}
+
 // ---------------------------------------------------------------------------
 // Shut-down
 
@@ -528,7 +535,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // A Run that is on does not hold the window, but its logs are closed properly.
   runTimer->stop();
-  qz::ShutDown(e_);
+  ShowFileErrors(qz::ShutDown(e_));
   keys_->Free();
   SaveWindowState(*this);
   event->accept();
@@ -692,17 +699,19 @@ void MainWindow::ClearTask() { qz::ClearTask(e_); }
 
 // A Run's next tick, on the worker.
 void MainWindow::StartTick() {
-  if (work_ == Work::kRun) worker_.Start([this] { qz::TimerTick(e_); });
+  if (work_ == Work::kRun) worker_.Start([this] { workFailures_ = qz::TimerTick(e_).failures; });
 }
 
 // The engine is the window's again: what waited for it is shown, then the
 // step ends, or the Run goes on with its next tick, or ends (a confirmed
-// stop, or the engine ended it: nothing could be drawn, a log failed).
+// stop, or the engine ended it: nothing could be drawn, a log failed). The
+// files that failed in the call are reported here, on the window's thread.
 void MainWindow::WorkerFinished() {
   const bool stopped = e_.run.activity == qz::Activity::kStopping;
   e_.run.activity = qz::Activity::kIdle;
   view_.EngineFree();
   if (statusDue_) RefreshStatus();
+  ShowFileErrors(std::exchange(workFailures_, {}));
   emit engineFree();
   if (work_ == Work::kStep) {
     EndStep();
@@ -750,6 +759,7 @@ void MainWindow::TakeEngineBack() {
   worker_.Collect();
   e_.run.activity = qz::Activity::kIdle;
   view_.EngineFree();
+  ShowFileErrors(std::exchange(workFailures_, {}));
 }
 
 // The results database in use is none of the files a Run writes: SQLite and
@@ -769,8 +779,8 @@ void MainWindow::StartRunning() {
   // A Run is a function of its seed: qzc-batch --seed with the same settings
   // and task files the same results.
   qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
-  qz::StartRun(e_);
-  // A log that could not be opened has been reported; nothing runs.
+  ShowFileErrors(qz::StartRun(e_));
+  // A log that could not be opened: nothing runs.
   if (!e_.run.running) {
     RestoreControls();
     SetListMenus(true);
@@ -787,7 +797,7 @@ void MainWindow::StopRunning() {
   work_ = Work::kNone;
   runTimer->stop();
   runButton->setText(tr("Run"));
-  qz::StopRun(e_);
+  ShowFileErrors(qz::StopRun(e_));
   runStatus_.Stopped();
   RefreshStatus();
   RestoreControls();
@@ -810,7 +820,7 @@ void MainWindow::StepOrStop() {
   stepButton->setText(tr("stop"));
   runButton->setEnabled(false);
   work_ = Work::kStep;
-  worker_.Start([this] { qz::Step(e_); });
+  worker_.Start([this] { workFailures_ = qz::Step(e_); });
 }
 
 void MainWindow::EndStep() {

@@ -146,6 +146,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void SetListMenus(bool on);
   QListView* ListOf(qz::ListMark list) const;
   void ShowFileError(const qz::IoError& error);
+  void ShowFileErrors(const std::vector<qz::Error>& errors);
   // mode: QFileDialog::AcceptMode; no filters: every file.
   QString AskPath(int mode, const QString& title, const QString& suffix, const QStringList& filters = {});
   static QStringList TaskFileFilters(bool open);
@@ -214,5 +215,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   std::optional<uint64_t> seed_;
   QPointer<QWidget> focusOnReturn_;  // takes the focus at the next activation instead of the task field
   std::string configBackup_;         // qzc.cfg was not read: the name it is kept under at close
-  EngineWorker worker_;              // destroyed first: it waits for the call in hand
+  // What the call on the worker returned as failed, reported once it has returned.
+  std::vector<qz::Error> workFailures_;
+  EngineWorker worker_;  // destroyed first: it waits for the call in hand
 };

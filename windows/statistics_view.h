@@ -81,7 +81,7 @@ class StatisticsView : public QDockWidget {
   qz::ResultSinks::Registration joined_;  // leaves before sink_ goes
   QTimer refreshTimer_;
   int64_t shownResults_ = -1;
-  bool placed_ = false;  // placed clear of the main window once
+  bool placed_ = false;      // placed clear of the main window once
   bool refreshDue_ = false;  // the clock struck while the engine was in use
   QLabel* summaryLabel = nullptr;
   QTabWidget* chartTabs = nullptr;

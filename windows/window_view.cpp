@@ -153,16 +153,8 @@ void WindowView::ProgressFinished() {
   });
 }
 
-void WindowView::FileError(const qz::IoError& error) {
-  Post([this, error] { hooks_.showMessage(&messageParent_, FileErrorText(error)); });
-}
-
 void WindowView::LogMended(const qz::LogMend& mend) {
   Post([this, text = QString::fromLocal8Bit(qz::DescribeLogMend(mend).c_str()) + "."] {
     hooks_.showMessage(&messageParent_, text);
   });
-}
-
-void WindowView::Message(const qz::Text& text) {
-  Post([this, shown = ToQ(text)] { hooks_.showMessage(&messageParent_, shown); });
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "io.h"
 #include "view.h"
 #include "window_hooks.h"
 
@@ -72,9 +73,7 @@ class WindowView : public QObject, public qz::EngineView {
   void ProgressStarted(int64_t minimum, int64_t maximum) override;
   void ProgressMoved(int64_t position) override;
   void ProgressFinished() override;
-  void FileError(const qz::IoError& error) override;
   void LogMended(const qz::LogMend& mend) override;
-  void Message(const qz::Text& text) override;
 
   // How often a running list is redrawn, with the captions over it: a new
   // caption repaints its whole group box, which costs more than the rows.

@@ -26,7 +26,7 @@ bool StartEngine(Engine& e, const Options& options, const Hooks& hooks, std::str
     error = "cannot read the configuration file " + path + ": No such file or directory";
     return false;
   }
-  const ConfigOutcome read = StartUp(e, StartLogs::kLeave, options.setLines);
+  const StartUpOutcome read = StartUp(e, StartLogs::kLeave, options.setLines);
   if (!read.io) {
     error = "cannot read the configuration file: " + Describe(read.io.error);
     return false;
@@ -75,7 +75,7 @@ void RemoveStalePlacements() {
 }
 
 std::string Describe(const IoError& error) {
-  std::string text = error.path + ": " + error.message;
+  std::string text = error.path.empty() ? error.message : error.path + ": " + error.message;
   if (error.code > 0) text += " (error " + std::to_string(error.code) + ")";
   return text;
 }
@@ -92,6 +92,10 @@ void StopRules::Count(const TickOutcome& outcome) {
 
 void StopRules::Fail(std::string error) {
   if (error_.empty()) error_ = std::move(error);
+}
+
+void StopRules::Fail(const std::vector<Error>& failures) {
+  for (const Error& failure : failures) Fail(Describe(failure));
 }
 
 void StopRules::Warn(const std::string& line) const {
@@ -144,11 +148,7 @@ void BatchView::WorkProgressed() {
   rules_.ReportProgress(inSearch);
 }
 
-void BatchView::FileError(const IoError& error) { rules_.Fail(Describe(error)); }
-
 void BatchView::LogMended(const LogMend& mend) { rules_.Warn(DescribeLogMend(mend)); }
-
-void BatchView::Message(const Text& text) { rules_.Fail(Cp1251ToUtf8(text)); }
 
 void DropResultLists(Engine& e) {
   if (!e.allResults.empty()) e.allResults.Clear();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "batch_options.h"
 #include "batch_report.h"
@@ -23,6 +24,9 @@ class StopRules {
   void Fail(std::string error);
   // A line for standard error that does not end the run.
   void Warn(const std::string& line) const;
+  // The files that failed, as engine calls return them; the first one is the
+  // run's error.
+  void Fail(const std::vector<Error>& failures);
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   bool Interrupted() const { return hooks_.interrupt && hooks_.interrupt->load(std::memory_order_relaxed); }
@@ -59,9 +63,7 @@ class BatchView : public EngineView {
  public:
   BatchView(Engine& e, StopRules& rules) : e_(e), rules_(rules) {}
   void WorkProgressed() override;
-  void FileError(const IoError& error) override;
   void LogMended(const LogMend& mend) override;
-  void Message(const Text& text) override;
 
  private:
   Engine& e_;
@@ -69,6 +71,7 @@ class BatchView : public EngineView {
 };
 
 void DropResultLists(Engine& e);
+// "path: message (error N)"; an error that names no file is its message alone.
 std::string Describe(const IoError& error);
 
 // The program's start-up (StartUp, without creating the logs) with the

@@ -6,6 +6,7 @@
 
 #include "config.h"
 #include "draw_threads.h"
+#include "exit_codes.h"
 
 namespace qz::batch {
 
@@ -121,7 +122,7 @@ Parsed ParseArguments(int argc, const char* const* argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     std::ostringstream out, err;
-    parsed.exitCode = app.exit(error, out, err) == 0 ? 0 : 2;
+    parsed.exitCode = app.exit(error, out, err) == 0 ? kExitDone : kExitBadArguments;
     parsed.text = out.str() + err.str();
     return parsed;
   }
@@ -129,14 +130,14 @@ Parsed ParseArguments(int argc, const char* const* argv) {
     std::string refusal;
     o.setLines += ConfigurationSettingLine(setting, refusal);
     if (!refusal.empty()) {
-      parsed.exitCode = 2;
+      parsed.exitCode = kExitBadArguments;
       parsed.text = "qzc-batch: --set " + setting;
       parsed.text += ": " + refusal + "\n";
       return parsed;
     }
   }
   if (!o.writeConfig && !o.task && !o.taskFile && !o.importLog && o.merge.empty()) {
-    parsed.exitCode = 2;
+    parsed.exitCode = kExitBadArguments;
     parsed.text = "qzc-batch: a task is needed: --task TEXT or --task-file FILE (see --help)\n";
     return parsed;
   }

@@ -17,13 +17,15 @@ constexpr FilingLimits kPolling{std::chrono::milliseconds(50), std::chrono::mill
 
 void RunParallel(Engine& e, StopRules& rules, int threads) {
   // The placements once, as the first tick would build them.
-  if (!ReadyToDraw(e)) {
+  if (Status failure; !ReadyToDraw(e, failure)) {
+    if (!failure) rules.Fail(Describe(failure.error));
     rules.Fail("the task's placements could not be built");
     return;
   }
   DrawingPool pool(e, threads, rules.tickLimit());
   const auto filed = [&](const TickOutcome& outcome) {
     FlushLogs(e);
+    rules.Fail(TakeFailures(e));
     rules.Count(outcome);
     DropResultLists(e);
     rules.ReportProgress();

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "exit_codes.h"
+
 namespace qz::batch {
 
 // Counted over the whole run; the engine's own RN and CN restart at every
@@ -29,14 +31,6 @@ struct Hooks {
   std::function<void(const std::string&)> warning;  // a line for standard error (UTF-8)
   const std::atomic<bool>* interrupt = nullptr;     // set: stop now; a try cut short is not counted
 };
-
-// Exit statuses of the program.
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;  // a file or task error, or the output lost
-inline constexpr int kExitBadArguments = 2;
-// --variants-only stopped before the count was complete, --import or --merge
-// stopped before the end.
-inline constexpr int kExitInterrupted = 3;
 
 struct Outcome {
   int exitCode = 0;   // one of the kExit statuses

@@ -83,7 +83,7 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
   const IoStatus built = BuildVariants(e);
   e.SetView(nullptr);
   Outcome out;
-  if (!built || rules.failed()) return Failed(1, rules.failed() ? rules.error() : Describe(built.error));
+  if (!built || rules.failed()) return Failed(kExitFailed, rules.failed() ? rules.error() : Describe(built.error));
   if (e.run.breakRequested) {
     std::error_code ec;
     fs::remove(e.paths.variants, ec);
@@ -120,7 +120,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   std::string error;
   switch (PrepareEngine(e, options, hooks, error)) {
     case Prepared::kFailed:
-      return Failed(1, error);
+      return Failed(kExitFailed, error);
     case Prepared::kDone:
       return {};
     case Prepared::kRun:
@@ -159,32 +159,33 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   StatsFile stats(options, rules);
   if (const IoStatus started = stats.Start(e); !started) {
     e.SetView(nullptr);
-    return Failed(1, "cannot write the statistics: " + Describe(started.error));
+    return Failed(kExitFailed, "cannot write the statistics: " + Describe(started.error));
   }
   DatabaseRun database(options, rules);
   if (const IoStatus opened = database.Start(e, threads, seed); !opened) {
     e.SetView(nullptr);
-    return Failed(1, "results database " + Describe(opened.error));
+    return Failed(kExitFailed, "results database " + Describe(opened.error));
   }
-  StartRun(e);
+  rules.Fail(StartRun(e));
   // Two names of one file that the names do not show (hard links) are found
   // by the engine on the files opened, and reported as a failed log.
   if (rules.failed()) {
     // A log that cannot be opened: nothing else is written, and a log opened
     // beside it for nothing is taken back.
-    StopRun(e);
+    rules.Fail(StopRun(e));
     CloseLogs(e);
+    rules.Fail(TakeFailures(e));
     if (!hadAll) RemoveIfEmpty(e.paths.allLog);
     if (!hadFiltered) RemoveIfEmpty(e.paths.filteredLog);
     database.Finish(rules.totals());
     e.SetView(nullptr);
-    return Failed(1, rules.error());
+    return Failed(kExitFailed, rules.error());
   }
   if (threads == 1)
     RunSingle(e, rules);
   else
     RunParallel(e, rules, threads);
-  ShutDown(e);
+  rules.Fail(ShutDown(e));
   database.Finish(rules.totals());
   e.SetView(nullptr);
   if (const IoStatus written = stats.Finish(); !written)
@@ -193,7 +194,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   Outcome out;
   out.totals = rules.totals();
   if (rules.failed()) {
-    out.exitCode = 1;
+    out.exitCode = kExitFailed;
     out.error = rules.error();
   }
   return out;

@@ -7,6 +7,7 @@ namespace qz::batch {
 void RunSingle(Engine& e, StopRules& rules) {
   for (;;) {
     const TickOutcome outcome = RunGeneratorTick(e);
+    rules.Fail(outcome.failures);
     if (!outcome.ran) {
       rules.Fail("the run stopped: the task's placements could not be built");
       return;

@@ -14,6 +14,7 @@
 #include <regex>
 #include <thread>
 
+#include "batch_engine.h"
 #include "batch_process.h"
 #include "task_file.h"
 
@@ -47,6 +48,20 @@ std::string PlacementsFile(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir))
     if (entry.path().filename().string().rfind("variants.", 0) == 0) return entry.path().string();
   return {};
+}
+
+// How a failure is written on standard error: a file's failure names the
+// file and its system code; a refusal that is about no file is its message.
+TEST(BatchFaults, FailuresNameTheirFileOnly) {
+  const struct {
+    Error error;
+    const char* text;
+  } cases[] = {
+      {{"/dev/full", 28, "No space left on device"}, "/dev/full: No space left on device (error 28)"},
+      {{"variants.12", -1, "the variants file is damaged"}, "variants.12: the variants file is damaged"},
+      {{"", -1, "The task holds 37 fixed tokens"}, "The task holds 37 fixed tokens"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(batch::Describe(c.error), c.text);
 }
 
 // A log on a full disk ends the run: the message names it, the other log

@@ -24,9 +24,7 @@ using test::R;
 using test::U;
 
 struct RecordingView : EngineView {
-  std::vector<Text> messages;
   int settingsChanged = 0;
-  void Message(const Text& t) override { messages.push_back(t); }
   void SettingsChanged() override { ++settingsChanged; }
 };
 
@@ -167,7 +165,6 @@ TEST(ConfigRead, ANumberThatIsNoIntegerStopsTheReading) {
                                                               : bad) +
                             "' is not a valid integer value";
       EXPECT_EQ(r.outcome.message, expected) << line;
-      EXPECT_EQ(r.view.messages, std::vector<Text>{expected}) << line;
       EXPECT_TRUE(r.outcome.io);
       EXPECT_EQ(r.e.settings.markTransits, 1) << line;  // before: read
       EXPECT_EQ(r.e.settings.deleteSpaces, 0) << line;  // after: not

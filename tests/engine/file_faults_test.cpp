@@ -31,13 +31,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-struct FaultView : EngineView {
-  void FileError(const IoError& error) override { errors.push_back(error); }
-  void Message(const Text& text) override { messages.push_back(text); }
-  std::vector<IoError> errors;
-  std::vector<Text> messages;
-};
-
 bool IsHeadLine(std::string_view line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
 
 // Result blocks in a log: its head lines.
@@ -59,11 +52,11 @@ std::vector<Text> Content(const ResultList& list) {
 
 using test::DiskFullAfter;
 
-// An engine in a directory of its own, its task "** " drawn fast.
+// An engine in a directory of its own, its task "** " drawn fast. The
+// failures its calls return are kept, as a window would report them.
 struct Rig {
   Rig() {
     e.paths = Paths::In(dir.path().string());
-    e.SetView(&view);
     SeedRun(e, 11);
     e.settings.shuffleDepth = 50;
     e.settings.clearAtThreshold = 0;
@@ -73,15 +66,20 @@ struct Rig {
     e.task = R(task);
     e.run.variantsReady = false;
   }
+  void Keep(const std::vector<Error>& failures) { errors.insert(errors.end(), failures.begin(), failures.end()); }
+  void Start() { Keep(StartRun(e)); }
+  void Tick() { Keep(TimerTick(e).failures); }
+  void Stop() { Keep(StopRun(e)); }
+  void StepOnce() { Keep(Step(e)); }
   // Ticks of a Run until `n` results are filed in all, or the Run stops.
   void RunUntil(int64_t n) {
-    StartRun(e);
-    for (int k = 0; k < 100000 && e.run.RN < n && e.run.running; ++k) TimerTick(e);
+    Start();
+    for (int k = 0; k < 100000 && e.run.RN < n && e.run.running; ++k) Tick();
   }
 
   TempDir dir;
   Engine e;
-  FaultView view;
+  std::vector<Error> errors;
 };
 
 // A working directory where no file can be made: the program starts with its
@@ -107,14 +105,14 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     Rig rig;
     Engine& e = rig.e;
     rig.RunUntil(3);
-    StopRun(e);
+    rig.Stop();
     const std::vector<Text> all = Content(e.allResults), filtered = Content(e.filteredResults);
     ASSERT_EQ(ResultCount(e.allResults), 3);
-    ASSERT_TRUE(rig.view.errors.empty());
+    ASSERT_TRUE(rig.errors.empty());
 
     const Settings before = e.settings;
     e.paths = Paths::In(c.where);
-    CreateLogFiles(e);
+    rig.Keep(CreateLogFiles(e));
     const ConfigOutcome read = ReadConfiguration(e, e.paths.config);
     if (c.code == ENOTDIR) {
       EXPECT_FALSE(read.io);
@@ -127,11 +125,11 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     e.settings.autosaveAll = e.settings.autosaveFiltered = 1;
     rig.SetTask("** 6п ** ");
     const int64_t cn = e.run.CN;
-    StartRun(e);
-    TimerTick(e);
+    rig.Start();
+    rig.Tick();
     EXPECT_FALSE(e.run.running);
     EXPECT_EQ(e.run.CN, cn);
-    Step(e);
+    rig.StepOnce();
     EXPECT_FALSE(e.run.IsBusy());
     EXPECT_FALSE(e.run.inTick);
     const IoStatus written = WriteConfiguration(e, e.paths.config);
@@ -139,8 +137,8 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     EXPECT_EQ(written.error.code, c.code);
 
     // Two logs at start-up, in the Run and in the step.
-    ASSERT_EQ(rig.view.errors.size(), 6u);
-    for (const IoError& error : rig.view.errors) {
+    ASSERT_EQ(rig.errors.size(), 6u);
+    for (const IoError& error : rig.errors) {
       EXPECT_EQ(error.code, c.code) << error.path;
       EXPECT_FALSE(error.message.empty());
       EXPECT_EQ(fs::path(error.path).parent_path(), fs::path(c.where));
@@ -172,9 +170,9 @@ TEST(FileFaults, FullDiskUnderTheAllLogStopsTheRun) {
     EXPECT_TRUE(e.run.logFailed);
     EXPECT_FALSE(e.allLog.isOpen());
     EXPECT_FALSE(e.filteredLog.isOpen());
-    ASSERT_EQ(rig.view.errors.size(), 1u);
-    EXPECT_EQ(rig.view.errors[0].path, "/dev/full");
-    EXPECT_EQ(rig.view.errors[0].code, ENOSPC);
+    ASSERT_EQ(rig.errors.size(), 1u);
+    EXPECT_EQ(rig.errors[0].path, "/dev/full");
+    EXPECT_EQ(rig.errors[0].code, ENOSPC);
     // It stopped at the first tick that filed a result.
     EXPECT_GT(e.run.RN, 0);
     if (!search) {
@@ -185,9 +183,9 @@ TEST(FileFaults, FullDiskUnderTheAllLogStopsTheRun) {
     EXPECT_EQ(HeadLines(log), ResultCount(e.filteredResults));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     // A step meets it the same way, once.
-    rig.view.errors.clear();
-    Step(e);
-    EXPECT_EQ(rig.view.errors.size(), 1u);
+    rig.errors.clear();
+    rig.StepOnce();
+    EXPECT_EQ(rig.errors.size(), 1u);
     EXPECT_FALSE(e.run.IsBusy());
   }
 }
@@ -208,8 +206,8 @@ TEST(FileFaults, FullDiskLeavesTheLogsEndingInAWholeBlock) {
       rig.RunUntil(100000);
     }
     EXPECT_FALSE(e.run.running);
-    ASSERT_GE(rig.view.errors.size(), 1u);
-    EXPECT_EQ(rig.view.errors[0].code, EFBIG);
+    ASSERT_GE(rig.errors.size(), 1u);
+    EXPECT_EQ(rig.errors[0].code, EFBIG);
     for (const std::string& path : {e.paths.allLog, e.paths.filteredLog}) {
       const test::LogBlocks blocks = test::CountBlocks(ReadFile(path));
       EXPECT_EQ(blocks.torn, 0) << path << ": " << blocks.firstTorn;
@@ -260,13 +258,13 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
     int64_t cn = e.run.CN;
     for (int ticks = 0; ticks < 200 && e.run.running; ++ticks) {
       cn = e.run.CN;
-      TimerTick(e);
+      rig.Tick();
     }
     EXPECT_FALSE(e.run.running);
     EXPECT_EQ(e.run.CN, cn) << "the failing tick drew nothing";
-    ASSERT_EQ(rig.view.errors.size(), 1u);
-    EXPECT_EQ(rig.view.errors[0].path, e.paths.variants);
-    EXPECT_FALSE(rig.view.errors[0].message.empty());
+    ASSERT_EQ(rig.errors.size(), 1u);
+    EXPECT_EQ(rig.errors[0].path, e.paths.variants);
+    EXPECT_FALSE(rig.errors[0].message.empty());
     EXPECT_FALSE(e.allLog.isOpen());
     EXPECT_FALSE(e.run.IsBusy());
 
@@ -276,8 +274,8 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
     rig.RunUntil(rn + 3);
     EXPECT_TRUE(e.run.running);
     EXPECT_EQ(fs::file_size(e.paths.variants), 630u * 38u);
-    StopRun(e);
-    EXPECT_EQ(rig.view.errors.size(), 1u);
+    rig.Stop();
+    EXPECT_EQ(rig.errors.size(), 1u);
     // Every result filed is in the list and the log, once.
     EXPECT_EQ(e.run.RN, rn + 3);
     EXPECT_EQ(ResultCount(e.allResults), e.run.RN);
@@ -353,20 +351,20 @@ TEST(FileFaults, FullDiskUnderTheVariantsStopsTheRun) {
   const int64_t cn = e.run.CN;
   {
     const DiskFullAfter limit(1000);  // 26 of the 630 lines
-    TimerTick(e);
+    rig.Tick();
   }
   EXPECT_FALSE(e.run.running);
   EXPECT_FALSE(e.run.variantsReady);
   EXPECT_EQ(e.run.CN, cn);
-  ASSERT_EQ(rig.view.errors.size(), 1u);
-  EXPECT_EQ(rig.view.errors[0].path, e.paths.variants);
-  EXPECT_EQ(rig.view.errors[0].code, EFBIG);
+  ASSERT_EQ(rig.errors.size(), 1u);
+  EXPECT_EQ(rig.errors[0].path, e.paths.variants);
+  EXPECT_EQ(rig.errors[0].code, EFBIG);
   EXPECT_EQ(Content(e.allResults), all);
 
   rig.RunUntil(4);
   EXPECT_TRUE(e.run.running);
   EXPECT_EQ(e.variants.variantCount, 630);
-  EXPECT_EQ(rig.view.errors.size(), 1u);
+  EXPECT_EQ(rig.errors.size(), 1u);
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ namespace {
 
 struct RecordingView : EngineView {
   void FilteredCaptionChanged(const Text& t) override { filtered.push_back(t); }
-  void FileError(const IoError& error) override { errors.push_back(error); }
   std::vector<Text> filtered;
-  std::vector<IoError> errors;
 };
 
 std::vector<Text> Content(const ResultList& list) {
@@ -166,7 +164,7 @@ TEST_F(FilterExample, LogsTakeTheirResults) {
   e.settings.autosaveFiltered = 0;  // 3 passes, in no filtered log
   File();
   CloseLogs(e);
-  EXPECT_TRUE(view.errors.empty());
+  EXPECT_TRUE(e.run.failures.empty());
   EXPECT_EQ(e.filteredResults.size(), 10);
   const Text b1 = LogBlock(1), b2 = LogBlock(2), b3 = LogBlock(3);
   EXPECT_EQ(test::ReadFile(e.paths.allLog), "old\r\n" + b1 + b2 + b3);
@@ -177,12 +175,12 @@ TEST_F(FilterExample, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
   std::filesystem::create_directory(e.paths.allLog);
   e.settings.autosaveAll = 1;
   OpenLogs(e);
-  ASSERT_EQ(view.errors.size(), 1u);
-  EXPECT_EQ(view.errors[0].path, e.paths.allLog);
-  EXPECT_EQ(view.errors[0].code, EISDIR);
+  ASSERT_EQ(e.run.failures.size(), 1u);
+  EXPECT_EQ(e.run.failures[0].path, e.paths.allLog);
+  EXPECT_EQ(e.run.failures[0].code, EISDIR);
   for (int k = 0; k < 3; ++k) File();
   CloseLogs(e);
-  EXPECT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(e.run.failures.size(), 1u);
   EXPECT_EQ(e.allResults.size(), 15);
   EXPECT_EQ(e.filteredResults.size(), 15);
   EXPECT_EQ(test::ReadFile(e.paths.filteredLog), LogBlock(1) + LogBlock(2) + LogBlock(3));
@@ -197,9 +195,9 @@ TEST_F(FilterExample, LogThatFailsToWriteIsReportedOnceAndClosed) {
   for (int k = 0; k < results; ++k) File();
   EXPECT_FALSE(e.allLog.isOpen());
   CloseLogs(e);
-  ASSERT_EQ(view.errors.size(), 1u);
-  EXPECT_EQ(view.errors[0].path, "/dev/full");
-  EXPECT_EQ(view.errors[0].code, ENOSPC);
+  ASSERT_EQ(e.run.failures.size(), 1u);
+  EXPECT_EQ(e.run.failures[0].path, "/dev/full");
+  EXPECT_EQ(e.run.failures[0].code, ENOSPC);
   // Nothing lost in the lists or in the other log.
   EXPECT_EQ(e.allResults.size(), results * 5);
   EXPECT_EQ(e.filteredResults.size(), results * 5);
@@ -212,33 +210,31 @@ TEST_F(FilterExample, FlushAndCloseReportBufferedFailures) {
   e.paths.filteredLog = "/dev/full";
   OpenLogs(e);
   File();  // fits in the buffer
-  EXPECT_TRUE(view.errors.empty());
+  EXPECT_TRUE(e.run.failures.empty());
   FlushLogs(e);
-  ASSERT_EQ(view.errors.size(), 1u);
-  EXPECT_EQ(view.errors[0].code, ENOSPC);
+  ASSERT_EQ(e.run.failures.size(), 1u);
+  EXPECT_EQ(e.run.failures[0].code, ENOSPC);
   File();
   CloseLogs(e);
-  EXPECT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(e.run.failures.size(), 1u);
   EXPECT_EQ(e.run.filteredCount, 2);
 }
 
 TEST(CreateLogFiles, CreatesMissingKeepsExisting) {
   test::TempDir dir;
   Engine e;
-  RecordingView view;
-  e.SetView(&view);
   e.paths = Paths::In(dir.path().string());
   test::WriteFile(e.paths.allLog, "1.\r\n");
-  CreateLogFiles(e);
-  EXPECT_TRUE(view.errors.empty());
+  EXPECT_TRUE(CreateLogFiles(e).empty());
   EXPECT_EQ(test::ReadFile(e.paths.allLog), "1.\r\n");
   EXPECT_TRUE(std::filesystem::exists(e.paths.filteredLog));
   EXPECT_EQ(std::filesystem::file_size(e.paths.filteredLog), 0u);
 
   e.paths = Paths::In(dir.file("missing"));
-  CreateLogFiles(e);
-  ASSERT_EQ(view.errors.size(), 2u);
-  EXPECT_EQ(view.errors[0].code, ENOENT);
+  const std::vector<Error> failed = CreateLogFiles(e);
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_EQ(failed[0].code, ENOENT);
+  EXPECT_EQ(failed[1].path, e.paths.filteredLog);
 }
 
 TEST(NormalizeFilterSettings, LineAssignmentAndSearch) {

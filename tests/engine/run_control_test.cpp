@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -32,7 +33,6 @@ class TickView : public EngineView {
   std::function<void()> onProgress;
   std::function<void()> onProgressStarted;
   std::vector<Text> captions;
-  std::vector<IoError> fileErrors;
 
   void ResultsCaptionChanged(const Text& t) override { captions.push_back(t); }
   void WorkProgressed() override {
@@ -41,7 +41,6 @@ class TickView : public EngineView {
   void ProgressStarted(int64_t, int64_t) override {
     if (onProgressStarted) onProgressStarted();
   }
-  void FileError(const IoError& error) override { fileErrors.push_back(error); }
 };
 
 struct RunFixture {
@@ -279,15 +278,23 @@ TEST(RunTest, StopDuringTheBuildClosesTheLogsAfterTheTick) {
   EXPECT_EQ(ReadFile(f.e.paths.allLog).rfind("1.\r\n", 0), 0u);
 }
 
+// The tick returns the failure for its caller to report, one engine drawing
+// or two workers.
 TEST(RunTest, FailedBuildStopsTheRun) {
-  RunFixture f(R("** 6п ** "));
-  f.e.paths.variants = f.dir.file("missing/variants");
-  StartRun(f.e);
-  TimerTick(f.e);
-  EXPECT_FALSE(f.e.run.running);
-  EXPECT_EQ(f.e.run.CN, 0) << "nothing drawn without placements";
-  ASSERT_EQ(f.view.fileErrors.size(), 1u);
-  EXPECT_FALSE(f.e.run.inTick);
+  for (const int threads : {1, 2}) {
+    RunFixture f(R("** 6п ** "));
+    UseDrawThreads(f.e, threads);
+    f.e.paths.variants = f.dir.file("missing/variants");
+    EXPECT_TRUE(StartRun(f.e).empty());
+    const TickOutcome outcome = TimerTick(f.e);
+    EXPECT_FALSE(f.e.run.running) << threads;
+    EXPECT_EQ(f.e.run.CN, 0) << "nothing drawn without placements";
+    ASSERT_EQ(outcome.failures.size(), 1u) << threads;
+    EXPECT_EQ(outcome.failures[0].path, f.e.paths.variants);
+    EXPECT_EQ(outcome.failures[0].code, ENOENT);
+    EXPECT_FALSE(f.e.run.inTick);
+    EXPECT_TRUE(f.e.run.failures.empty()) << "handed over, not kept";
+  }
 }
 
 TEST(RunTest, TickInsideATickReturnsAtOnce) {
@@ -312,10 +319,14 @@ TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
   UseDrawThreads(f.e, 2);
   StartRun(f.e);
   ASSERT_TRUE(f.e.run.running);
-  for (int k = 0; k < 100000 && f.e.run.RN < 300; ++k) TimerTick(f.e);
+  std::vector<Error> failures;
+  for (int k = 0; k < 100000 && f.e.run.RN < 300; ++k) {
+    const TickOutcome tick = TimerTick(f.e);
+    failures.insert(failures.end(), tick.failures.begin(), tick.failures.end());
+  }
   ASSERT_NE(f.e.drawingPool, nullptr);
   EXPECT_EQ(f.e.drawingPool->threads(), 2);
-  StopRun(f.e);
+  EXPECT_TRUE(StopRun(f.e).empty());
   EXPECT_EQ(f.e.drawingPool, nullptr) << "the workers end with the Run";
   EXPECT_FALSE(f.e.allLog.isOpen());
   const int64_t rn = f.e.run.RN;
@@ -327,7 +338,7 @@ TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
   // Nothing was cleared: the Run's own counters are RN and CN.
   EXPECT_EQ(f.e.run.runResults, rn);
   EXPECT_EQ(f.e.run.runTries, f.e.run.CN);
-  EXPECT_TRUE(f.view.fileErrors.empty());
+  EXPECT_TRUE(failures.empty());
 
   // The log: blocks 1, 2, ..., RN, each re-analysed to itself.
   const std::string log = ReadFile(f.e.paths.allLog);

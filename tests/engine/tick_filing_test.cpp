@@ -29,7 +29,8 @@ struct Filer {
     e.settings.shuffleDepth = 50;
     e.settings.variantMode = mode;
     e.task = R("6п ** 7ч ** ");
-    EXPECT_TRUE(ReadyToDraw(e));
+    Status failure;
+    EXPECT_TRUE(ReadyToDraw(e, failure)) << failure.error.message;
   }
 };
 

@@ -74,8 +74,9 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
       Side one(R(c.task), c.configure), two(R(c.task), c.configure);
       SeedRun(one.e, seed);
       SeedRun(two.e, seed);
-      ASSERT_TRUE(ReadyToDraw(one.e));
-      ASSERT_TRUE(ReadyToDraw(two.e));
+      Status failure;
+      ASSERT_TRUE(ReadyToDraw(one.e, failure)) << failure.error.message;
+      ASSERT_TRUE(ReadyToDraw(two.e, failure)) << failure.error.message;
       const std::unique_ptr<Engine> worker = MakeWorker(two.e);
       OpenLogs(one.e);
       OpenLogs(two.e);
@@ -123,7 +124,8 @@ TEST(TickHalvesTest, WorkerCopiesWhatADrawReads) {
     s.smPattern[1][3] = 2;
   });
   SeedRun(from.e, 5);
-  ASSERT_TRUE(ReadyToDraw(from.e));
+  Status failure;
+  ASSERT_TRUE(ReadyToDraw(from.e, failure)) << failure.error.message;
   const std::unique_ptr<Engine> w = MakeWorker(from.e);
   EXPECT_EQ(ConfigurationText(*w), ConfigurationText(from.e));
   EXPECT_EQ(w->task, from.e.task);

@@ -35,15 +35,11 @@ class WatchView : public EngineView {
     ++looks;
     if (breakAfter_ >= 0 && looks >= breakAfter_) e_.run.breakRequested = true;
   }
-  void FileError(const IoError& error) override { fileErrors.push_back(error); }
-  void Message(const Text& t) override { messages.push_back(t); }
 
   Text label;
   int64_t progressMin = -1, progressMax = -1, progressLast = 0;
   int progressShown = 0, progressMoves = 0, progressClosed = 0;
   int64_t looks = 0;
-  std::vector<IoError> fileErrors;
-  std::vector<Text> messages;
 
  private:
   Engine& e_;
@@ -240,8 +236,9 @@ TEST(BuildVariantsTest, RefusesMoreFixedTokensThanCards) {
   f.e.task = FullDeckTask(f.e) + R("6? ** ");
   const IoStatus status = BuildVariants(f.e);
   EXPECT_FALSE(status);
-  ASSERT_EQ(f.view.messages.size(), 1u);
-  EXPECT_NE(f.view.messages[0].find("37 fixed tokens"), Text::npos) << f.view.messages[0];
+  EXPECT_EQ(status.error.message,
+            "The task holds 37 fixed tokens, more than the 36 cards of the deck: no chain can fit it.");
+  EXPECT_TRUE(status.error.path.empty()) << "a refused task borrows no file name";
   EXPECT_FALSE(std::filesystem::exists(f.e.paths.variants));
   EXPECT_FALSE(f.e.run.variantsReady);
   EXPECT_FALSE(f.e.run.busy);
@@ -270,10 +267,10 @@ TEST(BuildVariantsTest, FileThatCannotBeCreatedIsReported) {
   Fixture f;
   f.e.paths.variants = f.dir.file("missing/variants");
   f.e.task = R("** 6п ** ");
-  EXPECT_FALSE(BuildVariants(f.e));
-  ASSERT_EQ(f.view.fileErrors.size(), 1u);
-  EXPECT_EQ(f.view.fileErrors[0].path, f.e.paths.variants);
-  EXPECT_GT(f.view.fileErrors[0].code, 0);
+  const Status built = BuildVariants(f.e);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(built.error.path, f.e.paths.variants);
+  EXPECT_GT(built.error.code, 0);
   EXPECT_FALSE(f.e.run.variantsReady);
   EXPECT_FALSE(f.e.run.busy);
 }
@@ -327,18 +324,17 @@ TEST(BuildVariantsTest, AFileInUseByAnotherEngineIsLeftAlone) {
   const std::string built = ReadFile(owner->e.paths.variants);
 
   auto other = side("** 6п ** 7п ** ");
-  EXPECT_FALSE(BuildVariants(other->e));
-  ASSERT_EQ(other->view.fileErrors.size(), 1u);
-  EXPECT_EQ(other->view.fileErrors[0].path, owner->e.paths.variants);
-  EXPECT_NE(other->view.fileErrors[0].message.find("In use by another run of the calculator"), std::string::npos)
-      << other->view.fileErrors[0].message;
+  const Status refused = BuildVariants(other->e);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error.path, owner->e.paths.variants);
+  EXPECT_NE(refused.error.message.find("In use by another run of the calculator"), std::string::npos)
+      << refused.error.message;
   EXPECT_FALSE(other->e.run.variantsReady);
   EXPECT_EQ(ReadFile(owner->e.paths.variants), built);
   EXPECT_TRUE(PickVariant(owner->e));
 
   owner->e.task = R("** 7п ** ");
   ASSERT_TRUE(BuildVariants(owner->e));
-  EXPECT_TRUE(owner->view.fileErrors.empty());
   EXPECT_FALSE(BuildVariants(other->e));
 
   owner.reset();
@@ -382,11 +378,12 @@ TEST(PickVariantTest, DamagedOrMissingFileStopsTheTemplate) {
       std::filesystem::remove(f.e.paths.variants);
     else
       test::WriteFile(f.e.paths.variants, c.content);
-    bool failed = false;
-    for (int pick = 0; pick < 50 && !failed; ++pick) failed = !PickVariant(f.e);
-    EXPECT_TRUE(failed) << c.what;
+    Status picked;
+    for (int pick = 0; pick < 50 && picked; ++pick) picked = PickVariant(f.e);
+    EXPECT_FALSE(picked) << c.what;
     EXPECT_FALSE(f.e.run.variantsReady) << c.what;
-    EXPECT_FALSE(f.view.fileErrors.empty()) << c.what;
+    EXPECT_EQ(picked.error.path, f.e.paths.variants) << c.what;
+    EXPECT_FALSE(picked.error.message.empty()) << c.what;
   }
 }
 

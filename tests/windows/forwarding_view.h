@@ -21,8 +21,6 @@ class ForwardingView : public qz::EngineView {
   void ProgressMoved(int64_t p) override { inner_->ProgressMoved(p); }
   void ProgressFinished() override { inner_->ProgressFinished(); }
   void WorkProgressed() override { inner_->WorkProgressed(); }
-  void FileError(const qz::IoError& err) override { inner_->FileError(err); }
-  void Message(const qz::Text& t) override { inner_->Message(t); }
 
  private:
   qz::EngineView* inner_;

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -55,6 +56,10 @@ struct Session {
   std::unique_ptr<qz::Engine> engine;
   Forms forms;
   QStringList messages;
+  // Messages shown off the window's thread, or while a call of the engine was
+  // still in hand on the worker.
+  int messagesOffThread = 0;
+  int messagesWhileEngineInUse = 0;
   QStringList dialogTitles;
   QStringList dialogSuffixes;
   QStringList dialogNames;
@@ -71,7 +76,11 @@ struct Session {
     if (prepare) prepare(dir.path());
     engine = std::make_unique<qz::Engine>();
     WindowHooks hooks;
-    hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
+    hooks.showMessage = [this](QWidget*, const QString& text) {
+      messages << text;
+      if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++messagesOffThread;
+      if (forms.mainWindow && forms.mainWindow->EngineInUse()) ++messagesWhileEngineInUse;
+    };
     hooks.runFileDialog = [this](QFileDialog& dialog) {
       dialogTitles << dialog.windowTitle();
       dialogSuffixes << dialog.defaultSuffix();
@@ -255,6 +264,7 @@ class MainWindowTest : public QObject {
   void stopDuringTheBuildEndsTheRunAfterItsTick();
   void stopDuringAPatternSearchAsksAndEndsTheRun();
   void failedLogStopsTheRunWithOneMessage();
+  void refusedTaskNamesNoFile();
   void logsThatAreOneFileAreRefused();
   void menusHaveMnemonicsAndKeys();
   void runAndStepHaveTheirKeys();
@@ -1085,6 +1095,21 @@ void MainWindowTest::stopDuringAPatternSearchAsksAndEndsTheRun() {
   }
 }
 
+// A task with more fixed tokens than the deck has cards: a step shows the
+// refusal, and only that (it is about no file, so it names none).
+void MainWindowTest::refusedTaskNamesNoFile() {
+  Session s;
+  qz::LoadTaskText(s.e(), s.e().deck.deckText + qz::Text("6\xEF ** "));  // every card, "6п" again and a gap
+  QVERIFY(s.button("BtStep")->isEnabled());
+  s.step();
+  QCOMPARE(s.messages,
+           QStringList{"The task holds 37 fixed tokens, more than the 36 cards of the deck: no chain can fit it."});
+  QCOMPARE(s.e().run.CN, int64_t(0));
+  // Reported by the window once the step's call on the worker has returned.
+  QCOMPARE(s.messagesOffThread, 0);
+  QCOMPARE(s.messagesWhileEngineInUse, 0);
+}
+
 // A log that fails during a Run (a full disk) stops it after the tick that
 // met it, with one message naming the log; a step meets it the same way.
 void MainWindowTest::failedLogStopsTheRunWithOneMessage() {
@@ -1108,6 +1133,10 @@ void MainWindowTest::failedLogStopsTheRunWithOneMessage() {
   QCOMPARE(s.messages.size(), 2);
   QVERIFY2(s.messages[1].contains("/dev/full"), qPrintable(s.messages[1]));
   QVERIFY(!s.e().run.IsBusy());
+  // Both failures were met on the worker and reported by the window once the
+  // call had returned.
+  QCOMPARE(s.messagesOffThread, 0);
+  QCOMPARE(s.messagesWhileEngineInUse, 0);
 }
 
 // The two logs as hard links of one file: the Run does not start, nothing is

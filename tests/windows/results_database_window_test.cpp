@@ -94,6 +94,7 @@ void ResultsDatabaseWindowTest::filteredOnlyStoresWhatPassesAndIsRemembered() {
     QCOMPARE(s.find<QLabel>("DatabaseLabel")->text(),
              "Database: " + QDir::toNativeSeparators(db) + " (filtered results only)");
     s.press("**");
+    // Each step to its end: a click while a step is on the worker would stop it.
     for (int k = 0; k < 400 && (s.e().run.RN < 40 || s.e().run.filteredCount == 0); ++k) QVERIFY(s.step());
     QVERIFY(s.e().run.filteredCount > 0);
     QVERIFY(s.e().run.filteredCount < s.e().run.RN);
