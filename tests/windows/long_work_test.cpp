@@ -34,20 +34,6 @@ void EnterSixCardTask(WindowSession& s) {
   for (const char* k : {"**", "6п", "**", "7п", "**", "8п", "**", "9п", "**", "Тп", "**", "Кп", "**"}) PressKey(s, k);
 }
 
-// 48 cards, and the first suit's row of the pattern all mobile: a search of
-// twelve columns with long dead ends between its results.
-void LongSearchConfiguration(const QString& dir) {
-  qz::Engine other;
-  qz::Settings& settings = other.settings;
-  settings.rankLetters = qz::kRuValencyScale;
-  settings.lineAssignment = {{{7, 5}, {4, 6}, {8, 3}, {10, 9}, {11, 2}, {12, 1}}};
-  qz::RecountDeck(other);
-  qz::BuildDeckText(other);
-  for (int rank = 0; rank < 12; ++rank) settings.smPattern[0][rank] = 2;
-  settings.patternSearchOn = 1;
-  QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
-}
-
 // Waits, handling events, until `done` holds or `ms` have passed.
 bool WaitFor(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;

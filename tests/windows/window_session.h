@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "break_confirmation.h"
+#include "config.h"
 #include "engine.h"
 #include "filter_dialog.h"
 #include "forms.h"
@@ -87,6 +88,20 @@ struct WindowSession {
     return waitIdle();
   }
 };
+
+// 48 cards, and the first suit's row of the pattern all mobile: a search of
+// twelve columns with long dead ends between its results.
+inline void LongSearchConfiguration(const QString& dir) {
+  qz::Engine other;
+  qz::Settings& settings = other.settings;
+  settings.rankLetters = qz::kRuValencyScale;
+  settings.lineAssignment = {{{7, 5}, {4, 6}, {8, 3}, {10, 9}, {11, 2}, {12, 1}}};
+  qz::RecountDeck(other);
+  qz::BuildDeckText(other);
+  for (int rank = 0; rank < 12; ++rank) settings.smPattern[0][rank] = 2;
+  settings.patternSearchOn = 1;
+  QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+}
 
 // Answers the break confirmation that the next modal loop shows.
 inline void AnswerConfirmation(BreakConfirmation* confirmation, bool yes) {
