@@ -145,7 +145,7 @@ int main(int argc, char* argv[]) {
   ok = shots.Run(20240611, [&] { return engine.run.RN >= 60; }) && ok;
   ok = Save(&main, out.filePath("main-window.png")) && ok;
 
-  // The result view beside it, at step 7 of the newest result's fold.
+  // The result view beside it, showing the seventh fold of the newest result.
   auto* resultView = main.findChild<ResultView*>("ResultView");
   resultView->toggleViewAction()->trigger();
   auto* all = main.findChild<QListView*>("ListBox1");
