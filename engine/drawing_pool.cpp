@@ -33,7 +33,7 @@ DrawingPool::~DrawingPool() { Stop(); }
 // slices, and gives its try up.
 void DrawingPool::Stop() {
   stop_ = true;
-  for (auto& w : workers_) w->run.stopRequested = true;
+  for (auto& w : workers_) w->run.Request(StopScope::kWhole);
   queue_.Close();
   for (auto& t : pool_)
     if (t.joinable()) t.join();

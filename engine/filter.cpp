@@ -19,7 +19,7 @@ namespace {
 // it would go on saving nothing.
 void LogFailed(Engine& e, const IoStatus& s) {
   e.run.logFailed = true;
-  if (e.run.searching) e.run.abortSearch = true;
+  if (e.run.Searching()) e.run.Request(StopScope::kSearch);
   e.run.failures.push_back(s.error);
 }
 

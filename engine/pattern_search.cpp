@@ -178,13 +178,10 @@ void RunPatternSearch(Engine& e) {
   constexpr auto kFlushEvery = std::chrono::milliseconds(100);
   RunState& run = e.run;
   SearchState& ss = e.search;
-  // A search inside a step leaves the step busy when it ends.
-  const bool wasBusy = run.busy;
-  run.busy = true;
-  run.searching = true;
-  run.abortSearch = false;
-  const Activity before = run.activity;
-  run.activity.StoreUnless(Activity::kSearching, Activity::kStopping);
+  // A search inside a tick leaves the tick drawing when it ends.
+  const Activity before = run.doing();
+  run.Drop(StopScope::kSearch);
+  run.SetDoing(Activity::kSearching);
   ++run.searchCount;
   ss.results = 0;
   ss.filtered = 0;
@@ -213,9 +210,7 @@ void RunPatternSearch(Engine& e) {
       if (run.SearchEnded()) break;
     }
   }
-  run.activity.StoreUnless(before, Activity::kStopping);
-  run.searching = false;
-  run.busy = wasBusy;
+  run.SetDoing(before);
 }
 
 }  // namespace qz

@@ -39,9 +39,10 @@ bool NextAssignment(Engine& e, int p, int& level);
 // triedChain := preparedChain relabelled by permutation p and the assignment.
 void RelabelChain(Engine& e, int p);
 // Every relabelled chain counted, traced, written and filtered; stops after
-// the result in hand once abortSearch or stopRequested is set (by another
-// thread, or by the view when told of the work's progress).
-// The logs are flushed at least every 100 ms. `busy` is left as it was found.
+// the result in hand once a stop reaching the search is requested (by
+// another thread, or by the view when told of the work's progress). The logs
+// are flushed at least every 100 ms. What the engine was doing before is what
+// it does again after.
 void RunPatternSearch(Engine& e);
 
 }  // namespace qz

@@ -20,22 +20,27 @@ namespace {
 // tick when none is queued.
 constexpr FilingLimits kTimerFiling{std::chrono::milliseconds(5), std::chrono::milliseconds(20)};
 
+// The engine ends the Run itself (nothing can be drawn, a log failed); its
+// caller still stops it with StopRun. A step is not a Run: nothing to end.
+void EndRunHere(Engine& e) {
+  if (e.run.RunOn()) e.run.SetOperation(Operation::kRunEnded);
+}
+
 // The end of every tick: the caption, the logs handed to the system, a failed
 // log ending the Run, the logs closed when a stop came in during the tick.
 void EndTick(Engine& e, bool underRun) {
   e.view->ResultsCaptionChanged(ResultsCaption(e));
   FlushLogs(e);
   // A log that failed ends the Run: it would go on saving nothing.
-  if (e.run.logFailed) e.run.running = false;
-  if (underRun && !e.run.running) {
+  if (e.run.logFailed) EndRunHere(e);
+  if (underRun && !e.run.RunOn()) {
     // A stop that came in during the tick: the workers end, and the logs are
     // closed now that the tick is over.
     e.drawingPool.reset();
     CloseLogs(e);
   }
-  e.run.endTick = false;
-  e.run.inTick = false;
-  e.run.activity.StoreUnless(Activity::kIdle, Activity::kStopping);
+  e.run.Drop(StopScope::kTick);
+  e.run.SetDoing(Activity::kIdle);
 }
 
 // The filing half of a threaded Run's tick: the workers started at the first
@@ -45,18 +50,18 @@ TickOutcome FileWorkersTicks(Engine& e) {
   if (!e.drawingPool) {
     if (Status failure; !ReadyToDraw(e, failure)) {
       if (!failure) e.run.failures.push_back(failure.error);
-      e.run.running = false;
+      EndRunHere(e);
       return {};
     }
-    if (!e.run.running || e.run.TickEnded()) return {};
+    if (!e.run.RunOn() || e.run.TickEnded()) return {};
     e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads);
   }
   const FiledTicks filed = FileDrawnTicks(e, *e.drawingPool, kTimerFiling,
-                                          [&e] { return e.run.running && !e.run.logFailed && !e.run.stopRequested; });
+                                          [&e] { return e.run.RunOn() && !e.run.logFailed && !e.run.Stopping(); });
   if (filed.failed) {
     // The Run ends as a single engine's would when it cannot pick a placement.
     e.run.failures.push_back(filed.error);
-    e.run.running = false;
+    EndRunHere(e);
   }
   return filed.total;
 }
@@ -64,18 +69,17 @@ TickOutcome FileWorkersTicks(Engine& e) {
 // A tick whose failures stay in run.failures for the entry point to return.
 TickOutcome Tick(Engine& e) {
   TickOutcome outcome;
-  if (e.run.inTick) return outcome;
-  e.run.inTick = true;
-  e.run.endTick = false;
-  e.run.activity.StoreUnless(Activity::kDrawing, Activity::kStopping);
-  const bool underRun = e.run.running;
+  if (e.run.InTick()) return outcome;
+  e.run.Drop(StopScope::kTick);
+  e.run.SetDoing(Activity::kDrawing);
+  const bool underRun = e.run.RunOn();
 
   if (underRun && e.drawThreads > 1) {
     outcome = FileWorkersTicks(e);
   } else {
     // After a confirmed stop (the build broken) nothing more is drawn.
     Status failure;
-    const bool ready = ReadyToDraw(e, failure) && !e.run.stopRequested;
+    const bool ready = ReadyToDraw(e, failure) && !e.run.Stopping();
     const DrawnTick drawn = ready ? DrawTick(e, e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
       outcome = FileTick(e, drawn);
@@ -84,7 +88,7 @@ TickOutcome Tick(Engine& e) {
       // stale positions: the Run ends here.
       if (!failure) e.run.failures.push_back(failure.error);
       if (drawn.failed) e.run.failures.push_back(drawn.error);
-      e.run.running = false;
+      EndRunHere(e);
     }
   }
   if (underRun) {
@@ -105,27 +109,31 @@ TickOutcome RunGeneratorTick(Engine& e) {
 
 void UseDrawThreads(Engine& e, int threads) { e.drawThreads = DrawThreadCount(threads); }
 
-TickOutcome TimerTick(Engine& e) { return e.run.running ? RunGeneratorTick(e) : TickOutcome{}; }
+TickOutcome TimerTick(Engine& e) { return e.run.RunOn() ? RunGeneratorTick(e) : TickOutcome{}; }
 
 std::vector<Error> StartRun(Engine& e) {
-  if (e.run.running) return {};
+  if (e.run.RunOn()) return {};
   OpenLogs(e);
   // A log that cannot be opened: the Run does not start.
   if (e.run.logFailed) {
     CloseLogs(e);
     return TakeFailures(e);
   }
-  e.run.stopRequested = false;
-  e.run.running = true;
+  e.run.ClearStops();
+  e.run.SetOperation(Operation::kRun);
   e.run.runTries = 0;
   e.run.runResults = 0;
   return TakeFailures(e);
 }
 
 std::vector<Error> StopRun(Engine& e) {
-  if (!e.run.running) return {};
-  e.run.running = false;
-  if (e.run.inTick) {
+  if (!e.run.RunOn()) {
+    // Ended by the engine, its logs closed then: now stopped for its caller too.
+    if (e.run.InRun()) e.run.SetOperation(Operation::kNone);
+    return {};
+  }
+  e.run.SetOperation(Operation::kNone);
+  if (e.run.InTick()) {
     EndTickEarly(e);
   } else {
     e.drawingPool.reset();
@@ -134,27 +142,43 @@ std::vector<Error> StopRun(Engine& e) {
   return TakeFailures(e);
 }
 
-void RequestStop(Engine& e) {
-  e.run.stopRequested = true;
-  e.run.activity = Activity::kStopping;
-}
+void RequestStop(Engine& e) { e.run.Request(StopScope::kWhole); }
 
 void EndTickEarly(Engine& e) {
-  if (e.run.inTick) e.run.endTick = true;
+  if (e.run.InTick()) e.run.Request(StopScope::kTick);
 }
 
-std::vector<Error> Step(Engine& e) {
-  if (e.run.busy || e.run.inTick || e.run.running) return {};
-  e.run.busy = true;
-  e.run.stopRequested = false;
+std::vector<Error> StartStep(Engine& e) {
+  if (e.run.IsBusy()) return {};
+  e.run.ClearStops();
+  e.run.SetOperation(Operation::kStep);
   // A step draws the next tick of the seed in use.
   e.run.firstTick = e.run.nextTick;
   OpenLogs(e);
-  // Nothing is drawn for a log that cannot be opened.
-  if (!e.run.logFailed) (void)Tick(e);
-  CloseLogs(e);
-  e.run.busy = false;
   return TakeFailures(e);
+}
+
+TickOutcome StepTick(Engine& e) {
+  // Nothing is drawn for a log that cannot be opened.
+  if (!e.run.InStep() || e.run.logFailed) return {};
+  return RunGeneratorTick(e);
+}
+
+std::vector<Error> StopStep(Engine& e) {
+  if (!e.run.InStep()) return {};
+  CloseLogs(e);
+  e.run.SetOperation(Operation::kNone);
+  return TakeFailures(e);
+}
+
+std::vector<Error> Step(Engine& e) {
+  if (e.run.IsBusy()) return {};
+  std::vector<Error> failures = StartStep(e);
+  const std::vector<Error> drawn = StepTick(e).failures;
+  const std::vector<Error> closed = StopStep(e);
+  failures.insert(failures.end(), drawn.begin(), drawn.end());
+  failures.insert(failures.end(), closed.begin(), closed.end());
+  return failures;
 }
 
 }  // namespace qz

@@ -25,13 +25,13 @@ void UseDrawThreads(Engine& e, int threads);
 
 // The timer's expiry: one tick while a Run is on.
 TickOutcome TimerTick(Engine& e);
-// Run started / stopped: logs opened / closed, `running` set / cleared; a log
-// that cannot be opened keeps the Run from starting, one that fails later
-// ends it with the tick (run.logFailed), and a step likewise. A stop
-// that arrives inside a tick (the tick running on another thread) leaves the
-// logs open until that tick ends, and ends the tick early as EndTickEarly
-// does. Each returns the files that failed meanwhile (run.failures), for the
-// caller to report.
+// Run started / stopped: logs opened / closed, the operation kRun set /
+// cleared; a log that cannot be opened keeps the Run from starting, one that
+// fails later ends it with the tick (run.logFailed; the operation then reads
+// kRunEnded until StopRun), and a step likewise. A stop that arrives inside a
+// tick (the tick running on another thread) leaves the logs open until that
+// tick ends, and ends the tick early as EndTickEarly does. Each returns the
+// files that failed meanwhile (run.failures), for the caller to report.
 std::vector<Error> StartRun(Engine& e);
 std::vector<Error> StopRun(Engine& e);
 // "Stop" or "stop" inside a tick: a deep shuffle gives up at its next slice and
@@ -41,12 +41,19 @@ void EndTickEarly(Engine& e);
 // From any thread, while another runs a tick, a step or a build on the
 // engine: the operation in hand stops at its loop's next look (the build
 // breaks keeping what it listed, the search ends with the result in hand, a
-// deep shuffle gives its try up, nothing more is drawn), and `activity`
-// reads kStopping until the caller, once the operation returned, sets it
-// back. The Run itself is stopped by the caller, with StopRun.
+// deep shuffle gives its try up, nothing more is drawn), and `activity()`
+// reads kStopping until the caller, once the operation returned, clears the
+// request (run.ClearStops). The Run itself is stopped by the caller, with
+// StopRun.
 void RequestStop(Engine& e);
-// One tick with the logs open and `busy` set; nothing while busy or running.
-// Returns the files that failed, for the caller to report.
+// A step in three parts, for a caller that runs its tick on another thread:
+// StartStep opens the logs and marks the step (nothing while busy), StepTick
+// draws its one tick (nothing for a log that could not be opened), StopStep
+// closes the logs and ends the step. Each returns the files that failed.
+std::vector<Error> StartStep(Engine& e);
+TickOutcome StepTick(Engine& e);
+std::vector<Error> StopStep(Engine& e);
+// The three in turn, their failures in one list.
 std::vector<Error> Step(Engine& e);
 
 }  // namespace qz

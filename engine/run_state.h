@@ -1,4 +1,5 @@
-// Counters and switches shared by the long operations and the windows.
+// The run's counters, and its state: what the engine does, what it was
+// started for and the stop requested, read by the windows from their thread.
 #pragma once
 
 #include <atomic>
@@ -23,22 +24,38 @@ class Shared {
     return *this;
   }
   operator T() const { return value_.load(std::memory_order_acquire); }  // NOLINT(google-explicit-constructor)
-  // Stores `value` unless the value is `kept`, in one step: the engine marks
-  // what it does without undoing a stop another thread asked for meanwhile.
-  void StoreUnless(T value, T kept) {
+  // Replaces the value with `change(value)` in one step, whatever another
+  // thread stores meanwhile; returns the value stored.
+  template <class F>
+  T Update(F change) {
     T seen = value_.load(std::memory_order_acquire);
-    while (seen != kept && !value_.compare_exchange_weak(seen, value, std::memory_order_acq_rel)) {
+    while (!value_.compare_exchange_weak(seen, change(seen), std::memory_order_acq_rel)) {
     }
+    return change(seen);
   }
 
  private:
   std::atomic<T> value_;
 };
 
-// What the engine's long work is doing now. A Run between its ticks, and a
-// step before or after its tick, are idle; kStopping is the window's, from
-// a confirmed stop until the operation in hand has returned.
+// What the engine's long work is doing now. kStopping is what a stop of the
+// whole operation reads as, from the request until the caller settles it
+// once the operation has returned (ClearStops).
 enum class Activity : uint8_t { kIdle, kListing, kDrawing, kSearching, kStopping };
+
+// What the engine was started for. kRunEnded: the engine ended the Run
+// itself (a log failed, nothing could be drawn) and its caller has not yet
+// stopped it; for the caller the Run is still on until StopRun.
+enum class Operation : uint8_t { kNone, kRun, kRunEnded, kStep };
+
+// How far a stop request reaches, one bit each: the requests pending add up,
+// and each loop looks only at the reach that concerns it.
+enum class StopScope : uint8_t {
+  kSearch = 1,  // the pattern search ends after the result in hand
+  kBuild = 2,   // the listing of the placements breaks, keeping what it listed
+  kTick = 4,    // a deep shuffle gives its try up: the tick in hand ends
+  kWhole = 8,   // all of these, and nothing more is drawn
+};
 
 // The counters are 64-bit: at millions of tries a second a 32-bit CN would
 // overflow within the hour of an unattended run.
@@ -59,24 +76,7 @@ struct RunState {
   // The run's placement is still to be picked from the seed's setup stream:
   // placements built before the run was seeded were picked with another.
   bool placementStale = false;
-  bool running = false;
-  bool inTick = false;
-  bool busy = false;
-  bool searching = false;
   bool variantsReady = false;
-  Shared<Activity> activity{Activity::kIdle};
-  // The requests the long loops poll, written from any thread. The search
-  // ends after the result in hand.
-  Shared<bool> abortSearch{false};
-  // Set by the progress window's Break (after confirmation); read by the build.
-  Shared<bool> breakRequested{false};
-  // "stop" came inside a tick: a deep shuffle ends the tick at its next
-  // slice, the try in hand not counted.
-  Shared<bool> endTick{false};
-  // A confirmed Stop of the whole operation in hand: the build breaks, the
-  // search ends, a deep shuffle gives its try up and the tick draws nothing
-  // more. Cleared as a Run or a step begins.
-  Shared<bool> stopRequested{false};
   // A log could not be opened or written since the logs were last opened: the
   // Run or the step ends, and the pattern search with it.
   bool logFailed = false;
@@ -85,17 +85,69 @@ struct RunState {
   // of them; the entry points of a Run return them to their caller.
   std::vector<Error> failures;
 
-  bool IsBusy() const { return running || busy || searching; }
-  // What the long loops poll: their own request, or the whole operation's.
-  bool BuildBroken() const { return breakRequested || stopRequested; }
-  bool SearchEnded() const { return abortSearch || stopRequested; }
-  bool TickEnded() const { return endTick || stopRequested; }
-  // The user's answer to the break confirmation during a pattern search: a
-  // yes ends the search with the result in hand.
-  void AnswerSearchBreak(bool yes) { abortSearch = yes; }
-  // The answer during an operation the progress window shows (false when the
-  // window opens): a yes breaks the operation.
-  void AnswerBreak(bool yes) { breakRequested = yes; }
+  // What the engine does, a pending stop aside, and what it was started for.
+  Activity doing() const { return Activity(Phase() & kDoingMask); }
+  Operation operation() const { return Operation((Phase() & kOperationMask) >> kOperationShift); }
+  // What the window shows: kStopping while a stop of the whole operation is
+  // pending, else what the engine does.
+  Activity activity() const { return Stopping() ? Activity::kStopping : doing(); }
+  // The Run draws on / was started and is not stopped yet (the engine may
+  // have ended it) / a step is on / a tick, a build or a search is in hand.
+  bool RunOn() const { return operation() == Operation::kRun; }
+  bool InRun() const { return RunOn() || operation() == Operation::kRunEnded; }
+  bool InStep() const { return operation() == Operation::kStep; }
+  bool InTick() const { return doing() != Activity::kIdle; }
+  bool Searching() const { return doing() == Activity::kSearching; }
+  // A Run draws on, a step is on or a long operation is in hand: the results
+  // are not to be picked, the database's run row stays open.
+  bool IsBusy() const { return RunOn() || InStep() || InTick(); }
+
+  // What the long loops poll: a request of their own reach, or a stop of the
+  // whole operation.
+  bool Ends(StopScope scope) const {
+    return ((Phase() >> kStopShift) & (uint16_t(scope) | uint16_t(StopScope::kWhole))) != 0;
+  }
+  bool BuildBroken() const { return Ends(StopScope::kBuild); }
+  bool SearchEnded() const { return Ends(StopScope::kSearch); }
+  bool TickEnded() const { return Ends(StopScope::kTick); }
+  bool Stopping() const { return Ends(StopScope::kWhole); }
+
+  // The engine marks what it does (never kStopping: that is a request) and
+  // what it was started for; a stop requested meanwhile from another thread
+  // is kept.
+  void SetDoing(Activity a) {
+    phase_.Update([a](uint16_t p) { return uint16_t((p & ~kDoingMask) | (uint16_t(a) & kDoingMask)); });
+  }
+  void SetOperation(Operation o) {
+    phase_.Update([o](uint16_t p) { return uint16_t((p & ~kOperationMask) | (uint16_t(o) << kOperationShift)); });
+  }
+  // From any thread: the work of that reach stops at its loop's next look.
+  void Request(StopScope scope) {
+    phase_.Update([scope](uint16_t p) { return uint16_t(p | (uint16_t(scope) << kStopShift)); });
+  }
+  // The work a reach concerns begins anew: an earlier request is not its own.
+  void Drop(StopScope scope) {
+    phase_.Update([scope](uint16_t p) { return uint16_t(p & ~(uint16_t(scope) << kStopShift)); });
+  }
+  // A Run or a step begins, or the caller has taken back an operation it
+  // stopped: no request is pending any more.
+  void ClearStops() {
+    phase_.Update([](uint16_t p) { return uint16_t(p & ~kStopMask); });
+  }
+
+ private:
+  // One word, so that a reader on another thread sees the three parts as
+  // they were at one moment: bits 0-1 what the engine does (an Activity
+  // other than kStopping), bits 2-3 the Operation, bits 4-7 the StopScope
+  // bits requested.
+  static constexpr uint16_t kDoingMask = 0x3;
+  static constexpr int kOperationShift = 2;
+  static constexpr uint16_t kOperationMask = 0x3 << kOperationShift;
+  static constexpr int kStopShift = 4;
+  static constexpr uint16_t kStopMask = 0xF << kStopShift;
+  uint16_t Phase() const { return phase_; }
+
+  Shared<uint16_t> phase_{0};
 };
 
 }  // namespace qz

@@ -203,18 +203,12 @@ Text TooManyFixedTokens(int fixed, int cards) {
 }
 
 IoStatus BuildVariants(Engine& e) {
-  // A build inside a step leaves the step busy when it ends.
-  const bool wasBusy = e.run.busy;
-  e.run.busy = true;
-  struct BusyRestore {
+  // A build inside a tick leaves the tick drawing when it ends, however it ends.
+  struct DoingRestore {
     Engine& e;
-    bool value;
-    Activity activity;
-    ~BusyRestore() {
-      e.run.busy = value;
-      e.run.activity.StoreUnless(activity, Activity::kStopping);
-    }
-  } restore{e, wasBusy, e.run.activity};
+    Activity doing;
+    ~DoingRestore() { e.run.SetDoing(doing); }
+  } restore{e, e.run.doing()};
 
   // A text without one whole token (a stray character) counts as empty too:
   // the template would otherwise be left as the previous task made it.
@@ -241,9 +235,9 @@ IoStatus BuildVariants(Engine& e) {
   e.variantsLock.Release();
   int file = -1;
   if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created) return created;
-  e.run.breakRequested = false;
+  e.run.Drop(StopScope::kBuild);
   e.variants.total = CountPlacements(records, m, n, endAnchored);
-  e.run.activity.StoreUnless(Activity::kListing, Activity::kStopping);
+  e.run.SetDoing(Activity::kListing);
   e.view->ProgressStarted(0, n - records[m].start);
 
   BufferedFileWriter writer(file, e.paths.variants);

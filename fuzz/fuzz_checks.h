@@ -363,7 +363,7 @@ class CappedBuildView : public EngineView {
  public:
   CappedBuildView(Engine& e, int steps) : e_(e), left_(steps) {}
   void WorkProgressed() override {
-    if (--left_ <= 0) e_.run.breakRequested = true;
+    if (--left_ <= 0) e_.run.Request(StopScope::kBuild);
   }
 
  private:
@@ -475,7 +475,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   CappedBuildView view(e, steps);
   e.SetView(&view);
   const IoStatus built = BuildVariants(e);
-  QZ_FUZZ_EXPECT(!e.run.busy);
+  QZ_FUZZ_EXPECT(!e.run.IsBusy());
 
   // What the build should make of the task, counted here on its own.
   const Text tokens = CollapseGaps(StripBlanks(e.task));
@@ -516,7 +516,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   // A build that ran to its end has them all: C(F + s, s).
   int movable = 0;
   for (int g = 1; g <= m; ++g) movable += tt.segmentLength[g] != 0 && !(g == m && tt.segmentLength[m] != 0);
-  if (!e.run.breakRequested)
+  if (!e.run.BuildBroken())
     QZ_FUZZ_EXPECT(vs.variantCount == SaturatedBinomial(n - tt.tokenCount + movable, movable));
   else
     QZ_FUZZ_EXPECT(vs.variantCount <= steps + 1);

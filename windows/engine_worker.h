@@ -1,9 +1,10 @@
-// Runs the engine's long calls (a tick of a Run, a step) on a thread of its
-// own, one at a time, so that the window keeps handling its events while the
-// placements are listed, a deep shuffle turns or the pattern search runs.
+// Runs the engine's long calls (a tick of a Run or of a step) on a thread of
+// its own, one at a time, so that the window keeps handling its events while
+// the placements are listed, a deep shuffle turns or the pattern search runs.
 // While a call runs the engine is the worker's: the window's thread reads
-// only the run's Shared values (activity, the stop requests, the listing's
-// count) until `finished` arrives, queued to it once the call has returned.
+// only the run's state (what the engine does and was started for, the stop
+// requests) and the listing's count until `finished` arrives, queued to it
+// once the call has returned.
 #pragma once
 
 #include <QObject>

@@ -358,8 +358,8 @@ void MainWindow::Retranslate() {
   changeFilterButton->setText(tr("Change"));
   deleteSelectedButton->setText(tr("delete selected"));
   // Run and step show what a click does now: start or stop.
-  runButton->setText(work_ == Work::kRun ? tr("Stop") : tr("Run"));
-  stepButton->setText(work_ == Work::kStep ? tr("stop") : tr("step"));
+  runButton->setText(e_.run.InRun() ? tr("Stop") : tr("Run"));
+  stepButton->setText(e_.run.InStep() ? tr("stop") : tr("step"));
   runButton->setToolTip(tr("Start drawing chains, or stop the Run (F5)"));
   stepButton->setToolTip(tr("Draw until one chain converges, once (F6)"));
   clearTaskButton->setText(tr("Clear Task"));
@@ -435,7 +435,7 @@ void MainWindow::ShowClearCaption(const QString& caption) {
 // New lines come on top: a view showing the top keeps showing the newest.
 // While a Run, a step or a search works, the lists show their newest lines only.
 void MainWindow::RefreshLists(bool emptied) {
-  const bool working = work_ != Work::kNone;
+  const bool working = e_.run.operation() != qz::Operation::kNone;
   allModel_->Refresh(emptied, working);
   filteredModel_->Refresh(emptied, working);
 }
@@ -443,7 +443,7 @@ void MainWindow::RefreshLists(bool emptied) {
 // During a listing only its count is read, which the listing publishes; any
 // other line waits until the engine is free.
 void MainWindow::RefreshStatus() {
-  const bool listing = e_.run.activity == qz::Activity::kListing;
+  const bool listing = e_.run.activity() == qz::Activity::kListing;
   statusDue_ = EngineInUse() && !listing;
   if (statusDue_) return;
   const QString line = runStatus_.Line(listing);
@@ -509,14 +509,14 @@ void MainWindow::ShowFileErrors(const std::vector<qz::Error>& errors) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A step is under way: refused silently.
-  if (work_ == Work::kStep) {
+  if (e_.run.InStep()) {
     event->ignore();
     return;
   }
   // A Run's tick in hand stops, so that the settings are read from an engine
   // at rest; after a cancelled close the Run goes on, or ends if the stopped
   // tick ended it.
-  TakeEngineBack();
+  const bool stopped = TakeEngineBack();
   // A failed write asks: write again, close without the settings, or stay.
   for (;;) {
     const qz::IoStatus written = qz::SaveSettings(e_, configBackup_);
@@ -529,7 +529,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (choice == SaveFailureChoice::kCloseWithoutSaving) break;
     if (choice == SaveFailureChoice::kCancel) {
       event->ignore();
-      if (work_ == Work::kRun) runTimer->start();
+      if (e_.run.InRun() && stopped)
+        StopRunning();
+      else if (e_.run.InRun())
+        runTimer->start();
       return;
     }
   }
@@ -580,8 +583,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // During a Run, Quit asks whether to stop it; a step holds the window.
 void MainWindow::Quit() {
-  if (work_ == Work::kStep) return;
-  if (work_ == Work::kRun && !AskToBreak()) return;
+  if (e_.run.InStep()) return;
+  if (e_.run.InRun() && !AskToBreak()) return;
   close();
 }
 
@@ -699,24 +702,27 @@ void MainWindow::ClearTask() { qz::ClearTask(e_); }
 
 // A Run's next tick, on the worker.
 void MainWindow::StartTick() {
-  if (work_ == Work::kRun) worker_.Start([this] { workFailures_ = qz::TimerTick(e_).failures; });
+  if (e_.run.InRun()) worker_.Start([this] { workFailures_ = qz::TimerTick(e_).failures; });
 }
+
+// What the engine was started for, or the worker's call not yet returned.
+bool MainWindow::Busy() const { return e_.run.operation() != qz::Operation::kNone || worker_.busy(); }
 
 // The engine is the window's again: what waited for it is shown, then the
 // step ends, or the Run goes on with its next tick, or ends (a confirmed
 // stop, or the engine ended it: nothing could be drawn, a log failed). The
 // files that failed in the call are reported here, on the window's thread.
 void MainWindow::WorkerFinished() {
-  const bool stopped = e_.run.activity == qz::Activity::kStopping;
-  e_.run.activity = qz::Activity::kIdle;
+  const bool stopped = e_.run.Stopping();
+  e_.run.ClearStops();
   view_.EngineFree();
   if (statusDue_) RefreshStatus();
   ShowFileErrors(std::exchange(workFailures_, {}));
   emit engineFree();
-  if (work_ == Work::kStep) {
+  if (e_.run.InStep()) {
     EndStep();
-  } else if (work_ == Work::kRun) {
-    if (stopped || !e_.run.running)
+  } else if (e_.run.InRun()) {
+    if (stopped || !e_.run.RunOn())
       StopRunning();
     else
       runTimer->start();
@@ -724,10 +730,10 @@ void MainWindow::WorkerFinished() {
 }
 
 void MainWindow::RunOrStop() {
-  if (work_ == Work::kNone)
-    StartRunning();
-  else if (work_ == Work::kRun)
+  if (e_.run.InRun())
     StopWork();
+  else if (!Busy())
+    StartRunning();
 }
 
 bool MainWindow::AskToBreak() { return breakConfirmation_ && breakConfirmation_->Ask(); }
@@ -737,7 +743,7 @@ bool MainWindow::AskToBreak() { return breakConfirmation_ && breakConfirmation_-
 // at once.
 void MainWindow::StopWork() {
   if (worker_.busy()) {
-    const qz::Activity now = e_.run.activity;
+    const qz::Activity now = e_.run.activity();
     if (now == qz::Activity::kStopping) return;
     if ((now == qz::Activity::kListing || now == qz::Activity::kSearching) && !AskToBreak()) return;
   }
@@ -746,20 +752,21 @@ void MainWindow::StopWork() {
     qz::RequestStop(e_);
     runButton->setEnabled(false);
     stepButton->setEnabled(false);
-  } else if (work_ == Work::kRun) {
+  } else if (e_.run.InRun()) {
     StopRunning();
   }
 }
 
 // The window closing: the call in hand stops, and the engine is taken back
-// without waiting for the event loop.
-void MainWindow::TakeEngineBack() {
-  if (!worker_.busy()) return;
+// without waiting for the event loop. True when a call was stopped so.
+bool MainWindow::TakeEngineBack() {
+  if (!worker_.busy()) return false;
   qz::RequestStop(e_);
   worker_.Collect();
-  e_.run.activity = qz::Activity::kIdle;
+  e_.run.ClearStops();
   view_.EngineFree();
   ShowFileErrors(std::exchange(workFailures_, {}));
+  return true;
 }
 
 // The results database in use is none of the files a Run writes: SQLite and
@@ -775,18 +782,15 @@ bool MainWindow::RunFilesAreOwn() {
 void MainWindow::StartRunning() {
   if (!RunFilesAreOwn()) return;
   DisableControls();
-  SetListMenus(false);
   // A Run is a function of its seed: qzc-batch --seed with the same settings
   // and task files the same results.
   qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
   ShowFileErrors(qz::StartRun(e_));
   // A log that could not be opened: nothing runs.
-  if (!e_.run.running) {
+  if (!e_.run.RunOn()) {
     RestoreControls();
-    SetListMenus(true);
     return;
   }
-  work_ = Work::kRun;
   SetIdleMenus(false);
   runButton->setText(tr("Stop"));
   runStatus_.Started();
@@ -794,40 +798,41 @@ void MainWindow::StartRunning() {
 }
 
 void MainWindow::StopRunning() {
-  work_ = Work::kNone;
   runTimer->stop();
   runButton->setText(tr("Run"));
   ShowFileErrors(qz::StopRun(e_));
   runStatus_.Stopped();
   RefreshStatus();
   RestoreControls();
-  SetListMenus(true);
   SetIdleMenus(true);
   runButton->setEnabled(true);
   view_.Flush();
 }
 
 void MainWindow::StepOrStop() {
-  if (work_ == Work::kStep) {
+  if (e_.run.InStep()) {
     StopWork();
     return;
   }
-  if (work_ != Work::kNone || !RunFilesAreOwn()) return;
+  if (Busy() || !RunFilesAreOwn()) return;
   DisableControls();
-  SetListMenus(false);
+  // The files that fail are reported once the step's tick has returned, with
+  // the tick's own.
+  workFailures_ = qz::StartStep(e_);
   SetIdleMenus(false);
   stepButton->setEnabled(true);
   stepButton->setText(tr("stop"));
   runButton->setEnabled(false);
-  work_ = Work::kStep;
-  worker_.Start([this] { workFailures_ = qz::Step(e_); });
+  worker_.Start([this] {
+    const std::vector<qz::Error> drawn = qz::StepTick(e_).failures;
+    workFailures_.insert(workFailures_.end(), drawn.begin(), drawn.end());
+  });
 }
 
 void MainWindow::EndStep() {
-  work_ = Work::kNone;
+  ShowFileErrors(qz::StopStep(e_));
   stepButton->setText(tr("step"));
   RestoreControls();
-  SetListMenus(true);
   SetIdleMenus(true);
   runButton->setEnabled(true);
   view_.Flush();
@@ -836,7 +841,7 @@ void MainWindow::EndStep() {
 // The menu commands that cannot act during a Run or a step are off.
 void MainWindow::SetIdleMenus(bool on) {
   for (QAction* action : {openAction, saveAction, optionsAction}) action->setEnabled(on);
-  if (auto* database = findChild<ResultsDatabase*>("ResultsDatabase")) database->SetIdle(on);
+  if (auto* database = findChild<ResultsDatabase*>("ResultsDatabase")) database->BusyChanged();
 }
 
 void MainWindow::DisableControls() {
@@ -857,8 +862,6 @@ void MainWindow::RestoreControls() {
   deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
   keys_->SetFrozen(false);
 }
-
-void MainWindow::SetListMenus(bool on) { listMenus_ = on; }
 
 // ---------------------------------------------------------------------------
 // Result lists
@@ -891,7 +894,7 @@ bool MainWindow::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
   ListMouseMove(list, pos);  // the pointer got here, whether or not a move was seen
   const QModelIndex index = ListOf(list)->indexAt(pos);
   if (!index.isValid() || !qz::PickResult(e_, list, index.row())) return false;
-  if (listMenus_) listMenu->popup(event->globalPosition().toPoint());
+  listMenu->popup(event->globalPosition().toPoint());
   return true;
 }
 
@@ -903,10 +906,10 @@ bool MainWindow::ListMenuKey(qz::ListMark list, const QKeyEvent* press) {
   if (!menuKey && !shiftF10) return false;
   QListView* view = ListOf(list);
   const QModelIndex index = view->currentIndex().isValid() ? view->currentIndex() : view->model()->index(0, 0);
-  if (e_.run.IsBusy() || !index.isValid() || !qz::PickResult(e_, list, index.row())) return true;
+  if (Busy() || !index.isValid() || !qz::PickResult(e_, list, index.row())) return true;
   const QRect line = view->visualRect(index);
   ListMouseMove(list, line.center());
-  if (listMenus_) listMenu->popup(view->viewport()->mapToGlobal(line.bottomLeft()));
+  listMenu->popup(view->viewport()->mapToGlobal(line.bottomLeft()));
   return true;
 }
 

@@ -72,7 +72,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   bool EngineInUse() const override { return worker_.busy(); }
   // A Run or a step is on, or an engine call runs on the worker: the menu
   // commands and the lists' mouse do nothing.
-  bool Busy() const { return work_ != Work::kNone || worker_.busy(); }
+  bool Busy() const;
   // Shows at once what the display clock would show later.
   void FlushDisplay() { view_.Flush(); }
   // Loads the task of a task file, a saved result or a log, as File > Open
@@ -129,7 +129,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void StopWork();
   bool AskToBreak();
   void EndStep();
-  void TakeEngineBack();
+  bool TakeEngineBack();
   void SetIdleMenus(bool on);
   void FollowTaskSelection();
   void ListMouseMove(qz::ListMark list, QPoint pos);
@@ -143,7 +143,6 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void StopRunning();
   void DisableControls();
   void RestoreControls();
-  void SetListMenus(bool on);
   QListView* ListOf(qz::ListMark list) const;
   void ShowFileError(const qz::IoError& error);
   void ShowFileErrors(const std::vector<qz::Error>& errors);
@@ -204,12 +203,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   ResultListModel* allModel_ = nullptr;
   ResultListModel* filteredModel_ = nullptr;
   std::vector<std::pair<QWidget*, bool>> frozen_;  // controls disabled for a run, with their state
-  bool listMenus_ = true;
   RunStatus runStatus_{e_};
-  // What the window has started: a Run (its ticks one after another on the
-  // worker) or a step. What the engine is doing within it is e_.run.activity.
-  enum class Work { kNone, kRun, kStep };
-  Work work_ = Work::kNone;
   bool statusDue_ = false;  // the status clock struck while the engine was in use
   QString clearCaption_;    // as the engine gives it, in English
   std::optional<uint64_t> seed_;

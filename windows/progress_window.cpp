@@ -68,5 +68,5 @@ void ProgressWindow::reject() {}
 
 void ProgressWindow::BreakClick() {
   if (!confirmation_) return;
-  e_.run.AnswerBreak(confirmation_->Ask());
+  if (confirmation_->Ask()) e_.run.Request(qz::StopScope::kBuild);
 }

@@ -146,11 +146,6 @@ bool ResultsDatabase::Choose(const QString& path) {
   return true;
 }
 
-void ResultsDatabase::SetIdle(bool idle) {
-  idle_ = idle;
-  SyncActions();
-}
-
 void ResultsDatabase::ChooseClick() {
   if (window_.Busy()) return;
   QFileDialog dialog(&window_, tr("Results database"), path_.isEmpty() ? QString(".") : path_);
@@ -226,10 +221,11 @@ bool ResultsDatabase::eventFilter(QObject* watched, QEvent* event) {
 void ResultsDatabase::SyncActions() {
   chooseAction->setText(path_.isEmpty() ? tr("Results &database...")
                                         : tr("Results &database (%1)...").arg(QFileInfo(path_).fileName()));
-  chooseAction->setEnabled(idle_);
-  noneAction->setEnabled(idle_ && !path_.isEmpty());
+  const bool idle = !window_.Busy();
+  chooseAction->setEnabled(idle);
+  noneAction->setEnabled(idle && !path_.isEmpty());
   // The store is the worker's while a Run or a step files into it.
-  filteredOnlyAction->setEnabled(idle_);
+  filteredOnlyAction->setEnabled(idle);
   const QString shown = QDir::toNativeSeparators(path_);
   statusLabel->setText(path_.isEmpty()                   ? QString()
                        : filteredOnlyAction->isChecked() ? tr("Database: %1 (filtered results only)").arg(shown)

@@ -45,8 +45,9 @@ class ResultsDatabase : public QObject {
   static constexpr const char* kFilteredOnlyKey = "resultsDatabase/filteredOnly";
   // The database remembered for the working folder; empty when none.
   static QString Remembered();
-  // Off during a Run or a step: the commands cannot act then.
-  void SetIdle(bool idle);
+  // The main window began or ended a Run or a step: the commands are off
+  // while it is busy, since they cannot act then.
+  void BusyChanged() { SyncActions(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,5 +80,4 @@ class ResultsDatabase : public QObject {
   // once the Run or step is over.
   QTimer commitClock;
   bool commitDue_ = false;  // the clock struck while the engine was in use
-  bool idle_ = true;
 };

@@ -136,13 +136,13 @@ Totals StopRules::totals() const {
 
 void BatchView::WorkProgressed() {
   DropResultLists(e_);
-  const int64_t inSearch = e_.run.searching ? e_.search.results : 0;
-  if (e_.run.searching) {
-    if (rules_.Urgent() || rules_.ResultsReached(inSearch)) e_.run.abortSearch = true;
+  const int64_t inSearch = e_.run.Searching() ? e_.search.results : 0;
+  if (e_.run.Searching()) {
+    if (rules_.Urgent() || rules_.ResultsReached(inSearch)) e_.run.Request(StopScope::kSearch);
   } else if (rules_.Urgent()) {
     // A build keeps what it has; a deep shuffle gives up at once, its try not
     // made. The run ends after this tick.
-    e_.run.breakRequested = true;
+    e_.run.Request(StopScope::kBuild);
     EndTickEarly(e_);
   }
   rules_.ReportProgress(inSearch);

@@ -84,7 +84,7 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
   e.SetView(nullptr);
   Outcome out;
   if (!built || rules.failed()) return Failed(kExitFailed, rules.failed() ? rules.error() : Describe(built.error));
-  if (e.run.breakRequested) {
+  if (e.run.BuildBroken()) {
     std::error_code ec;
     fs::remove(e.paths.variants, ec);
     e.variantsLock.Release();

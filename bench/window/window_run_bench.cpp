@@ -197,7 +197,7 @@ void WindowRunBench::runInTheWindowAgainstTheEngineAlone() {
   engine.Print("engine alone", nullptr);
   window.Print("window      ", &engine);
   QVERIFY(window.tries > 0);
-  QVERIFY(!e.run.running);
+  QVERIFY(!e.run.InRun());
 }
 
 // A Run in the window with 2 drawing threads against one engine, and each
@@ -248,7 +248,7 @@ void WindowRunBench::workersAgainstOneEngineAndTheBatchRunner() {
           window[k].perSecond(), batch[k].perSecond(), 100.0 * window[k].perSecond() / batch[k].perSecond());
   qInfo("window, 2 threads against 1: %.2f times", window[1].perSecond() / window[0].perSecond());
   QVERIFY(window[1].tries > 0);
-  QVERIFY(!e.run.running);
+  QVERIFY(!e.run.InRun());
 }
 
 // The picture of the window in the README.
@@ -298,7 +298,7 @@ void WindowRunBench::stopTakesEffectPromptly() {
   poll.start();
   for (int i = 0; i < 20; ++i) {
     QTest::mouseClick(run, Qt::LeftButton);
-    QVERIFY(e.run.running);
+    QVERIFY(e.run.InRun());
     Spin(100);
     clock.invalidate();
     stopped = false;

@@ -507,7 +507,7 @@ TEST(BatchProgramTest, VariantsFileInUseByTheProgramIsLeftAlone) {
   EXPECT_EQ(ReadFile(e.paths.variants), built);
   const int64_t before = e.run.CN;
   TimerTick(e);
-  EXPECT_TRUE(e.run.running);
+  EXPECT_TRUE(e.run.RunOn());
   EXPECT_GT(e.run.CN, before);
   StopRun(e);
   program.reset();

@@ -51,7 +51,7 @@ struct TryEngine {
     for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = 3 * k;
     e.triedChain = e.preparedChain;
     view.onProgress = [this, endAt](int n) {
-      if (n == endAt) e.run.endTick = true;
+      if (n == endAt) e.run.Request(StopScope::kTick);
     };
   }
 };
@@ -130,7 +130,7 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
   StartRun(f.e);
   ASSERT_TRUE(f.e.allLog.isOpen());
   f.view.onProgress = [&](int n) {
-    EXPECT_TRUE(f.e.run.inTick);
+    EXPECT_TRUE(f.e.run.InTick());
     if (n == 3) StopRun(f.e);
   };
   const TickOutcome outcome = RunGeneratorTick(f.e);
@@ -140,7 +140,7 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
   EXPECT_EQ(f.e.run.CN, 0);
   EXPECT_EQ(f.e.run.RN, 0);
   EXPECT_TRUE(f.e.allResults.empty());
-  EXPECT_FALSE(f.e.run.running || f.e.run.inTick || f.e.run.endTick);
+  EXPECT_FALSE(f.e.run.RunOn() || f.e.run.InTick() || f.e.run.TickEnded());
   EXPECT_FALSE(f.e.allLog.isOpen());
   EXPECT_EQ(test::DeckPermutationFault(f.e, f.e.triedChain), "");
 }
@@ -150,7 +150,7 @@ TEST(DeepShuffle, EndTickEarlyLastsOneTick) {
   TickFixture f;
   f.e.settings.shuffleDepth = kDeep;
   EndTickEarly(f.e);  // outside a tick: nothing
-  EXPECT_FALSE(f.e.run.endTick);
+  EXPECT_FALSE(f.e.run.TickEnded());
   for (const int endAt : {5, 3}) {
     f.view.looks = 0;
     f.view.onProgress = [&](int n) {
@@ -158,7 +158,7 @@ TEST(DeepShuffle, EndTickEarlyLastsOneTick) {
     };
     const TickOutcome outcome = RunGeneratorTick(f.e);
     EXPECT_EQ(outcome.tries, (endAt - 1) / 2) << endAt;
-    EXPECT_FALSE(f.e.run.endTick);
+    EXPECT_FALSE(f.e.run.TickEnded());
   }
   EXPECT_EQ(f.e.run.CN, 3);
 }
@@ -185,7 +185,7 @@ TEST(DeepShuffle, DeadEndsOfThePatternSearchLetEventsThroughAndCanBeBroken) {
   EXPECT_GT(all.view.looks, 2);
 
   DeadEnds broken;
-  broken.view.onProgress = [&](int) { broken.e.run.abortSearch = true; };
+  broken.view.onProgress = [&](int) { broken.e.run.Request(StopScope::kSearch); };
   level = 0;
   EXPECT_FALSE(NextAssignment(broken.e, 1, level));
   EXPECT_EQ(broken.view.looks, 1);

@@ -74,7 +74,7 @@ struct Rig {
   // Ticks of a Run until `n` results are filed in all, or the Run stops.
   void RunUntil(int64_t n) {
     Start();
-    for (int k = 0; k < 100000 && e.run.RN < n && e.run.running; ++k) Tick();
+    for (int k = 0; k < 100000 && e.run.RN < n && e.run.RunOn(); ++k) Tick();
   }
 
   TempDir dir;
@@ -127,11 +127,11 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     const int64_t cn = e.run.CN;
     rig.Start();
     rig.Tick();
-    EXPECT_FALSE(e.run.running);
+    EXPECT_FALSE(e.run.RunOn());
     EXPECT_EQ(e.run.CN, cn);
     rig.StepOnce();
     EXPECT_FALSE(e.run.IsBusy());
-    EXPECT_FALSE(e.run.inTick);
+    EXPECT_FALSE(e.run.InTick());
     const IoStatus written = WriteConfiguration(e, e.paths.config);
     EXPECT_FALSE(written);
     EXPECT_EQ(written.error.code, c.code);
@@ -166,7 +166,7 @@ TEST(FileFaults, FullDiskUnderTheAllLogStopsTheRun) {
     CompactSmPattern(e);
     WriteFile(e.paths.filteredLog, "earlier\r\n");
     rig.RunUntil(200);
-    EXPECT_FALSE(e.run.running);
+    EXPECT_FALSE(e.run.RunOn());
     EXPECT_TRUE(e.run.logFailed);
     EXPECT_FALSE(e.allLog.isOpen());
     EXPECT_FALSE(e.filteredLog.isOpen());
@@ -205,7 +205,7 @@ TEST(FileFaults, FullDiskLeavesTheLogsEndingInAWholeBlock) {
       const DiskFullAfter limit(30000);
       rig.RunUntil(100000);
     }
-    EXPECT_FALSE(e.run.running);
+    EXPECT_FALSE(e.run.RunOn());
     ASSERT_GE(rig.errors.size(), 1u);
     EXPECT_EQ(rig.errors[0].code, EFBIG);
     for (const std::string& path : {e.paths.allLog, e.paths.filteredLog}) {
@@ -251,16 +251,16 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
     e.settings.autosaveAll = 1;
     rig.SetTask("** 6п ** 7п ** ");
     rig.RunUntil(5);
-    ASSERT_TRUE(e.run.running);
+    ASSERT_TRUE(e.run.RunOn());
     ASSERT_EQ(e.variants.lineLength, 38);
     ASSERT_EQ(e.variants.variantCount, 630);
     c.damage(e.paths.variants);
     int64_t cn = e.run.CN;
-    for (int ticks = 0; ticks < 200 && e.run.running; ++ticks) {
+    for (int ticks = 0; ticks < 200 && e.run.RunOn(); ++ticks) {
       cn = e.run.CN;
       rig.Tick();
     }
-    EXPECT_FALSE(e.run.running);
+    EXPECT_FALSE(e.run.RunOn());
     EXPECT_EQ(e.run.CN, cn) << "the failing tick drew nothing";
     ASSERT_EQ(rig.errors.size(), 1u);
     EXPECT_EQ(rig.errors[0].path, e.paths.variants);
@@ -272,7 +272,7 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
     if (fs::is_directory(e.paths.variants)) fs::remove(e.paths.variants);
     const int64_t rn = e.run.RN;
     rig.RunUntil(rn + 3);
-    EXPECT_TRUE(e.run.running);
+    EXPECT_TRUE(e.run.RunOn());
     EXPECT_EQ(fs::file_size(e.paths.variants), 630u * 38u);
     rig.Stop();
     EXPECT_EQ(rig.errors.size(), 1u);
@@ -353,7 +353,7 @@ TEST(FileFaults, FullDiskUnderTheVariantsStopsTheRun) {
     const DiskFullAfter limit(1000);  // 26 of the 630 lines
     rig.Tick();
   }
-  EXPECT_FALSE(e.run.running);
+  EXPECT_FALSE(e.run.RunOn());
   EXPECT_FALSE(e.run.variantsReady);
   EXPECT_EQ(e.run.CN, cn);
   ASSERT_EQ(rig.errors.size(), 1u);
@@ -362,7 +362,7 @@ TEST(FileFaults, FullDiskUnderTheVariantsStopsTheRun) {
   EXPECT_EQ(Content(e.allResults), all);
 
   rig.RunUntil(4);
-  EXPECT_TRUE(e.run.running);
+  EXPECT_TRUE(e.run.RunOn());
   EXPECT_EQ(e.variants.variantCount, 630);
   EXPECT_EQ(rig.errors.size(), 1u);
 }

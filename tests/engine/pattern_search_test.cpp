@@ -366,8 +366,8 @@ TEST(RunPatternSearchTest, WritesOneResultPerAssignment) {
   EXPECT_EQ(f.e.run.RN, 1 + expected);
   EXPECT_EQ(f.e.run.searchCount, 5);
   EXPECT_EQ(f.e.search.results, expected);
-  EXPECT_FALSE(f.e.run.searching);
-  EXPECT_FALSE(f.e.run.busy);
+  EXPECT_FALSE(f.e.run.Searching());
+  EXPECT_FALSE(f.e.run.IsBusy());
   auto listed = HeadLines(f.e.allResults);
   std::reverse(listed.begin(), listed.end());  // newest on top
   EXPECT_EQ(listed, heads);
@@ -413,7 +413,7 @@ TEST(RunPatternSearchTest, BreakAfterTheThirdResultKeepsThree) {
   CallbackView view;
   int looks = 0;
   view.onProgress = [&] {
-    if (++looks == 3) f.e.run.abortSearch = true;
+    if (++looks == 3) f.e.run.Request(StopScope::kSearch);
   };
   f.e.SetView(&view);
   f.e.settings.smPattern[0][kQ - 1] = 1;
@@ -422,7 +422,7 @@ TEST(RunPatternSearchTest, BreakAfterTheThirdResultKeepsThree) {
   EXPECT_EQ(f.e.search.results, 3);
   EXPECT_EQ(f.e.run.RN, 4);
   EXPECT_EQ(HeadLines(f.e.allResults).size(), 3u);
-  EXPECT_FALSE(f.e.run.searching);
+  EXPECT_FALSE(f.e.run.Searching());
 }
 
 TEST(RunPatternSearchTest, FlushesTheLogsWhileItRuns) {
@@ -438,7 +438,7 @@ TEST(RunPatternSearchTest, FlushesTheLogsWhileItRuns) {
     if (looks == 1) std::this_thread::sleep_for(std::chrono::milliseconds(120));
     if (looks == 2) {
       sizeAtSecond = std::filesystem::file_size(f.e.paths.allLog);
-      f.e.run.abortSearch = true;
+      f.e.run.Request(StopScope::kSearch);
     }
   };
   f.e.SetView(&view);

@@ -128,12 +128,14 @@ TEST(ClearResults, EmptiesListsZeroesCountersKeepsSwitches) {
   e.run.CN = 900;
   e.run.filteredCount = 4;
   e.run.searchCount = 2;
-  e.run.running = e.run.busy = e.run.variantsReady = true;
+  e.run.SetOperation(Operation::kRun);
+  e.run.SetDoing(Activity::kDrawing);
+  e.run.variantsReady = true;
   ClearResults(e);
   EXPECT_TRUE(e.allResults.empty());
   EXPECT_TRUE(e.filteredResults.empty());
   EXPECT_EQ(e.run.RN + e.run.CN + e.run.filteredCount + e.run.searchCount, 0);
-  EXPECT_TRUE(e.run.running && e.run.busy && e.run.variantsReady);
+  EXPECT_TRUE(e.run.RunOn() && e.run.InTick() && e.run.variantsReady);
   EXPECT_EQ(view.results, (std::vector<Text>{"Results: ( RN / CN = 0 / 0 )"}));
   EXPECT_EQ(view.filtered, (std::vector<Text>{"Filtered: 0"}));
 }
@@ -180,7 +182,7 @@ TEST_F(PickAndSave, NoPickBelowTheListOrWhileBusy) {
   EXPECT_FALSE(PickResult(e, ListMark::kAll, 9));
   EXPECT_FALSE(PickResult(e, ListMark::kFiltered, 0));  // the filtered list is empty
   EXPECT_FALSE(PickResult(e, ListMark::kNone, 0));
-  e.run.running = true;
+  e.run.SetOperation(Operation::kRun);
   EXPECT_FALSE(PickResult(e, ListMark::kAll, 0));
   EXPECT_EQ(e.resultMark.item, 5);
   EXPECT_EQ(e.resultMark.number, "2");

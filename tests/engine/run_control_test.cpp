@@ -108,7 +108,7 @@ TEST(GeneratorTickTest, FullDeckTaskThatNeverConvergesAddsAThousandTries) {
     EXPECT_EQ(f.view.captions.back(), "Results: ( RN / CN = 0 / " + Decimal(1000 * tick) + " )");
   }
   EXPECT_TRUE(f.e.allResults.empty());
-  EXPECT_FALSE(f.e.run.inTick);
+  EXPECT_FALSE(f.e.run.InTick());
 }
 
 TEST(GeneratorTickTest, FullDeckTaskThatConvergesGivesTheSameChainEveryTick) {
@@ -157,8 +157,8 @@ TEST(GeneratorTickTest, SearchWithAPatternWritesTheRelabelledChains) {
   int64_t oldest = f.e.allResults.size() - 1;
   while (oldest > 0 && !std::isdigit(uint8_t(f.e.allResults.line(oldest)[0]))) --oldest;
   EXPECT_EQ(f.e.allResults.line(oldest), "2 (1-1-1).");
-  EXPECT_FALSE(f.e.run.busy);
-  EXPECT_FALSE(f.e.run.searching);
+  EXPECT_FALSE(f.e.run.IsBusy());
+  EXPECT_FALSE(f.e.run.Searching());
 }
 
 // "One" keeps the variant the build picked; "Many" picks before every tick.
@@ -223,7 +223,7 @@ TEST(StepTest, BothAutosavesOffOpensNoFile) {
   EXPECT_EQ(f.e.run.RN, 1);
   EXPECT_FALSE(f.Exists("results.log"));
   EXPECT_FALSE(f.Exists("resultsf.log"));
-  EXPECT_FALSE(f.e.run.busy);
+  EXPECT_FALSE(f.e.run.IsBusy());
 }
 
 TEST(StepTest, LogsHoldTheResultAndAreClosedAfterwards) {
@@ -244,15 +244,15 @@ TEST(StepTest, StepInsideABuildIsRefused) {
   };
   Step(f.e);
   EXPECT_LE(f.e.run.CN, 1000) << "one tick only";
-  EXPECT_FALSE(f.e.run.busy);
-  EXPECT_FALSE(f.e.run.inTick);
+  EXPECT_FALSE(f.e.run.IsBusy());
+  EXPECT_FALSE(f.e.run.InTick());
 }
 
 TEST(RunTest, LogsAreFlushedAtTheEndOfEveryTick) {
   RunFixture f(FullDeckChain(true));
   f.e.settings.autosaveAll = 1;
   StartRun(f.e);
-  ASSERT_TRUE(f.e.run.running);
+  ASSERT_TRUE(f.e.run.RunOn());
   TimerTick(f.e);
   TimerTick(f.e);
   EXPECT_TRUE(f.e.allLog.isOpen());
@@ -272,7 +272,7 @@ TEST(RunTest, StopDuringTheBuildClosesTheLogsAfterTheTick) {
   f.view.onProgress = [&] { StopRun(f.e); };
   StartRun(f.e);
   TimerTick(f.e);
-  EXPECT_FALSE(f.e.run.running);
+  EXPECT_FALSE(f.e.run.RunOn());
   EXPECT_FALSE(f.e.allLog.isOpen());
   EXPECT_EQ(f.e.run.RN, 1);
   EXPECT_EQ(ReadFile(f.e.paths.allLog).rfind("1.\r\n", 0), 0u);
@@ -287,21 +287,55 @@ TEST(RunTest, FailedBuildStopsTheRun) {
     f.e.paths.variants = f.dir.file("missing/variants");
     EXPECT_TRUE(StartRun(f.e).empty());
     const TickOutcome outcome = TimerTick(f.e);
-    EXPECT_FALSE(f.e.run.running) << threads;
+    EXPECT_FALSE(f.e.run.RunOn()) << threads;
     EXPECT_EQ(f.e.run.CN, 0) << "nothing drawn without placements";
     ASSERT_EQ(outcome.failures.size(), 1u) << threads;
     EXPECT_EQ(outcome.failures[0].path, f.e.paths.variants);
     EXPECT_EQ(outcome.failures[0].code, ENOENT);
-    EXPECT_FALSE(f.e.run.inTick);
+    EXPECT_FALSE(f.e.run.InTick());
     EXPECT_TRUE(f.e.run.failures.empty()) << "handed over, not kept";
+    // Ended by the engine, the Run is its caller's until the caller stops it.
+    EXPECT_EQ(f.e.run.operation(), Operation::kRunEnded) << threads;
+    EXPECT_FALSE(f.e.run.IsBusy()) << threads;
+    EXPECT_TRUE(StopRun(f.e).empty()) << threads;
+    EXPECT_EQ(f.e.run.operation(), Operation::kNone) << threads;
   }
+}
+
+// The step in its three parts, as the window makes it: the logs open from
+// the first to the last, the step marked all along, and nothing started while
+// a Run is on. A stop left over from an earlier operation does not reach it.
+TEST(StepTest, StepInPartsMarksTheStep) {
+  RunFixture f(FullDeckChain(true));
+  f.e.settings.autosaveAll = 1;
+  RequestStop(f.e);
+  EXPECT_TRUE(StartStep(f.e).empty());
+  EXPECT_TRUE(f.e.run.InStep() && f.e.run.IsBusy());
+  EXPECT_EQ(f.e.run.activity(), Activity::kIdle) << "the earlier stop is dropped";
+  EXPECT_TRUE(f.e.allLog.isOpen());
+  EXPECT_TRUE(StartStep(f.e).empty());  // refused: one step at a time
+  const TickOutcome outcome = StepTick(f.e);
+  EXPECT_TRUE(outcome.ran);
+  EXPECT_EQ(f.e.run.RN, 1);
+  EXPECT_TRUE(f.e.run.InStep());
+  EXPECT_TRUE(f.e.allLog.isOpen());
+  EXPECT_TRUE(StopStep(f.e).empty());
+  EXPECT_EQ(f.e.run.operation(), Operation::kNone);
+  EXPECT_FALSE(f.e.allLog.isOpen());
+  EXPECT_FALSE(StepTick(f.e).ran) << "no step, no tick";
+
+  StartRun(f.e);
+  EXPECT_TRUE(StartStep(f.e).empty());
+  EXPECT_TRUE(f.e.run.RunOn()) << "a step does not start during a Run";
+  StopRun(f.e);
+  EXPECT_EQ(f.e.run.RN, 1);
 }
 
 TEST(RunTest, TickInsideATickReturnsAtOnce) {
   RunFixture f(R("** 6п ** "));
   TickOutcome inner;
   f.view.onProgress = [&] {
-    if (!inner.ran && f.e.run.inTick) inner = RunGeneratorTick(f.e);
+    if (!inner.ran && f.e.run.InTick()) inner = RunGeneratorTick(f.e);
   };
   const TickOutcome outer = RunGeneratorTick(f.e);
   EXPECT_TRUE(outer.ran);
@@ -318,7 +352,7 @@ TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
   f.e.settings.clearAtThreshold = 0;
   UseDrawThreads(f.e, 2);
   StartRun(f.e);
-  ASSERT_TRUE(f.e.run.running);
+  ASSERT_TRUE(f.e.run.RunOn());
   std::vector<Error> failures;
   for (int k = 0; k < 100000 && f.e.run.RN < 300; ++k) {
     const TickOutcome tick = TimerTick(f.e);
@@ -408,14 +442,16 @@ TEST(RequestStopTest, StopsAStepRunningOnAnotherThread) {
     f.e.settings.shuffleDepth = c.depth;
     std::thread step([&] { Step(f.e); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (f.e.run.activity != c.waitFor && std::chrono::steady_clock::now() < deadline)
+    while (f.e.run.activity() != c.waitFor && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(f.e.run.activity, c.waitFor) << c.what;
+    EXPECT_EQ(f.e.run.activity(), c.waitFor) << c.what;
     RequestStop(f.e);
     step.join();
-    EXPECT_EQ(f.e.run.activity, Activity::kStopping) << c.what << ": until the caller sets it back";
+    EXPECT_EQ(f.e.run.activity(), Activity::kStopping) << c.what << ": until the caller clears the request";
     EXPECT_EQ(f.e.run.CN, 0) << c.what << ": nothing drawn after the stop";
-    EXPECT_FALSE(f.e.run.busy || f.e.run.inTick) << c.what;
+    EXPECT_FALSE(f.e.run.IsBusy() || f.e.run.InTick()) << c.what;
+    f.e.run.ClearStops();
+    EXPECT_EQ(f.e.run.activity(), Activity::kIdle) << c.what;
     EXPECT_FALSE(f.e.allLog.isOpen()) << c.what;
     if (c.waitFor == Activity::kListing) {
       // C(36 - 6 + 6, 6) placements in all.

@@ -113,12 +113,12 @@ TEST(StartUpTest, ShutDownStopsTheRunAndRemovesTheVariants) {
   e.task = "** ";
   SeedRun(e, 3);
   StartRun(e);
-  ASSERT_TRUE(e.run.running);
+  ASSERT_TRUE(e.run.RunOn());
   for (int k = 0; k < 20 && e.run.RN == 0; ++k) TimerTick(e);
   ASSERT_GT(e.run.RN, 0);
   ASSERT_TRUE(fs::exists(e.paths.variants));
   ShutDown(e);
-  EXPECT_FALSE(e.run.running);
+  EXPECT_FALSE(e.run.RunOn());
   EXPECT_FALSE(fs::exists(e.paths.variants));
   const test::LogBlocks blocks = test::CountBlocks(ReadFile(e.paths.allLog));
   EXPECT_EQ(blocks.whole, e.run.RN);

@@ -33,7 +33,7 @@ class WatchView : public EngineView {
   void ProgressFinished() override { ++progressClosed; }
   void WorkProgressed() override {
     ++looks;
-    if (breakAfter_ >= 0 && looks >= breakAfter_) e_.run.breakRequested = true;
+    if (breakAfter_ >= 0 && looks >= breakAfter_) e_.run.Request(StopScope::kBuild);
   }
 
   Text label;
@@ -155,7 +155,7 @@ TEST(BuildVariantsTest, WorkedTasks) {
     EXPECT_EQ(f.view.progressShown, 1);
     EXPECT_EQ(f.view.progressClosed, 1);
     EXPECT_TRUE(f.e.run.variantsReady);
-    EXPECT_FALSE(f.e.run.busy);
+    EXPECT_FALSE(f.e.run.IsBusy());
     EXPECT_GE(f.e.variants.chosenVariant, 1);
     EXPECT_LE(f.e.variants.chosenVariant, c.lines);
   }
@@ -241,7 +241,7 @@ TEST(BuildVariantsTest, RefusesMoreFixedTokensThanCards) {
   EXPECT_TRUE(status.error.path.empty()) << "a refused task borrows no file name";
   EXPECT_FALSE(std::filesystem::exists(f.e.paths.variants));
   EXPECT_FALSE(f.e.run.variantsReady);
-  EXPECT_FALSE(f.e.run.busy);
+  EXPECT_FALSE(f.e.run.IsBusy());
   EXPECT_EQ(f.view.progressShown, 0);
 }
 
@@ -251,16 +251,19 @@ TEST(BuildVariantsTest, EmptyTaskChangesNothing) {
   EXPECT_TRUE(BuildVariants(f.e));
   EXPECT_FALSE(std::filesystem::exists(f.e.paths.variants));
   EXPECT_FALSE(f.e.run.variantsReady);
-  EXPECT_FALSE(f.e.run.busy);
+  EXPECT_FALSE(f.e.run.IsBusy());
   EXPECT_EQ(f.view.progressShown, 0);
 }
 
-TEST(BuildVariantsTest, KeepsTheCallersBusyFlag) {
+// A build inside a step's tick leaves the step on and the tick drawing.
+TEST(BuildVariantsTest, KeepsWhatTheCallerWasDoing) {
   Fixture f;
   f.e.task = R("** 6п ** ");
-  f.e.run.busy = true;  // a step in progress
+  f.e.run.SetOperation(Operation::kStep);
+  f.e.run.SetDoing(Activity::kDrawing);
   ASSERT_TRUE(BuildVariants(f.e));
-  EXPECT_TRUE(f.e.run.busy);
+  EXPECT_TRUE(f.e.run.InStep());
+  EXPECT_EQ(f.e.run.doing(), Activity::kDrawing);
 }
 
 TEST(BuildVariantsTest, FileThatCannotBeCreatedIsReported) {
@@ -272,7 +275,7 @@ TEST(BuildVariantsTest, FileThatCannotBeCreatedIsReported) {
   EXPECT_EQ(built.error.path, f.e.paths.variants);
   EXPECT_GT(built.error.code, 0);
   EXPECT_FALSE(f.e.run.variantsReady);
-  EXPECT_FALSE(f.e.run.busy);
+  EXPECT_FALSE(f.e.run.IsBusy());
 }
 
 // Break keeps the lines written so far; the label and the pick use them.
@@ -282,7 +285,7 @@ TEST(BuildVariantsTest, BreakKeepsTheLinesWrittenSoFar) {
     WatchView breaking(f.e, breakAfter);
     f.e.SetView(&breaking);
     f.e.task = R("** 6п ** 7п ** 8п ** ");
-    f.e.run.breakRequested = true;  // left over from an earlier build
+    f.e.run.Request(StopScope::kBuild);  // left over from an earlier build
     ASSERT_TRUE(BuildVariants(f.e));
     const auto lines = Lines(f.File());
     ASSERT_FALSE(lines.empty());

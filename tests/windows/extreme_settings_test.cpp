@@ -123,7 +123,7 @@ void ExtremeSettingsTest::hugeDepthRunKeepsHandlingEventsAndStops() {
   bool insideTick = false;
   QElapsedTimer zeroClock;
   QTimer::singleShot(1500, &s.window(), [&] {
-    insideTick = s.e().run.activity == qz::Activity::kDrawing && s.window().EngineInUse();
+    insideTick = s.e().run.activity() == qz::Activity::kDrawing && s.window().EngineInUse();
     QCOMPARE(run->text(), QString("Stop"));
     QVERIFY(!s.button("BtStep")->isEnabled());
     s.find<QAction>("About1")->trigger();  // nothing while a Run is on
@@ -144,7 +144,7 @@ void ExtremeSettingsTest::hugeDepthRunKeepsHandlingEventsAndStops() {
   QVERIFY(zeroTimerMs >= 0 && zeroTimerMs < kHangMs);
   QVERIFY(stop.ms() < kHangMs);
   QCOMPARE(s.e().run.RN, int64_t(0));
-  QVERIFY(!s.e().run.inTick && !s.e().run.endTick);
+  QVERIFY(!s.e().run.InTick() && !s.e().run.TickEnded());
   QVERIFY(s.button("BtStep")->isEnabled() && s.button("BtClearTask")->isEnabled());
   // The run is over for good.
   const int64_t tries = s.e().run.CN;
@@ -160,7 +160,7 @@ void ExtremeSettingsTest::hugeDepthStepStops() {
   auto* step = s.button("BtStep");
   QTest::mouseClick(step, Qt::LeftButton);
   QTest::qWait(700);
-  QCOMPARE(s.e().run.activity, qz::Activity::kDrawing);
+  QCOMPARE(s.e().run.activity(), qz::Activity::kDrawing);
   QVERIFY(s.window().EngineInUse());
   QCOMPARE(step->text(), QString("stop"));
   QVERIFY(!s.window().close());  // a step holds the window open
@@ -172,7 +172,7 @@ void ExtremeSettingsTest::hugeDepthStepStops() {
   qInfo("depth 2147483647: \"stop\" of a step took %lld ms", ms);
   QVERIFY(ms < kHangMs);
   QCOMPARE(step->text(), QString("step"));
-  QVERIFY(!s.e().run.busy && !s.e().run.inTick);
+  QVERIFY(!s.e().run.IsBusy() && !s.e().run.InTick());
   QVERIFY(s.window().isVisible() && step->isEnabled() && s.button("BtRun")->isEnabled());
 }
 
@@ -186,7 +186,7 @@ void ExtremeSettingsTest::closeInsideAHugeShuffleEndsTheTick() {
   bool closed = false;
   Stopwatch tickEnd([&] { return !s.window().EngineInUse(); });
   QTimer::singleShot(500, &s.window(), [&] {
-    QCOMPARE(s.e().run.activity, qz::Activity::kDrawing);
+    QCOMPARE(s.e().run.activity(), qz::Activity::kDrawing);
     closed = s.window().close();
     tickEnd.Arm();
   });
@@ -195,7 +195,7 @@ void ExtremeSettingsTest::closeInsideAHugeShuffleEndsTheTick() {
   QVERIFY(closed);
   qInfo("depth 2147483647: the tick ended %lld ms after the close", tickEnd.ms());
   QVERIFY(tickEnd.ms() < kHangMs);
-  QVERIFY(!s.window().isVisible() && !s.e().run.running);
+  QVERIFY(!s.window().isVisible() && !s.e().run.InRun());
   QVERIFY(QFile::exists(s.dir.filePath("qzc.cfg")));
   QVERIFY(!QFile::exists(s.dir.filePath("variants")));
 }
@@ -286,7 +286,7 @@ void ExtremeSettingsTest::patternSearchOfFortyEightCardsStops() {
   connect(&poll, &QTimer::timeout, this, [&] {
     if (stop.armed()) return;
     // A search that began since the last look starts the clock again.
-    const bool searching = s.e().run.activity == qz::Activity::kSearching;
+    const bool searching = s.e().run.activity() == qz::Activity::kSearching;
     if (!searching) searchClock.invalidate();
     if (searching && !searchClock.isValid()) searchClock.start();
     const bool due = searchFor == 0 ? started.elapsed() >= 1000

@@ -60,6 +60,7 @@ class LongWorkTest : public QObject {
   void stopDuringAListingAsksAndEndsItSoon_data();
   void stopDuringAListingAsksAndEndsItSoon();
   void stopDuringASearchAsksAndEndsItSoon();
+  void stopRightAfterTheStepIsNeverLost();
   void menusDuringARunAreOffOrAsk();
 };
 
@@ -86,7 +87,8 @@ void LongWorkTest::stopDuringAListingAsksAndEndsItSoon() {
   start->click();
   QCOMPARE(start->text(), stopText);
   // The listing is under way, and shown.
-  QVERIFY(WaitFor([&] { return s.e().run.activity == qz::Activity::kListing && s.e().variants.listed > 1000; }, 30000));
+  QVERIFY(
+      WaitFor([&] { return s.e().run.activity() == qz::Activity::kListing && s.e().variants.listed > 1000; }, 30000));
   QVERIFY(WaitFor([&] { return s.forms.progressWindow->isVisible(); }, kHangMs));
   QVERIFY(s.window().Busy());
 
@@ -95,7 +97,7 @@ void LongWorkTest::stopDuringAListingAsksAndEndsItSoon() {
   start->click();
   const int64_t afterNo = s.e().variants.listed;
   QVERIFY(WaitFor([&] { return s.e().variants.listed > afterNo; }, kHangMs));
-  QCOMPARE(s.e().run.activity, qz::Activity::kListing);
+  QCOMPARE(s.e().run.activity(), qz::Activity::kListing);
 
   // Yes: it stops, and the window is idle again.
   QElapsedTimer sinceYes;
@@ -111,13 +113,33 @@ void LongWorkTest::stopDuringAListingAsksAndEndsItSoon() {
   QCOMPARE(start->text(), idleText);
   QVERIFY(s.button("BtRun")->isEnabled() && s.button("BtStep")->isEnabled() && s.button("BtClearTask")->isEnabled());
   QVERIFY(!s.forms.progressWindow->isVisible());
-  QCOMPARE(s.e().run.activity, qz::Activity::kIdle);
-  QVERIFY(!s.e().run.IsBusy() && !s.e().run.inTick);
+  QCOMPARE(s.e().run.activity(), qz::Activity::kIdle);
+  QVERIFY(!s.e().run.IsBusy() && !s.e().run.InTick());
   // Far fewer placements than the task has, and nothing drawn with them.
   const QString label = s.find<QLabel>("Label2")->text();
   QVERIFY2(label.startsWith("Variants : "), qPrintable(label));
   const int64_t listed = label.mid(11).toLongLong();
   QVERIFY2(listed > 1000 && listed < kSixCardPlacements / 2, qPrintable(label));
+  QCOMPARE(s.e().run.CN, int64_t(0));
+}
+
+// "stop" clicked at once after "step", whether or not the worker has begun
+// the step's tick: the stop reaches it, the listing breaks and nothing is
+// drawn. (A stop that came before the worker had begun was dropped when
+// the step began there, and the listing ran to its end.)
+void LongWorkTest::stopRightAfterTheStepIsNeverLost() {
+  WindowSession s(24);
+  EnterSixCardTask(s);
+  auto* step = s.button("BtStep");
+  step->click();
+  AnswerConfirmation(s.forms.breakConfirmation, true);  // asked if the listing has begun
+  step->click();
+  QVERIFY(WaitFor([&] { return !s.window().Busy(); }, 60000));
+  QCOMPARE(step->text(), QString("step"));
+  QCOMPARE(s.e().run.activity(), qz::Activity::kIdle);
+  const QString label = s.find<QLabel>("Label2")->text();
+  QVERIFY2(label.startsWith("Variants : "), qPrintable(label));
+  QVERIFY2(label.mid(11).toLongLong() < kSixCardPlacements / 2, qPrintable(label));
   QCOMPARE(s.e().run.CN, int64_t(0));
 }
 
@@ -133,7 +155,7 @@ void LongWorkTest::stopDuringASearchAsksAndEndsItSoon() {
   QElapsedTimer searching;
   QVERIFY(WaitFor(
       [&] {
-        if (s.e().run.activity != qz::Activity::kSearching) {
+        if (s.e().run.activity() != qz::Activity::kSearching) {
           searching.invalidate();
           return false;
         }
@@ -157,8 +179,8 @@ void LongWorkTest::stopDuringASearchAsksAndEndsItSoon() {
   QVERIFY2(ms < kStopBoundMs, qPrintable(QString::number(ms)));
   QVERIFY(beat.longestMs() < kHangMs);
   QCOMPARE(run->text(), QString("Run"));
-  QVERIFY(!s.e().run.running && !s.e().run.searching && !s.e().run.IsBusy());
-  QCOMPARE(s.e().run.activity, qz::Activity::kIdle);
+  QVERIFY(!s.e().run.InRun() && !s.e().run.Searching() && !s.e().run.IsBusy());
+  QCOMPARE(s.e().run.activity(), qz::Activity::kIdle);
   QVERIFY(s.e().run.searchCount > 0);
   // The Run is over for good: nothing more is drawn or searched.
   const int64_t tries = s.e().run.CN, searches = s.e().run.searchCount;
@@ -189,8 +211,8 @@ void LongWorkTest::menusDuringARunAreOffOrAsk() {
   AnswerConfirmation(s.forms.breakConfirmation, true);
   s.find<QAction>("Quit1")->trigger();
   QVERIFY(!s.window().isVisible());
-  QVERIFY(!s.e().run.running);
-  QCOMPARE(s.e().run.activity, qz::Activity::kIdle);
+  QVERIFY(!s.e().run.InRun());
+  QCOMPARE(s.e().run.activity(), qz::Activity::kIdle);
   QVERIFY(QFile::exists(s.dir.filePath("qzc.cfg")));
 
   // Stopped with the window open, the commands are back.

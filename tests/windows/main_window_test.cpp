@@ -434,7 +434,7 @@ void MainWindowTest::runFreezesTheControlsAndStopRestoresThem() {
   QTest::mouseClick(run, Qt::LeftButton);
   QCOMPARE(run->text(), QString("Stop"));
   QVERIFY(run->isEnabled());
-  QVERIFY(s.e().run.running && s.e().run.IsBusy());
+  QVERIFY(s.e().run.RunOn() && s.e().run.IsBusy());
   for (const QString& name : frozen) QVERIFY2(!s.button(qPrintable(name))->isEnabled(), qPrintable(name));
   for (const char* box : {"CheckBox2", "CheckBox3", "CheckBox4"}) QVERIFY(!s.find<QCheckBox>(box)->isEnabled());
   QVERIFY(!s.key("7п")->isEnabled() && !s.key("**")->isEnabled());
@@ -574,7 +574,7 @@ void MainWindowTest::stepFreezesTheControlsAndRefusesTheClose() {
   Session s;
   for (const char* k : kSixCardTask) s.press(k);
   QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
-  QVERIFY(WaitFor([&] { return s.e().run.activity == qz::Activity::kListing; }, 20000));
+  QVERIFY(WaitFor([&] { return s.e().run.activity() == qz::Activity::kListing; }, 20000));
   QVERIFY(s.window().Busy());
   QCOMPARE(s.button("BtStep")->text(), QString("stop"));
   QVERIFY(s.button("BtStep")->isEnabled());
@@ -589,7 +589,7 @@ void MainWindowTest::stepFreezesTheControlsAndRefusesTheClose() {
   s.waitIdle();
   QCOMPARE(s.button("BtStep")->text(), QString("step"));
   QVERIFY(s.button("BtStep")->isEnabled() && s.button("BtRun")->isEnabled() && s.key("6б")->isEnabled());
-  QVERIFY(!s.e().run.busy);
+  QVERIFY(!s.e().run.IsBusy());
   QVERIFY(s.find<QLabel>("Label2")->text().startsWith("Variants : "));
   QVERIFY(!QFile::exists(s.path("qzc.cfg")));  // no close happened
 
@@ -779,7 +779,7 @@ void MainWindowTest::runAndStepHaveTheirKeys() {
   QVERIFY(s.button("BtRun")->toolTip().contains("(F5)"));
   QVERIFY(s.button("BtStep")->toolTip().contains("(F6)"));
   QTest::keyClick(&s.window(), Qt::Key_F5);  // no task yet: Run is off
-  QVERIFY(!s.e().run.running);
+  QVERIFY(!s.e().run.InRun());
   s.press("**");
   QTest::keyClick(&s.window(), Qt::Key_F6);
   s.waitIdle();
@@ -789,11 +789,11 @@ void MainWindowTest::runAndStepHaveTheirKeys() {
   QApplication::setActiveWindow(&s.window());
   QCOMPARE(QApplication::activeWindow(), &s.window());
   QTest::keyClick(&s.window(), Qt::Key_F5);
-  QVERIFY(s.e().run.running);
+  QVERIFY(s.e().run.RunOn());
   QCOMPARE(s.button("BtRun")->text(), QString("Stop"));
   QTest::keyClick(&s.window(), Qt::Key_F5);
   s.waitIdle();
-  QVERIFY(!s.e().run.running);
+  QVERIFY(!s.e().run.InRun());
   QCOMPARE(s.button("BtRun")->text(), QString("Run"));
 }
 
@@ -966,7 +966,7 @@ void MainWindowTest::menuCommandsDoNothingDuringARun() {
 
   // The window's close box ends the program even during a run.
   QVERIFY(s.window().close());
-  QVERIFY(!s.e().run.running);
+  QVERIFY(!s.e().run.InRun());
   QVERIFY(QFile::exists(s.path("qzc.cfg")));
 }
 
@@ -1008,17 +1008,17 @@ void MainWindowTest::breakInTheProgressWindowStopsTheBuild() {
     QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
     QVERIFY(WaitFor(
         [&] {
-          return s.e().run.activity == qz::Activity::kListing && s.e().variants.listed > 1000 &&
+          return s.e().run.activity() == qz::Activity::kListing && s.e().variants.listed > 1000 &&
                  s.forms.progressWindow->isVisible();
         },
         20000));
     AnswerConfirmation(s, c.yes);
     QTest::mouseClick(s.forms.progressWindow->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    QCOMPARE(bool(s.e().run.breakRequested), c.yes);
+    QCOMPARE(s.e().run.BuildBroken(), c.yes);
     if (!c.yes) {
       const int64_t at = s.e().variants.listed;
       QVERIFY(WaitFor([&] { return s.e().variants.listed > at; }, 20000));
-      QCOMPARE(s.e().run.activity, qz::Activity::kListing);
+      QCOMPARE(s.e().run.activity(), qz::Activity::kListing);
       AnswerConfirmation(s, true);
       QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
     }
@@ -1043,7 +1043,7 @@ void MainWindowTest::stopDuringTheBuildEndsTheRunAfterItsTick() {
   for (const char* k : kSixCardTask) s.press(k);
   auto* run = s.button("BtRun");
   QTest::mouseClick(run, Qt::LeftButton);
-  QVERIFY(WaitFor([&] { return s.e().run.activity == qz::Activity::kListing; }, 20000));
+  QVERIFY(WaitFor([&] { return s.e().run.activity() == qz::Activity::kListing; }, 20000));
   AnswerConfirmation(s, false);
   QTest::mouseClick(run, Qt::LeftButton);
   QCOMPARE(run->text(), QString("Stop"));
@@ -1067,7 +1067,7 @@ void MainWindowTest::stopDuringAPatternSearchAsksAndEndsTheRun() {
     Session s(LongSearchConfiguration);
     s.press("**");
     QTest::mouseClick(s.button(c.button), Qt::LeftButton);
-    QVERIFY(WaitFor([&] { return s.e().run.activity == qz::Activity::kSearching; }, 60000));
+    QVERIFY(WaitFor([&] { return s.e().run.activity() == qz::Activity::kSearching; }, 60000));
     AnswerConfirmation(s, false);
     QTest::mouseClick(s.button(c.button), Qt::LeftButton);
     QVERIFY(s.window().Busy());
@@ -1078,7 +1078,7 @@ void MainWindowTest::stopDuringAPatternSearchAsksAndEndsTheRun() {
     QVERIFY(s.button("BtStep")->isEnabled() && s.button("BtRun")->isEnabled());
     QVERIFY(s.e().run.searchCount > 0);
     QCOMPARE(s.e().run.RN, qz::ResultCount(s.e().allResults) + s.e().run.searchCount);
-    QCOMPARE(s.e().run.activity, qz::Activity::kIdle);
+    QCOMPARE(s.e().run.activity(), qz::Activity::kIdle);
   }
 }
 
@@ -1135,7 +1135,7 @@ void MainWindowTest::logsThatAreOneFileAreRefused() {
   s.find<QCheckBox>("CheckBox2")->setChecked(true);
   s.press("**");
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
-  QVERIFY(!s.e().run.running);
+  QVERIFY(!s.e().run.InRun());
   QCOMPARE(s.button("BtRun")->text(), QString("Run"));
   QCOMPARE(s.messages.size(), 1);
   QVERIFY2(s.messages[0].contains("resultsf.log") && s.messages[0].contains("results.log"), qPrintable(s.messages[0]));

@@ -484,7 +484,7 @@ void Monkey::CheckClose(bool accepted, bool wasBusy) {
   if (!accepted) return;
   if (!QFile::exists(s_->dir.filePath("qzc.cfg"))) Fail("closed without writing qzc.cfg");
   if (QFile::exists(s_->dir.filePath("variants"))) Fail("closed without removing the variants file");
-  if (s_->e().run.running) Fail("closed with a Run on");
+  if (s_->e().run.RunOn()) Fail("closed with a Run on");
 }
 
 // ---------------------------------------------------------------------------
@@ -667,7 +667,7 @@ QString Monkey::FileAnswer(QFileDialog& dialog) {
 void Monkey::Inside() {
   ++sinceTop_;
   ++innerActions;
-  const qz::Activity activity = s_->e().run.activity;
+  const qz::Activity activity = s_->e().run.activity();
   const bool stepping = w_.btStep->text() == "stop";
   QPushButton* stop = stepping ? w_.btStep : w_.btRun;
   if (Chance(40)) {
@@ -787,8 +787,8 @@ void Monkey::Check(bool inside) {
   if (run.RN < 0 || run.CN < 0 || run.filteredCount < 0) return fail("a negative counter");
 
   // The controls against the switches.
-  if (run.running != (btRun->text() == "Stop")) return fail("BtRun reads \"" + btRun->text() + "\"");
-  if (run.IsBusy() != (run.running || run.busy || run.searching)) return fail("IsBusy disagrees with the switches");
+  if (run.InRun() != (btRun->text() == "Stop")) return fail("BtRun reads \"" + btRun->text() + "\"");
+  if (run.IsBusy() != s_->window().Busy()) return fail("the engine and the window disagree on being busy");
   if (run.IsBusy()) {
     for (QWidget* control : w_.frozen)
       if (control->isEnabled()) return fail(control->objectName() + " enabled while busy");
@@ -796,13 +796,13 @@ void Monkey::Check(bool inside) {
       if (key && key->isVisible() && key->isEnabled()) return fail(key->objectName() + " enabled while busy");
   }
   if (w_.popup->isVisible()) return fail("the popup menu stayed open");
-  if (run.activity != qz::Activity::kIdle) return fail("the engine is idle but its activity is not");
-  if (run.inTick || run.busy || run.searching || run.endTick) return fail("a tick or a step outlived its action");
+  if (run.activity() != qz::Activity::kIdle) return fail("the engine is idle but its activity is not");
+  if (run.InTick() || run.InStep() || run.TickEnded()) return fail("a tick or a step outlived its action");
   if (btStep->text() != "step") return fail("BtStep reads \"" + btStep->text() + "\"");
   for (QWidget* w : std::initializer_list<QWidget*>{s_->forms.filterDialog, s_->forms.hexTable, s_->forms.aboutBox,
                                                     s_->forms.optionsDialog, s_->forms.breakConfirmation})
     if (w->isVisible()) return fail(w->objectName() + " stayed open");
-  if (run.running) {
+  if (run.InRun()) {
     if (!btRun->isEnabled()) return fail("BtRun disabled during a Run");
     return;
   }

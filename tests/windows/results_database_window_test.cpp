@@ -259,7 +259,7 @@ void ResultsDatabaseWindowTest::databaseThatIsALogKeepsRunAndStepFromStarting() 
   QCOMPARE(s.e().run.CN, 0);
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
   QCOMPARE(s.messages.size(), 2);
-  QVERIFY(!s.e().run.running);
+  QVERIFY(!s.e().run.InRun());
   QCOMPARE(s.button("BtRun")->text(), QString("Run"));
   QVERIFY(s.button("BtStep")->isEnabled());
   QVERIFY(log.open(QIODevice::ReadOnly));
