@@ -57,6 +57,7 @@ inline BatchRuns RunBatches(benchmark::State& state, qz::batch::Options options)
     if (outcome.exitCode != 0) state.SkipWithError(outcome.error.c_str());
     runs.totals.tries += outcome.totals.tries;
     runs.totals.results += outcome.totals.results;
+    runs.totals.filtered += outcome.totals.filtered;
     runs.totals.seconds += outcome.totals.seconds;
   }
   runs.cpuSeconds = ProcessCpuSeconds() - cpuBefore;

@@ -32,6 +32,8 @@ void BM_StoreResults(benchmark::State& state) {
   // On a busy machine the wall-clock rate shows the cores that were free; the
   // rate per CPU second shows what storing costs.
   state.counters["results/cpu-s"] = double(runs.totals.results) / runs.cpuSeconds;
+  // The share of the results the filter keeps (--db-filtered stores those).
+  state.counters["kept %"] = 100.0 * double(runs.totals.filtered) / double(runs.totals.results);
   state.SetLabel(storing == kNone ? "no database" : storing == kEvery ? "--db" : "--db-filtered");
 }
 BENCHMARK(BM_StoreResults)

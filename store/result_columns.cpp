@@ -28,6 +28,7 @@ enum class Kind {
   kDerived,      // always given back exactly by its derivation
   kDerivedKept,  // kept in `kept_<name>` where the derivation differs
   kInternal,     // stored, and not one of the columns a row shows
+  kKey,          // stored, made by the store: older versions lack it
 };
 
 struct Column {
@@ -69,6 +70,8 @@ const std::vector<Column>& Columns() {
     c.push_back({"p_code", "INTEGER", Kind::kInternal});
     c.push_back({"kept_chain", "TEXT", Kind::kInternal});
     c.push_back({"kept_f", "TEXT", Kind::kInternal});
+    // Last, where adding it to a table of the version before puts it.
+    c.push_back({"numbering", "INTEGER NOT NULL DEFAULT 0", Kind::kKey});
     assert(c.size() == size_t(kColumnCount));
     return c;
   }();
@@ -180,7 +183,7 @@ std::string InsertResultSql(bool keepIds) {
   }
   for (size_t k = 0; k < Columns().size(); ++k) {
     const Column& c = Columns()[k];
-    if (c.kind != Kind::kStored && c.kind != Kind::kInternal) continue;
+    if (c.kind != Kind::kStored && c.kind != Kind::kInternal && c.kind != Kind::kKey) continue;
     targets.push_back(c.name);
     values.push_back("?" + std::to_string(k + 1));
   }
@@ -202,12 +205,21 @@ std::string ResultsTableSql() {
   return sql + "\n)";
 }
 
-// The index by run serves a run's results in order and the deleting of a run;
-// the other covers the questions asked by L(F), hexagram number and the
-// filter's verdict without visiting the rows.
+// The key of a result (its run, number and numbering) also serves the
+// questions by run and number, and the deleting of a run; the other index
+// covers the questions asked by L(F), hexagram number and the filter's
+// verdict without visiting the rows.
 std::string ResultsIndexSql() {
-  return "CREATE INDEX results_run ON results(run_id, number);\n"
+  return ResultsKeySql() +
+         ";\n"
          "CREATE INDEX results_lf ON results(lf, h_1, h_2, h_3, h_4, filtered, rejected_by);";
+}
+
+std::string ResultsKeySql() { return "CREATE UNIQUE INDEX results_run ON results(run_id, number, numbering)"; }
+
+std::string AddNumberingSql() {
+  const Column& c = Columns()[size_t(kNumbering)];
+  return "ALTER TABLE results ADD COLUMN " + c.name + " " + c.type;
 }
 
 }  // namespace qz::store

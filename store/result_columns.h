@@ -49,6 +49,10 @@ enum StoredColumn : int {
   kPCode,  // the weights: per suit 6 bits, 0.5^a (2/3)^b as a + 8 b; a = 7 for none
   kKeptChain,
   kKeptF,
+  // The numbering of the row's number within its run: 0 until the numbers
+  // restart (Numbering in result_values.h), one more at each restart. With
+  // the run and the number, it names one row: the key of the table.
+  kNumbering,
   kColumnCount
 };
 
@@ -66,5 +70,9 @@ std::string InsertResultSql(bool keepIds = false);
 // The results table of the schema this program writes, and its indexes.
 std::string ResultsTableSql();
 std::string ResultsIndexSql();
+// The unique index that is the table's key, one of ResultsIndexSql.
+std::string ResultsKeySql();
+// Adds the numbering column to a results table of the version before.
+std::string AddNumberingSql();
 
 }  // namespace qz::store

@@ -13,32 +13,35 @@ constexpr std::string_view kMarks[5] = {"--", "-", "=", "+", "++"};
 // Rows copied between two looks at the interrupt.
 constexpr int64_t kRowsBetweenChecks = 1024;
 
-std::string_view Trimmed(std::string_view text, std::string_view blanks) {
-  const size_t begin = text.find_first_not_of(blanks);
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(blanks) + 1 - begin);
-}
-
 }  // namespace
 
-std::string ChainOfBlock(std::string_view block) {
+void ChainOfBlock(std::string_view block, std::string& chain) {
+  chain.clear();
   const size_t first = block.find(kCrLf);
-  if (first == std::string_view::npos) return {};
+  if (first == std::string_view::npos) return;
   const std::string_view rest = block.substr(first + 2);
   const size_t end = rest.find(kCrLf);
-  if (end == std::string_view::npos) return {};
-  std::string chain;
+  if (end == std::string_view::npos) return;
   for (const char c : rest.substr(0, end)) {
     if (std::string_view("<>[]!").find(c) != std::string_view::npos) continue;
     if (Cp1251CardLetters().find(c) != std::string::npos)
-      chain += Cp1251ToUtf8(std::string_view(&c, 1));
+      AppendAsUtf8(chain, std::string_view(&c, 1));
     else
       chain += c;
   }
-  return std::string(Trimmed(chain, " "));
+  // The indent, and blanks between the cards and the marks at either end.
+  const size_t last = chain.find_last_not_of(' ');
+  chain.resize(last == std::string::npos ? 0 : last + 1);
+  chain.erase(0, chain.find_first_not_of(' '));
 }
 
-std::optional<std::string> FoldsOfBlock(std::string_view block) {
+std::string ChainOfBlock(std::string_view block) {
+  std::string chain;
+  ChainOfBlock(block, chain);
+  return chain;
+}
+
+std::optional<std::string_view> FoldsOfBlock(std::string_view block) {
   const size_t from = block.find("F(");
   if (from == std::string_view::npos) return std::nullopt;
   const std::string_view rest = block.substr(from);
@@ -46,7 +49,7 @@ std::optional<std::string> FoldsOfBlock(std::string_view block) {
   if (equals == std::string_view::npos) return std::nullopt;
   std::string_view folds = rest.substr(equals + 1);
   const size_t end = folds.find_last_not_of(" \r\n");
-  return std::string(end == std::string_view::npos ? std::string_view() : folds.substr(0, end + 1));
+  return end == std::string_view::npos ? std::string_view() : folds.substr(0, end + 1);
 }
 
 std::optional<int64_t> BalanceCode(std::string_view marks) {
@@ -118,8 +121,10 @@ std::string BindStoredForm(Statement& q, const ShownValues& v) {
 IoStatus CopyResultRows(Statement& read, int first, Statement& insert, std::optional<int64_t> runId, bool keepIds,
                         const std::string& source, const std::atomic<bool>* interrupt, int64_t& copied) {
   IoStatus s;
+  Numbering numbering;
   while (read.Step(s)) {
     for (int c = 0; c < kResultColumnCount; ++c) insert.BindColumn(c + 1, read, first + c);
+    insert.Bind(kNumbering + 1, numbering.Next(read.Int(first + kRunId), read.Int(first + kNumber)));
     if (runId) insert.Bind(kRunId + 1, *runId);
     if (keepIds) insert.BindColumn(kColumnCount + 1, read, first - 1);
     const auto text = [&](int column) {

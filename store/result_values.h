@@ -32,10 +32,12 @@ struct ShownValues {
 std::string BindStoredForm(Statement& insert, const ShownValues& values);
 
 // The chain column made from the block; empty when the block has no chain
-// line to make it from.
+// line to make it from. The second form fills `chain`, keeping its buffer.
 std::string ChainOfBlock(std::string_view block);
-// The F(n) column made from the block; nullopt when the block has no "F(".
-std::optional<std::string> FoldsOfBlock(std::string_view block);
+void ChainOfBlock(std::string_view block, std::string& chain);
+// The F(n) column made from the block, in the block; nullopt when the block
+// has no "F(".
+std::optional<std::string_view> FoldsOfBlock(std::string_view block);
 // The code of hex balance marks ("-/+/+/-/=/="), when they are such marks.
 std::optional<int64_t> BalanceCode(std::string_view marks);
 std::string BalanceOfCode(int64_t code);
@@ -44,9 +46,34 @@ std::string BalanceOfCode(int64_t code);
 std::optional<int64_t> WeightCode(double weight);
 double WeightOfCode(int64_t code);
 
+// The numbering of each row of a run (result_columns.h), given the rows in
+// the order they were filed: a new one begins where a number is not above the
+// one before it. The window starts its numbers again when it clears its lists
+// at the threshold, and a log may hold the blocks of several runs; within one
+// numbering the numbers rise, so that a run, number and numbering name one row.
+class Numbering {
+ public:
+  int64_t Next(int64_t run, int64_t number) {
+    if (!any_ || run != run_)
+      numbering_ = 0;
+    else if (number <= last_)
+      ++numbering_;
+    any_ = true;
+    run_ = run;
+    last_ = number;
+    return numbering_;
+  }
+
+ private:
+  bool any_ = false;
+  int64_t run_ = 0, last_ = 0, numbering_ = 0;
+};
+
 // Copies the rows `read` steps through, whose columns from `first` on are
 // those of ResultColumnNames (after the row's id, with `keepIds`), through
-// `insert` (InsertResultSql); with `runId`, under that run. Stops at a
+// `insert` (InsertResultSql); with `runId`, under that run. The rows of a run
+// come in the order they were filed, one run after another, and are numbered
+// again (Numbering). Stops at a
 // failure, naming `source` and the row's number, or at `interrupt` between
 // two batches of rows.
 IoStatus CopyResultRows(Statement& read, int first, Statement& insert, std::optional<int64_t> runId, bool keepIds,

@@ -103,9 +103,9 @@ IoStatus UpgradeToVersion2(Database& db) {
 }
 
 // The results table made again, each row without the columns its block and
-// hexagram numbers give (ResultsTableSql), under the same ids. The view and
-// the indexes of the old table go with it.
-IoStatus UpgradeToVersion3(Database& db) {
+// hexagram numbers give (ResultsTableSql), under the same ids, each numbered
+// within its run. The view and the indexes of the old table go with it.
+IoStatus RebuildResultsTable(Database& db) {
   std::string sql =
       "DROP VIEW IF EXISTS hexagrams; DROP INDEX IF EXISTS results_run; DROP INDEX IF EXISTS results_lf; "
       "DROP INDEX IF EXISTS results_filtered; ";
@@ -114,14 +114,35 @@ IoStatus UpgradeToVersion3(Database& db) {
   if (IoStatus s = db.Exec(sql.c_str()); !s) return s;
   {
     Statement read, write;
-    IoStatus s = db.Prepare("SELECT id, " + ResultColumnNames() + " FROM results_2 ORDER BY id", read);
+    IoStatus s = db.Prepare("SELECT id, " + ResultColumnNames() + " FROM results_2 ORDER BY run_id, id", read);
     if (s) s = db.Prepare(InsertResultSql(true), write);
     int64_t copied = 0;
     if (s) s = CopyResultRows(read, 1, write, std::nullopt, true, db.path(), nullptr, copied);
     if (!s) return s;
   }
-  sql = "DROP TABLE results_2; " + ResultsIndexSql() + kHexagramsView + "PRAGMA user_version = 3;";
+  sql = "DROP TABLE results_2; " + ResultsIndexSql() + kHexagramsView;
   return db.Exec(sql.c_str());
+}
+
+// Version 3 had no numbering, and its index by run and number was not
+// unique: each row is numbered within its run, and the index becomes the key.
+IoStatus AddNumbering(Database& db) {
+  const std::string sql = AddNumberingSql() + "; DROP INDEX results_run";
+  if (IoStatus s = db.Exec(sql.c_str()); !s) return s;
+  Statement rows, update;
+  IoStatus s = db.Prepare("SELECT id, run_id, number FROM results ORDER BY run_id, id", rows);
+  if (s) s = db.Prepare("UPDATE results SET numbering = ?1 WHERE id = ?2", update);
+  Numbering numbering;
+  while (s && rows.Step(s)) {
+    // Most rows keep the 0 the new column gives them.
+    if (const int64_t n = numbering.Next(rows.Int(1), rows.Int(2)); n != 0) {
+      update.Bind(1, n);
+      update.Bind(2, rows.Int(0));
+      s = update.Run();
+    }
+  }
+  if (s) s = db.Exec(ResultsKeySql().c_str());
+  return s;
 }
 
 IoStatus CreateOrUpgrade(Database& db) {
@@ -136,9 +157,11 @@ IoStatus CreateOrUpgrade(Database& db) {
   } else if (IoStatus s = CheckSchemaVersion(db.path(), version); !s) {
     return s;
   }
+  if (version == kSchemaVersion) return {};
   IoStatus s;
   if (version == 1) s = UpgradeToVersion2(db);
-  if (s && version <= 2) s = UpgradeToVersion3(db);
+  if (s) s = version <= 2 ? RebuildResultsTable(db) : AddNumbering(db);
+  if (s) s = db.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
   return s;
 }
 

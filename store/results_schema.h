@@ -11,9 +11,10 @@ namespace qz::store {
 
 // PRAGMA user_version of the schema this program writes (docs/user-guide.md).
 // Version 1 had no run identities (runs.uid) and no runs.outcome; versions 1
-// and 2 stored every column of a result (result_columns.h). A file of an older
-// version is upgraded when it is opened for writing.
-inline constexpr int64_t kSchemaVersion = 3;
+// and 2 stored every column of a result (result_columns.h); versions 1 to 3
+// had no results.numbering, and their index by run and number was not
+// unique. A file of an older version is upgraded when it is opened for writing.
+inline constexpr int64_t kSchemaVersion = 4;
 inline constexpr int64_t kOldestSchemaVersion = 1;
 
 // Makes the tables of a new database, or upgrades a file of an older version,

@@ -50,8 +50,11 @@ IoStatus OpenForWriting(Database& db) {
   // (each one synchronises the disk) follow the commits on a thread of their
   // own (StartCheckpointer); the log file is cut back to 64 MB after one.
   if (IoStatus s = db.ExecWaiting("PRAGMA journal_mode=WAL"); !s) return s;
+  // No foreign key checks: each insert would keep a journal of its own, to
+  // take itself back should its run be missing. The store inserts a run's
+  // results only after the run, and deletes them before it.
   return db.Exec(
-      "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+      "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; "
       "PRAGMA wal_autocheckpoint=10000; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-32000");
 }
 
@@ -119,6 +122,8 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   }
   runId_ = db_.LastInsertId();
   runResults_ = runFiltered_ = 0;
+  // The writer is idle (committed above) until the run's first batch.
+  numbering_ = {};
   engineRow_.reset();
   return {};
 }
@@ -155,12 +160,15 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
     (void)Handover(false);
 }
 
+// Binds without copying: the row's texts stay as they are until the insert
+// has run.
 IoStatus ResultsStore::InsertRow(const StoredRow& row) {
-  // Parameter c + 1 is the column c of ResultColumn.
+  // Parameter c + 1 is the column c of ResultColumn and StoredColumn.
   const auto at = [](int column) { return column + 1; };
   Statement& q = insertResult_;
   q.Bind(at(kRunId), writeRun_);
   q.Bind(at(kNumber), row.head.number);
+  q.Bind(at(kNumbering), numbering_.Next(writeRun_, row.head.number));
   if (row.head.searched) {
     q.Bind(at(kSearchCount), row.head.searchCount);
     q.Bind(at(kPermutation), int64_t(row.head.permutation));
@@ -168,25 +176,20 @@ IoStatus ResultsStore::InsertRow(const StoredRow& row) {
   }
   q.Bind(at(kLf), row.lf);
   q.Bind(at(kTransits), row.transits);
-  ShownValues shown{row.block, row.chain, row.f, {}, {}, {}};
   if (row.hexagrams) {
     for (int s = 0; s < row.rows; ++s) q.Bind(at(kH + s), row.h[0][s]);
-    shown.hb = row.hb[0];
+    q.Bind(at(kHbCode), row.hbCode[0]);
     if (row.second) {
       for (int s = 0; s < row.rows; ++s) q.Bind(at(kH2 + s), row.h[1][s]);
-      shown.hb2 = row.hb[1];
+      q.Bind(at(kHb2Code), row.hbCode[1]);
     }
   }
-  for (int s = 0; s < row.rows; ++s) shown.p[s] = row.p[s];
+  if (row.rows > 0) q.Bind(at(kPCode), row.pCode);
+  if (row.keepChain) q.BindText(at(kKeptChain), row.chain, true);
+  if (row.keepF) q.BindText(at(kKeptF), row.f, true);
   q.Bind(at(kFiltered), int64_t(row.filtered ? 1 : 0));
   q.Bind(at(kRejectedBy), row.rejectedBy);
   q.BindBlob(at(kBlock), row.block, true);
-  // The program's own values always have their codes.
-  if (const std::string refused = BindStoredForm(q, shown); !refused.empty()) {
-    q.Reset();
-    return IoStatus::FailMessage(db_.path(),
-                                 "result " + std::to_string(row.head.number) + " cannot be stored: " + refused);
-  }
   return q.Run();
 }
 

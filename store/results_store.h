@@ -21,6 +21,7 @@
 
 #include "io.h"
 #include "result_sink.h"
+#include "result_values.h"
 #include "results_schema.h"
 #include "sqlite_db.h"
 #include "stored_row.h"
@@ -191,6 +192,7 @@ class ResultsStore : public ResultSink {
   // result's columns in; the rest under `mutex_`.
   Batch writing_;
   StoredRow row_;
+  Numbering numbering_;
   int64_t writeRun_ = 0, writeResults_ = 0, writeFiltered_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -78,7 +78,21 @@ bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, col
 
 Database::~Database() { Close(); }
 
+namespace {
+
+// SQLite keeps a count of its memory under a lock of the whole process at
+// each allocation and release, a few of them for every row stored; the
+// program never reads it. The setting only takes before SQLite starts, so
+// it is made before the process's first connection.
+void LeaveMemoryUncounted() {
+  static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)once;
+}
+
+}  // namespace
+
 IoStatus Database::Open(const std::string& path, bool create, bool readOnly) {
+  LeaveMemoryUncounted();
   Close();
   path_ = path;
   // No SQLITE_OPEN_URI: a name such as "file:x?vfs=..." stays a file name.

@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "result_block.h"
 #include "result_sink.h"
+#include "result_values.h"
 #include "text.h"
 
 namespace qz::store {
@@ -12,12 +13,8 @@ namespace qz::store {
 namespace {
 
 void SetHexagrams(StoredRow& row, int set, const HexagramSet& hexagrams) {
-  for (int s = 0; s < row.rows; ++s) {
-    const LineValues lines = SuitLines(hexagrams, s);
-    row.h[set][s] = HexagramNumber(lines);
-    for (size_t n = 0; n < 6; ++n) row.lines[set][s][n] = lines[n] ? '1' : '0';
-  }
-  row.hb[set] = HexBalanceMarks(hexagrams);
+  for (int s = 0; s < row.rows; ++s) row.h[set][s] = HexagramNumber(SuitLines(hexagrams, s));
+  row.hbCode[set] = BalanceCodeOf(hexagrams);
 }
 
 void AppendNumber(std::string& out, unsigned value) {
@@ -31,6 +28,30 @@ void AppendNumber(std::string& out, unsigned value) {
 }
 
 }  // namespace
+
+// The solid lines at each position, base 5, line 1 the lowest digit.
+int64_t BalanceCodeOf(const HexagramSet& set) {
+  const auto sums = LineSums(set);
+  int64_t code = 0;
+  for (size_t n = 6; n-- > 0;) code = code * 5 + sums[n];
+  return code;
+}
+
+// The factors HexagramWeights multiplies: a half at a position all solid or
+// all broken, two thirds where the suit's line is the only one of its kind.
+int64_t WeightCodeOf(const HexagramSet& set, int suit) {
+  const auto sums = LineSums(set);
+  int64_t halves = 0, thirds = 0;
+  for (size_t n = 0; n < 6; ++n) {
+    const int solid = sums[n];
+    const bool line = set.lines[suit][n] != 0;
+    if (solid == 0 || solid == 4)
+      ++halves;
+    else if ((solid == 1 && !line) || (solid == 3 && line))
+      ++thirds;
+  }
+  return halves + 8 * thirds;
+}
 
 void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& out, std::string& blocks) {
   out.number = e.run.RN;
@@ -74,6 +95,8 @@ void StoredRow::Fill(const CapturedResult& result, std::string_view blocks) {
     const char card[2] = {char(result.rank[i]), char(result.suit[i])};
     AppendAsUtf8(chain, std::string_view(card, 2));
   }
+  ChainOfBlock(block, chainOfBlock_);
+  keepChain = chain != chainOfBlock_;
   // The fold segments: each ends at a transit.
   f.clear();
   lf = 0;
@@ -85,6 +108,7 @@ void StoredRow::Fill(const CapturedResult& result, std::string_view blocks) {
     AppendNumber(f, run);
     run = 0;
   }
+  keepF = FoldsOfBlock(block) != std::string_view(f);
   transits = result.transitCount;
 
   rows = result.rows;
@@ -94,8 +118,9 @@ void StoredRow::Fill(const CapturedResult& result, std::string_view blocks) {
     SetHexagrams(*this, 0, result.sets[0]);
     if (second) SetHexagrams(*this, 1, result.sets[1]);
   }
-  const auto weights = HexagramWeights(result.sets[second ? 1 : 0]);
-  for (size_t s = 0; s < 4; ++s) p[s] = weights[s];
+  // The weights of the suits shown; 7 (none) for the others.
+  pCode = 0;
+  for (int s = 0; s < 4; ++s) pCode |= (s < rows ? WeightCodeOf(result.sets[second ? 1 : 0], s) : 7) << (6 * s);
   filtered = result.filtered;
   rejectedBy = result.rejectedBy;
 }

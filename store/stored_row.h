@@ -43,26 +43,39 @@ struct CapturedResult {
 // (windows-1251, CR LF) to `blocks`.
 void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& out, std::string& blocks);
 
-// The columns of one row, made from a captured result.
+// The codes of the hex balance and the weights (result_columns.h) of a set,
+// counted from its lines: what BalanceCode and WeightCode give for the marks
+// and weights the analysis shows, without making and reading those texts.
+int64_t BalanceCodeOf(const HexagramSet& set);
+int64_t WeightCodeOf(const HexagramSet& set, int suit);
+
+// What one row stores, made from a captured result: the values the table
+// keeps, the codes, and the chain and F(n) only where the block does not
+// give them back (BindStoredForm decides the same for a copied row).
 struct StoredRow {
-  BlockHead head;     // the number and search fields of the head line
-  std::string chain;  // UTF-8
+  BlockHead head;  // the number and search fields of the head line
   int64_t lf = 0;
   int64_t transits = 0;
-  std::string f;
   int rows = 0;
   bool hexagrams = false;
   bool second = false;
   int64_t h[2][4] = {};  // first set, second set
-  char lines[2][4][6] = {};
-  std::string hb[2];
-  double p[4] = {};
+  int64_t hbCode[2] = {};
+  int64_t pCode = 0;
   bool filtered = false;
   int64_t rejectedBy = 0;
   std::string_view block;  // in the batch's text
+  // UTF-8; kept only when the block's chain line does not give it.
+  std::string chain;
+  bool keepChain = false;
+  std::string f;
+  bool keepF = false;
 
   // The strings keep their buffers from one row to the next.
   void Fill(const CapturedResult& result, std::string_view blocks);
+
+ private:
+  std::string chainOfBlock_;
 };
 
 }  // namespace qz::store

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <random>
 
 #include "hexagram.h"
 #include "result_values.h"
 #include "sqlite_db.h"
+#include "stored_row.h"
 #include "test_util.h"
 
 namespace qz {
@@ -81,10 +83,11 @@ TEST(ResultColumns, TheTableHasTheColumnsTheEnumsNumber) {
   const struct {
     int column;
     const char* name;
-  } expected[] = {{store::kRunId, "run_id"}, {store::kChain, "chain"},          {store::kF, "f"},
-                  {store::kH + 3, "h_4"},    {store::kLines2, "lines2_1"},      {store::kHb2, "hb2"},
-                  {store::kP + 3, "p_4"},    {store::kBlock, "block"},          {store::kHbCode, "hb_code"},
-                  {store::kPCode, "p_code"}, {store::kKeptChain, "kept_chain"}, {store::kKeptF, "kept_f"}};
+  } expected[] = {{store::kRunId, "run_id"},       {store::kChain, "chain"},          {store::kF, "f"},
+                  {store::kH + 3, "h_4"},          {store::kLines2, "lines2_1"},      {store::kHb2, "hb2"},
+                  {store::kP + 3, "p_4"},          {store::kBlock, "block"},          {store::kHbCode, "hb_code"},
+                  {store::kPCode, "p_code"},       {store::kKeptChain, "kept_chain"}, {store::kKeptF, "kept_f"},
+                  {store::kNumbering, "numbering"}};
   for (const auto& e : expected) EXPECT_EQ(names[size_t(e.column) + 1], e.name);
   std::string shown;
   for (int c = 0; c < store::kResultColumnCount; ++c) shown += (c ? ", " : "") + names[size_t(c) + 1];
@@ -145,6 +148,21 @@ TEST(ResultColumns, HexBalanceFromItsCode) {
     EXPECT_EQ(store::BalanceCode(bad), std::nullopt) << bad;
 }
 
+// The codes the writer counts from a set's lines are those of the marks and
+// weights the result shows, read back (BalanceCode, WeightCode), over sets of
+// every kind of position: all solid, all broken, one or three of a kind.
+TEST(ResultColumns, CodesCountedFromTheLinesAreThoseOfTheShownTexts) {
+  std::mt19937 random(20261216);
+  for (int k = 0; k < 20000; ++k) {
+    HexagramSet set;
+    for (auto& row : set.lines)
+      for (uint8_t& line : row) line = uint8_t(random() & 1);
+    ASSERT_EQ(store::BalanceCodeOf(set), store::BalanceCode(HexBalanceMarks(set))) << HexBalanceMarks(set);
+    const auto weights = HexagramWeights(set);
+    for (int s = 0; s < 4; ++s) ASSERT_EQ(store::WeightCodeOf(set, s), store::WeightCode(weights[size_t(s)])) << s;
+  }
+}
+
 // The lines of every hexagram number.
 TEST(ResultColumns, LinesFromTheHexagramNumber) {
   Table t;
@@ -182,7 +200,7 @@ TEST(ResultColumns, ChainAndFoldsFromTheBlock) {
     SCOPED_TRACE(c.name);
     const int64_t id = t.Insert(c.block);
     const std::string chain = store::ChainOfBlock(c.block);
-    const std::optional<std::string> folds = store::FoldsOfBlock(c.block);
+    const std::optional<std::string_view> folds = store::FoldsOfBlock(c.block);
     if (c.chain == nullptr) {
       EXPECT_EQ(chain, "");
     } else {

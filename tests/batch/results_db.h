@@ -54,13 +54,21 @@ inline Rows ResultRows(const std::string& db, const std::string& where = "") {
                    store::kResultColumnCount + 1);
 }
 
-// Rewrites a database this program made as schema version 1 or 2 wrote it:
-// every column of a result stored, seven indexes, the hexagrams view as a
-// union; version 1 also without the run identities, how a run ended and its
-// first tick, and with the blank at the end of each task.
+// Rewrites a database this program made as an older schema version wrote it.
+// Version 3: no numbering, and an index by run and number that is not unique.
+// Versions 1 and 2: every column of a result stored, seven indexes, the
+// hexagrams view as a union; version 1 also without the run identities, how
+// a run ended and its first tick, and with the blank at the end of each task.
 inline void MakeOldSchema(const std::string& db, int version) {
   store::Database d;
   ASSERT_TRUE(d.Open(db, false));
+  if (version == 3) {
+    const IoStatus s = d.Exec(
+        "DROP INDEX results_run; ALTER TABLE results DROP COLUMN numbering; "
+        "CREATE INDEX results_run ON results(run_id, number); PRAGMA user_version = 3");
+    ASSERT_TRUE(s) << s.error.message;
+    return;
+  }
   std::string sql = R"sql(
 DROP VIEW hexagrams; DROP INDEX results_run; DROP INDEX results_lf;
 ALTER TABLE results RENAME TO results_3;

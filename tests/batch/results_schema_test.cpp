@@ -31,33 +31,61 @@ int64_t Hidden(const std::string& db, const std::string& column) {
   return QueryInt(db, "SELECT hidden FROM pragma_table_xinfo('results') WHERE name = '" + column + "'");
 }
 
+// Stores in `db` a run of 150 results and the import of a log that holds its
+// blocks twice: a run whose numbers restart once, half way.
+void StoreRunAndRestartedImport(const TempDir& dir, const std::string& db, const char* seed) {
+  const std::string log = db + ".log";
+  const auto run = test::RunBatch(dir.path(), {"--task", "** ", "--threads", "1", "--seed", seed, "--results", "150",
+                                               "--all", log, "--db", db, "-q"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string blocks = test::ReadFile(dir.file(log));
+  test::WriteFile(dir.file(log), blocks + blocks);
+  const auto imported = test::RunBatch(dir.path(), {"--import", log, "--db", db, "-q"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+}
+
+Rows Numberings(const std::string& db) {
+  return QueryRows(db, "SELECT run_id, number, numbering FROM results ORDER BY id", 3);
+}
+
+bool KeyIsUnique(const std::string& db) {
+  return QueryInt(db, "SELECT \"unique\" FROM pragma_index_list('results') WHERE name = 'results_run'") == 1;
+}
+
 constexpr char kKeptAnywhere[] = "SELECT count(*) FROM results WHERE coalesce(kept_chain, kept_f) IS NOT NULL";
 
-// A file of version 1 or 2 is upgraded when a run stores into it: every value
-// of its results as it was, under the same ids, in rows that keep only what
-// the current version keeps; its runs and the view still answer.
+// A file of an older version is upgraded when a run stores into it: every
+// value of its results as it was, under the same ids, in rows that keep only
+// what the current version keeps, each numbered within its run (the import's
+// numbers restart); its runs and the view still answer, and the index by run
+// and number is the key.
 TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
-  for (const int version : {1, 2}) {
+  for (const int version : {1, 2, 3}) {
     SCOPED_TRACE("version " + std::to_string(version));
     TempDir dir;
     test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
     const std::string db = dir.file("old.db");
-    ASSERT_EQ(test::RunBatch(dir.path(), SeededRun("old.db", "5")).exitCode, 0);
-    const Rows before = ResultRows(db);
+    StoreRunAndRestartedImport(dir, "old.db", "5");
+    const Rows before = ResultRows(db), numbered = Numberings(db);
+    ASSERT_EQ(QueryInt(db, "SELECT max(numbering) FROM results WHERE run_id = 2"), 1);
     test::MakeOldSchema(db, version);
     ASSERT_EQ(QueryInt(db, "PRAGMA user_version"), version);
-    ASSERT_EQ(Hidden(db, "chain"), 0);
+    ASSERT_EQ(Hidden(db, "chain"), version < 3 ? 0 : 2);
     ASSERT_EQ(ResultRows(db), before);
+    ASSERT_FALSE(KeyIsUnique(db));
 
     const auto stored = test::RunBatch(dir.path(), SeededRun("old.db", "6", "20"));
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
     EXPECT_EQ(QueryInt(db, "PRAGMA user_version"), store::kSchemaVersion);
     EXPECT_EQ(Hidden(db, "chain"), 2);
     EXPECT_EQ(Hidden(db, "p_4"), 2);
-    EXPECT_EQ(ResultRows(db, "WHERE run_id = 1"), before);
+    EXPECT_EQ(ResultRows(db, "WHERE run_id <= 2"), before);
+    const Rows upgraded = Numberings(db);
+    EXPECT_EQ(Rows(upgraded.begin(), upgraded.begin() + ptrdiff_t(numbered.size())), numbered);
+    EXPECT_TRUE(KeyIsUnique(db));
     EXPECT_EQ(QueryInt(db, kKeptAnywhere), 0);
-    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM runs"), 2);
-    EXPECT_GE(QueryInt(db, "SELECT count(*) FROM results WHERE run_id = 2"), 20);
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM runs"), 3);
+    EXPECT_GE(QueryInt(db, "SELECT count(*) FROM results WHERE run_id = 3"), 20);
     EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM hexagrams"), 4 * QueryInt(db, "SELECT count(*) FROM results"));
     EXPECT_EQ(
         QueryRows(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'results' ORDER BY 1", 1),
@@ -67,17 +95,19 @@ TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
 }
 
 // Parts of every version merged into one file: each part's results, in
-// order, with every value they had.
+// order, with every value they had, and numbered as they were (the import
+// in each part restarts its numbers).
 TEST(ResultsSchema, MergeTakesPartsOfEveryVersion) {
   TempDir dir;
   test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
-  const char* const seeds[] = {"1", "2", "3"};
+  const char* const seeds[] = {"1", "2", "3", "4"};
   std::vector<std::string> parts;
-  Rows expected;
-  for (int version = 1; version <= 3; ++version) {
+  Rows expected, numbered;
+  for (int version = 1; version <= store::kSchemaVersion; ++version) {
     const std::string part = "v" + std::to_string(version) + ".db";
-    ASSERT_EQ(test::RunBatch(dir.path(), SeededRun(part, seeds[version - 1], "200")).exitCode, 0);
-    if (version < 3) test::MakeOldSchema(dir.file(part), version);
+    StoreRunAndRestartedImport(dir, part, seeds[version - 1]);
+    for (auto row : Numberings(dir.file(part))) numbered.push_back({row[1], row[2]});
+    if (version < store::kSchemaVersion) test::MakeOldSchema(dir.file(part), version);
     for (auto row : ResultRows(dir.file(part))) {
       row.erase(row.begin(), row.begin() + 2);  // the id and the run's id change
       expected.push_back(row);
@@ -93,10 +123,51 @@ TEST(ResultsSchema, MergeTakesPartsOfEveryVersion) {
   Rows got = ResultRows(all);
   for (auto& row : got) row.erase(row.begin(), row.begin() + 2);
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(QueryRows(all, "SELECT seed FROM runs ORDER BY id", 1), (Rows{{"1"}, {"2"}, {"3"}}));
+  EXPECT_EQ(QueryRows(all, "SELECT number, numbering FROM results ORDER BY id", 2), numbered);
+  EXPECT_EQ(QueryRows(all, "SELECT seed FROM runs WHERE seed IS NOT NULL ORDER BY id", 1),
+            (Rows{{"1"}, {"2"}, {"3"}, {"4"}}));
   EXPECT_EQ(QueryInt(all, kKeptAnywhere), 0);
-  for (int version = 1; version <= 3; ++version)
+  for (int version = 1; version <= store::kSchemaVersion; ++version)
     EXPECT_EQ(QueryInt(dir.file(parts[size_t(version - 1)]), "PRAGMA user_version"), version);
+}
+
+// A result is named by its run, number and numbering: where the numbers
+// restart (a log holding a run's blocks twice), every row is stored, the
+// second time under the next numbering; a row of a key already present is
+// refused; and a question by run and number is answered from that key.
+TEST(ResultsSchema, TheKeyNamesOneRowWhereNumbersRestart) {
+  TempDir dir;
+  test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+  StoreRunAndRestartedImport(dir, "r.db", "7");
+  const std::string db = dir.file("r.db");
+  const int64_t blocks = QueryInt(db, "SELECT count(*) FROM results WHERE run_id = 1");
+  ASSERT_GE(blocks, 150);
+  EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results WHERE run_id = 2"), 2 * blocks);
+  EXPECT_EQ(QueryInt(db, "SELECT results FROM runs WHERE id = 2"), 2 * blocks);
+  EXPECT_EQ(QueryRows(db,
+                      "SELECT numbering, count(*), min(number), max(number) FROM results WHERE run_id = 2 "
+                      "GROUP BY numbering",
+                      4),
+            (Rows{{"0", std::to_string(blocks), "1", std::to_string(blocks)},
+                  {"1", std::to_string(blocks), "1", std::to_string(blocks)}}));
+  EXPECT_EQ(QueryRows(db, "SELECT numbering FROM results WHERE run_id = 2 AND number = 7 ORDER BY id", 1),
+            (Rows{{"0"}, {"1"}}));
+  const Rows plan = QueryRows(db, "EXPLAIN QUERY PLAN SELECT block FROM results WHERE run_id = 2 AND number = 7", 4);
+  ASSERT_EQ(plan.size(), 1U);
+  EXPECT_EQ(plan[0][3], "SEARCH results USING INDEX results_run (run_id=? AND number=?)");
+
+  store::Database d;
+  ASSERT_TRUE(d.Open(db, false));
+  const std::string copy =
+      "INSERT INTO results (run_id, number, numbering, lf, transits, filtered, rejected_by, block) "
+      "SELECT run_id, number, numbering + ";
+  const std::string ofRow = ", lf, transits, filtered, rejected_by, block FROM results WHERE run_id = 2 AND number = 7";
+  const IoStatus duplicate = d.Exec((copy + "0" + ofRow + " AND numbering = 1").c_str());
+  EXPECT_FALSE(duplicate);
+  EXPECT_NE(duplicate.error.message.find("UNIQUE constraint failed: results.run_id, results.number, results.numbering"),
+            std::string::npos)
+      << duplicate.error.message;
+  EXPECT_TRUE(d.Exec((copy + "1" + ofRow + " AND numbering = 1").c_str()));
 }
 
 // A part whose hex balance or weights are none the program writes (an edited

@@ -70,7 +70,38 @@ class ResultsDatabaseWindowTest : public QObject {
   void readOnlyDatabaseIsRefusedWhenChosen();
   void databaseThatIsALogKeepsRunAndStepFromStarting();
   void filteredOnlyStoresWhatPassesAndIsRemembered();
+  void runThatClearsAtTheThresholdStoresEveryResult();
 };
+
+// A Run whose lists are cleared at RN > 20 numbers its results from 1 again
+// each time: the database holds every one of them, as results.log does, each
+// clearing beginning the next numbering of the run.
+void ResultsDatabaseWindowTest::runThatClearsAtTheThresholdStoresEveryResult() {
+  const auto clearing = [](const QString& dir) {
+    QFile cfg(QDir(dir).filePath("qzc.cfg"));
+    QVERIFY(cfg.open(QIODevice::WriteOnly));
+    cfg.write("rq_rnc = 1\r\nrn_t = 20\r\nrq_asa = 1\r\n");
+  };
+  Session s(clearing);
+  s.fileAnswer = [](QFileDialog&) { return QString("results.db"); };
+  s.action("ResultsDatabase1")->trigger();
+  const QString db = s.dir.filePath("results.db");
+  s.press("**");
+  s.button("BtRun")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(s.e().run.runResults >= 100, 60000);
+  QVERIFY(s.stop());
+  const int64_t results = s.e().run.runResults;
+  QTRY_COMPARE_WITH_TIMEOUT(Count(db, "SELECT count(*) FROM runs WHERE ended IS NOT NULL"), int64_t(1), 5000);
+  QCOMPARE(Count(db, "SELECT count(*) FROM results"), results);
+  QCOMPARE(Count(db, "SELECT results FROM runs"), results);
+  QFile all(s.dir.filePath("results.log"));
+  QVERIFY(all.open(QIODevice::ReadOnly));
+  QCOMPARE(Blocks(db, "SELECT block FROM results ORDER BY id"), all.readAll());
+  // 21 results to a numbering: the lists are cleared when RN passes 20.
+  QCOMPARE(Count(db, "SELECT max(number) FROM results"), int64_t(21));
+  QCOMPARE(Count(db, "SELECT max(numbering) FROM results"), (results - 1) / 21);
+  QCOMPARE(Count(db, "SELECT count(*) FROM results WHERE number = 1"), (results - 1) / 21 + 1);
+}
 
 // "Store only filtered results": the database holds exactly the blocks of
 // resultsf.log, its runs row counts every result; the box is remembered.
