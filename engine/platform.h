@@ -38,15 +38,16 @@ int CloseFile(FileHandle file);
 int DuplicateFile(FileHandle file, FileHandle& copy);
 // Reads up to `size` bytes; `got` is 0 at the end. Interrupted calls go on.
 int ReadSome(FileHandle file, char* data, size_t size, size_t& got);
-// Reads up to `size` bytes from `offset`, leaving the position alone.
-int ReadAt(FileHandle file, int64_t offset, char* data, size_t size, size_t& got);
+// Reads up to `size` bytes from `offset`. The position for ReadSome and
+// WriteSome may move (Windows), so a handle read this way is read only so.
+int ReadAt(FileHandle file, std::int64_t offset, char* data, size_t size, size_t& got);
 // Writes up to `size` bytes; `put` says how many went.
 int WriteSome(FileHandle file, const char* data, size_t size, size_t& put);
-int SeekTo(FileHandle file, int64_t offset);
+int SeekTo(FileHandle file, std::int64_t offset);
 // Where the next write of an appending handle ends up: its position, or the
 // file's end where appending keeps no position.
-int WriteOffset(FileHandle file, int64_t& offset);
-int TruncateFile(FileHandle file, int64_t size);
+int WriteOffset(FileHandle file, std::int64_t& offset);
+int TruncateFile(FileHandle file, std::int64_t size);
 // The file's data and size on the disk (fsync).
 int SyncFile(FileHandle file);
 // The file's data on the disk, its times perhaps not (fdatasync).

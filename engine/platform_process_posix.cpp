@@ -31,6 +31,7 @@ int StartProcess(const ChildStart& start, ChildProcess& child) {
   if (!start.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.dir.c_str());
   std::vector<std::string> args = start.args;
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
