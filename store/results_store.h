@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "io.h"
 #include "result_sink.h"
 #include "result_values.h"
 #include "results_schema.h"
 #include "sqlite_db.h"
+#include "status.h"
 #include "stored_row.h"
 #include "text.h"
 
