@@ -1,9 +1,10 @@
 // qzc-batch: the calculator's engine without windows, for long unattended runs.
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 
 #include "batch_options.h"
 #include "batch_runner.h"
+#include "platform.h"
 
 namespace {
 
@@ -16,30 +17,16 @@ bool outputLost = false;
 // exit status says what the database holds (as for "qzc-batch ... | head -1").
 bool outputMayGo = false;
 
-extern "C" void OnInterrupt(int) { interrupted.store(true); }
+void OnStopRequest() { interrupted.store(true); }
 
 void LoseOutput() {
   outputLost = true;
   if (!outputMayGo) interrupted.store(true);
 }
 
-void CatchInterrupts() {
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  // A second Ctrl+C ends the program at once.
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  // The terminal closed: as SIGTERM, the logs complete and the placements
-  // removed; unless the program was started to outlive it (nohup ignores
-  // SIGHUP for the programs it starts, and an ignored signal stays ignored).
-  struct sigaction hangUp = {};
-  if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
-  // A closed pipe on the output shows as a failed write (EPIPE) instead of
-  // killing the program in the middle of a tick.
-  signal(SIGPIPE, SIG_IGN);
-}
+// Ctrl+C, SIGTERM, a closed terminal or console: the logs complete and the
+// placements removed; a second Ctrl+C ends the program at once.
+void CatchInterrupts() { qz::sys::CatchStopRequests(OnStopRequest); }
 
 }  // namespace
 

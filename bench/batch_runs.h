@@ -3,23 +3,18 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "batch_runner.h"
+#include "platform.h"
 
 namespace qz::bench {
 
 // CPU seconds of every thread of the process so far.
-inline double ProcessCpuSeconds() {
-  rusage usage = {};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+inline double ProcessCpuSeconds() { return sys::ProcessCpuSeconds(); }
 
 // A scratch folder holding qzc.cfg with `config` (its other lines the
 // defaults); removed with the object.

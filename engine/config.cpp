@@ -1,7 +1,5 @@
 #include "config.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include "engine.h"
 #include "file_io.h"
 #include "notation.h"
+#include "platform.h"
 #include "task.h"
 #include "typed_number.h"
 
@@ -264,8 +263,8 @@ struct Reader {
 // The name a regular file under `path` that was not read is kept under.
 std::string BackupName(const std::string& path) {
   const std::string target = ResolveLinks(path);
-  struct stat st {};
-  if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  sys::FileInfo info;
+  if (sys::InfoAt(target, info) != 0 || info.kind != sys::FileKind::kRegular) return {};
   return target + ".bak";
 }
 

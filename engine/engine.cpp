@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "notation.h"
+#include "platform.h"
 
 namespace qz {
 
@@ -28,7 +29,7 @@ void ApplyDefaults(Engine& e) {
 
 Paths Paths::In(const std::string& dir) {
   Paths p;
-  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  const std::string prefix = dir.empty() || sys::IsPathSeparator(dir.back()) ? dir : dir + "/";
   p.config = prefix + p.config;
   p.allLog = prefix + p.allLog;
   p.filteredLog = prefix + p.filteredLog;

@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "io.h"
+#include "platform.h"
+#include "status.h"
 
 namespace qz {
 
-// Writes all of `bytes` to `fd`, going on after a short or interrupted write.
-// A failure carries the system's code and no path: the caller names the file.
-IoStatus WriteAll(int fd, std::string_view bytes);
+// Writes all of `bytes` to `file`, going on after a short or interrupted
+// write. A failure carries the system's code and no path: the caller names
+// the file.
+IoStatus WriteAll(sys::FileHandle file, std::string_view bytes);
 
 // The file a name stands for: links followed to their end, a relative target
 // taken from the link's directory. A dangling link names the file it would
@@ -32,14 +34,15 @@ std::string ResolveLinks(std::string path);
 // `path`.
 IoStatus ReplaceFile(const std::string& path, std::string_view bytes, const std::string& keepAs = {});
 
-// Appends `blocks` to the file open on `fd` (with O_APPEND), where block k ends
+// Appends `blocks` to `file` (opened appending), where block k ends
 // at blockEnds[k]. Each write starts with the block that crosses the next page
 // boundary and ends with the last block ending before the boundary after it, so
 // a kill can cut at most one block, in the little time its first page takes. A
 // short write is tried again; if the file cannot grow, what this write put in
 // is cut off again, so the file ends where the last whole block did. Errors
 // carry `path`; after one, the caller closes the file.
-IoStatus AppendBlocks(int fd, std::string_view blocks, const std::vector<size_t>& blockEnds, const std::string& path);
+IoStatus AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
+                      const std::string& path);
 
 // Creates the file empty when missing; an existing one is left as it is.
 IoStatus CreateIfMissing(const std::string& path);
@@ -63,8 +66,8 @@ class BufferedFileWriter {
  public:
   // Creates or empties the file (an open that fails is kept as the status).
   explicit BufferedFileWriter(const std::string& path);
-  // Writes to `fd`, which the writer then owns; errors name `path`.
-  BufferedFileWriter(int fd, const std::string& path);
+  // Writes to `file`, which the writer then owns; errors name `path`.
+  BufferedFileWriter(sys::FileHandle file, const std::string& path);
   ~BufferedFileWriter();
   BufferedFileWriter(const BufferedFileWriter&) = delete;
   BufferedFileWriter& operator=(const BufferedFileWriter&) = delete;
@@ -79,7 +82,7 @@ class BufferedFileWriter {
 
  private:
   static constexpr size_t kCapacity = size_t(1) << 20;
-  int fd_ = -1;
+  sys::FileHandle file_ = sys::kNoFile;
   std::string path_;
   std::string buffer_;
   IoStatus status_;

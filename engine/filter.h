@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "chain.h"
-#include "io.h"
 #include "settings.h"
+#include "status.h"
 
 namespace qz {
 

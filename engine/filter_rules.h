@@ -2,7 +2,7 @@
 // and the SM pattern, shared by the filter dialog and the batch runner.
 #pragma once
 
-#include "io.h"
+#include "status.h"
 #include "text.h"
 
 namespace qz {

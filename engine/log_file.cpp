@@ -1,9 +1,5 @@
 #include "log_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "file_io.h"
@@ -17,13 +13,12 @@ namespace {
 constexpr size_t kWriteAt = size_t(64) << 10;
 
 // `size` bytes of the file from `at`; false when they cannot all be read.
-bool ReadAt(int fd, size_t at, size_t size, std::string& bytes) {
+bool ReadBytesAt(sys::FileHandle file, size_t at, size_t size, std::string& bytes) {
   bytes.assign(size, '\0');
   for (size_t got = 0; got < size;) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, size - got, off_t(at + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += size_t(n);
+    size_t n = 0;
+    if (sys::ReadAt(file, int64_t(at + got), bytes.data() + got, size - got, n) != 0 || n == 0) return false;
+    got += n;
   }
   return true;
 }
@@ -31,11 +26,12 @@ bool ReadAt(int fd, size_t at, size_t size, std::string& bytes) {
 // Appends the bytes to the file, synced: they must be safe before the log
 // lets them go.
 IoStatus KeepBytes(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) return IoStatus::Fail(path, errno);
-  IoStatus written = WriteAll(fd, bytes);
-  if (written && ::fdatasync(fd) != 0) written = IoStatus::Fail(path, errno);
-  if (::close(fd) != 0 && written && errno != EINTR) written = IoStatus::Fail(path, errno);
+  sys::FileHandle file = sys::kNoFile;
+  if (const int code = sys::OpenFile(path, sys::kAppend | sys::kCreate, file); code != 0)
+    return IoStatus::Fail(path, code);
+  IoStatus written = WriteAll(file, bytes);
+  if (int code = 0; written && (code = sys::SyncFileData(file)) != 0) written = IoStatus::Fail(path, code);
+  if (const int code = sys::CloseFile(file); code != 0 && written) written = IoStatus::Fail(path, code);
   written.error.path = path;
   return written;
 }
@@ -51,22 +47,16 @@ IoStatus LogFile::Open(const std::string& path) {
   // A log named on the command line may be a pipe (--all /dev/stdout). Opened
   // without waiting, a pipe that no process reads fails at once instead of
   // holding the program; the writes then wait as usual.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    if (errno == ENXIO) return IoStatus::FailMessage(path, "No process reads from the pipe");
-    return IoStatus::Fail(path, errno);
-  }
-  if (const int flags = ::fcntl(fd_, F_GETFL); flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int code = errno;
-    Drop();
+  // Appending, each write lands whole at the file's end, whoever else writes
+  // to it meanwhile.
+  if (const int code = sys::OpenFile(path, sys::kAppend | sys::kCreate | sys::kNoWait, file_); code != 0) {
+    if (code == ENXIO) return IoStatus::FailMessage(path, "No process reads from the pipe");
     return IoStatus::Fail(path, code);
   }
-  struct stat st {};
-  if (::fstat(fd_, &st) == 0) {
-    device_ = uint64_t(st.st_dev);
-    inode_ = uint64_t(st.st_ino);
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-      if (IoStatus mended = MendCutTail(size_t(st.st_size)); !mended) {
+  identity_ = {};
+  if (sys::InfoOf(file_, identity_) == 0) {
+    if (identity_.kind == sys::FileKind::kRegular && identity_.size > 0) {
+      if (IoStatus mended = MendCutTail(size_t(identity_.size)); !mended) {
         Drop();
         return mended;
       }
@@ -81,16 +71,16 @@ IoStatus LogFile::Open(const std::string& path) {
 // and the log is cut back to its last whole block. A log that cannot be read
 // is appended to as it is.
 IoStatus LogFile::MendCutTail(size_t size) {
-  const int reader = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (reader < 0) return IoStatus::Ok();
-  struct stat st {};
+  sys::FileHandle reader = sys::kNoFile;
+  if (sys::OpenFile(path_, sys::kRead, reader) != 0) return IoStatus::Ok();
+  sys::FileInfo info;
   CutTail cut;
   std::string bytes;
-  if (::fstat(reader, &st) == 0 && uint64_t(st.st_dev) == device_ && uint64_t(st.st_ino) == inode_) {
+  if (sys::InfoOf(reader, info) == 0 && sys::SameFile(info, identity_)) {
     cut = FindFileCutTail(reader, size);
-    if (cut && !ReadAt(reader, cut.at, cut.size, bytes)) cut = {};
+    if (cut && !ReadBytesAt(reader, cut.at, cut.size, bytes)) cut = {};
   }
-  (void)::close(reader);
+  (void)sys::CloseFile(reader);
   if (!cut) return IoStatus::Ok();
   const std::string cutPath = path_ + ".cut";
   if (IoStatus kept = KeepBytes(cutPath, bytes); !kept) {
@@ -98,8 +88,8 @@ IoStatus LogFile::MendCutTail(size_t size) {
     return kept;
   }
   // Another writer that appended since would lose its blocks to the cut.
-  if (::fstat(fd_, &st) != 0 || size_t(st.st_size) != size) return IoStatus::Ok();
-  if (::ftruncate(fd_, off_t(cut.at)) != 0) return IoStatus::Fail(path_, errno);
+  if (sys::InfoOf(file_, info) != 0 || size_t(info.size) != size) return IoStatus::Ok();
+  if (const int code = sys::TruncateFile(file_, int64_t(cut.at)); code != 0) return IoStatus::Fail(path_, code);
   mend_ = {path_, cutPath, cut.size};
   mended_ = true;
   return IoStatus::Ok();
@@ -113,7 +103,7 @@ bool LogFile::TakeMend(LogMend& mend) {
 }
 
 bool LogFile::SameFileAs(const LogFile& other) const {
-  return isOpen() && other.isOpen() && device_ == other.device_ && inode_ == other.inode_;
+  return isOpen() && other.isOpen() && sys::SameFile(identity_, other.identity_);
 }
 
 template <typename Line>
@@ -135,7 +125,7 @@ IoStatus LogFile::Append(const std::string_view* lines, int count) { return Appe
 // The buffer in writes of whole blocks (see AppendBlocks); a failure closes
 // the file.
 IoStatus LogFile::WritePending() {
-  IoStatus status = AppendBlocks(fd_, pending_, blockEnds_, path_);
+  IoStatus status = AppendBlocks(file_, pending_, blockEnds_, path_);
   if (!status) {
     Drop();
     return status;
@@ -153,16 +143,16 @@ IoStatus LogFile::Flush() {
 void LogFile::Drop() {
   pending_.clear();
   blockEnds_.clear();
-  if (fd_ >= 0) (void)::close(fd_);
-  fd_ = -1;
+  if (file_ != sys::kNoFile) (void)sys::CloseFile(file_);
+  file_ = sys::kNoFile;
 }
 
 IoStatus LogFile::Close() {
   if (!isOpen()) return IoStatus::Ok();
   if (IoStatus s = Flush(); !s) return s;
-  const int rc = ::close(fd_);
-  fd_ = -1;
-  if (rc != 0 && errno != EINTR) return IoStatus::Fail(path_, errno);
+  const int code = sys::CloseFile(file_);
+  file_ = sys::kNoFile;
+  if (code != 0) return IoStatus::Fail(path_, code);
   return IoStatus::Ok();
 }
 

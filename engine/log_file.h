@@ -6,20 +6,22 @@
 #include <string_view>
 #include <vector>
 
-#include "io.h"
 #include "log_tail.h"
+#include "platform.h"
+#include "status.h"
 #include "text.h"
 
 namespace qz {
 
 // An appending log file. Lines are kept in a buffer that only ever holds whole
-// result blocks, handed to the system in one write() on a descriptor opened
-// with O_APPEND when it grows large and on Flush, so that writers sharing the
-// file (another qzc-batch, the program) never tear each other's blocks and a
-// crash leaves whole blocks only. A write that fails cuts the file back to its
-// size before that write, closes it and reports once. A log that a kill left
-// ending in a block cut short is mended when opened: the cut bytes are moved
-// to "<log>.cut" and the log goes on after its last whole block.
+// result blocks, handed to the system in one write on a file opened for
+// appending (O_APPEND, FILE_APPEND_DATA) when it grows large and on Flush, so
+// that writers sharing the file (another qzc-batch, the program) never tear
+// each other's blocks and a crash leaves whole blocks only. A write that fails
+// cuts the file back to its size before that write, closes it and reports
+// once. A log that a kill left ending in a block cut short is mended when
+// opened: the cut bytes are moved to "<log>.cut" and the log goes on after its
+// last whole block.
 class LogFile {
  public:
   LogFile() = default;
@@ -35,8 +37,8 @@ class LogFile {
   IoStatus Append(const std::string_view* lines, int count);
   IoStatus Flush();
   IoStatus Close();
-  bool isOpen() const { return fd_ >= 0; }
-  // Whether both are open on one file (device and inode), whatever its names.
+  bool isOpen() const { return file_ != sys::kNoFile; }
+  // Whether both are open on one file (its identity), whatever its names.
   bool SameFileAs(const LogFile& other) const;
 
  private:
@@ -46,9 +48,8 @@ class LogFile {
   IoStatus WritePending();
   void Drop();
 
-  int fd_ = -1;
-  uint64_t device_ = 0;
-  uint64_t inode_ = 0;
+  sys::FileHandle file_ = sys::kNoFile;
+  sys::FileInfo identity_;  // of the file as opened
   std::string path_;
   std::string pending_;            // whole blocks not yet written
   std::vector<size_t> blockEnds_;  // where each of them ends in pending_

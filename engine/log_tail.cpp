@@ -1,10 +1,9 @@
 #include "log_tail.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
+#include "platform.h"
 #include "result_text.h"
 
 namespace qz {
@@ -86,15 +85,14 @@ CutTail FindCutTail(std::string_view text) {
   return {at, text.size() - at};
 }
 
-CutTail FindFileCutTail(int fd, size_t size) {
+CutTail FindFileCutTail(sys::FileHandle file, size_t size) {
   const size_t window = std::min(size, kLogTailWindow);
   const size_t offset = size - window;
   std::string bytes(window, '\0');
   for (size_t got = 0; got < window;) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, window - got, off_t(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return {};
-    got += size_t(n);
+    size_t n = 0;
+    if (sys::ReadAt(file, int64_t(offset + got), bytes.data() + got, window - got, n) != 0 || n == 0) return {};
+    got += n;
   }
   std::string_view text = bytes;
   size_t skipped = 0;

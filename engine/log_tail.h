@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "io.h"
+#include "platform.h"
+#include "status.h"
 
 namespace qz {
 
@@ -34,9 +35,9 @@ CutTail FindCutTail(std::string_view text);
 // before it.
 inline constexpr size_t kLogTailWindow = size_t(64) << 10;
 
-// The cut tail of the log file open on `fd` (`size` bytes long), with `at`
+// The cut tail of the log file open as `file` (`size` bytes long), with `at`
 // counted from the start of the file; none for a file that cannot be read.
-CutTail FindFileCutTail(int fd, size_t size);
+CutTail FindFileCutTail(sys::FileHandle file, size_t size);
 
 // What mending a cut log did: the cut bytes moved to `cutPath`, the log cut
 // back to its last whole block.

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "io.h"
 #include "settings.h"
+#include "status.h"
 
 namespace qz {
 

@@ -12,17 +12,15 @@
 //   empty list that copies from another joins that list's text store and from
 //   then on copies index entries only. A store is emptied when the last list
 //   holding lines in it is emptied (the two lists are always cleared together).
+#include "result_list.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
-#include "result_list.h"
+#include "platform.h"
 
 namespace qz {
 
@@ -40,16 +38,14 @@ constexpr uint64_t kOffsetMask = (uint64_t(1) << (kChunkShift - kOffsetShift)) -
 static_assert(kChunkBytes - 1 <= kOffsetMask);
 
 struct FreeDeleter {
-  void operator()(char* p) const { std::free(p); }
+  void operator()(char* p) const { sys::FreeAligned(p); }
 };
 using ChunkPtr = std::unique_ptr<char[], FreeDeleter>;
 
 ChunkPtr NewChunk() {
-  void* p = std::aligned_alloc(kChunkBytes, kChunkBytes);
+  void* p = sys::AllocateAligned(kChunkBytes, kChunkBytes);
   if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  (void)madvise(p, kChunkBytes, MADV_HUGEPAGE);  // a hint: the list works without it
-#endif
+  sys::AdviseLargePages(p, kChunkBytes);  // a hint: the list works without it
   return ChunkPtr(static_cast<char*>(p));
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "io.h"
 #include "result_list.h"
+#include "status.h"
 #include "text.h"
 
 namespace qz {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "io.h"
+#include "status.h"
 #include "tick.h"
 
 namespace qz {

@@ -1,10 +1,9 @@
 #include "run_files.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "file_io.h"
+#include "platform.h"
 
 namespace qz {
 
@@ -59,10 +58,9 @@ std::string RunFilePlan::Check() const {
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return a == b;
   if (a == b || Spelled(a) == Spelled(b)) return true;
-  struct stat sa {
-  }, sb{};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  sys::FileInfo ia, ib;
+  return sys::InfoAt(a, ia) == 0 && sys::InfoAt(b, ib) == 0 && ia.kind == sys::FileKind::kRegular &&
+         ib.kind == sys::FileKind::kRegular && sys::SameFile(ia, ib);
 }
 
 std::string CheckDatabaseName(const std::string& role, const std::string& path) {
@@ -70,7 +68,8 @@ std::string CheckDatabaseName(const std::string& role, const std::string& path) 
   if (path.empty()) return named + "no file name (the results would go to a temporary database, lost at the end)";
   if (path == ":memory:") return named + "no file name (the results would be kept in memory, lost at the end)";
   std::error_code ec;
-  if (path.back() == '/' || fs::is_directory(path, ec)) return named + "a directory; a results database is a file";
+  if (sys::IsPathSeparator(path.back()) || fs::is_directory(path, ec))
+    return named + "a directory; a results database is a file";
   return {};
 }
 

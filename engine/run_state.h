@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "io.h"
+#include "status.h"
 
 namespace qz {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "io.h"
 #include "run_stats.h"
+#include "status.h"
 
 namespace qz {
 

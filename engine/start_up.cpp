@@ -7,6 +7,7 @@
 #include "filter.h"
 #include "filter_rules.h"
 #include "pattern_search.h"
+#include "platform.h"
 #include "run_control.h"
 
 namespace qz {
@@ -28,7 +29,10 @@ IoStatus SaveSettings(const Engine& e, const std::string& keepAs) {
 
 std::vector<Error> ShutDown(Engine& e) {
   std::vector<Error> failed = StopRun(e);
-  std::remove(e.paths.variants.c_str());
+  // The lock goes before the file: on Windows a file still open is not gone,
+  // or not deleted at all.
+  e.variantsLock.Release();
+  (void)sys::RemoveFile(e.paths.variants);
   FreeCardGrid(e);
   return failed;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config.h"
-#include "io.h"
+#include "status.h"
 
 namespace qz {
 

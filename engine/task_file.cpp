@@ -1,14 +1,10 @@
 #include "task_file.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
 #include "file_io.h"
+#include "platform.h"
 
 namespace qz {
 
@@ -59,13 +55,9 @@ constexpr char kOnlyBlockCut[] =
 
 // Waits up to kPipeWaitSeconds for the pipe to have data or be closed; false
 // when it stayed silent.
-bool WaitForPipe(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  for (;;) {
-    const int ready = poll(&p, 1, kPipeWaitSeconds * 1000);
-    if (ready < 0 && errno == EINTR) continue;
-    return ready != 0;
-  }
+bool WaitForPipe(sys::FileHandle file) {
+  bool ready = false;
+  return sys::WaitReadable(file, kPipeWaitSeconds * 1000, ready) != 0 || ready;
 }
 
 }  // namespace
@@ -81,19 +73,18 @@ Text ChooseTaskLine(std::string_view content) {
 }
 
 IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source, CutTail* cut) {
-  // O_NONBLOCK: opening a FIFO never waits for a writer.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return IoStatus::Fail(path, errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const bool pipe = S_ISFIFO(st.st_mode);
-    if (!pipe || source != TaskSource::kFileOrPipe) {
-      close(fd);
-      if (S_ISDIR(st.st_mode)) return IoStatus::Fail(path, EISDIR);
-      return IoStatus::FailMessage(path, source == TaskSource::kFileOrPipe ? kNotATaskSource : kNotATaskFile);
-    }
+  // Opening a FIFO never waits for a writer.
+  sys::FileHandle file = sys::kNoFile;
+  if (const int code = sys::OpenFile(path, sys::kRead | sys::kNoWait, file); code != 0)
+    return IoStatus::Fail(path, code);
+  sys::FileInfo info;
+  if (sys::InfoOf(file, info) != 0) info.kind = sys::FileKind::kOther;
+  const bool pipe = info.kind == sys::FileKind::kPipe;
+  if (info.kind != sys::FileKind::kRegular && (!pipe || source != TaskSource::kFileOrPipe)) {
+    (void)sys::CloseFile(file);
+    if (info.kind == sys::FileKind::kDirectory) return IoStatus::Fail(path, EISDIR);
+    return IoStatus::FailMessage(path, source == TaskSource::kFileOrPipe ? kNotATaskSource : kNotATaskFile);
   }
-  const bool pipe = S_ISFIFO(st.st_mode);
   // Read up to the end of line 2, never more than two task lines' worth.
   std::string content;
   const size_t cap = 2 * (kMaxTaskLine + 2);
@@ -101,27 +92,25 @@ IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source, Cu
   bool atEnd = false;
   int lineEnds = 0;
   while (lineEnds < 2 && content.size() < cap) {
-    if (pipe && !WaitForPipe(fd)) {
-      close(fd);
+    if (pipe && !WaitForPipe(file)) {
+      (void)sys::CloseFile(file);
       return IoStatus::FailMessage(path, kSilentPipe);
     }
-    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, cap - content.size()));
-    if (got < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      const int code = errno;
-      close(fd);
+    size_t got = 0;
+    if (const int code = sys::ReadSome(file, buffer, std::min(sizeof buffer, cap - content.size()), got); code != 0) {
+      (void)sys::CloseFile(file);
       return IoStatus::Fail(path, code);
     }
     if (got == 0) {
       atEnd = true;
       break;
     }
-    for (ssize_t i = 0; i < got && lineEnds < 2; ++i) lineEnds += buffer[i] == '\n';
-    content.append(buffer, size_t(got));
+    for (size_t i = 0; i < got && lineEnds < 2; ++i) lineEnds += buffer[i] == '\n';
+    content.append(buffer, got);
   }
   CutTail found;
-  if (cut && !pipe) found = FindFileCutTail(fd, size_t(st.st_size));
-  if (close(fd) != 0) return IoStatus::Fail(path, errno);
+  if (cut && !pipe) found = FindFileCutTail(file, size_t(info.size));
+  if (const int code = sys::CloseFile(file); code != 0) return IoStatus::Fail(path, code);
   if (cut) *cut = found;
   // Its first block is the one cut short: its chain may be cut too.
   if (found && found.at == 0) return IoStatus::FailMessage(path, kOnlyBlockCut);
@@ -138,16 +127,17 @@ IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source, Cu
 }
 
 IoStatus WriteTaskFile(const std::string& path, const Text& task) {
-  // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of
-  // holding the program; the line is far smaller than a pipe's buffer.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ENXIO ? IoStatus::FailMessage(path, kNoPipeReader) : IoStatus::Fail(path, errno);
-  if (IoStatus written = WriteAll(fd, task + "\r\n"); !written) {
-    close(fd);
+  // A FIFO without a reader fails at once (ENXIO) instead of holding the
+  // program; the line is far smaller than a pipe's buffer.
+  sys::FileHandle file = sys::kNoFile;
+  if (const int code = sys::OpenFile(path, sys::kWrite | sys::kCreate | sys::kTruncate | sys::kNoWait, file); code != 0)
+    return code == ENXIO ? IoStatus::FailMessage(path, kNoPipeReader) : IoStatus::Fail(path, code);
+  if (IoStatus written = WriteAll(file, task + "\r\n"); !written) {
+    (void)sys::CloseFile(file);
     written.error.path = path;
     return written;
   }
-  if (close(fd) != 0) return IoStatus::Fail(path, errno);
+  if (const int code = sys::CloseFile(file); code != 0) return IoStatus::Fail(path, code);
   return IoStatus::Ok();
 }
 

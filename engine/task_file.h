@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "io.h"
 #include "log_tail.h"
+#include "status.h"
 #include "text.h"
 
 namespace qz {

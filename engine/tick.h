@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chain.h"
-#include "io.h"
+#include "status.h"
 
 namespace qz {
 

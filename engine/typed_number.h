@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "io.h"
+#include "status.h"
 #include "text.h"
 
 namespace qz {

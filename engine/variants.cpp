@@ -1,17 +1,12 @@
 #include "variants.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine.h"
 #include "file_io.h"
+#include "platform.h"
 #include "task.h"
 
 namespace qz {
@@ -76,44 +71,38 @@ constexpr char kNotRegular[] = "Not a regular file: the placements of a task are
 constexpr char kInUse[] =
     "In use by another run of the calculator in this folder (a window or qzc-batch): it is left as it is";
 
-bool IsRegular(int fd) {
-  struct stat st {};
-  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Opens the variants file without ever waiting on it: O_NONBLOCK makes a pipe
-// without a partner fail (ENXIO) or open at once, and anything but a regular
-// file is then refused. `fd` is -1 on failure.
-IoStatus OpenRegular(const std::string& path, int flags, int& fd) {
-  fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ENXIO ? IoStatus::FailMessage(path, kNotRegular) : IoStatus::Fail(path, errno);
-  if (!IsRegular(fd)) {
-    close(fd);
-    fd = -1;
+// Opens the variants file without ever waiting on it: a pipe without a
+// partner fails (ENXIO) or opens at once, and anything but a regular file is
+// then refused. `file` is kNoFile on failure.
+IoStatus OpenRegular(const std::string& path, unsigned mode, sys::FileHandle& file) {
+  if (const int code = sys::OpenFile(path, mode | sys::kNoWait, file); code != 0)
+    return code == ENXIO ? IoStatus::FailMessage(path, kNotRegular) : IoStatus::Fail(path, code);
+  sys::FileInfo info;
+  if (sys::InfoOf(file, info) != 0 || info.kind != sys::FileKind::kRegular) {
+    (void)sys::CloseFile(file);
+    file = sys::kNoFile;
     return IoStatus::FailMessage(path, kNotRegular);
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return IoStatus::Ok();
 }
 
 // The file for a new build: regular, locked by this engine, then emptied (never
 // before the lock, so a refused build leaves another run's file whole). The
-// lock stays on `lock`'s descriptor; `writer` is a copy to write through.
-IoStatus CreateLocked(const std::string& path, VariantsLock& lock, int& writer) {
-  int fd = -1;
-  if (IoStatus opened = OpenRegular(path, O_WRONLY | O_CREAT, fd); !opened) return opened;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int code = errno;
-    close(fd);
+// lock stays on `lock`'s handle; `writer` is a copy to write through.
+IoStatus CreateLocked(const std::string& path, VariantsLock& lock, sys::FileHandle& writer) {
+  sys::FileHandle file = sys::kNoFile;
+  if (IoStatus opened = OpenRegular(path, sys::kWrite | sys::kCreate, file); !opened) return opened;
+  if (const int code = sys::TryLockExclusive(file); code != 0) {
+    (void)sys::CloseFile(file);
     return code == EWOULDBLOCK ? IoStatus::FailMessage(path, kInUse) : IoStatus::Fail(path, code);
   }
-  writer = ftruncate(fd, 0) == 0 ? dup(fd) : -1;
-  if (writer < 0) {
-    const int code = errno;
-    close(fd);
+  int code = sys::TruncateFile(file, 0);
+  if (code == 0) code = sys::DuplicateFile(file, writer);
+  if (code != 0) {
+    (void)sys::CloseFile(file);
     return IoStatus::Fail(path, code);
   }
-  lock.Hold(fd);
+  lock.Hold(file);
   return IoStatus::Ok();
 }
 
@@ -161,14 +150,14 @@ bool CanMoveRight(const Record* records, int j, int m, int deckSize) {
 
 }  // namespace
 
-void VariantsLock::Hold(int fd) {
+void VariantsLock::Hold(sys::FileHandle file) {
   Release();
-  fd_ = fd;
+  file_ = file;
 }
 
 void VariantsLock::Release() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  if (file_ != sys::kNoFile) (void)sys::CloseFile(file_);
+  file_ = sys::kNoFile;
 }
 
 Text ZeroPad(int64_t value, int width) {
@@ -239,7 +228,7 @@ IoStatus BuildVariants(Engine& e) {
   // This engine's lock on the file it built before goes first: the same file
   // is usually built again.
   e.variantsLock.Release();
-  int file = -1;
+  sys::FileHandle file = sys::kNoFile;
   if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created) return created;
   e.run.breakRequested = false;
   e.variants.total = CountPlacements(records, m, n, endAnchored);
@@ -319,24 +308,24 @@ IoStatus PickVariant(Engine& e) {
   if (vs.variantCount < 1 || count != tt.gapCount + 1 || vs.lineLength != count * kRecordWidth + 2)
     return broken(IoStatus::FailMessage(e.paths.variants, "the variants do not belong to the task"));
 
-  int fd = -1;
-  if (IoStatus opened = OpenRegular(e.paths.variants, O_RDONLY, fd); !opened) return broken(std::move(opened));
-  std::FILE* file = fdopen(fd, "rb");
-  if (!file) {
-    const int code = errno;
-    close(fd);
-    return broken(IoStatus::Fail(e.paths.variants, code));
-  }
+  sys::FileHandle file = sys::kNoFile;
+  if (IoStatus opened = OpenRegular(e.paths.variants, sys::kRead, file); !opened) return broken(std::move(opened));
   vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
-  // Every line has the same length: seek straight to the chosen one.
+  // Every line has the same length: read the chosen one straight from its
+  // place, at an offset past 4 GB in a large file.
   char text[(kMaxTokens + 1) * kRecordWidth + 2];
   const auto length = size_t(vs.lineLength);
-  errno = 0;
-  const bool read = fseeko(file, off_t(vs.chosenVariant - 1) * vs.lineLength, SEEK_SET) == 0 &&
-                    std::fread(text, 1, length, file) == length;
-  const int readError = errno;
-  std::fclose(file);
-  if (!read)
+  const int64_t at = (vs.chosenVariant - 1) * int64_t(vs.lineLength);
+  size_t got = 0;
+  int readError = 0;
+  while (got < length && readError == 0) {
+    size_t n = 0;
+    readError = sys::ReadAt(file, at + int64_t(got), text + got, length - got, n);
+    if (n == 0) break;
+    got += n;
+  }
+  (void)sys::CloseFile(file);
+  if (got < length)
     return broken(readError ? IoStatus::Fail(e.paths.variants, readError)
                             : IoStatus::FailMessage(e.paths.variants, "unexpected end of file"));
 

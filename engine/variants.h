@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-#include "io.h"
+#include "platform.h"
 #include "run_state.h"
+#include "status.h"
 #include "text.h"
 
 namespace qz {
@@ -25,7 +26,7 @@ struct VariantsState {
   Shared<int64_t> total{0};
 };
 
-// An advisory lock (flock) on the variants file, taken by the build and held
+// An advisory lock (flock, LockFileEx) on the variants file, taken by the build and held
 // for as long as the engine draws from the file: another process building into
 // the same file (the window and qzc-batch in one folder) is refused instead of
 // overwriting it under a Run. Released by the next build and with the engine.
@@ -36,12 +37,12 @@ class VariantsLock {
   VariantsLock& operator=(const VariantsLock&) = delete;
   ~VariantsLock() { Release(); }
 
-  bool held() const { return fd_ >= 0; }
-  void Hold(int fd);
+  bool held() const { return file_ != sys::kNoFile; }
+  void Hold(sys::FileHandle file);
   void Release();
 
  private:
-  int fd_ = -1;
+  sys::FileHandle file_ = sys::kNoFile;
 };
 
 Text ZeroPad(int64_t value, int width);

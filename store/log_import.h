@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "io.h"
 #include "results_store.h"
+#include "status.h"
 
 namespace qz::store {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "io.h"
 #include "sqlite_db.h"
+#include "status.h"
 
 namespace qz::store {
 

@@ -1,13 +1,12 @@
 #include "results_store.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <ctime>
 #include <utility>
 
 #include "config.h"
 #include "engine.h"
+#include "platform.h"
 #include "result_columns.h"
 #include "result_values.h"
 #include "run_identity.h"
@@ -29,12 +28,6 @@ constexpr const char* kUpdateRun =
 // The counts of the open run, in the transaction of each batch: the runs row
 // agrees with its results after any commit, even when the run never ends.
 constexpr const char* kUpdateCounts = "UPDATE runs SET results = ?1, filtered = ?2 WHERE id = ?3";
-
-std::string HostName() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return "unknown";
-  return name;
-}
 
 // A file SQLite could only open for reading is refused before anything is
 // read from it: reading a database in WAL mode makes its shared-memory file,
@@ -64,14 +57,7 @@ std::string TaskShown(const std::string& task) {
 
 }  // namespace
 
-std::string UtcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
+std::string UtcNow() { return sys::UtcNowText(); }
 
 ResultsStore::~ResultsStore() { (void)Close(); }
 
@@ -104,7 +90,7 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   // The connection is the writer's while it writes a batch.
   if (IoStatus s = runOpen() ? EndRun() : Commit(); !s) return s;
   insertRun_.BindText(1, UtcNow());
-  insertRun_.BindText(2, HostName());
+  insertRun_.BindText(2, sys::HostName());
   insertRun_.BindText(3, run.program);
   if (run.seed) insertRun_.BindText(4, std::to_string(*run.seed));
   insertRun_.Bind(5, int64_t(run.threads));

@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "io.h"
 #include "result_sink.h"
 #include "results_schema.h"
 #include "sqlite_db.h"
+#include "status.h"
 #include "stored_row.h"
 #include "text.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "io.h"
+#include "status.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

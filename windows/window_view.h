@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "io.h"
+#include "status.h"
 #include "view.h"
 #include "window_hooks.h"
 

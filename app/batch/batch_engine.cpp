@@ -1,11 +1,10 @@
 #include "batch_engine.h"
 
-#include <signal.h>
-
 #include <cerrno>
 #include <filesystem>
 
 #include "config.h"
+#include "platform.h"
 #include "start_up.h"
 #include "task_check.h"
 #include "task_file.h"
@@ -60,17 +59,22 @@ bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string
 }  // namespace
 
 void RemoveStalePlacements() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
   const std::string prefix = Paths{}.variants + ".";
-  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  std::vector<std::string> names;
+  if (sys::ListDirectory(".", names) != 0) return;
+  for (const std::string& name : names) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 || name.size() > 18) continue;
     const std::string digits = name.substr(prefix.size());
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
-    const long long pid = std::stoll(digits);
-    std::error_code removed;
-    if (pid <= 0x7FFFFFFF && kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove(it->path(), removed);
+    // A run holds the lock on its placements until it ends: a file that can
+    // be locked is left over. It goes while the lock is held, so that no run
+    // takes it meanwhile.
+    sys::FileHandle file = sys::kNoFile;
+    if (sys::OpenFile(name, sys::kRead | sys::kNoWait, file) != 0) continue;
+    sys::FileInfo info;
+    if (sys::InfoOf(file, info) == 0 && info.kind == sys::FileKind::kRegular && sys::TryLockExclusive(file) == 0)
+      (void)sys::RemoveFile(name);
+    (void)sys::CloseFile(file);
   }
 }
 

@@ -80,8 +80,8 @@ std::string Describe(const IoError& error);
 enum class Prepared { kRun, kDone, kFailed };
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
 
-// Removes the placements files variants.<pid> of processes that no longer
-// exist (killed before they could remove theirs) from the working directory.
+// Removes from the working directory the placements files variants.<pid> that
+// no run holds locked any more (runs killed before they could remove theirs).
 void RemoveStalePlacements();
 
 // The two forms of a run, on an engine prepared with its logs open.

@@ -1,7 +1,5 @@
 #include "batch_runner.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -9,6 +7,7 @@
 #include "batch_stats.h"
 #include "batch_store.h"
 #include "draw_threads.h"
+#include "platform.h"
 #include "run_files.h"
 #include "start_up.h"
 #include "task_check.h"
@@ -85,9 +84,11 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
   Outcome out;
   if (!built || rules.failed()) return Failed(kExitFailed, rules.failed() ? rules.error() : Describe(built.error));
   if (e.run.breakRequested) {
+    // The lock first: on Windows a file still open is not gone, or not
+    // deleted at all.
+    e.variantsLock.Release();
     std::error_code ec;
     fs::remove(e.paths.variants, ec);
-    e.variantsLock.Release();
     return Failed(kExitInterrupted,
                   "interrupted: the placements were not all listed, and the file " + e.paths.variants + " is removed");
   }
@@ -127,7 +128,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
       break;
   }
   // Nothing is written before every file of the run is known to be its own.
-  const std::string placements = e.paths.variants + "." + std::to_string(getpid());
+  const std::string placements = e.paths.variants + "." + std::to_string(sys::ProcessId());
   if (const std::string clash = RunFiles(e, options, placements).Check(); !clash.empty())
     return Failed(kExitBadArguments, clash);
   const uint64_t seed = options.seed.value_or(ClockSeed());

@@ -1,7 +1,6 @@
 // qzc-batch meeting file faults in the middle of a run: the run ends with a
 // message and a failure status, and the logs keep whole result blocks.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <chrono>
@@ -53,6 +52,7 @@ std::string PlacementsFile(const fs::path& dir) {
 // How a failure is written on standard error: a file's failure names the
 // file and its system code; a refusal that is about no file is its message.
 TEST(BatchFaults, FailuresNameTheirFileOnly) {
+  QZ_NEEDS_POSIX("/dev/full");
   const struct {
     Error error;
     const char* text;
@@ -67,6 +67,7 @@ TEST(BatchFaults, FailuresNameTheirFileOnly) {
 // A log on a full disk ends the run: the message names it, the other log
 // holds whole blocks.
 TEST(BatchFaults, FullDiskUnderALogEndsTheRun) {
+  QZ_NEEDS_POSIX("/dev/full");
   for (const char* threads : {"1", "2"}) {
     SCOPED_TRACE(threads);
     TempDir dir;
@@ -195,7 +196,7 @@ TEST(BatchFaults, KilledRunsLeaveWholeBlocks) {
     run.Kill();
     const auto done = run.Wait();
     ASSERT_TRUE(writing);
-    ASSERT_EQ(done.exitCode, 128 + SIGKILL) << done.err;
+    ASSERT_EQ(done.exitCode, 128 + test::kSigKill) << done.err;
     ++kills;
     for (const std::string& log : {all, filtered}) {
       const std::string text = ReadFile(log);
@@ -221,6 +222,7 @@ TEST(BatchFaults, FullDiskLeavesLogsEndingInAWholeBlock) {
       WriteFile(dir.file("qzc.cfg"), config);
       std::unique_ptr<BatchProcess> run;
       {
+        QZ_NEEDS_POSIX("a file size limit");
         const test::DiskFullAfter limit(kLimit);
         run =
             std::make_unique<BatchProcess>(dir.path(), std::vector<std::string>{"--task", "** ", "--threads", threads});
@@ -298,10 +300,11 @@ constexpr char kDeepShuffle[] = "sd_t = 2000000000\r\n";
 constexpr auto kHangLimit = std::chrono::seconds(8);
 
 TEST(BatchFaults, StopsCutDeepShuffles) {
+  QZ_NEEDS_POSIX("SIGTERM and SIGHUP");
   const struct {
     const char* what;
     int signal;  // 0: --seconds 1
-  } cases[] = {{"--seconds 1", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  } cases[] = {{"--seconds 1", 0}, {"SIGINT", test::kSigInt}, {"SIGTERM", test::kSigTerm}, {"SIGHUP", test::kSigHup}};
   for (const auto& c : cases)
     for (const char* threads : {"1", "2"}) {
       SCOPED_TRACE(std::string(c.what) + " with threads " + threads);
@@ -328,6 +331,7 @@ TEST(BatchFaults, StopsCutDeepShuffles) {
 // (the count): the run ends as on Ctrl+C, logs whole and its placements
 // file removed, with a failure status instead of a death by SIGPIPE.
 TEST(BatchFaults, ClosedPipeOnTheOutputEndsTheRunCleanly) {
+  QZ_NEEDS_POSIX("a pipe closed before the program starts");
   const struct {
     const char* what;
     test::ClosedPipe closed;
@@ -353,21 +357,21 @@ TEST(BatchFaults, ClosedPipeOnTheOutputEndsTheRunCleanly) {
   }
 }
 
-// Placements files of runs that were killed are removed by the next run;
-// those of live processes, and other names, are left alone.
-TEST(BatchFaults, PlacementsFilesOfDeadProcessesAreRemovedAtStart) {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  ASSERT_GT(child, 0);
-  waitpid(child, nullptr, 0);
+// Placements files that no run holds any more (runs that were killed) are
+// removed by the next run, whatever process now has the number in their name:
+// the system gives it to new processes. Those a run holds locked, and other
+// names, are left alone.
+TEST(BatchFaults, PlacementsFilesNoRunHoldsAreRemovedAtStart) {
   TempDir dir;
-  const std::string dead = "variants." + std::to_string(child), alive = "variants." + std::to_string(getpid());
-  for (const std::string& name : {dead, alive, std::string("variants.x"), std::string("variants")})
+  const std::string left = "variants." + std::to_string(sys::ProcessId()), held = "variants.12";
+  for (const std::string& name : {left, held, std::string("variants.x"), std::string("variants")})
     WriteFile(dir.file(name), "00 00 36 \r\n");
+  const test::HeldFile running(dir.file(held));
+  ASSERT_TRUE(running.locked());
   const auto done = test::RunBatch(dir.path(), {"--task", "** ", "--ticks", "1", "-q"});
   ASSERT_EQ(done.exitCode, 0) << done.err;
-  EXPECT_FALSE(fs::exists(dir.file(dead)));
-  EXPECT_TRUE(fs::exists(dir.file(alive)));
+  EXPECT_FALSE(fs::exists(dir.file(left)));
+  EXPECT_TRUE(fs::exists(dir.file(held)));
   EXPECT_TRUE(fs::exists(dir.file("variants.x")));
   EXPECT_EQ(ReadFile(dir.file("variants")), "00 00 36 \r\n");
 }
@@ -376,8 +380,9 @@ TEST(BatchFaults, PlacementsFilesOfDeadProcessesAreRemovedAtStart) {
 // a task file named on the command line is read when a process writes to it
 // and reported when none does, never waited on for ever.
 TEST(BatchFaults, FifosNeverHoldTheProgram) {
+  QZ_NEEDS_POSIX("FIFOs");
   TempDir dir;
-  ASSERT_EQ(mkfifo(dir.file("variants").c_str(), 0600), 0);
+  ASSERT_TRUE(test::MakeFifo(dir.file("variants")));
   auto refused = BatchProcess(dir.path(), {"--task", "** 6п ** ", "--variants-only"}).WaitUpTo(kHangLimit);
   ASSERT_FALSE(refused.hung);
   EXPECT_EQ(refused.exitCode, 1);
@@ -386,7 +391,7 @@ TEST(BatchFaults, FifosNeverHoldTheProgram) {
   fs::remove(dir.file("variants"));
 
   const std::string fifo = dir.file("task.qzt");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(test::MakeFifo(fifo));
   auto silent = BatchProcess(dir.path(), {"--task-file", "task.qzt", "--ticks", "1"})
                     .WaitUpTo(std::chrono::seconds(kPipeWaitSeconds + 8));
   ASSERT_FALSE(silent.hung);
@@ -395,18 +400,21 @@ TEST(BatchFaults, FifosNeverHoldTheProgram) {
 
   BatchProcess reading(dir.path(), {"--task-file", "task.qzt", "--ticks", "1", "--threads", "1"});
   std::thread writer([&] {
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    if (fd < 0) return;
+    sys::FileHandle file = sys::kNoFile;
+    if (sys::OpenFile(fifo, sys::kWrite, file) != 0) return;
     const std::string line = "6п 7п ** \r\n";
-    EXPECT_EQ(write(fd, line.data(), line.size()), ssize_t(line.size()));
-    close(fd);
+    size_t put = 0;
+    EXPECT_EQ(sys::WriteSome(file, line.data(), line.size(), put), 0);
+    EXPECT_EQ(put, line.size());
+    (void)sys::CloseFile(file);
   });
   const auto read = reading.WaitUpTo(kHangLimit);
   if (read.hung) {
     // Let the writer go if the program never opened its end.
-    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    sys::FileHandle file = sys::kNoFile;
+    const int opened = sys::OpenFile(fifo, sys::kRead | sys::kNoWait, file);
     writer.join();
-    if (fd >= 0) close(fd);
+    if (opened == 0) (void)sys::CloseFile(file);
   } else {
     writer.join();
   }
@@ -418,8 +426,9 @@ TEST(BatchFaults, FifosNeverHoldTheProgram) {
 // A log that is a pipe nobody reads is refused at once; one that is read, as
 // --all /dev/stdout, takes the blocks.
 TEST(BatchFaults, LogPipesNeverHoldTheProgram) {
+  QZ_NEEDS_POSIX("FIFOs");
   TempDir dir;
-  ASSERT_EQ(mkfifo(dir.file("results.log").c_str(), 0600), 0);
+  ASSERT_TRUE(test::MakeFifo(dir.file("results.log")));
   WriteFile(dir.file("qzc.cfg"), "rq_asa = 1\r\n");
   auto refused = BatchProcess(dir.path(), {"--task", "** ", "--ticks", "5"}).WaitUpTo(kHangLimit);
   ASSERT_FALSE(refused.hung);

@@ -1,18 +1,14 @@
 // Runs the qzc-batch program in a directory and collects what it printed.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform.h"
+#include "system_faults.h"
 #include "test_util.h"
 
 namespace qz::test {
@@ -32,34 +28,22 @@ class BatchProcess {
  public:
   // Starts the program with `dir` as its working directory; with `asNobody`,
   // a program started by root runs as the user nobody (65534), whom file
-  // permissions stop (exit status 126 when it cannot change user).
+  // permissions stop (exit status 126 when it cannot change user). A closed
+  // pipe and another user are made on POSIX systems only: elsewhere the
+  // program is not started and ends with status 126.
   BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args,
                ClosedPipe closed = ClosedPipe::kNone, bool asNobody = false) {
     outPath_ = (streams_.path() / "out").string();
     errPath_ = (streams_.path() / "err").string();
     std::vector<std::string> all = {asNobody ? ProgramNobodyRuns() : std::string(QZ_BATCH_EXE)};
     all.insert(all.end(), args.begin(), args.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(err, 2);
-      if (closed != ClosedPipe::kNone) {
-        int ends[2];
-        if (pipe(ends) != 0) _exit(127);
-        close(ends[0]);
-        dup2(ends[1], closed == ClosedPipe::kOut ? 1 : 2);
-        signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
-      }
-      if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
-      std::vector<char*> argv;
-      for (auto& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
+    if (closed == ClosedPipe::kNone && !asNobody) {
+      sys::StartProcess({all, dir.string(), outPath_, errPath_}, child_);
+      return;
     }
+    const int stream = closed == ClosedPipe::kOut ? 1 : closed == ClosedPipe::kErr ? 2 : 0;
+    child_.id = StartWithPosixFaults(all, dir.string(), outPath_, errPath_, stream, asNobody);
+    if (child_.id < 0) notStarted_ = true;
   }
 
   // A copy of the program in a folder of its own that every user may enter:
@@ -67,62 +51,66 @@ class BatchProcess {
   // in a folder made by mktemp).
   std::string ProgramNobodyRuns() {
     namespace fs = std::filesystem;
-    const fs::path copy = programCopy_.path() / "qzc-batch";
+    const fs::path copy = programCopy_.path() / fs::path(QZ_BATCH_EXE).filename();
     std::error_code ec;
-    fs::permissions(programCopy_.path(),
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                        fs::perms::others_exec,
-                    ec);
+    const auto everyoneRuns = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(programCopy_.path(), everyoneRuns, ec);
     fs::copy_file(QZ_BATCH_EXE, copy, fs::copy_options::overwrite_existing, ec);
-    fs::permissions(copy,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                        fs::perms::others_exec,
-                    ec);
+    fs::permissions(copy, everyoneRuns, ec);
     return copy.string();
   }
 
-  void Interrupt() const { kill(pid_, SIGINT); }
-  void Signal(int signal) const { kill(pid_, signal); }
-  pid_t pid() const { return pid_; }
+  // Ctrl+C (SIGINT; Ctrl+Break on Windows).
+  void Interrupt() const { (void)sys::StopProcess(child_, false); }
+  // A signal of the POSIX systems (SendSignal).
+  void Signal(int signal) const { SendSignal(child_.id, signal); }
+  std::int64_t pid() const { return child_.id; }
 
   // A hang check: waits up to `limit`; a program still running then is
-  // killed (SIGKILL) and marked as hung.
+  // killed and marked as hung.
   Finished WaitUpTo(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        Finished f = Wait();
-        f.hung = true;
-        return f;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return Collected(status);
+    if (notStarted_) return NotStarted();
+    bool done = false;
+    int code = -1;
+    sys::WaitProcess(child_, int(limit.count()), done, code);
+    if (done) return Collected(code);
+    Kill();
+    Finished f = Wait();
+    f.hung = true;
+    return f;
   }
 
-  void Kill() const { kill(pid_, SIGKILL); }
+  void Kill() const { (void)sys::StopProcess(child_, true); }
 
   Finished Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    return Collected(status);
+    if (notStarted_) return NotStarted();
+    bool done = false;
+    int code = -1;
+    sys::WaitProcess(child_, -1, done, code);
+    return Collected(code);
   }
 
  private:
-  Finished Collected(int status) {
+  Finished Collected(int code) {
     Finished f;
-    f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    f.exitCode = code;
     f.out = ReadFile(outPath_);
     f.err = ReadFile(errPath_);
+    return f;
+  }
+  static Finished NotStarted() {
+    Finished f;
+    f.exitCode = 126;
+    f.err = "not started: the fault needs a POSIX system";
     return f;
   }
 
   TempDir streams_;  // beside the working directory, so that it stays clean
   TempDir programCopy_;
   std::string outPath_, errPath_;
-  pid_t pid_ = -1;
+  sys::ChildProcess child_;
+  bool notStarted_ = false;
 };
 
 inline Finished RunBatch(const std::filesystem::path& dir, const std::vector<std::string>& args) {

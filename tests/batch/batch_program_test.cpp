@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <regex>
 
 #include "batch_process.h"
@@ -329,14 +330,16 @@ TEST(BatchProgramTest, HangUpIgnoredAtStartStaysIgnored) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return ready();
   };
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGHUP, &ignore, &previous);
-  BatchProcess run(dir.path(), {"--task", "** ", "--threads", "1", "--all", "all.log"});
-  sigaction(SIGHUP, &previous, nullptr);
+  QZ_NEEDS_POSIX("the hang-up signal");
+  std::optional<BatchProcess> started;
+  {
+    const test::HangUpIgnored nohup;
+    started.emplace(dir.path(), std::vector<std::string>{"--task", "** ", "--threads", "1", "--all", "all.log"});
+  }
+  BatchProcess& run = *started;
   // The hang-up comes once the run has filed results, its signals long set.
   ASSERT_TRUE(waitFor([&] { return logSize() >= 20000; }));
-  run.Signal(SIGHUP);
+  run.Signal(test::kSigHup);
   // A run the hang-up stopped would end within its tick (a few hundred
   // bytes of log); this one goes on filing results, hundreds of ticks' worth.
   const uintmax_t atHangUp = logSize();

@@ -70,7 +70,7 @@ TEST(ResultsDatabaseCrash, FiftyKillsLeaveWholeBatches) {
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 900));
     batch.Kill();
     const auto done = batch.Wait();
-    ASSERT_EQ(done.exitCode, 128 + SIGKILL) << done.err;
+    ASSERT_EQ(done.exitCode, 128 + test::kSigKill) << done.err;
   }
   // The same draws, as many as the longest killed run stored.
   const int64_t longest = QueryInt(db, "SELECT max(results) FROM runs");

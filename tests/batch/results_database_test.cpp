@@ -337,6 +337,7 @@ TEST(ResultsDatabase, FullDiskEndsTheRunWithOneMessage) {
     std::unique_ptr<test::BatchProcess> run;
     {
       // Far more results than 4 MB hold: the disk fills whatever the pace.
+      QZ_NEEDS_POSIX("a file size limit");
       const test::DiskFullAfter limit(4000000);
       run = std::make_unique<test::BatchProcess>(
           dir.path(), std::vector<std::string>{"--task", "** ", "--threads", threads, "--results", "100000000", "--db",

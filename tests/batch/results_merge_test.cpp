@@ -138,7 +138,7 @@ TEST_F(Merge, AClosedOutputDoesNotFailAFinishedMerge) {
 }
 
 // Whether the process `pid` has the file `path` open.
-bool HasOpen(pid_t pid, const std::string& path) {
+bool HasOpen(std::int64_t pid, const std::string& path) {
   std::error_code ec;
   const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
   for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec))
@@ -150,6 +150,7 @@ bool HasOpen(pid_t pid, const std::string& path) {
 // after the part before it was copied: the merge stops, stores nothing and
 // says so.
 TEST_F(Merge, CtrlCStopsTheMergeAndStoresNothing) {
+  QZ_NEEDS_POSIX("/proc, to see the files the program has open");
   store::Database holder;
   ASSERT_TRUE(holder.Open(dir.file("p2.db"), false));
   ASSERT_TRUE(holder.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE"));

@@ -2,7 +2,6 @@
 // refused when it cannot be written, upgraded from schema version 1, and
 // saying how each run ended.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -76,17 +75,17 @@ TEST(ResultsRuns, AReadOnlyDatabaseIsRefusedAndLeavesNothing) {
   TempDir dir;
   fs::permissions(dir.path(), fs::perms::all);
   test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
-  chmod(dir.file("qzc.cfg").c_str(), 0666);
+  fs::permissions(dir.file("qzc.cfg"), fs::perms(0666));
   auto run = [&] { return test::BatchProcess(dir.path(), ShortRun("r.db"), test::ClosedPipe::kNone, true).Wait(); };
   const auto made = run();
   if (made.exitCode == 126) GTEST_SKIP() << "cannot run as another user";
   ASSERT_EQ(made.exitCode, 0) << made.err;
-  ASSERT_EQ(chmod(dir.file("r.db").c_str(), 0444), 0);
+  fs::permissions(dir.file("r.db"), fs::perms(0444));
   const auto refused = run();
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("r.db: the file is read-only"), std::string::npos) << refused.err;
   EXPECT_EQ(test::FilesIn(dir.path()), (std::vector<std::string>{"qzc.cfg", "r.db"}));
-  ASSERT_EQ(chmod(dir.file("r.db").c_str(), 0644), 0);
+  fs::permissions(dir.file("r.db"), fs::perms(0644));
   const auto again = run();
   EXPECT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(QueryInt(dir.file("r.db"), "SELECT count(*) FROM runs"), 2);

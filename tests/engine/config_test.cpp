@@ -1,10 +1,6 @@
 #include "config.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,9 +8,11 @@
 #include <future>
 #include <pcg_random.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine.h"
+#include "system_faults.h"
 #include "test_util.h"
 
 namespace qz {
@@ -376,6 +374,7 @@ TEST_F(ConfigFile, AFailedWriteKeepsThePreviousFile) {
   Engine e;
   IoStatus written;
   {
+    QZ_NEEDS_POSIX("a file size limit");
     test::DiskFullAfter full(64);
     written = WriteConfiguration(e, path);
   }
@@ -462,6 +461,7 @@ TEST_F(ConfigFile, AFileThatWasNotReadIsKeptAsBak) {
     // moves nothing; the Retry that follows keeps the file.
     IoStatus failed;
     {
+      QZ_NEEDS_POSIX("a file size limit");
       test::DiskFullAfter full(64);
       failed = WriteConfiguration(e, path, out.backup);
     }
@@ -491,23 +491,20 @@ TEST_F(ConfigFile, AFileThatWasNotReadIsKeptAsBak) {
 TEST_F(ConfigFile, AnUnreadableFileIsKeptAsBak) {
   const std::string content = "rq_mt = 1\r\nrn_t = 77\r\n";
   test::WriteFile(path, content);
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+  QZ_NEEDS_POSIX("file modes that refuse reading, and fork");
+  ASSERT_TRUE(test::SetMode(path, 0));
+  ASSERT_TRUE(test::SetMode(dir.path().string(), 0777));
+  const std::int64_t child = test::StartChild([&] {
+    if (!test::LeaveRoot()) return 10;
     Engine e;
     const ConfigOutcome out = ReadConfiguration(e, path);
-    if (out.io || out.io.error.code != EACCES) _exit(11);
-    if (out.backup != path + ".bak") _exit(12);
-    if (e.settings.markTransits != 0 || e.settings.clearThreshold != 5000) _exit(13);
-    _exit(WriteConfiguration(e, path, out.backup) ? 0 : 14);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (out.io || out.io.error.code != EACCES) return 11;
+    if (out.backup != path + ".bak") return 12;
+    if (e.settings.markTransits != 0 || e.settings.clearThreshold != 5000) return 13;
+    return WriteConfiguration(e, path, out.backup) ? 0 : 14;
+  });
+  ASSERT_GE(child, 0);
+  EXPECT_EQ(test::WaitChild(child), 0);
   EXPECT_EQ(test::ReadFile(path + ".bak"), content);
   EXPECT_EQ(test::ReadFile(path), ConfigurationText(Engine()));
 }
@@ -574,10 +571,16 @@ void WithinSeconds(const std::function<void()>& work, const std::function<void()
 // once instead of waiting for a reader.
 TEST_F(ConfigFile, APipeIsRefusedWithoutBlocking) {
   const Engine fresh;
-  ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+  QZ_NEEDS_POSIX("FIFOs");
+  ASSERT_TRUE(test::MakeFifo(path));
+  // A partner on the other end lets a call blocked on the pipe return.
+  auto partner = [&](unsigned mode) {
+    sys::FileHandle file = sys::kNoFile;
+    if (sys::OpenFile(path, mode | sys::kNoWait, file) == 0) (void)sys::CloseFile(file);
+  };
   Engine e;
   ConfigOutcome out;
-  WithinSeconds([&] { out = ReadConfiguration(e, path); }, [&] { close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); });
+  WithinSeconds([&] { out = ReadConfiguration(e, path); }, [&] { partner(sys::kWrite); });
   EXPECT_FALSE(out.io);
   EXPECT_EQ(out.io.error.message, "The configuration file is not a regular file; it was not read");
   EXPECT_EQ(out.io.error.path, path);
@@ -587,31 +590,31 @@ TEST_F(ConfigFile, APipeIsRefusedWithoutBlocking) {
   EXPECT_FALSE(ReadConfiguration(e, "/dev/null").io);
 
   IoStatus written;
-  WithinSeconds([&] { written = WriteConfiguration(e, path); },
-                [&] { close(open(path.c_str(), O_RDONLY | O_NONBLOCK)); });
+  WithinSeconds([&] { written = WriteConfiguration(e, path); }, [&] { partner(sys::kRead); });
   EXPECT_FALSE(written);
   EXPECT_EQ(written.error.code, ENXIO);
-  struct stat st {};
-  ASSERT_EQ(lstat(path.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  sys::FileInfo info;
+  ASSERT_EQ(sys::LinkInfoAt(path, info), 0);
+  EXPECT_EQ(info.kind, sys::FileKind::kPipe);
 }
 
-// Temporary files of writers that no longer run are removed; those of running
-// writers and other files are not.
+// Temporary files that no writer holds are removed, whatever process has the
+// number in their name now (the system gives it to new processes); those that
+// running writers hold locked, and other files, are not.
 TEST_F(ConfigFile, LeftoversOfEndedWritersAreRemoved) {
-  const pid_t ended = fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) _exit(0);
-  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-  const std::string dead = path + ".new." + std::to_string(ended) + ".0";
-  const std::string running = path + ".new." + std::to_string(getpid()) + ".4000000000";
-  const std::string running2 = path + ".new.1.0";  // init runs as long as the system does
+  const std::string left = path + ".new.2147483600.0";  // no such process
+  const std::string reused = path + ".new." + std::to_string(sys::ProcessId()) + ".0";
+  const std::string running = path + ".new." + std::to_string(sys::ProcessId()) + ".4000000000";
+  const std::string running2 = path + ".new.1.0";
   const std::string others[] = {path + ".new", path + ".new.x.0", path + ".newer", dir.file("other.cfg.new.1.0")};
-  for (const std::string& f : {dead, running, running2}) test::WriteFile(f, "partial");
+  for (const std::string& f : {left, reused, running, running2}) test::WriteFile(f, "partial");
   for (const std::string& f : others) test::WriteFile(f, "partial");
+  const test::HeldFile writer(running), writer2(running2);
+  ASSERT_TRUE(writer.locked() && writer2.locked());
   Engine e;
   ASSERT_TRUE(WriteConfiguration(e, path));
-  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_FALSE(std::filesystem::exists(reused));
   EXPECT_TRUE(std::filesystem::exists(running));
   EXPECT_TRUE(std::filesystem::exists(running2));
   for (const std::string& f : others) EXPECT_TRUE(std::filesystem::exists(f)) << f;
@@ -627,19 +630,15 @@ TEST_F(ConfigFile, ConcurrentWritersLeaveOneWholeFile) {
   b.settings.rankLetters = "6789";
   const Text textA = ConfigurationText(a), textB = ConfigurationText(b);
   ASSERT_NE(textA.size(), textB.size());
+  QZ_NEEDS_POSIX("fork");
   int mixed = 0, failed = 0, ofA = 0, ofB = 0;
   for (int round = 0; round < 300; ++round) {
-    pid_t writers[2];
+    std::int64_t writers[2];
     for (int w = 0; w < 2; ++w) {
-      writers[w] = fork();
+      writers[w] = test::StartChild([&] { return WriteConfiguration(w == 0 ? a : b, path) ? 0 : 1; });
       ASSERT_GE(writers[w], 0);
-      if (writers[w] == 0) _exit(WriteConfiguration(w == 0 ? a : b, path) ? 0 : 1);
     }
-    for (pid_t writer : writers) {
-      int status = 0;
-      ASSERT_EQ(waitpid(writer, &status, 0), writer);
-      failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    }
+    for (const std::int64_t writer : writers) failed += test::WaitChild(writer) != 0;
     const std::string now = test::ReadFile(path);
     mixed += now != textA && now != textB;
     ofA += now == textA;
@@ -648,6 +647,30 @@ TEST_F(ConfigFile, ConcurrentWritersLeaveOneWholeFile) {
   EXPECT_EQ(mixed, 0) << "of 300";
   EXPECT_EQ(failed, 0);
   EXPECT_GT(ofA + ofB, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Two writers at once in one process (two windows' engines, a window and its
+// worker): the same, each writer's temporary file kept from the other's
+// clearing by its lock.
+TEST_F(ConfigFile, ConcurrentWritersInOneProcessLeaveOneWholeFile) {
+  Engine a, b;
+  a.settings.clearThreshold = 5;
+  b.settings.clearThreshold = 1234567890;
+  b.settings.rankLetters = "6789";
+  const Text textA = ConfigurationText(a), textB = ConfigurationText(b);
+  int mixed = 0, failed = 0;
+  for (int round = 0; round < 300; ++round) {
+    IoStatus byA, byB;
+    std::thread other([&] { byB = WriteConfiguration(b, path); });
+    byA = WriteConfiguration(a, path);
+    other.join();
+    failed += !byA + !byB;
+    const std::string now = test::ReadFile(path);
+    mixed += now != textA && now != textB;
+  }
+  EXPECT_EQ(mixed, 0) << "of 300";
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 

@@ -3,9 +3,6 @@
 // Run, a configuration that cannot be replaced. Each is reported, the engine
 // goes on, and nothing it already holds is lost.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +16,7 @@
 #include "filter.h"
 #include "results.h"
 #include "run_control.h"
+#include "system_faults.h"
 #include "test_util.h"
 #include "variants.h"
 
@@ -154,6 +152,7 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
 // met it, the search on or off; the lists and the other log keep what was
 // filed, and the lines already in that log stay.
 TEST(FileFaults, FullDiskUnderTheAllLogStopsTheRun) {
+  QZ_NEEDS_POSIX("/dev/full");
   for (const bool search : {false, true}) {
     SCOPED_TRACE(search ? "search" : "no search");
     Rig rig;
@@ -202,6 +201,7 @@ TEST(FileFaults, FullDiskLeavesTheLogsEndingInAWholeBlock) {
     e.settings.smPattern[0][0] = 1;
     CompactSmPattern(e);
     {
+      QZ_NEEDS_POSIX("a file size limit");
       const DiskFullAfter limit(30000);
       rig.RunUntil(100000);
     }
@@ -286,6 +286,7 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
 // A configuration that cannot be written: reported, and the file it would
 // have replaced is as it was.
 TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
+  QZ_NEEDS_POSIX("/dev/full and /dev/null");
   Rig rig;
   Engine& e = rig.e;
   // A device under the name is written through, not replaced. Reached by a
@@ -311,6 +312,7 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   e.settings.deleteSpaces = 1;
   IoStatus filled;
   {
+    QZ_NEEDS_POSIX("a file size limit");
     const DiskFullAfter limit(100);
     filled = WriteConfiguration(e, e.paths.config);
   }
@@ -350,6 +352,7 @@ TEST(FileFaults, FullDiskUnderTheVariantsStopsTheRun) {
   rig.SetTask("** 6п ** 7п ** ");
   const int64_t cn = e.run.CN;
   {
+    QZ_NEEDS_POSIX("a file size limit");
     const DiskFullAfter limit(1000);  // 26 of the 630 lines
     rig.Tick();
   }

@@ -1,9 +1,6 @@
 #include "file_io.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "system_faults.h"
 #include "test_util.h"
 
 namespace qz {
@@ -35,7 +33,7 @@ TEST(FileIo, ReplaceFileKeepsTheOldFileWhenTheWriteFails) {
   const std::string big(200000, 'n');
   const struct {
     const char* name;
-    rlim_t diskBytes;  // 0: no limit
+    std::uint64_t diskBytes;  // 0: no limit
     std::string bytes;
     bool ok;
   } cases[] = {
@@ -51,6 +49,7 @@ TEST(FileIo, ReplaceFileKeepsTheOldFileWhenTheWriteFails) {
     WriteFile(path, "old\r\n");
     IoStatus s;
     if (c.diskBytes != 0) {
+      QZ_NEEDS_POSIX("a file size limit");
       const DiskFullAfter limit(c.diskBytes);
       s = ReplaceFile(path, c.bytes);
     } else {
@@ -67,7 +66,8 @@ TEST(FileIo, ReplaceFileKeepsTheOldFileWhenTheWriteFails) {
 }
 
 // The old file kept aside, links followed to the file they name, temporary
-// files of writers no longer running removed and those of a running one kept.
+// files that no writer holds removed (whatever process has the number in
+// their name now) and the one a running writer holds locked kept.
 TEST(FileIo, ReplaceFileFollowsLinksAndClearsStaleTemporaries) {
   TempDir dir;
   const std::string target = dir.file("real.cfg");
@@ -75,22 +75,30 @@ TEST(FileIo, ReplaceFileFollowsLinksAndClearsStaleTemporaries) {
   WriteFile(target, "old");
   fs::create_symlink("real.cfg", link);
   const std::string stale = target + ".new.2147483600.0";  // no such process
-  const std::string live = target + ".new." + std::to_string(getpid()) + ".999999";
+  const std::string reused = target + ".new." + std::to_string(sys::ProcessId()) + ".999999";
+  const std::string live = target + ".new.2147483600.1";
   const std::string foreign = target + ".new.x";
-  for (const std::string& p : {stale, live, foreign}) WriteFile(p, "left");
+  for (const std::string& p : {stale, reused, live, foreign}) WriteFile(p, "left");
+  const test::HeldFile writer(live);
+  ASSERT_TRUE(writer.locked());
 
   ASSERT_TRUE(ReplaceFile(link, "new", dir.file("kept.bak")));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(link), "new");
   EXPECT_EQ(ReadFile(dir.file("kept.bak")), "old");
   EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(reused));
   EXPECT_TRUE(fs::exists(live));
   EXPECT_TRUE(fs::exists(foreign));
+}
 
-  // A directory under the name is refused; a device is written through.
+// A directory under the name is refused; a device is written through.
+TEST(FileIo, ReplaceFileRefusesDirectoriesAndWritesThroughDevices) {
+  TempDir dir;
   fs::create_directory(dir.file("d"));
   const IoStatus onDirectory = ReplaceFile(dir.file("d"), "x");
   EXPECT_EQ(onDirectory.error.code, EISDIR);
+  QZ_NEEDS_POSIX("/dev/full and /dev/null");
   EXPECT_TRUE(ReplaceFile("/dev/null", "x"));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   const IoStatus onFull = ReplaceFile("/dev/full", "x");
@@ -125,7 +133,7 @@ TEST(FileIo, AppendBlocksLeavesWholeBlocksOnly) {
   const struct {
     const char* name;
     int blocks, lines, width;
-    rlim_t diskBytes;  // 0: no limit
+    std::uint64_t diskBytes;  // 0: no limit
   } cases[] = {
       {"small blocks", 50, 3, 40, 0},           {"blocks over pages", 40, 10, 700, 0},
       {"full in a block", 200, 10, 120, 70001}, {"full on a page", 200, 10, 120, 8192},
@@ -138,16 +146,17 @@ TEST(FileIo, AppendBlocksLeavesWholeBlocksOnly) {
     const Blocks before = MakeBlocks(1, 2, 30);
     WriteFile(path, before.bytes);
     const Blocks b = MakeBlocks(c.blocks, c.lines, c.width);
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
+    if (c.diskBytes != 0) QZ_NEEDS_POSIX("a file size limit");
+    sys::FileHandle file = sys::kNoFile;
+    ASSERT_EQ(sys::OpenFile(path, sys::kAppend, file), 0);
     IoStatus s;
     if (c.diskBytes != 0) {
       const DiskFullAfter limit(c.diskBytes);
-      s = AppendBlocks(fd, b.bytes, b.ends, path);
+      s = AppendBlocks(file, b.bytes, b.ends, path);
     } else {
-      s = AppendBlocks(fd, b.bytes, b.ends, path);
+      s = AppendBlocks(file, b.bytes, b.ends, path);
     }
-    close(fd);
+    (void)sys::CloseFile(file);
     const std::string log = ReadFile(path);
     ASSERT_EQ(log.substr(0, before.bytes.size()), before.bytes);
     const size_t added = log.size() - before.bytes.size();
@@ -188,7 +197,8 @@ TEST(FileIo, ReadWholeFileStatusPerKindOfPath) {
   WriteFile(dir.file("file"), "abc\r\ndef");
   WriteFile(dir.file("large"), std::string(30000, 'z'));
   fs::create_directory(dir.file("dir"));
-  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0666), 0);
+  QZ_NEEDS_POSIX("FIFOs");
+  ASSERT_TRUE(test::MakeFifo(dir.file("pipe")));
   const struct {
     std::string path;
     bool ok, missing, notRegular, overLimit;
@@ -237,6 +247,7 @@ TEST(FileIo, BufferedFileWriterKeepsTheFirstFailure) {
   }
   EXPECT_EQ(ReadFile(path), expected);
   {
+    QZ_NEEDS_POSIX("a file size limit");
     const DiskFullAfter limit(5000);
     BufferedFileWriter out(path);
     bool put = true;

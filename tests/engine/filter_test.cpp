@@ -9,6 +9,7 @@
 #include "analysis_fixture.h"
 #include "engine.h"
 #include "filter_rules.h"
+#include "system_faults.h"
 #include "test_util.h"
 
 namespace qz {
@@ -187,6 +188,7 @@ TEST_F(FilterExample, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(FilterExample, LogThatFailsToWriteIsReportedOnceAndClosed) {
+  QZ_NEEDS_POSIX("/dev/full");
   e.paths.allLog = "/dev/full";
   e.settings.autosaveAll = 1;
   OpenLogs(e);
@@ -207,6 +209,7 @@ TEST_F(FilterExample, LogThatFailsToWriteIsReportedOnceAndClosed) {
 }
 
 TEST_F(FilterExample, FlushAndCloseReportBufferedFailures) {
+  QZ_NEEDS_POSIX("/dev/full");
   e.paths.filteredLog = "/dev/full";
   OpenLogs(e);
   File();  // fits in the buffer

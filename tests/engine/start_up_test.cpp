@@ -102,8 +102,9 @@ TEST(StartUpTest, BatchStartUpCreatesNoLogs) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-// The close stops a Run that is on (its logs closed, whole), removes the
-// variants file and leaves the logs.
+// The close stops a Run that is on (its logs closed, whole), lets go of the
+// variants file's lock and then removes the file (a file still open is not
+// deleted on Windows), and leaves the logs.
 TEST(StartUpTest, ShutDownStopsTheRunAndRemovesTheVariants) {
   TempDir dir;
   Engine e;
@@ -117,8 +118,10 @@ TEST(StartUpTest, ShutDownStopsTheRunAndRemovesTheVariants) {
   for (int k = 0; k < 20 && e.run.RN == 0; ++k) TimerTick(e);
   ASSERT_GT(e.run.RN, 0);
   ASSERT_TRUE(fs::exists(e.paths.variants));
+  ASSERT_TRUE(e.variantsLock.held());
   ShutDown(e);
   EXPECT_FALSE(e.run.running);
+  EXPECT_FALSE(e.variantsLock.held());
   EXPECT_FALSE(fs::exists(e.paths.variants));
   const test::LogBlocks blocks = test::CountBlocks(ReadFile(e.paths.allLog));
   EXPECT_EQ(blocks.whole, e.run.RN);

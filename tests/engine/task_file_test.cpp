@@ -1,9 +1,6 @@
 #include "task_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +11,7 @@
 
 #include "card_grid.h"
 #include "engine.h"
+#include "system_faults.h"
 #include "test_util.h"
 
 namespace qz {
@@ -136,6 +134,7 @@ TEST_F(TaskFile, OverlongLinesAreRefused) {
 }
 
 TEST_F(TaskFile, ErrorsLeaveTheTaskAlone) {
+  QZ_NEEDS_POSIX("/dev/full");
   LoadTaskText(e, R("6п ** "));
   Text line = "unchanged";
   const IoStatus missing = ReadTaskFile(Path("none.qzt"), line);
@@ -182,11 +181,11 @@ TEST_F(TaskFile, AFileInTheOtherNotationKeepsOnlyCommonLetters) {
 bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>& call) {
   auto done = std::async(std::launch::async, call);
   if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
-  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-  if (writer >= 0) close(writer);
+  sys::FileHandle reader = sys::kNoFile, writer = sys::kNoFile;
+  const bool read = sys::OpenFile(fifo, sys::kRead | sys::kNoWait, reader) == 0;
+  if (sys::OpenFile(fifo, sys::kWrite | sys::kNoWait, writer) == 0) (void)sys::CloseFile(writer);
   done.wait();
-  if (reader >= 0) close(reader);
+  if (read) (void)sys::CloseFile(reader);
   return false;
 }
 
@@ -194,8 +193,10 @@ bool ReturnsWithoutWaiting(const std::string& fifo, const std::function<void()>&
 // read when a process writes to it, and reported when none does, never waited
 // on for ever. Saving to a FIFO that no process reads is reported too.
 TEST_F(TaskFile, PipesAreReadOnlyWhenAllowedAndNeverWaitedOnForEver) {
+  QZ_NEEDS_POSIX("/dev/null");
   const std::string fifo = Path("fifo.qzt");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  QZ_NEEDS_POSIX("FIFOs");
+  ASSERT_TRUE(test::MakeFifo(fifo));
   Text line = "unchanged";
   IoStatus status;
   ASSERT_TRUE(ReturnsWithoutWaiting(fifo, [&] { status = ReadTaskFile(fifo, line); }));
@@ -211,12 +212,15 @@ TEST_F(TaskFile, PipesAreReadOnlyWhenAllowedAndNeverWaitedOnForEver) {
 
   // A writer that comes a little later, writing in two pieces.
   std::thread writer([&] {
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    if (fd < 0) return;
-    EXPECT_EQ(write(fd, "6s 7", 4), 4);
+    sys::FileHandle file = sys::kNoFile;
+    if (sys::OpenFile(fifo, sys::kWrite, file) != 0) return;
+    size_t put = 0;
+    EXPECT_EQ(sys::WriteSome(file, "6s 7", 4, put), 0);
+    EXPECT_EQ(put, 4u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(write(fd, "s ** \r\n", 7), 7);
-    close(fd);
+    EXPECT_EQ(sys::WriteSome(file, "s ** \r\n", 7, put), 0);
+    EXPECT_EQ(put, 7u);
+    (void)sys::CloseFile(file);
   });
   ASSERT_TRUE(ReturnsWithoutWaiting(fifo, [&] { status = ReadTaskFile(fifo, line, TaskSource::kFileOrPipe); }));
   writer.join();

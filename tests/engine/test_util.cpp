@@ -77,4 +77,12 @@ LogBlocks CountBlocks(const std::string& log) {
   return blocks;
 }
 
+HeldFile::HeldFile(const std::string& path) {
+  if (sys::OpenFile(path, sys::kRead, file_) == 0) locked_ = sys::TryLockExclusive(file_) == 0;
+}
+
+HeldFile::~HeldFile() {
+  if (file_ != sys::kNoFile) (void)sys::CloseFile(file_);
+}
+
 }  // namespace qz::test

@@ -1,13 +1,11 @@
 // Helpers shared by the engine tests.
 #pragma once
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "platform.h"
 #include "text.h"
 
 namespace qz::test {
@@ -48,28 +46,19 @@ LogBlocks CountBlocks(const std::string& log);
 // The number of result blocks in a log, after expecting that each is whole.
 int64_t WholeBlocks(const std::string& log);
 
-// A disk that fills up: writes past `bytes` in any file fail with EFBIG as
-// they would with ENOSPC, for root too, in this process and in the processes
-// it starts meanwhile. The limit goes with the object.
-class DiskFullAfter {
+// A file held open and locked, as a writer that still runs holds its
+// temporary file or a run its placements: cleaners leave it alone.
+class HeldFile {
  public:
-  explicit DiskFullAfter(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    handler_ = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved_;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~DiskFullAfter() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, handler_);
-  }
-  DiskFullAfter(const DiskFullAfter&) = delete;
-  DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+  explicit HeldFile(const std::string& path);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool locked() const { return locked_; }
 
  private:
-  struct rlimit saved_ {};
-  sighandler_t handler_;
+  sys::FileHandle file_ = sys::kNoFile;
+  bool locked_ = false;
 };
 
 }  // namespace qz::test

@@ -2,8 +2,6 @@
 // Run, Stop and step, the result lists, their popup menu and the task files.
 #include "main_window.h"
 
-#include <unistd.h>
-
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -27,6 +25,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -1131,7 +1130,9 @@ void MainWindowTest::failedLogStopsTheRunWithOneMessage() {
 void MainWindowTest::logsThatAreOneFileAreRefused() {
   Session s;
   QVERIFY(QFile::remove(s.path("resultsf.log")));
-  QCOMPARE(::link(qPrintable(s.path("results.log")), qPrintable(s.path("resultsf.log"))), 0);
+  std::error_code linked;
+  std::filesystem::create_hard_link(s.path("results.log").toStdString(), s.path("resultsf.log").toStdString(), linked);
+  QVERIFY2(!linked, linked.message().c_str());
   s.find<QCheckBox>("CheckBox2")->setChecked(true);
   s.press("**");
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);

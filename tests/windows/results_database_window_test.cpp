@@ -2,8 +2,6 @@
 // in the chosen file, the choice is remembered (QSettings in test mode) and
 // "No results database" stops the storing; a file that cannot be a database
 // is reported.
-#include <unistd.h>
-
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -217,13 +215,14 @@ void ResultsDatabaseWindowTest::fileThatIsNoDatabaseKeepsTheOneInUse() {
 // A database the user may only read is refused when it is chosen, not at
 // the next Run.
 void ResultsDatabaseWindowTest::readOnlyDatabaseIsRefusedWhenChosen() {
-  if (geteuid() == 0) QSKIP("root may write any file");
   Session s;
   {
     qz::store::ResultsStore made;
     QVERIFY(made.Open(QFile::encodeName(s.dir.filePath("old.db")).toStdString()));
   }
   QFile::setPermissions(s.dir.filePath("old.db"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  if (QFile writable(s.dir.filePath("old.db")); writable.open(QIODevice::ReadWrite))
+    QSKIP("the user may write any file (root)");
   s.fileAnswer = [](QFileDialog&) { return QString("old.db"); };
   s.action("ResultsDatabase1")->trigger();
   QVERIFY(s.database().path().isEmpty());

@@ -1,4 +1,4 @@
-#include "io.h"
+#include "status.h"
 
 #include <cstring>
 

@@ -1,0 +1,133 @@
+// Child processes and the console's stop requests on Windows.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform.h"
+#include "platform_win32.h"
+
+namespace qz::sys {
+
+namespace {
+
+// One argument as the C runtime of the child splits its command line again:
+// quoted when it holds a blank or a quote, backslashes doubled before a quote.
+std::wstring Quoted(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+// A file the child inherits as a standard stream.
+HANDLE InheritedOutput(const std::string& path) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void CloseIfOpen(HANDLE h) {
+  if (h != INVALID_HANDLE_VALUE && h != nullptr) CloseHandle(h);
+}
+
+}  // namespace
+
+int StartProcess(const ChildStart& start, ChildProcess& child) {
+  std::wstring line;
+  for (const std::string& arg : start.args) line += (line.empty() ? L"" : L" ") + Quoted(Widen(arg));
+  STARTUPINFOW info = {};
+  info.cb = sizeof info;
+  info.dwFlags = STARTF_USESTDHANDLES;
+  info.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE out = start.outPath.empty() ? GetStdHandle(STD_OUTPUT_HANDLE) : InheritedOutput(start.outPath);
+  const HANDLE err = start.errPath.empty() ? GetStdHandle(STD_ERROR_HANDLE) : InheritedOutput(start.errPath);
+  info.hStdOutput = out;
+  info.hStdError = err;
+  PROCESS_INFORMATION started = {};
+  const std::wstring dir = Widen(start.dir);
+  // A group of its own: Ctrl+Break can then be sent to the child alone.
+  const BOOL ok = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                  CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                                 dir.empty() ? nullptr : dir.c_str(), &info, &started);
+  const int code = ok ? 0 : ErrnoFromWin32(GetLastError());
+  if (!start.outPath.empty()) CloseIfOpen(out);
+  if (!start.errPath.empty()) CloseIfOpen(err);
+  if (!ok) return code;
+  CloseHandle(started.hThread);
+  child.id = std::int64_t(started.dwProcessId);
+  child.handle = reinterpret_cast<std::intptr_t>(started.hProcess);
+  return 0;
+}
+
+int WaitProcess(ChildProcess& child, int milliseconds, bool& done, int& exitCode) {
+  const HANDLE process = reinterpret_cast<HANDLE>(child.handle);
+  const DWORD waited = WaitForSingleObject(process, milliseconds < 0 ? INFINITE : DWORD(milliseconds));
+  if (waited == WAIT_TIMEOUT) {
+    done = false;
+    return 0;
+  }
+  if (waited != WAIT_OBJECT_0) return ErrnoFromWin32(GetLastError());
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process, &code)) return ErrnoFromWin32(GetLastError());
+  done = true;
+  exitCode = int(code);
+  CloseHandle(process);
+  child.handle = -1;
+  return 0;
+}
+
+int StopProcess(const ChildProcess& child, bool hard) {
+  // Ended at once, the child's status is the one a POSIX child killed by
+  // SIGKILL gets.
+  if (hard) return TerminateProcess(reinterpret_cast<HANDLE>(child.handle), 128 + 9) ? 0 : EPERM;
+  return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(child.id)) ? 0 : ErrnoFromWin32(GetLastError());
+}
+
+namespace {
+
+void (*stopCallback)() = nullptr;
+std::atomic<int> interrupts{0};
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      // A second Ctrl+C ends the program at once (the system's own handler).
+      if (interrupts.fetch_add(1) > 0) return FALSE;
+      stopCallback();
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      // The system ends the process once this returns: the handler waits
+      // while the program completes its files and leaves by itself (the
+      // system allows it a few seconds).
+      stopCallback();
+      Sleep(INFINITE);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void CatchStopRequests(void (*onStop)()) {
+  stopCallback = onStop;
+  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+}  // namespace qz::sys

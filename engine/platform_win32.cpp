@@ -1,0 +1,315 @@
+// The platform layer on Windows: the Win32 API with UTF-16 paths, so that any
+// name works whatever the ANSI code page; errors are given as the errno values
+// the POSIX layer returns for the same cause.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+// The program has a ReplaceFile of its own; the system's is called by its
+// wide name.
+#undef ReplaceFile
+
+#include <malloc.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform.h"
+#include "platform_win32.h"
+
+namespace qz::sys {
+
+namespace {
+
+HANDLE H(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+DWORD AccessFor(unsigned mode) {
+  DWORD access = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+  if (mode & kRead) access |= GENERIC_READ;
+  if (mode & kWrite) access |= GENERIC_WRITE;
+  // Appending: the system puts each write at the end in one piece, as
+  // O_APPEND does; without FILE_WRITE_DATA no write lands anywhere else.
+  if (mode & kAppend) access |= FILE_APPEND_DATA;
+  return access;
+}
+
+DWORD DispositionFor(unsigned mode) {
+  if ((mode & kCreate) && (mode & kExclusive)) return CREATE_NEW;
+  if ((mode & kCreate) && (mode & kTruncate)) return CREATE_ALWAYS;
+  if (mode & kCreate) return OPEN_ALWAYS;
+  if (mode & kTruncate) return TRUNCATE_EXISTING;
+  return OPEN_EXISTING;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A directory opened or removed as a file is refused as "access denied"; the
+// POSIX systems say EISDIR, and so does the program.
+int FailureAt(const std::wstring& path) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return EISDIR;
+  }
+  return ErrnoFromWin32(error);
+}
+
+int LastFailure() { return ErrnoFromWin32(GetLastError()); }
+
+// Opens `path` to read what it is, with or without following a link.
+HANDLE OpenForInfo(const std::wstring& path, bool followLinks) {
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
+std::uint64_t Join(DWORD high, DWORD low) { return (std::uint64_t(high) << 32) | low; }
+
+}  // namespace
+
+int OpenFile(const std::string& path, unsigned mode, FileHandle& file) {
+  file = kNoFile;
+  const std::wstring wide = Widen(path);
+  const HANDLE h = CreateFileW(wide.c_str(), AccessFor(mode), kShareAll, nullptr, DispositionFor(mode),
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FailureAt(wide);
+  file = reinterpret_cast<FileHandle>(h);
+  return 0;
+}
+
+int CloseFile(FileHandle file) { return CloseHandle(H(file)) ? 0 : LastFailure(); }
+
+int DuplicateFile(FileHandle file, FileHandle& copy) {
+  HANDLE h = nullptr;
+  const HANDLE self = GetCurrentProcess();
+  if (!DuplicateHandle(self, H(file), self, &h, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    copy = kNoFile;
+    return LastFailure();
+  }
+  copy = reinterpret_cast<FileHandle>(h);
+  return 0;
+}
+
+int ReadSome(FileHandle file, char* data, size_t size, size_t& got) {
+  DWORD n = 0;
+  const DWORD ask = size > 0x40000000 ? 0x40000000 : DWORD(size);
+  got = 0;
+  if (!ReadFile(H(file), data, ask, &n, nullptr)) {
+    const DWORD error = GetLastError();
+    // A pipe whose writer is gone ends as a file does.
+    return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : ErrnoFromWin32(error);
+  }
+  got = n;
+  return 0;
+}
+
+int ReadAt(FileHandle file, std::int64_t offset, char* data, size_t size, size_t& got) {
+  OVERLAPPED at = {};
+  at.Offset = DWORD(std::uint64_t(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = DWORD(std::uint64_t(offset) >> 32);
+  DWORD n = 0;
+  const DWORD ask = size > 0x40000000 ? 0x40000000 : DWORD(size);
+  got = 0;
+  if (!ReadFile(H(file), data, ask, &n, &at)) {
+    const DWORD error = GetLastError();
+    return error == ERROR_HANDLE_EOF ? 0 : ErrnoFromWin32(error);
+  }
+  got = n;
+  return 0;
+}
+
+int WriteSome(FileHandle file, const char* data, size_t size, size_t& put) {
+  DWORD n = 0;
+  const DWORD ask = size > 0x40000000 ? 0x40000000 : DWORD(size);
+  put = 0;
+  if (!WriteFile(H(file), data, ask, &n, nullptr)) return LastFailure();
+  put = n;
+  return 0;
+}
+
+int SeekTo(FileHandle file, std::int64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = offset;
+  return SetFilePointerEx(H(file), to, nullptr, FILE_BEGIN) ? 0 : LastFailure();
+}
+
+int WriteOffset(FileHandle file, std::int64_t& offset) {
+  // An appending handle writes at the end, whatever its position says.
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(H(file), &size)) return LastFailure();
+  offset = size.QuadPart;
+  return 0;
+}
+
+int TruncateFile(FileHandle file, std::int64_t size) {
+  FILE_END_OF_FILE_INFO end = {};
+  end.EndOfFile.QuadPart = size;
+  if (SetFileInformationByHandle(H(file), FileEndOfFileInfo, &end, sizeof end)) return 0;
+  if (GetLastError() != ERROR_ACCESS_DENIED) return LastFailure();
+  // An appending handle may not cut the file: a writing one on the same file does.
+  const HANDLE writer = ReOpenFile(H(file), GENERIC_WRITE, kShareAll, 0);
+  if (writer == INVALID_HANDLE_VALUE) return LastFailure();
+  const int code = SetFileInformationByHandle(writer, FileEndOfFileInfo, &end, sizeof end) ? 0 : LastFailure();
+  CloseHandle(writer);
+  return code;
+}
+
+int SyncFile(FileHandle file) { return FlushFileBuffers(H(file)) ? 0 : LastFailure(); }
+
+int SyncFileData(FileHandle file) { return SyncFile(file); }
+
+int WaitReadable(FileHandle file, int milliseconds, bool& ready) {
+  ready = true;
+  if (GetFileType(H(file)) != FILE_TYPE_PIPE) return 0;
+  const ULONGLONG deadline = GetTickCount64() + ULONGLONG(milliseconds);
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(H(file), nullptr, 0, nullptr, &available, nullptr) || available > 0) return 0;
+    if (GetTickCount64() >= deadline) {
+      ready = false;
+      return 0;
+    }
+    Sleep(10);
+  }
+}
+
+int InfoOf(FileHandle file, FileInfo& info) {
+  const DWORD type = GetFileType(H(file));
+  info = {};
+  if (type == FILE_TYPE_PIPE) {
+    info.kind = FileKind::kPipe;
+    return 0;
+  }
+  if (type != FILE_TYPE_DISK) {
+    info.kind = FileKind::kOther;
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION data = {};
+  if (!GetFileInformationByHandle(H(file), &data)) return LastFailure();
+  const bool reparse = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+  info.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::kDirectory
+              : reparse                                          ? FileKind::kLink
+                                                                 : FileKind::kRegular;
+  info.size = std::int64_t(Join(data.nFileSizeHigh, data.nFileSizeLow));
+  info.volume = data.dwVolumeSerialNumber;
+  info.index = Join(data.nFileIndexHigh, data.nFileIndexLow);
+  return 0;
+}
+
+namespace {
+
+int InfoAtPath(const std::string& path, FileInfo& info, bool followLinks) {
+  const std::wstring wide = Widen(path);
+  const HANDLE h = OpenForInfo(wide, followLinks);
+  if (h == INVALID_HANDLE_VALUE) return FailureAt(wide);
+  const int code = InfoOf(reinterpret_cast<FileHandle>(h), info);
+  CloseHandle(h);
+  // A link followed is what it leads to.
+  if (code == 0 && followLinks && info.kind == FileKind::kLink) info.kind = FileKind::kRegular;
+  return code;
+}
+
+}  // namespace
+
+int InfoAt(const std::string& path, FileInfo& info) { return InfoAtPath(path, info, true); }
+
+int LinkInfoAt(const std::string& path, FileInfo& info) { return InfoAtPath(path, info, false); }
+
+int ReadLinkTarget(const std::string& path, std::string& target) {
+  FileInfo info;
+  if (const int code = LinkInfoAt(path, info); code != 0) return code;
+  if (info.kind != FileKind::kLink) return EINVAL;
+  // The system names the file at the chain's end; the program takes that as
+  // the link's target.
+  const std::wstring wide = Widen(path);
+  const HANDLE h = OpenForInfo(wide, true);
+  if (h == INVALID_HANDLE_VALUE) return FailureAt(wide);
+  wchar_t buffer[MAX_PATH * 4];
+  const DWORD length = GetFinalPathNameByHandleW(h, buffer, DWORD(std::size(buffer)), FILE_NAME_NORMALIZED);
+  CloseHandle(h);
+  if (length == 0 || length >= std::size(buffer)) return ENAMETOOLONG;
+  std::wstring final(buffer, length);
+  if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    final = L"\\\\" + final.substr(8);
+  } else if (final.rfind(L"\\\\?\\", 0) == 0) {
+    final = final.substr(4);
+  }
+  target = Narrow(final);
+  return 0;
+}
+
+int MoveReplacing(const std::string& from, const std::string& to) {
+  const std::wstring source = Widen(from), destination = Widen(to);
+  if (MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  return FailureAt(destination);
+}
+
+int RemoveFile(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  return DeleteFileW(wide.c_str()) ? 0 : FailureAt(wide);
+}
+
+int ListDirectory(const std::string& dir, std::vector<std::string>& names) {
+  const std::wstring pattern = Widen(dir) + L"\\*";
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastFailure();
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Narrow(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return 0;
+}
+
+int TryLockExclusive(FileHandle file) {
+  // The lock covers one byte far past any end a file reaches, so it never
+  // stops this handle or another from reading and writing the file's bytes.
+  OVERLAPPED at = {};
+  at.Offset = 0xFFFFFFFEu;
+  at.OffsetHigh = 0x7FFFFFFFu;
+  if (LockFileEx(H(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
+  const DWORD error = GetLastError();
+  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EWOULDBLOCK : ErrnoFromWin32(error);
+}
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+size_t LastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
+
+bool IsAbsolutePath(std::string_view path) {
+  if (!path.empty() && IsPathSeparator(path[0])) return true;
+  return path.size() >= 3 && path[1] == ':' && IsPathSeparator(path[2]);
+}
+
+std::int64_t ProcessId() { return std::int64_t(GetCurrentProcessId()); }
+
+double ProcessCpuSeconds() {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+  // In units of 100 ns.
+  const auto ticks = [](const FILETIME& t) { return double(Join(t.dwHighDateTime, t.dwLowDateTime)); };
+  return (ticks(kernel) + ticks(user)) * 1e-7;
+}
+
+std::string HostName() {
+  wchar_t name[256];
+  DWORD size = DWORD(std::size(name));
+  if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return "unknown";
+  return Narrow(std::wstring(name, size));
+}
+
+std::string UtcNowText() {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", unsigned(now.wYear), unsigned(now.wMonth),
+                unsigned(now.wDay), unsigned(now.wHour), unsigned(now.wMinute), unsigned(now.wSecond));
+  return text;
+}
+
+void* AllocateAligned(size_t alignment, size_t size) { return _aligned_malloc(size, alignment); }
+
+void FreeAligned(void* memory) { _aligned_free(memory); }
+
+void AdviseLargePages(void*, size_t) {}
+
+}  // namespace qz::sys

@@ -1,0 +1,80 @@
+// Faults that tests make with facilities of POSIX systems that Windows lacks
+// (a file size limit standing for a full disk, FIFOs, modes that refuse root).
+// A test that needs one starts with QZ_NEEDS_POSIX("what"): on Windows it is
+// skipped, and says why, instead of passing for nothing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#define QZ_NEEDS_POSIX(what) GTEST_SKIP() << "needs " << (what) << ", which Windows does not have"
+#else
+#define QZ_NEEDS_POSIX(what) static_cast<void>(what)
+#endif
+
+namespace qz::test {
+
+// A disk that fills up: writes past `bytes` in any file fail with EFBIG as
+// they would with ENOSPC, for root too, in this process and in the processes
+// it starts meanwhile. The limit goes with the object. POSIX only (RLIMIT_FSIZE).
+class DiskFullAfter {
+ public:
+  explicit DiskFullAfter(std::uint64_t bytes);
+  ~DiskFullAfter();
+  DiskFullAfter(const DiskFullAfter&) = delete;
+  DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+
+ private:
+  std::uint64_t savedSoft_ = 0, savedHard_ = 0;
+  void* savedHandler_ = nullptr;
+};
+
+// A FIFO at `path`; false where the system has none.
+bool MakeFifo(const std::string& path);
+// Sets the file's permission bits (chmod); false where the system has none.
+bool SetMode(const std::string& path, unsigned mode);
+
+// Signal numbers the tests send, the same on every POSIX system.
+enum PosixSignal : int { kSigHup = 1, kSigInt = 2, kSigKill = 9, kSigTerm = 15 };
+// Sends `signal` to the process `id`; nothing where there are no signals.
+void SendSignal(std::int64_t id, int signal);
+
+// Starts `args` in `dir` with its output and errors in the files, and one
+// standard stream (1 or 2; 0 none) a pipe that nobody reads, as after
+// "program | head" once head is gone; with `asNobody`, as the user nobody
+// when root starts it. The process id, to wait on with sys::WaitProcess; -1
+// where the system has neither.
+std::int64_t StartWithPosixFaults(const std::vector<std::string>& args, const std::string& dir,
+                                  const std::string& outPath, const std::string& errPath, int closedStream,
+                                  bool asNobody);
+
+// Runs `body` in a child process, a copy of this one (fork), which ends with
+// what `body` returns. The child's id, to wait on with sys::WaitProcess; -1
+// where the system cannot copy a process.
+std::int64_t StartChild(const std::function<int()>& body);
+// Waits for the child and returns its exit status, 128 + the signal for one
+// a signal ended.
+int WaitChild(std::int64_t id);
+// Gives up root for the user nobody (65534); true when the process is not
+// root or no longer is.
+bool LeaveRoot();
+
+// While it lives, the hang-up signal is ignored, so that a program started
+// meanwhile starts with it ignored (as under nohup).
+class HangUpIgnored {
+ public:
+  HangUpIgnored();
+  ~HangUpIgnored();
+  HangUpIgnored(const HangUpIgnored&) = delete;
+  HangUpIgnored& operator=(const HangUpIgnored&) = delete;
+
+ private:
+  void* saved_ = nullptr;
+};
+
+}  // namespace qz::test
