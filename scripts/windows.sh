@@ -76,8 +76,11 @@ if [ ! -e "$WINEPREFIX/system.reg" ]; then
   stage "making the Wine prefix"
   "$wine" wineboot --init >"$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log"; exit 1; }
 fi
-/usr/lib/wine/wineserver -p
+/usr/lib/wine/wineserver -p || true  # fails when one already serves this prefix
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+# Wine's own services start with the first program; started here, they do not
+# eat into the time a test's first run is given.
+"$wine" cmd.exe /c exit
 
 # The Linux qzc-batch the Windows one is compared with.
 linux=${1:-}
