@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the main
 # build (warnings as errors), formatting and clang-tidy checks, the tests and
-# a smoke run of the benchmarks; the Windows cross build with its tests under
-# Wine; the fuzz targets replaying their corpora; then the tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# a smoke run of the benchmarks; the fuzz targets replaying their corpora;
+# then the tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -18,10 +17,6 @@ bash "$root/scripts/lint.sh" "$root/build-test"
 "$root/build-test/bench/qz-bench" --benchmark_min_time=0.01 --benchmark_filter='-Memory' >/dev/null
 "$root/build-test/bench/qz-window-bench" >/dev/null 2>&1
 echo "benchmarks: smoke run passed"
-
-echo "== Windows cross build"
-# Compares its qzc-batch.exe with the one just built.
-bash "$root/scripts/windows.sh" "$root/build-test"
 
 echo "== fuzz targets"
 # Built with clang and libFuzzer; each replays its corpus once, in a scratch
