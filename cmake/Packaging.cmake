@@ -19,6 +19,23 @@ set(CPACK_PACKAGE_CONTACT "QZ calculator maintainers <maintainers@qzc.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
+if(WIN32)
+  # Windows: `cpack` gives an NSIS installer (with NSIS's makensis on PATH) and
+  # a ZIP of the same files. A windowed build first lays Qt's DLLs and plugins
+  # beside qzc.exe at install time, with Qt's windeployqt.
+  set(CPACK_GENERATOR NSIS ZIP)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "QZ calculator")
+  set(CPACK_NSIS_PACKAGE_NAME "QZ calculator ${PROJECT_VERSION}")
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  if(TARGET qzc)
+    qt_generate_deploy_app_script(TARGET qzc OUTPUT_SCRIPT qz_deploy_script NO_UNSUPPORTED_PLATFORM_ERROR)
+    install(SCRIPT ${qz_deploy_script})
+  endif()
+  include(CPack)
+  return()
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
