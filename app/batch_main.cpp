@@ -1,6 +1,8 @@
 // qzc-batch: the calculator's engine without windows, for long unattended runs.
 #include <atomic>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "batch_options.h"
 #include "batch_runner.h"
@@ -31,7 +33,11 @@ void CatchInterrupts() { qz::sys::CatchStopRequests(OnStopRequest); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  const qz::batch::Parsed parsed = qz::batch::ParseArguments(argc, argv);
+  const std::vector<std::string> args = qz::sys::ProgramArguments(argc, argv);
+  std::vector<const char*> pointers;
+  pointers.reserve(args.size());
+  for (const std::string& arg : args) pointers.push_back(arg.c_str());
+  const qz::batch::Parsed parsed = qz::batch::ParseArguments(int(pointers.size()), pointers.data());
   if (!parsed.run) {
     std::fputs(parsed.text.c_str(), parsed.exitCode == 0 ? stdout : stderr);
     return parsed.exitCode;

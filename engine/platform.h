@@ -95,6 +95,11 @@ size_t LastSeparator(std::string_view path);
 // Whether `path` names its file from the root ("/a", "C:\a", "\\host\a").
 bool IsAbsolutePath(std::string_view path);
 
+// The program's arguments in UTF-8, the program's name first. On Windows they
+// are taken from the UTF-16 command line: `argv` holds them in the ANSI code
+// page, where a letter it lacks (a Cyrillic one, say) is already a '?'.
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
+
 std::int64_t ProcessId();
 // CPU seconds that every thread of this process has used so far.
 double ProcessCpuSeconds();

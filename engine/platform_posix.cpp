@@ -194,6 +194,10 @@ size_t LastSeparator(std::string_view path) { return path.rfind('/'); }
 
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && path[0] == '/'; }
 
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
 std::int64_t ProcessId() { return ::getpid(); }
 
 double ProcessCpuSeconds() {

@@ -7,8 +7,8 @@
 // The program has a ReplaceFile of its own; the system's is called by its
 // wide name.
 #undef ReplaceFile
-
 #include <malloc.h>
+#include <shellapi.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -278,6 +278,19 @@ size_t LastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
 bool IsAbsolutePath(std::string_view path) {
   if (!path.empty() && IsPathSeparator(path[0])) return true;
   return path.size() >= 3 && path[1] == ':' && IsPathSeparator(path[2]);
+}
+
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr || count != argc) {
+    if (wide != nullptr) LocalFree(wide);
+    return std::vector<std::string>(argv, argv + argc);
+  }
+  std::vector<std::string> args;
+  for (int k = 0; k < count; ++k) args.push_back(Narrow(wide[k]));
+  LocalFree(wide);
+  return args;
 }
 
 std::int64_t ProcessId() { return std::int64_t(GetCurrentProcessId()); }
