@@ -26,10 +26,7 @@ bool IsTempSuffix(std::string_view rest) {
 }
 
 // Removes the temporary files that crashed or killed writers left beside
-// `target`. A writer holds a lock on its file until the file has its name, so
-// a file that can be locked has no writer any more: a process id would not
-// say so, since the system gives it to a new process. The file is removed
-// while the lock is held, so that no writer takes it meanwhile.
+// `target`. A writer holds a lock on its file until the file has its name.
 void RemoveStaleTemps(const std::string& target) {
   const size_t slash = sys::LastSeparator(target);
   const std::string dirName = slash == std::string::npos ? "."
@@ -41,15 +38,7 @@ void RemoveStaleTemps(const std::string& target) {
   for (const std::string& name : names) {
     if (name.compare(0, prefix.size(), prefix) != 0 || !IsTempSuffix(std::string_view(name).substr(prefix.size())))
       continue;
-    std::string path = dirName;
-    path += '/';
-    path += name;
-    sys::FileHandle file = sys::kNoFile;
-    if (sys::OpenFile(path, sys::kRead | sys::kNoWait, file) != 0) continue;
-    sys::FileInfo info;
-    if (sys::InfoOf(file, info) == 0 && info.kind == sys::FileKind::kRegular && sys::TryLockExclusive(file) == 0)
-      (void)sys::RemoveFile(path);
-    (void)sys::CloseFile(file);
+    (void)RemoveLeftover(dirName + '/' + name);
   }
 }
 
@@ -146,7 +135,9 @@ IoStatus ReplaceFile(const std::string& path, std::string_view bytes, const std:
   return status;
 }
 
-IoStatus AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
+namespace {
+
+IoStatus AppendInTurn(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
                       const std::string& path) {
   sys::FileInfo info;
   const bool paged = sys::InfoOf(file, info) == 0 && info.kind == sys::FileKind::kRegular;
@@ -184,6 +175,26 @@ IoStatus AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::
     from = to;
   }
   return IoStatus::Ok();
+}
+
+}  // namespace
+
+IoStatus AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
+                      const std::string& path) {
+  if (const int code = sys::LockAppends(file); code != 0) return IoStatus::Fail(path, code);
+  IoStatus status = AppendInTurn(file, blocks, blockEnds, path);
+  if (const int code = sys::UnlockAppends(file); code != 0 && status) status = IoStatus::Fail(path, code);
+  return status;
+}
+
+bool RemoveLeftover(const std::string& path) {
+  sys::FileHandle file = sys::kNoFile;
+  if (sys::OpenFile(path, sys::kRead | sys::kNoWait, file) != 0) return false;
+  sys::FileInfo info;
+  const bool removed = sys::InfoOf(file, info) == 0 && info.kind == sys::FileKind::kRegular &&
+                       sys::TryLockExclusive(file) == 0 && sys::RemoveFile(path) == 0;
+  (void)sys::CloseFile(file);
+  return removed;
 }
 
 IoStatus CreateIfMissing(const std::string& path) {

@@ -44,6 +44,14 @@ IoStatus ReplaceFile(const std::string& path, std::string_view bytes, const std:
 IoStatus AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
                       const std::string& path);
 
+// Removes the regular file `path` if no process holds a lock on it: writers
+// keep their temporary and working files locked until they are done, so a file
+// that can be locked was left over by one that crashed or was killed (a process
+// id would not say so, since the system gives it to a new process). The file
+// is removed while this call holds the lock, so that no writer takes it
+// meanwhile. Returns whether it was removed.
+bool RemoveLeftover(const std::string& path);
+
 // Creates the file empty when missing; an existing one is left as it is.
 IoStatus CreateIfMissing(const std::string& path);
 

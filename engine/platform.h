@@ -30,6 +30,9 @@ enum OpenMode : unsigned {
   // A pipe opens without waiting for its other end: ENXIO for one written
   // that no process reads. Reads and writes then wait as usual.
   kNoWait = 1u << 6,
+  // While this handle is open, no process may remove or rename the file where
+  // the system can refuse it (Windows); POSIX systems cannot, and ignore it.
+  kKeepName = 1u << 7,
 };
 
 int OpenFile(const std::string& path, unsigned mode, FileHandle& file);
@@ -79,6 +82,9 @@ int ReadLinkTarget(const std::string& path, std::string& target);
 // name always stands for the old file or the new one, whole, never neither.
 int MoveReplacing(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
+// Makes `link` a symbolic link holding `target` as written. Windows lets only
+// privileged users or its developer mode make one: EPERM otherwise.
+int MakeSymbolicLink(const std::string& target, const std::string& link);
 // The names in a directory, without "." and "..".
 int ListDirectory(const std::string& dir, std::vector<std::string>& names);
 
@@ -87,6 +93,13 @@ int ListDirectory(const std::string& dir, std::vector<std::string>& names);
 // the handle, also when the process dies, and never hinders reading or
 // writing the file's bytes.
 int TryLockExclusive(FileHandle file);
+
+// The writers that append to one file through this program take turns while
+// one holds this (waiting for it), where the system does not put each
+// appending write at the end in one piece on its own (Wine); elsewhere
+// nothing is done. The turn ends with UnlockAppends or the handle.
+int LockAppends(FileHandle file);
+int UnlockAppends(FileHandle file);
 
 // Whether `c` separates the parts of a path: '/' everywhere, '\' on Windows.
 bool IsPathSeparator(char c);
@@ -116,7 +129,8 @@ void AdviseLargePages(void* memory, size_t size);
 
 // Calls `onStop` when the user asks the program to stop: Ctrl+C, and SIGTERM
 // or a closed terminal (SIGHUP, unless the program was started to ignore it)
-// on POSIX; Ctrl+C, Ctrl+Break and closing the console on Windows. A second
+// on POSIX; Ctrl+C, Ctrl+Break, closing the console, and StopProcess from
+// another program (whether or not the two share a console) on Windows. A second
 // Ctrl+C ends the program at once. A write to a closed pipe fails (EPIPE)
 // instead of ending the program. `onStop` must only store to an atomic.
 void CatchStopRequests(void (*onStop)());
@@ -131,13 +145,18 @@ struct ChildStart {
   std::vector<std::string> args;  // the program first
   std::string dir;                // working directory; empty: this one
   std::string outPath, errPath;
+  // 1 or 2: that standard stream is a pipe whose reading end is already
+  // closed, as after "program | head" once head is gone (the path is unused).
+  int closedPipe = 0;
 };
 int StartProcess(const ChildStart& start, ChildProcess& child);
 // Waits up to `milliseconds` (negative: without end) for the child to end;
 // `done` false when it still runs. `exitCode` is its status, 128 + the signal
 // for one a signal ended.
 int WaitProcess(ChildProcess& child, int milliseconds, bool& done, int& exitCode);
-// Asks the child to stop as Ctrl+C would; `hard` ends it at once.
+// Asks the child to stop as Ctrl+C would (SIGINT on POSIX; on Windows the
+// stop request CatchStopRequests listens to, else Ctrl+Break); `hard` ends it
+// at once.
 int StopProcess(const ChildProcess& child, bool hard);
 
 }  // namespace qz::sys

@@ -170,6 +170,14 @@ int MoveReplacing(const std::string& from, const std::string& to) {
 
 int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) != 0 ? errno : 0; }
 
+int MakeSymbolicLink(const std::string& target, const std::string& link) {
+  return ::symlink(target.c_str(), link.c_str()) != 0 ? errno : 0;
+}
+
+// The system appends each write in one piece (O_APPEND on a local file).
+int LockAppends(FileHandle) { return 0; }
+int UnlockAppends(FileHandle) { return 0; }
+
 int ListDirectory(const std::string& dir, std::vector<std::string>& names) {
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return errno;

@@ -24,9 +24,15 @@ int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 12
 int StartProcess(const ChildStart& start, ChildProcess& child) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!start.outPath.empty())
+  int pipeEnds[2] = {-1, -1};
+  if (start.closedPipe != 0) {
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return errno;
+    ::close(pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], start.closedPipe);
+  }
+  if (!start.outPath.empty() && start.closedPipe != 1)
     posix_spawn_file_actions_addopen(&actions, 1, start.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (!start.errPath.empty())
+  if (!start.errPath.empty() && start.closedPipe != 2)
     posix_spawn_file_actions_addopen(&actions, 2, start.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!start.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.dir.c_str());
   std::vector<std::string> args = start.args;
@@ -37,6 +43,7 @@ int StartProcess(const ChildStart& start, ChildProcess& child) {
   pid_t pid = -1;
   const int code = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
   child.id = code == 0 ? pid : -1;
   return code;
 }

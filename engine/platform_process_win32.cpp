@@ -39,9 +39,31 @@ HANDLE InheritedOutput(const std::string& path) {
                      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The writing end of a pipe whose reading end is closed, for the child to
+// inherit.
+HANDLE ClosedPipe() {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE reading = nullptr, writing = nullptr;
+  if (!CreatePipe(&reading, &writing, &inherit, 0)) return INVALID_HANDLE_VALUE;
+  CloseHandle(reading);
+  return writing;
+}
+
+// The handle for standard stream `stream` (1 or 2) of the child.
+HANDLE ChildStream(const ChildStart& start, int stream) {
+  const std::string& path = stream == 1 ? start.outPath : start.errPath;
+  if (start.closedPipe == stream) return ClosedPipe();
+  return path.empty() ? GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE) : InheritedOutput(path);
+}
+
 void CloseIfOpen(HANDLE h) {
   if (h != INVALID_HANDLE_VALUE && h != nullptr) CloseHandle(h);
 }
+
+// The event through which another program asks this one to stop, as SIGTERM
+// does on POSIX: console events reach only the processes of one console, and
+// a program started without one (by a service or a test runner) has none.
+std::wstring StopEventName(std::int64_t processId) { return L"Local\\qz-stop-" + std::to_wstring(processId); }
 
 }  // namespace
 
@@ -52,8 +74,8 @@ int StartProcess(const ChildStart& start, ChildProcess& child) {
   info.cb = sizeof info;
   info.dwFlags = STARTF_USESTDHANDLES;
   info.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  const HANDLE out = start.outPath.empty() ? GetStdHandle(STD_OUTPUT_HANDLE) : InheritedOutput(start.outPath);
-  const HANDLE err = start.errPath.empty() ? GetStdHandle(STD_ERROR_HANDLE) : InheritedOutput(start.errPath);
+  const HANDLE out = ChildStream(start, 1);
+  const HANDLE err = ChildStream(start, 2);
   info.hStdOutput = out;
   info.hStdError = err;
   PROCESS_INFORMATION started = {};
@@ -63,8 +85,8 @@ int StartProcess(const ChildStart& start, ChildProcess& child) {
                   CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
                                  dir.empty() ? nullptr : dir.c_str(), &info, &started);
   const int code = ok ? 0 : ErrnoFromWin32(GetLastError());
-  if (!start.outPath.empty()) CloseIfOpen(out);
-  if (!start.errPath.empty()) CloseIfOpen(err);
+  if (!start.outPath.empty() || start.closedPipe == 1) CloseIfOpen(out);
+  if (!start.errPath.empty() || start.closedPipe == 2) CloseIfOpen(err);
   if (!ok) return code;
   CloseHandle(started.hThread);
   child.id = std::int64_t(started.dwProcessId);
@@ -93,6 +115,13 @@ int StopProcess(const ChildProcess& child, bool hard) {
   // Ended at once, the child's status is the one a POSIX child killed by
   // SIGKILL gets.
   if (hard) return TerminateProcess(reinterpret_cast<HANDLE>(child.handle), 128 + 9) ? 0 : EPERM;
+  // A program of this system listens on its stop event; another, or one not
+  // yet listening, gets Ctrl+Break if it shares this console.
+  if (const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, StopEventName(child.id).c_str())) {
+    const BOOL set = SetEvent(event);
+    CloseHandle(event);
+    if (set) return 0;
+  }
   return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(child.id)) ? 0 : ErrnoFromWin32(GetLastError());
 }
 
@@ -123,11 +152,18 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   }
 }
 
+void CALLBACK OnStopEvent(void*, BOOLEAN) { stopCallback(); }
+
 }  // namespace
 
 void CatchStopRequests(void (*onStop)()) {
   stopCallback = onStop;
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  // The event and its wait last as long as the process.
+  const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, StopEventName(GetCurrentProcessId()).c_str());
+  HANDLE wait = nullptr;
+  if (event != nullptr)
+    (void)RegisterWaitForSingleObject(&wait, event, OnStopEvent, nullptr, INFINITE, WT_EXECUTEONLYONCE);
 }
 
 }  // namespace qz::sys

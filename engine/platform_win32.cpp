@@ -42,14 +42,31 @@ DWORD DispositionFor(unsigned mode) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// A directory opened or removed as a file is refused as "access denied"; the
-// POSIX systems say EISDIR, and so does the program.
+bool IsDirectory(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Whether a folder on the way to `path` is a file: the POSIX systems then say
+// ENOTDIR where Windows says only that the path was not found.
+bool FileOnTheWay(const std::wstring& path) {
+  std::wstring dir = path;
+  for (;;) {
+    const size_t slash = dir.find_last_of(L"/\\");
+    if (slash == std::wstring::npos || slash == 0) return false;
+    dir.resize(slash);
+    const DWORD attributes = GetFileAttributesW(dir.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+}
+
+// The errno for the last failure at `path`, as the POSIX systems give it: a
+// directory opened or removed as a file is EISDIR there, not "access denied",
+// and a file taken for a folder on the way is ENOTDIR.
 int FailureAt(const std::wstring& path) {
   const DWORD error = GetLastError();
-  if (error == ERROR_ACCESS_DENIED) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return EISDIR;
-  }
+  if (error == ERROR_ACCESS_DENIED && IsDirectory(path)) return EISDIR;
+  if (error == ERROR_PATH_NOT_FOUND && FileOnTheWay(path)) return ENOTDIR;
   return ErrnoFromWin32(error);
 }
 
@@ -68,8 +85,9 @@ std::uint64_t Join(DWORD high, DWORD low) { return (std::uint64_t(high) << 32) |
 int OpenFile(const std::string& path, unsigned mode, FileHandle& file) {
   file = kNoFile;
   const std::wstring wide = Widen(path);
-  const HANDLE h = CreateFileW(wide.c_str(), AccessFor(mode), kShareAll, nullptr, DispositionFor(mode),
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD share = (mode & kKeepName) ? kShareAll & ~DWORD(FILE_SHARE_DELETE) : kShareAll;
+  const HANDLE h =
+      CreateFileW(wide.c_str(), AccessFor(mode), share, nullptr, DispositionFor(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FailureAt(wide);
   file = reinterpret_cast<FileHandle>(h);
   return 0;
@@ -238,13 +256,42 @@ int ReadLinkTarget(const std::string& path, std::string& target) {
 
 int MoveReplacing(const std::string& from, const std::string& to) {
   const std::wstring source = Widen(from), destination = Widen(to);
-  if (MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  // Windows refuses to replace a file while a handle is open on it (a reader,
+  // a virus scanner, another writer's replace under way), as "access denied"
+  // or a sharing violation. Such a handle is soon closed: the replace is
+  // tried again for a while before it fails.
+  DWORD pause = 1;
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    const DWORD error = GetLastError();
+    const bool busy = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (!busy || attempt == 60 || IsDirectory(destination)) break;
+    Sleep(pause);
+    pause = pause < 32 ? pause * 2 : 32;
+    SetLastError(error);
+  }
   return FailureAt(destination);
 }
 
 int RemoveFile(const std::string& path) {
   const std::wstring wide = Widen(path);
   return DeleteFileW(wide.c_str()) ? 0 : FailureAt(wide);
+}
+
+int MakeSymbolicLink(const std::string& target, const std::string& link) {
+  std::wstring wideTarget = Widen(target);
+  for (wchar_t& c : wideTarget)
+    if (c == L'/') c = L'\\';
+  const std::wstring wideLink = Widen(link);
+  // A link to a folder is marked so; a relative target is taken from the
+  // link's folder.
+  const size_t slash = LastSeparator(link);
+  const std::wstring from =
+      IsAbsolutePath(target) || slash == std::string::npos ? L"" : Widen(link.substr(0, slash + 1));
+  const DWORD flags = (IsDirectory(from + wideTarget) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
+                      SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  if (CreateSymbolicLinkW(wideLink.c_str(), wideTarget.c_str(), flags)) return 0;
+  return GetLastError() == ERROR_PRIVILEGE_NOT_HELD ? EPERM : FailureAt(wideLink);
 }
 
 int ListDirectory(const std::string& dir, std::vector<std::string>& names) {
@@ -269,6 +316,33 @@ int TryLockExclusive(FileHandle file) {
   if (LockFileEx(H(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
   const DWORD error = GetLastError();
   return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EWOULDBLOCK : ErrnoFromWin32(error);
+}
+
+namespace {
+
+// The byte whose lock gives an appending writer its turn: past any end a file
+// reaches, and not the one TryLockExclusive takes.
+OVERLAPPED AppendTurnByte() {
+  OVERLAPPED at = {};
+  at.Offset = 0xFFFFFFFDu;
+  at.OffsetHigh = 0x7FFFFFFFu;
+  return at;
+}
+
+}  // namespace
+
+// Windows puts a write through a handle with FILE_APPEND_DATA alone at the
+// file's end in one piece; Wine seeks to the end and then writes, so two
+// processes may write over each other. Taking turns costs a lock per write
+// of many blocks.
+int LockAppends(FileHandle file) {
+  OVERLAPPED at = AppendTurnByte();
+  return LockFileEx(H(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) ? 0 : LastFailure();
+}
+
+int UnlockAppends(FileHandle file) {
+  OVERLAPPED at = AppendTurnByte();
+  return UnlockFileEx(H(file), 0, 1, 0, &at) ? 0 : LastFailure();
 }
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }

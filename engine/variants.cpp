@@ -91,7 +91,9 @@ IoStatus OpenRegular(const std::string& path, unsigned mode, sys::FileHandle& fi
 // lock stays on `lock`'s handle; `writer` is a copy to write through.
 IoStatus CreateLocked(const std::string& path, VariantsLock& lock, sys::FileHandle& writer) {
   sys::FileHandle file = sys::kNoFile;
-  if (IoStatus opened = OpenRegular(path, sys::kWrite | sys::kCreate, file); !opened) return opened;
+  // Where the system can, the file cannot be removed or renamed while the run
+  // holds it; elsewhere a run finds it gone at its next pick and stops.
+  if (IoStatus opened = OpenRegular(path, sys::kWrite | sys::kCreate | sys::kKeepName, file); !opened) return opened;
   if (const int code = sys::TryLockExclusive(file); code != 0) {
     (void)sys::CloseFile(file);
     return code == EWOULDBLOCK ? IoStatus::FailMessage(path, kInUse) : IoStatus::Fail(path, code);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "config.h"
+#include "file_io.h"
 #include "platform.h"
 #include "start_up.h"
 #include "task_check.h"
@@ -66,15 +67,8 @@ void RemoveStalePlacements() {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 || name.size() > 18) continue;
     const std::string digits = name.substr(prefix.size());
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
-    // A run holds the lock on its placements until it ends: a file that can
-    // be locked is left over. It goes while the lock is held, so that no run
-    // takes it meanwhile.
-    sys::FileHandle file = sys::kNoFile;
-    if (sys::OpenFile(name, sys::kRead | sys::kNoWait, file) != 0) continue;
-    sys::FileInfo info;
-    if (sys::InfoOf(file, info) == 0 && info.kind == sys::FileKind::kRegular && sys::TryLockExclusive(file) == 0)
-      (void)sys::RemoveFile(name);
-    (void)sys::CloseFile(file);
+    // A run holds the lock on its placements until it ends.
+    (void)RemoveLeftover(name);
   }
 }
 

@@ -86,10 +86,14 @@ TEST(BatchFaults, FullDiskUnderALogEndsTheRun) {
 TEST(BatchFaults, PlacementsLostDuringTheRun) {
   const struct {
     const char* what;
-    std::function<void(const std::string&)> damage;
+    std::function<bool(const std::string&)> damage;  // false: the system kept the file
   } cases[] = {
-      {"removed", [](const std::string& p) { fs::remove(p); }},
-      {"cut", [](const std::string& p) { fs::resize_file(p, 50); }},
+      {"removed", [](const std::string& p) { return test::RemoveHeldFile(p); }},
+      {"cut",
+       [](const std::string& p) {
+         fs::resize_file(p, 50);
+         return true;
+       }},
   };
   for (const auto& c : cases)
     for (const char* threads : {"1", "2"}) {
@@ -103,10 +107,17 @@ TEST(BatchFaults, PlacementsLostDuringTheRun) {
         placements = PlacementsFile(dir.path());
         return !placements.empty() && fs::exists(log) && fs::file_size(log) > 5000;
       });
-      if (started) c.damage(placements);
-      if (!started) run.Kill();
+      const bool damaged = started && c.damage(placements);
+      if (started && !damaged) {
+        // Windows refuses to remove the file the run holds: the run goes on.
+        EXPECT_TRUE(test::kHeldFilesKeepTheirNames);
+        const auto size = fs::file_size(log);
+        EXPECT_TRUE(WaitFor([&] { return fs::file_size(log) > size; }));
+      }
+      if (!damaged) run.Kill();
       const auto done = run.WaitUpTo(kWaitLimit);
       ASSERT_TRUE(started);
+      if (!damaged) continue;
       ASSERT_FALSE(done.hung);
       EXPECT_EQ(done.exitCode, 1);
       EXPECT_NE(done.err.find(fs::path(placements).filename().string() + ": "), std::string::npos) << done.err;
@@ -150,6 +161,42 @@ int64_t Summary(const std::string& err, const char* what) {
   std::smatch m;
   if (!std::regex_search(err, m, std::regex(std::string(R"((\d+) )") + what))) return -1;
   return std::stoll(m[1]);
+}
+
+// Two programs writing the settings to one file at once, each from settings
+// of its own of another length: every time, the file is one program's whole
+// file, both succeed, and no temporary file is left. The same on every system
+// (processes, not copies of this one).
+TEST(BatchFaults, TwoProgramsWritingTheSettingsLeaveOneWholeFile) {
+  TempDir dir;
+  WriteFile(dir.file("a.cfg"), "rn_t = 5\r\n");
+  WriteFile(dir.file("b.cfg"), "rn_t = 1234567890\r\nsd_t = 77\r\n");
+  std::string texts[2];
+  for (int w = 0; w < 2; ++w) {
+    const std::string own = w == 0 ? "a" : "b";
+    ASSERT_EQ(test::RunBatch(dir.path(), {"--config", own + ".cfg", "--write-config", own + ".out"}).exitCode, 0);
+    texts[w] = ReadFile(dir.file(own + ".out"));
+    fs::remove(dir.file(own + ".out"));
+  }
+  ASSERT_NE(texts[0].size(), texts[1].size());
+  int mixed = 0, failed = 0, of[2] = {0, 0};
+  for (int round = 0; round < 40; ++round) {
+    BatchProcess a(dir.path(), {"--config", "a.cfg", "--write-config", "qzc.cfg"});
+    BatchProcess b(dir.path(), {"--config", "b.cfg", "--write-config", "qzc.cfg"});
+    for (BatchProcess* writer : {&a, &b}) {
+      const auto done = writer->Wait();
+      failed += done.exitCode != 0;
+      EXPECT_EQ(done.exitCode, 0) << done.err;
+    }
+    const std::string now = ReadFile(dir.file("qzc.cfg"));
+    mixed += now != texts[0] && now != texts[1];
+    of[0] += now == texts[0];
+    of[1] += now == texts[1];
+  }
+  EXPECT_EQ(mixed, 0) << "of 40";
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(of[0] + of[1], 40);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3) << "a.cfg, b.cfg and qzc.cfg";
 }
 
 // Two runs appending to the same logs at once: every block arrives whole, and
@@ -331,7 +378,6 @@ TEST(BatchFaults, StopsCutDeepShuffles) {
 // (the count): the run ends as on Ctrl+C, logs whole and its placements
 // file removed, with a failure status instead of a death by SIGPIPE.
 TEST(BatchFaults, ClosedPipeOnTheOutputEndsTheRunCleanly) {
-  QZ_NEEDS_POSIX("a pipe closed before the program starts");
   const struct {
     const char* what;
     test::ClosedPipe closed;
@@ -452,8 +498,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_symlink())
-      files[name] = "-> " + fs::read_symlink(entry.path()).string();
+    if (test::IsSymlink(entry.path().string()))
+      files[name] = "-> " + test::SymlinkTarget(entry.path().string());
     else if (entry.is_directory())
       files[name] = "directory";
     else
@@ -512,7 +558,7 @@ TEST(BatchFaults, RunFilesThatClashAreRefusedBeforeAnyIsOpened) {
     WriteFile(dir.file("t.qzt"), "6п 7п ** \r\n");
     WriteFile(dir.file("f.log"), log);
     WriteFile(dir.file("x.db"), "");
-    fs::create_symlink("results.log", dir.file("link.json"));
+    QZ_MAKE_SYMLINK("results.log", dir.file("link.json"));
     fs::create_hard_link(dir.file("resultsf.log"), dir.file("hard.log"));
     fs::create_directory(dir.file("sub"));
     const auto before = Snapshot(dir.path());

@@ -28,20 +28,20 @@ class BatchProcess {
  public:
   // Starts the program with `dir` as its working directory; with `asNobody`,
   // a program started by root runs as the user nobody (65534), whom file
-  // permissions stop (exit status 126 when it cannot change user). A closed
-  // pipe and another user are made on POSIX systems only: elsewhere the
-  // program is not started and ends with status 126.
+  // permissions stop (exit status 126 when it cannot change user). Another
+  // user is made on POSIX systems only: elsewhere the program is not started
+  // and ends with status 126.
   BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args,
                ClosedPipe closed = ClosedPipe::kNone, bool asNobody = false) {
     outPath_ = (streams_.path() / "out").string();
     errPath_ = (streams_.path() / "err").string();
     std::vector<std::string> all = {asNobody ? ProgramNobodyRuns() : std::string(QZ_BATCH_EXE)};
     all.insert(all.end(), args.begin(), args.end());
-    if (closed == ClosedPipe::kNone && !asNobody) {
-      sys::StartProcess({all, dir.string(), outPath_, errPath_}, child_);
+    const int stream = closed == ClosedPipe::kOut ? 1 : closed == ClosedPipe::kErr ? 2 : 0;
+    if (!asNobody) {
+      sys::StartProcess({all, dir.string(), outPath_, errPath_, stream}, child_);
       return;
     }
-    const int stream = closed == ClosedPipe::kOut ? 1 : closed == ClosedPipe::kErr ? 2 : 0;
     child_.id = StartWithPosixFaults(all, dir.string(), outPath_, errPath_, stream, asNobody);
     if (child_.id < 0) notStarted_ = true;
   }
@@ -95,9 +95,20 @@ class BatchProcess {
   Finished Collected(int code) {
     Finished f;
     f.exitCode = code;
-    f.out = ReadFile(outPath_);
-    f.err = ReadFile(errPath_);
+    f.out = AsText(ReadFile(outPath_));
+    f.err = AsText(ReadFile(errPath_));
     return f;
+  }
+  // The program's messages end their lines as the system's text streams do:
+  // with CR LF on Windows. The tests read them with LF.
+  static std::string AsText(std::string bytes) {
+#ifdef _WIN32
+    size_t to = 0;
+    for (size_t from = 0; from < bytes.size(); ++from)
+      if (bytes[from] != '\r' || from + 1 == bytes.size() || bytes[from + 1] != '\n') bytes[to++] = bytes[from];
+    bytes.resize(to);
+#endif
+    return bytes;
   }
   static Finished NotStarted() {
     Finished f;

@@ -273,7 +273,7 @@ TEST(ResultsDatabase, MergeCopiesRunsUnderNewIds) {
                            {"--task", "** ", "--threads", "1", "--results", "30", "--seed", "3", "--db", "p3.db", "-q"})
                 .exitCode,
             0);
-  fs::create_symlink(all, dir.file("link.db"));
+  QZ_MAKE_SYMLINK(all, dir.file("link.db"));
   WriteFile(dir.file("text.db"), "no database\n");
   const struct {
     const char* part;
@@ -412,15 +412,23 @@ TEST(ResultsDatabase, OpenRefusesOtherFilesAndReadsNoUri) {
     EXPECT_FALSE(s.isOpen());
   }
   EXPECT_EQ(ReadFile(dir.file("text.db")), std::string(5000, 'x'));
-  // "file:x.db?mode=memory" is a file of that very name in the working directory.
+  // "file:x.db?mode=memory" is a file of that very name in the working
+  // directory. Windows allows neither ':' nor '?' in a name: there the open
+  // fails, and no database in memory stands in for the file.
   const auto previous = fs::current_path();
   fs::current_path(dir.path());
+  bool opened = false;
   {
     store::ResultsStore s;
-    EXPECT_TRUE(s.Open("file:x.db?mode=memory"));
+    opened = bool(s.Open("file:x.db?mode=memory"));
   }
   fs::current_path(previous);
+#ifdef _WIN32
+  EXPECT_FALSE(opened);
+#else
+  EXPECT_TRUE(opened);
   EXPECT_TRUE(fs::exists(dir.file("file:x.db?mode=memory")));
+#endif
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(Merge, AFaultyPartIsNamedAndNothingIsMerged) {
     bad.write(junk.data(), std::streamsize(junk.size()));
   }
   test::WriteFile(dir.file("text.db"), "no database\n");
-  fs::create_symlink(dir.file("t.db"), dir.file("link.db"));
+  QZ_MAKE_SYMLINK(dir.file("t.db"), dir.file("link.db"));
   ASSERT_EQ(test::RunBatch(dir.path(), {"--task", "** ", "--ticks", "1", "--db", "t.db", "-q"}).exitCode, 0);
   const int64_t before = QueryInt(dir.file("t.db"), "SELECT count(*) FROM runs");
   // The database itself, under its name or another, is refused before any

@@ -527,30 +527,30 @@ TEST_F(ConfigFile, ALinkIsWrittenThroughToItsTarget) {
       {"absolute", path, target},
       {"chain", path, "second.cfg"},
   };
-  fs::create_symlink("real/settings.cfg", dir.file("second.cfg"));
+  QZ_MAKE_SYMLINK("real/settings.cfg", dir.file("second.cfg"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::create_symlink(c.to, c.link);
+    QZ_MAKE_SYMLINK(c.to, c.link);
     fs::remove(target);  // a dangling link gets its target created
     ASSERT_TRUE(WriteConfiguration(e, path));
-    EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_EQ(fs::read_symlink(path), c.to);
+    EXPECT_TRUE(test::IsSymlink(path));
+    EXPECT_EQ(test::SymlinkTarget(path), c.to);
     EXPECT_EQ(test::ReadFile(target), ConfigurationText(e));
     test::WriteFile(target, "old");
     ASSERT_TRUE(WriteConfiguration(e, path));  // over an existing target
-    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(test::IsSymlink(path));
     EXPECT_EQ(test::ReadFile(target), ConfigurationText(e));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("real")), {}), 1);
     fs::remove(path);
   }
-  fs::create_symlink("real/settings.cfg", path);
+  QZ_MAKE_SYMLINK("real/settings.cfg", path);
   test::WriteFile(target, std::string("\x01\x02", 2));
   Engine f;
   const ConfigOutcome out = ReadConfiguration(f, path);
   EXPECT_FALSE(out.io);
   EXPECT_EQ(out.backup, target + ".bak");
   ASSERT_TRUE(WriteConfiguration(f, path, out.backup));
-  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_TRUE(test::IsSymlink(path));
   EXPECT_EQ(test::ReadFile(target + ".bak"), std::string("\x01\x02", 2));
   EXPECT_EQ(test::ReadFile(target), ConfigurationText(f));
 }

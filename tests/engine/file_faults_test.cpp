@@ -224,24 +224,42 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
   const std::string overlapping = "00 00 00 01 05 01 02 05 01 03 00 00 \r\n";
   const struct {
     const char* what;
-    std::function<void(const std::string&)> damage;
+    std::function<bool(const std::string&)> damage;  // false: the system kept the file
   } cases[] = {
-      {"removed", [](const std::string& p) { fs::remove(p); }},
-      {"emptied", [](const std::string& p) { fs::resize_file(p, 0); }},
-      {"cut inside a line", [](const std::string& p) { fs::resize_file(p, 50); }},
-      {"cut to its first line", [](const std::string& p) { fs::resize_file(p, 38); }},
+      {"removed", [](const std::string& p) { return test::RemoveHeldFile(p); }},
+      {"emptied",
+       [](const std::string& p) {
+         fs::resize_file(p, 0);
+         return true;
+       }},
+      {"cut inside a line",
+       [](const std::string& p) {
+         fs::resize_file(p, 50);
+         return true;
+       }},
+      {"cut to its first line",
+       [](const std::string& p) {
+         fs::resize_file(p, 38);
+         return true;
+       }},
       {"made a directory",
        [](const std::string& p) {
-         fs::remove(p);
+         if (!test::RemoveHeldFile(p)) return false;
          fs::create_directory(p);
+         return true;
        }},
       {"overlapping segments",
        [&](const std::string& p) {
          std::string text;
          for (int k = 0; k < 630; ++k) text += overlapping;
          WriteFile(p, text);
+         return true;
        }},
-      {"lines out of step", [](const std::string& p) { WriteFile(p, "\r\n" + ReadFile(p)); }},
+      {"lines out of step",
+       [](const std::string& p) {
+         WriteFile(p, "\r\n" + ReadFile(p));
+         return true;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,7 +272,14 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
     ASSERT_TRUE(e.run.RunOn());
     ASSERT_EQ(e.variants.lineLength, 38);
     ASSERT_EQ(e.variants.variantCount, 630);
-    c.damage(e.paths.variants);
+    if (!c.damage(e.paths.variants)) {
+      // Windows refuses to remove the file the Run holds: the Run goes on.
+      EXPECT_TRUE(test::kHeldFilesKeepTheirNames);
+      rig.Tick();
+      EXPECT_TRUE(e.run.RunOn());
+      EXPECT_TRUE(rig.errors.empty());
+      continue;
+    }
     int64_t cn = e.run.CN;
     for (int ticks = 0; ticks < 200 && e.run.RunOn(); ++ticks) {
       cn = e.run.CN;

@@ -73,7 +73,7 @@ TEST(FileIo, ReplaceFileFollowsLinksAndClearsStaleTemporaries) {
   const std::string target = dir.file("real.cfg");
   const std::string link = dir.file("link.cfg");
   WriteFile(target, "old");
-  fs::create_symlink("real.cfg", link);
+  QZ_MAKE_SYMLINK("real.cfg", link);
   const std::string stale = target + ".new.2147483600.0";  // no such process
   const std::string reused = target + ".new." + std::to_string(sys::ProcessId()) + ".999999";
   const std::string live = target + ".new.2147483600.1";
@@ -83,7 +83,7 @@ TEST(FileIo, ReplaceFileFollowsLinksAndClearsStaleTemporaries) {
   ASSERT_TRUE(writer.locked());
 
   ASSERT_TRUE(ReplaceFile(link, "new", dir.file("kept.bak")));
-  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(test::IsSymlink(link));
   EXPECT_EQ(ReadFile(link), "new");
   EXPECT_EQ(ReadFile(dir.file("kept.bak")), "old");
   EXPECT_FALSE(fs::exists(stale));

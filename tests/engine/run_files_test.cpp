@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "system_faults.h"
 #include "test_util.h"
 
 namespace qz {
@@ -58,7 +59,7 @@ TEST_F(RunFilesTest, OneFileUnderTwoNamesIsAClash) {
     if (prepare == "file" || prepare == "symlink" || prepare == "hardlink" || prepare == "two")
       WriteFile("x.log", "kept\r\n");
     if (prepare == "two") WriteFile("y.log", "kept\r\n");
-    if (prepare == "symlink" || prepare == "dangling") fs::create_symlink("x.log", "y.log");
+    if (prepare == "symlink" || prepare == "dangling") QZ_MAKE_SYMLINK("x.log", "y.log");
     if (prepare == "hardlink") fs::create_hard_link("x.log", "y.log");
     std::string b = c.b;
     if (b.rfind("ABS/", 0) == 0) b = dir_.file(b.substr(4));

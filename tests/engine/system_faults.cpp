@@ -13,6 +13,18 @@
 
 namespace qz::test {
 
+bool RemoveHeldFile(const std::string& path) { return sys::RemoveFile(path) == 0; }
+
+bool IsSymlink(const std::string& path) {
+  sys::FileInfo info;
+  return sys::LinkInfoAt(path, info) == 0 && info.kind == sys::FileKind::kLink;
+}
+
+std::string SymlinkTarget(const std::string& path) {
+  std::string target;
+  return sys::ReadLinkTarget(path, target) == 0 ? target : std::string();
+}
+
 #ifndef _WIN32
 
 DiskFullAfter::DiskFullAfter(std::uint64_t bytes) {

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform.h"
 
 #ifdef _WIN32
 #define QZ_NEEDS_POSIX(what) GTEST_SKIP() << "needs " << (what) << ", which Windows does not have"
@@ -17,7 +20,32 @@
 #define QZ_NEEDS_POSIX(what) static_cast<void>(what)
 #endif
 
+// Makes `link` a symbolic link holding `target` as written, or skips the test
+// where this user may not make one (Windows without its developer mode or the
+// privilege); any other failure fails the test.
+#define QZ_MAKE_SYMLINK(target, link)                                                           \
+  do {                                                                                          \
+    const int code_ = ::qz::sys::MakeSymbolicLink((target), (link));                            \
+    if (code_ == EPERM) GTEST_SKIP() << "this user may not make symbolic links on this system"; \
+    ASSERT_EQ(code_, 0) << "cannot link " << (link);                                            \
+  } while (false)
+
 namespace qz::test {
+
+// Windows refuses to remove or rename a file while a run holds it (the
+// placements of a run); the POSIX systems let the name go, and the run finds
+// the file gone.
+#ifdef _WIN32
+inline constexpr bool kHeldFilesKeepTheirNames = true;
+#else
+inline constexpr bool kHeldFilesKeepTheirNames = false;
+#endif
+// Removes a file, perhaps one a run holds: whether it is gone.
+bool RemoveHeldFile(const std::string& path);
+
+// Whether `path` is a symbolic link, and what it holds ("" for anything else).
+bool IsSymlink(const std::string& path);
+std::string SymlinkTarget(const std::string& path);
 
 // A disk that fills up: writes past `bytes` in any file fail with EFBIG as
 // they would with ENOSPC, for root too, in this process and in the processes

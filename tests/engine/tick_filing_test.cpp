@@ -98,11 +98,12 @@ TEST(TickFiling, TakesNothingWhileTheCallerSaysStop) {
   pool.Stop();
 }
 
-// A worker that cannot pick a placement (the placements file gone under
-// "Many"): filing stops at that tick, and the caller gets the file's error.
+// A worker that cannot pick a placement (the placements file cut inside its
+// first line under "Many"): filing stops at that tick, and the caller gets
+// the file's error.
 TEST(TickFiling, AWorkersFailureStopsTheFilingAndIsReturned) {
   Filer f("Many");
-  std::filesystem::remove(f.e.paths.variants);
+  std::filesystem::resize_file(f.e.paths.variants, 5);
   DrawingPool pool(f.e, 2, 5);
   FiledTicks filed;
   for (int round = 0; round < kRounds && !filed.failed; ++round)

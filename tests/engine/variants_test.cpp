@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "system_faults.h"
 #include "test_util.h"
 
 namespace qz {
@@ -377,10 +378,13 @@ TEST(PickVariantTest, DamagedOrMissingFileStopsTheTemplate) {
     Fixture f;
     f.e.task = R("** 6п ** ");
     ASSERT_TRUE(BuildVariants(f.e));
-    if (c.content.empty())
-      std::filesystem::remove(f.e.paths.variants);
-    else
-      test::WriteFile(f.e.paths.variants, c.content);
+    if (c.content.empty() && !test::RemoveHeldFile(f.e.paths.variants)) {
+      // Windows refuses to remove the file the engine holds: picking goes on.
+      EXPECT_TRUE(test::kHeldFilesKeepTheirNames);
+      EXPECT_TRUE(PickVariant(f.e));
+      continue;
+    }
+    if (!c.content.empty()) test::WriteFile(f.e.paths.variants, c.content);
     Status picked;
     for (int pick = 0; pick < 50 && picked; ++pick) picked = PickVariant(f.e);
     EXPECT_FALSE(picked) << c.what;
