@@ -230,7 +230,11 @@ std::string ResultsViewSql() {
   std::vector<std::string> shown{"id"};
   for (size_t k = 0; k < Columns().size(); ++k)
     shown.push_back(IsShownOnly(Columns()[k]) ? Shown(k) + " AS " + Columns()[k].name : Shown(k));
-  return "CREATE VIEW results AS SELECT " + Joined(shown) + " FROM " + kResultRowsTable;
+  // A row deleted through the view (as from the table of the versions
+  // before) is deleted from the table of rows.
+  return "CREATE VIEW results AS SELECT " + Joined(shown) + " FROM " + kResultRowsTable +
+         ";\nCREATE TRIGGER results_delete INSTEAD OF DELETE ON results BEGIN DELETE FROM " + kResultRowsTable +
+         " WHERE id = old.id; END";
 }
 
 std::string DropDerivedColumnsSql() {

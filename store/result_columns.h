@@ -73,7 +73,7 @@ inline constexpr const char* kResultRowsTable = "result_rows";
 std::string InsertResultSql(bool keepIds = false);
 
 // The table of the rows of the schema this program writes, its indexes, and
-// the view `results` of every column.
+// the view `results` of every column (through which rows can be deleted).
 std::string ResultsTableSql();
 std::string ResultsIndexSql();
 std::string ResultsViewSql();

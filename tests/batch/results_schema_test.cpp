@@ -67,6 +67,22 @@ bool KeyIsUnique(const std::string& db) {
 
 constexpr char kKeptAnywhere[] = "SELECT count(*) FROM results WHERE coalesce(kept_chain, kept_f) IS NOT NULL";
 
+// Rows deleted through the view, as from the results table of the versions
+// before, leave the table of rows: the first five of run `run`, of `rows`.
+void ExpectDeletesThroughTheView(const std::string& db, int run, int64_t rows) {
+  const std::string ofRun = " WHERE run_id = " + std::to_string(run);
+  ASSERT_GE(QueryInt(db, "SELECT count(*) FROM result_rows" + ofRun), rows);
+  const int64_t before = QueryInt(db, "SELECT count(*) FROM result_rows");
+  {
+    store::Database d;
+    ASSERT_TRUE(d.Open(db, false));
+    const IoStatus deleted = d.Exec(("DELETE FROM results" + ofRun + " AND number <= 5").c_str());
+    ASSERT_TRUE(deleted) << deleted.error.message;
+  }
+  EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM result_rows"), before - 5);
+  EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results" + ofRun + " AND number <= 5"), 0);
+}
+
 // A file of an older version is upgraded when a run stores into it: every
 // value of its results as it was, under the same ids, in rows that keep only
 // what the current version keeps, each numbered within its run (the import's
@@ -111,6 +127,7 @@ TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
     EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'results'"), 0);
     EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'result_rows'"), 2);
     EXPECT_EQ(QueryRows(db, "PRAGMA integrity_check", 1), (Rows{{"ok"}}));
+    ExpectDeletesThroughTheView(db, 3, 20);
   }
 }
 
@@ -259,6 +276,7 @@ TEST(ResultsSchema, ANewFileShowsItsRowsThroughTheView) {
     EXPECT_EQ(HowShown(db, column), "stored") << column;
   EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM pragma_table_info('results')"), store::kColumnCount + 1);
   EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results"), 20);
+  ExpectDeletesThroughTheView(db, 1, 20);
 }
 
 // Which values are kept apart, setting by setting: none under the usual
