@@ -166,6 +166,22 @@ std::string Joined(const std::vector<std::string>& items) {
   return list;
 }
 
+bool IsShownOnly(const Column& c) { return c.kind == Kind::kDerived || c.kind == Kind::kDerivedKept; }
+
+// What column k shows: its derivation, or the stored column itself.
+std::string Shown(size_t k) {
+  const Column& c = Columns()[k];
+  if (c.kind == Kind::kDerived) return Derivation(int(k));
+  if (c.kind == Kind::kDerivedKept) return "coalesce(kept_" + c.name + ", " + Derivation(int(k)) + ")";
+  return c.name;
+}
+
+std::string TableSql(const char* name, const std::vector<std::string>& definitions) {
+  std::string sql = std::string("CREATE TABLE ") + name + " (\n  id INTEGER PRIMARY KEY";
+  for (const std::string& d : definitions) sql += ",\n  " + d;
+  return sql + "\n)";
+}
+
 }  // namespace
 
 std::string ResultColumnNames() {
@@ -183,26 +199,49 @@ std::string InsertResultSql(bool keepIds) {
   }
   for (size_t k = 0; k < Columns().size(); ++k) {
     const Column& c = Columns()[k];
-    if (c.kind != Kind::kStored && c.kind != Kind::kInternal && c.kind != Kind::kKey) continue;
+    if (IsShownOnly(c)) continue;
     targets.push_back(c.name);
     values.push_back("?" + std::to_string(k + 1));
   }
-  return "INSERT INTO main.results (" + Joined(targets) + ") VALUES (" + Joined(values) + ")";
+  return std::string("INSERT INTO main.") + kResultRowsTable + " (" + Joined(targets) + ") VALUES (" + Joined(values) +
+         ")";
 }
 
 std::string ResultsTableSql() {
-  std::vector<std::string> definitions{"id INTEGER PRIMARY KEY"};
+  std::vector<std::string> definitions;
+  for (const Column& c : Columns())
+    if (!IsShownOnly(c)) definitions.push_back(c.name + " " + c.type);
+  return TableSql(kResultRowsTable, definitions);
+}
+
+std::string GeneratedResultsTableSql() {
+  std::vector<std::string> definitions;
   for (size_t k = 0; k < Columns().size(); ++k) {
     const Column& c = Columns()[k];
-    std::string d = c.name + " " + c.type;
-    if (c.kind == Kind::kDerived) d += " GENERATED ALWAYS AS (" + Derivation(int(k)) + ") VIRTUAL";
-    if (c.kind == Kind::kDerivedKept)
-      d += " GENERATED ALWAYS AS (coalesce(kept_" + c.name + ", " + Derivation(int(k)) + ")) VIRTUAL";
-    definitions.push_back(std::move(d));
+    definitions.push_back(c.name + " " + c.type);
+    if (IsShownOnly(c)) definitions.back() += " GENERATED ALWAYS AS (" + Shown(k) + ") VIRTUAL";
   }
-  std::string sql = "CREATE TABLE results (";
-  for (size_t k = 0; k < definitions.size(); ++k) sql += (k ? ",\n  " : "\n  ") + definitions[k];
-  return sql + "\n)";
+  return TableSql("results", definitions);
+}
+
+// Every column in the order of Columns(), as the results table of the
+// versions before showed them: SELECT * gives what it gave.
+std::string ResultsViewSql() {
+  std::vector<std::string> shown{"id"};
+  for (size_t k = 0; k < Columns().size(); ++k)
+    shown.push_back(IsShownOnly(Columns()[k]) ? Shown(k) + " AS " + Columns()[k].name : Shown(k));
+  // A row deleted through the view (as from the table of the versions
+  // before) is deleted from the table of rows.
+  return "CREATE VIEW results AS SELECT " + Joined(shown) + " FROM " + kResultRowsTable +
+         ";\nCREATE TRIGGER results_delete INSTEAD OF DELETE ON results BEGIN DELETE FROM " + kResultRowsTable +
+         " WHERE id = old.id; END";
+}
+
+std::string DropDerivedColumnsSql() {
+  std::string sql;
+  for (const Column& c : Columns())
+    if (IsShownOnly(c)) sql += "ALTER TABLE results DROP COLUMN " + c.name + "; ";
+  return sql + "ALTER TABLE results RENAME TO " + kResultRowsTable;
 }
 
 // The key of a result (its run, number and numbering) also serves the
@@ -212,10 +251,13 @@ std::string ResultsTableSql() {
 std::string ResultsIndexSql() {
   return ResultsKeySql() +
          ";\n"
-         "CREATE INDEX results_lf ON results(lf, h_1, h_2, h_3, h_4, filtered, rejected_by);";
+         "CREATE INDEX results_lf ON " +
+         kResultRowsTable + "(lf, h_1, h_2, h_3, h_4, filtered, rejected_by);";
 }
 
-std::string ResultsKeySql() { return "CREATE UNIQUE INDEX results_run ON results(run_id, number, numbering)"; }
+std::string ResultsKeySql() {
+  return std::string("CREATE UNIQUE INDEX results_run ON ") + kResultRowsTable + "(run_id, number, numbering)";
+}
 
 std::string AddNumberingSql() {
   const Column& c = Columns()[size_t(kNumbering)];

@@ -2,14 +2,16 @@
 // insert of a row, and the copies a merge or an upgrade makes, are all made
 // from this list.
 //
-// A row keeps what cannot be had from its other columns: the block, the
-// numbers the indexes need, the hexagram numbers, and two small codes of the
-// hex balance and the weights. The chain and F(n) are read from the block,
-// the lines from the hexagram numbers, the hex balance and the weights from
-// their codes, as generated columns that take no room. Where the chain or
-// F(n) cannot be read from the block (a chain line without blanks), it is kept
-// in a column of its own, `kept_` and its name, and the generated column
-// shows that one.
+// A row (table result_rows) keeps what cannot be had from its other columns:
+// the block, the numbers the indexes need, the hexagram numbers, and two
+// small codes of the hex balance and the weights. The view `results` shows
+// every column: the chain and F(n) read from the block, the lines from the
+// hexagram numbers, the hex balance and the weights from their codes. Where
+// the chain or F(n) cannot be read from the block (a chain line without
+// blanks), it is kept in a column of its own, `kept_` and its name, and the
+// view shows that one. A view rather than generated columns: SQLite computes
+// a table's generated columns at every insert, which cost more than all the
+// rest of storing a row.
 #pragma once
 
 #include <string>
@@ -62,17 +64,29 @@ const std::string& Cp1251CardLetters();
 // "run_id, number, ..., block": every column of ResultColumn, by name.
 std::string ResultColumnNames();
 
-// Inserts one row into main.results: the value of column c (ResultColumn or
-// StoredColumn) is parameter c + 1, those of the generated columns unused;
+// The table that holds the rows the view `results` shows.
+inline constexpr const char* kResultRowsTable = "result_rows";
+
+// Inserts one row into main.result_rows: the value of column c (ResultColumn or
+// StoredColumn) is parameter c + 1, those of the shown-only columns unused;
 // with `keepIds` the row's id is parameter kColumnCount + 1.
 std::string InsertResultSql(bool keepIds = false);
 
-// The results table of the schema this program writes, and its indexes.
+// The table of the rows of the schema this program writes, its indexes, and
+// the view `results` of every column (through which rows can be deleted).
 std::string ResultsTableSql();
 std::string ResultsIndexSql();
+std::string ResultsViewSql();
 // The unique index that is the table's key, one of ResultsIndexSql.
 std::string ResultsKeySql();
-// Adds the numbering column to a results table of the version before.
+// Adds the numbering column to a results table of version 3.
 std::string AddNumberingSql();
+// Makes a results table of versions 3 and 4, whose shown columns were
+// generated, the table of rows: the generated columns dropped (they take no
+// room: no row is rewritten), and the table renamed.
+std::string DropDerivedColumnsSql();
+// The results table of version 4: every column in it, those a row does not
+// store generated (the tests make files of the versions before with it).
+std::string GeneratedResultsTableSql();
 
 }  // namespace qz::store

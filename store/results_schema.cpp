@@ -120,12 +120,13 @@ IoStatus RebuildResultsTable(Database& db) {
     if (s) s = CopyResultRows(read, 1, write, std::nullopt, true, db.path(), nullptr, copied);
     if (!s) return s;
   }
-  sql = "DROP TABLE results_2; " + ResultsIndexSql() + kHexagramsView;
+  sql = "DROP TABLE results_2; " + ResultsIndexSql() + ResultsViewSql() + ";" + kHexagramsView;
   return db.Exec(sql.c_str());
 }
 
 // Version 3 had no numbering, and its index by run and number was not
-// unique: each row is numbered within its run, and the index becomes the key.
+// unique: each row is numbered within its run (the key is made once the
+// table is the table of rows).
 IoStatus AddNumbering(Database& db) {
   const std::string sql = AddNumberingSql() + "; DROP INDEX results_run";
   if (IoStatus s = db.Exec(sql.c_str()); !s) return s;
@@ -141,7 +142,22 @@ IoStatus AddNumbering(Database& db) {
       s = update.Run();
     }
   }
-  if (s) s = db.Exec(ResultsKeySql().c_str());
+  return s;
+}
+
+// Versions 3 and 4 made the shown columns as generated columns of the
+// results table: it becomes the table of rows, and `results` the view. The
+// planner's statistics of its indexes go with it.
+IoStatus ShowResultsThroughView(Database& db, bool addKey) {
+  std::string sql = "DROP VIEW hexagrams; " + DropDerivedColumnsSql() + ";";
+  if (addKey) sql += ResultsKeySql() + ";";
+  sql += ResultsViewSql() + ";" + kHexagramsView;
+  if (IoStatus s = db.Exec(sql.c_str()); !s) return s;
+  int64_t statistics = 0;
+  IoStatus s = db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_stat1'", statistics);
+  if (s && statistics > 0)
+    s = db.Exec(
+        (std::string("UPDATE sqlite_stat1 SET tbl = '") + kResultRowsTable + "' WHERE tbl = 'results'").c_str());
   return s;
 }
 
@@ -160,7 +176,9 @@ IoStatus CreateOrUpgrade(Database& db) {
   if (version == kSchemaVersion) return {};
   IoStatus s;
   if (version == 1) s = UpgradeToVersion2(db);
-  if (s) s = version <= 2 ? RebuildResultsTable(db) : AddNumbering(db);
+  if (s && version <= 2) s = RebuildResultsTable(db);
+  if (s && version == 3) s = AddNumbering(db);
+  if (s && (version == 3 || version == 4)) s = ShowResultsThroughView(db, version == 3);
   if (s) s = db.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
   return s;
 }

@@ -13,8 +13,11 @@ namespace qz::store {
 // Version 1 had no run identities (runs.uid) and no runs.outcome; versions 1
 // and 2 stored every column of a result (result_columns.h); versions 1 to 3
 // had no results.numbering, and their index by run and number was not
-// unique. A file of an older version is upgraded when it is opened for writing.
-inline constexpr int64_t kSchemaVersion = 4;
+// unique; versions 3 and 4 made the columns a row does not store as generated
+// columns of the results table, where version 5 keeps the rows in
+// result_rows and shows them through the view `results`. A file of an older
+// version is upgraded when it is opened for writing.
+inline constexpr int64_t kSchemaVersion = 5;
 inline constexpr int64_t kOldestSchemaVersion = 1;
 
 // Makes the tables of a new database, or upgrades a file of an older version,

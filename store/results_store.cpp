@@ -360,7 +360,10 @@ IoStatus ResultsStore::DeleteRun(int64_t id) {
   if (IoStatus s = Commit(); !s) return s;
   const std::string run = std::to_string(id);
   IoStatus s = db_.Exec("BEGIN");
-  if (s) s = db_.Exec(("DELETE FROM results WHERE run_id = " + run + "; DELETE FROM runs WHERE id = " + run).c_str());
+  if (s)
+    s = db_.Exec((std::string("DELETE FROM ") + kResultRowsTable + " WHERE run_id = " + run +
+                  "; DELETE FROM runs WHERE id = " + run)
+                     .c_str());
   if (s) s = db_.Exec("COMMIT");
   if (!s && db_.InTransaction()) (void)db_.Exec("ROLLBACK");
   return s;

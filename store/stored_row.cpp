@@ -1,9 +1,11 @@
 #include "stored_row.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine.h"
 #include "result_block.h"
+#include "result_columns.h"
 #include "result_sink.h"
 #include "result_values.h"
 #include "text.h"
@@ -15,6 +17,44 @@ namespace {
 void SetHexagrams(StoredRow& row, int set, const HexagramSet& hexagrams) {
   for (int s = 0; s < row.rows; ++s) row.h[set][s] = HexagramNumber(SuitLines(hexagrams, s));
   row.hbCode[set] = BalanceCodeOf(hexagrams);
+}
+
+bool IsMark(char c) { return c == '<' || c == '>' || c == '[' || c == ']' || c == '!'; }
+
+// Whether each byte is a letter the chain column's derivation turns into
+// UTF-8 (Cp1251CardLetters), looked up without a search.
+bool IsConvertedLetter(char c) {
+  static const auto letters = [] {
+    std::array<bool, 256> is{};
+    for (const char l : Cp1251CardLetters()) is[uint8_t(l)] = true;
+    return is;
+  }();
+  return letters[uint8_t(c)];
+}
+
+// Whether the block's chain line, without its marks and the blanks at either
+// end, is the result's cards separated by blanks, byte for byte, and every
+// letter of them one the derivation converts: then the chain column read from
+// the block is the chain, with nothing made or converted here. `line` and
+// `cards` are buffers kept from row to row.
+bool ChainLineIsTheCards(std::string_view block, const CapturedResult& r, std::string& line, std::string& cards) {
+  cards.clear();
+  for (int i = 0; i < r.cards; ++i) {
+    if (i) cards += ' ';
+    for (const uint8_t c : {r.rank[i], r.suit[i]}) {
+      if (c >= 0x80 && !IsConvertedLetter(char(c))) return false;
+      cards += char(c);
+    }
+  }
+  const size_t first = block.find("\r\n");
+  if (first == std::string_view::npos) return false;
+  const std::string_view rest = block.substr(first + 2);
+  line.clear();
+  for (const char c : rest.substr(0, rest.find("\r\n")))
+    if (!IsMark(c)) line += c;
+  const size_t from = line.find_first_not_of(' ');
+  if (from == std::string::npos) return cards.empty();
+  return std::string_view(line).substr(from, line.find_last_not_of(' ') + 1 - from) == cards;
 }
 
 void AppendNumber(std::string& out, unsigned value) {
@@ -90,13 +130,16 @@ void StoredRow::Fill(const CapturedResult& result, std::string_view blocks) {
   if (!ReadHeadLine(headLine, head)) head = BlockHead{result.number};
 
   chain.clear();
-  for (int i = 0; i < result.cards; ++i) {
-    if (i) chain += ' ';
-    const char card[2] = {char(result.rank[i]), char(result.suit[i])};
-    AppendAsUtf8(chain, std::string_view(card, 2));
+  keepChain = !ChainLineIsTheCards(block, result, chainOfBlock_, cards_);
+  if (keepChain) {
+    for (int i = 0; i < result.cards; ++i) {
+      if (i) chain += ' ';
+      const char card[2] = {char(result.rank[i]), char(result.suit[i])};
+      AppendAsUtf8(chain, std::string_view(card, 2));
+    }
+    ChainOfBlock(block, chainOfBlock_);
+    keepChain = chain != chainOfBlock_;
   }
-  ChainOfBlock(block, chainOfBlock_);
-  keepChain = chain != chainOfBlock_;
   // The fold segments: each ends at a transit.
   f.clear();
   lf = 0;

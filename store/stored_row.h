@@ -65,7 +65,7 @@ struct StoredRow {
   bool filtered = false;
   int64_t rejectedBy = 0;
   std::string_view block;  // in the batch's text
-  // UTF-8; kept only when the block's chain line does not give it.
+  // UTF-8; made and kept only when the block's chain line does not give it.
   std::string chain;
   bool keepChain = false;
   std::string f;
@@ -76,6 +76,7 @@ struct StoredRow {
 
  private:
   std::string chainOfBlock_;
+  std::string cards_;
 };
 
 }  // namespace qz::store

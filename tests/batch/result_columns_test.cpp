@@ -1,7 +1,7 @@
-// The generated columns of the results table against the program's own
-// making of the same values: a row stores a code or nothing where the
-// program found that the table's derivation gives the value back, so the two
-// must agree exactly, value for value.
+// The columns the results view makes against the program's own making of the
+// same values: a row stores a code or nothing where the program found that
+// the view's derivation gives the value back, so the two must agree exactly,
+// value for value.
 #include "result_columns.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +23,14 @@ namespace {
 using store::Database;
 using store::Statement;
 
-// A results table of the current schema in a file of its own.
+// The table of rows and the results view of the current schema in a file of
+// their own.
 class Table {
  public:
   Table() {
     EXPECT_TRUE(db.Open(dir_.file("t.db"), true));
-    const std::string sql = "CREATE TABLE runs (id INTEGER PRIMARY KEY); " + store::ResultsTableSql();
+    const std::string sql =
+        "CREATE TABLE runs (id INTEGER PRIMARY KEY); " + store::ResultsTableSql() + "; " + store::ResultsViewSql();
     EXPECT_TRUE(db.Exec(sql.c_str()));
     EXPECT_TRUE(db.Exec("BEGIN"));
   }
@@ -37,8 +39,8 @@ class Table {
   // Inserts a row with the block and the stored columns given as SQL values.
   int64_t Insert(std::string_view block, const std::string& columns = "", const std::string& values = "") {
     Statement q;
-    EXPECT_TRUE(db.Prepare("INSERT INTO results (run_id, number, lf, transits, filtered, rejected_by, block" + columns +
-                               ") VALUES (1, 1, 0, 0, 0, 0, ?1" + values + ")",
+    EXPECT_TRUE(db.Prepare("INSERT INTO result_rows (run_id, number, lf, transits, filtered, rejected_by, block" +
+                               columns + ") VALUES (1, 1, 0, 0, 0, 0, ?1" + values + ")",
                            q));
     q.BindBlob(1, block);
     EXPECT_TRUE(q.Run());
@@ -69,7 +71,7 @@ class Table {
   test::TempDir dir_;
 };
 
-// The table has the columns the enums number, in their order: the id, those
+// The view has the columns the enums number, in their order: the id, those
 // a row shows, then the codes and the kept values.
 TEST(ResultColumns, TheTableHasTheColumnsTheEnumsNumber) {
   Table t;

@@ -54,14 +54,37 @@ inline Rows ResultRows(const std::string& db, const std::string& where = "") {
                    store::kResultColumnCount + 1);
 }
 
+// The columns of the table of rows, by name: "id, run_id, ..., numbering".
+inline std::string StoredColumnNames(store::Database& d) {
+  std::string names;
+  store::Statement q;
+  IoStatus s = d.Prepare(std::string("SELECT name FROM pragma_table_info('") + store::kResultRowsTable + "')", q);
+  while (s && q.Step(s)) names += (names.empty() ? "" : ", ") + q.String(0);
+  EXPECT_TRUE(s) << s.error.message;
+  return names;
+}
+
 // Rewrites a database this program made as an older schema version wrote it.
-// Version 3: no numbering, and an index by run and number that is not unique.
-// Versions 1 and 2: every column of a result stored, seven indexes, the
-// hexagrams view as a union; version 1 also without the run identities, how
-// a run ended and its first tick, and with the blank at the end of each task.
+// Version 4: the columns a row does not store generated in the results table
+// itself, no view of it. Version 3: also no numbering, and an index by run
+// and number that is not unique. Versions 1 and 2: every column of a result
+// stored, seven indexes, the hexagrams view as a union; version 1 also
+// without the run identities, how a run ended and its first tick, and with
+// the blank at the end of each task.
 inline void MakeOldSchema(const std::string& db, int version) {
   store::Database d;
   ASSERT_TRUE(d.Open(db, false));
+  const std::string stored = StoredColumnNames(d);
+  // The hexagrams view reads `results`, whichever it is.
+  const std::string v4 = "DROP VIEW results; DROP INDEX results_run; DROP INDEX results_lf; " +
+                         store::GeneratedResultsTableSql() + "; INSERT INTO results (" + stored + ") SELECT " + stored +
+                         " FROM result_rows; DROP TABLE result_rows; " +
+                         "CREATE UNIQUE INDEX results_run ON results(run_id, number, numbering); "
+                         "CREATE INDEX results_lf ON results(lf, h_1, h_2, h_3, h_4, filtered, rejected_by); "
+                         "UPDATE sqlite_stat1 SET tbl = 'results' WHERE tbl = 'result_rows'; PRAGMA user_version = 4";
+  const IoStatus made = d.Exec(v4.c_str());
+  ASSERT_TRUE(made) << made.error.message;
+  if (version == 4) return;
   if (version == 3) {
     const IoStatus s = d.Exec(
         "DROP INDEX results_run; ALTER TABLE results DROP COLUMN numbering; "

@@ -131,7 +131,7 @@ TEST_F(Import, TheSameLogIsImportedOnce) {
   {
     store::Database d;
     ASSERT_TRUE(d.Open(db, false));
-    ASSERT_TRUE(d.Exec("UPDATE runs SET outcome = 'interrupted'; DELETE FROM results WHERE number > 50"));
+    ASSERT_TRUE(d.Exec("UPDATE runs SET outcome = 'interrupted'; DELETE FROM result_rows WHERE number > 50"));
   }
   const auto completed = Run(log);
   EXPECT_EQ(completed.exitCode, 0) << completed.err;

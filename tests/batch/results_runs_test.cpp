@@ -141,7 +141,7 @@ TEST(ResultsRuns, EachRunSaysHowItEnded) {
     store::Database d;
     ASSERT_TRUE(d.Open(db, false));
     ASSERT_TRUE(
-        d.Exec("CREATE TRIGGER refuse BEFORE INSERT ON results BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
+        d.Exec("CREATE TRIGGER refuse BEFORE INSERT ON result_rows BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
   }
   const auto failed = test::RunBatch(dir.path(), ShortRun("r.db", "20"));
   EXPECT_EQ(failed.exitCode, 1);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "batch_process.h"
 #include "results_db.h"
@@ -25,11 +26,21 @@ std::vector<std::string> SeededRun(const std::string& db, const char* seed, cons
   return {"--task", "** ", "--threads", "1", "--seed", seed, "--results", results, "--db", db, "-q"};
 }
 
-// Whether the results table stores `column` (0) or makes it (2: a virtual
-// generated column).
-int64_t Hidden(const std::string& db, const std::string& column) {
-  return QueryInt(db, "SELECT hidden FROM pragma_table_xinfo('results') WHERE name = '" + column + "'");
+// How a file gives the column `column` of its results: "stored" in the
+// results table, "generated" by it (a virtual generated column, made at every
+// insert), or "shown" by the view `results` of a table of rows that does not
+// hold it.
+std::string HowShown(const std::string& db, const std::string& column) {
+  if (QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'view' AND name = 'results'") == 1)
+    return QueryInt(db, "SELECT count(*) FROM pragma_table_xinfo('result_rows') WHERE name = '" + column + "'") == 0
+               ? "shown"
+               : "stored";
+  const int64_t hidden = QueryInt(db, "SELECT hidden FROM pragma_table_xinfo('results') WHERE name = '" + column + "'");
+  return hidden == 0 ? "stored" : hidden == 2 ? "generated" : "?";
 }
+
+// The columns of the table of rows that SQLite makes at an insert.
+constexpr char kGeneratedInRows[] = "SELECT count(*) FROM pragma_table_xinfo('result_rows') WHERE hidden <> 0";
 
 // Stores in `db` a run of 150 results and the import of a log that holds its
 // blocks twice: a run whose numbers restart once, half way.
@@ -49,18 +60,37 @@ Rows Numberings(const std::string& db) {
 }
 
 bool KeyIsUnique(const std::string& db) {
-  return QueryInt(db, "SELECT \"unique\" FROM pragma_index_list('results') WHERE name = 'results_run'") == 1;
+  const std::string table =
+      QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'result_rows'") == 1 ? "result_rows" : "results";
+  return QueryInt(db, "SELECT \"unique\" FROM pragma_index_list('" + table + "') WHERE name = 'results_run'") == 1;
 }
 
 constexpr char kKeptAnywhere[] = "SELECT count(*) FROM results WHERE coalesce(kept_chain, kept_f) IS NOT NULL";
+
+// Rows deleted through the view, as from the results table of the versions
+// before, leave the table of rows: the first five of run `run`, of `rows`.
+void ExpectDeletesThroughTheView(const std::string& db, int run, int64_t rows) {
+  const std::string ofRun = " WHERE run_id = " + std::to_string(run);
+  ASSERT_GE(QueryInt(db, "SELECT count(*) FROM result_rows" + ofRun), rows);
+  const int64_t before = QueryInt(db, "SELECT count(*) FROM result_rows");
+  {
+    store::Database d;
+    ASSERT_TRUE(d.Open(db, false));
+    const IoStatus deleted = d.Exec(("DELETE FROM results" + ofRun + " AND number <= 5").c_str());
+    ASSERT_TRUE(deleted) << deleted.error.message;
+  }
+  EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM result_rows"), before - 5);
+  EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results" + ofRun + " AND number <= 5"), 0);
+}
 
 // A file of an older version is upgraded when a run stores into it: every
 // value of its results as it was, under the same ids, in rows that keep only
 // what the current version keeps, each numbered within its run (the import's
 // numbers restart); its runs and the view still answer, and the index by run
-// and number is the key.
+// and number is the key. The rows are kept in a table without generated
+// columns, shown through the view.
 TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
-  for (const int version : {1, 2, 3}) {
+  for (const int version : {1, 2, 3, 4}) {
     SCOPED_TRACE("version " + std::to_string(version));
     TempDir dir;
     test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
@@ -70,15 +100,17 @@ TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
     ASSERT_EQ(QueryInt(db, "SELECT max(numbering) FROM results WHERE run_id = 2"), 1);
     test::MakeOldSchema(db, version);
     ASSERT_EQ(QueryInt(db, "PRAGMA user_version"), version);
-    ASSERT_EQ(Hidden(db, "chain"), version < 3 ? 0 : 2);
+    ASSERT_EQ(HowShown(db, "chain"), version < 3 ? "stored" : "generated");
     ASSERT_EQ(ResultRows(db), before);
-    ASSERT_FALSE(KeyIsUnique(db));
+    ASSERT_EQ(KeyIsUnique(db), version == 4);
 
     const auto stored = test::RunBatch(dir.path(), SeededRun("old.db", "6", "20"));
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
     EXPECT_EQ(QueryInt(db, "PRAGMA user_version"), store::kSchemaVersion);
-    EXPECT_EQ(Hidden(db, "chain"), 2);
-    EXPECT_EQ(Hidden(db, "p_4"), 2);
+    EXPECT_EQ(HowShown(db, "chain"), "shown");
+    EXPECT_EQ(HowShown(db, "p_4"), "shown");
+    EXPECT_EQ(HowShown(db, "block"), "stored");
+    EXPECT_EQ(QueryInt(db, kGeneratedInRows), 0);
     EXPECT_EQ(ResultRows(db, "WHERE run_id <= 2"), before);
     const Rows upgraded = Numberings(db);
     EXPECT_EQ(Rows(upgraded.begin(), upgraded.begin() + ptrdiff_t(numbered.size())), numbered);
@@ -88,9 +120,14 @@ TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
     EXPECT_GE(QueryInt(db, "SELECT count(*) FROM results WHERE run_id = 3"), 20);
     EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM hexagrams"), 4 * QueryInt(db, "SELECT count(*) FROM results"));
     EXPECT_EQ(
-        QueryRows(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'results' ORDER BY 1", 1),
+        QueryRows(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'result_rows' ORDER BY 1", 1),
         (Rows{{"results_lf"}, {"results_run"}}));
+    // The statistics are those of the table of rows; none is left for a name
+    // that is now the view's.
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'results'"), 0);
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'result_rows'"), 2);
     EXPECT_EQ(QueryRows(db, "PRAGMA integrity_check", 1), (Rows{{"ok"}}));
+    ExpectDeletesThroughTheView(db, 3, 20);
   }
 }
 
@@ -100,7 +137,8 @@ TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
 TEST(ResultsSchema, MergeTakesPartsOfEveryVersion) {
   TempDir dir;
   test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
-  const char* const seeds[] = {"1", "2", "3", "4"};
+  const char* const seeds[] = {"1", "2", "3", "4", "5"};
+  static_assert(std::size(seeds) == store::kSchemaVersion);
   std::vector<std::string> parts;
   Rows expected, numbered;
   for (int version = 1; version <= store::kSchemaVersion; ++version) {
@@ -125,7 +163,7 @@ TEST(ResultsSchema, MergeTakesPartsOfEveryVersion) {
   EXPECT_EQ(got, expected);
   EXPECT_EQ(QueryRows(all, "SELECT number, numbering FROM results ORDER BY id", 2), numbered);
   EXPECT_EQ(QueryRows(all, "SELECT seed FROM runs WHERE seed IS NOT NULL ORDER BY id", 1),
-            (Rows{{"1"}, {"2"}, {"3"}, {"4"}}));
+            (Rows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}));
   EXPECT_EQ(QueryInt(all, kKeptAnywhere), 0);
   for (int version = 1; version <= store::kSchemaVersion; ++version)
     EXPECT_EQ(QueryInt(dir.file(parts[size_t(version - 1)]), "PRAGMA user_version"), version);
@@ -154,17 +192,18 @@ TEST(ResultsSchema, TheKeyNamesOneRowWhereNumbersRestart) {
             (Rows{{"0"}, {"1"}}));
   const Rows plan = QueryRows(db, "EXPLAIN QUERY PLAN SELECT block FROM results WHERE run_id = 2 AND number = 7", 4);
   ASSERT_EQ(plan.size(), 1U);
-  EXPECT_EQ(plan[0][3], "SEARCH results USING INDEX results_run (run_id=? AND number=?)");
+  EXPECT_EQ(plan[0][3], "SEARCH result_rows USING INDEX results_run (run_id=? AND number=?)");
 
   store::Database d;
   ASSERT_TRUE(d.Open(db, false));
   const std::string copy =
-      "INSERT INTO results (run_id, number, numbering, lf, transits, filtered, rejected_by, block) "
+      "INSERT INTO result_rows (run_id, number, numbering, lf, transits, filtered, rejected_by, block) "
       "SELECT run_id, number, numbering + ";
   const std::string ofRow = ", lf, transits, filtered, rejected_by, block FROM results WHERE run_id = 2 AND number = 7";
   const IoStatus duplicate = d.Exec((copy + "0" + ofRow + " AND numbering = 1").c_str());
   EXPECT_FALSE(duplicate);
-  EXPECT_NE(duplicate.error.message.find("UNIQUE constraint failed: results.run_id, results.number, results.numbering"),
+  EXPECT_NE(duplicate.error.message.find(
+                "UNIQUE constraint failed: result_rows.run_id, result_rows.number, result_rows.numbering"),
             std::string::npos)
       << duplicate.error.message;
   EXPECT_TRUE(d.Exec((copy + "1" + ofRow + " AND numbering = 1").c_str()));
@@ -212,11 +251,32 @@ TEST(ResultsSchema, AStoredResultTakesLittleMoreThanItsLogBlock) {
   const std::string db = dir.file("r.db");
   const double rows = double(QueryInt(db, "SELECT count(*) FROM results"));
   const double stored =
-      double(QueryInt(db, "SELECT sum(pgsize) FROM dbstat WHERE name IN ('results', 'results_run', 'results_lf')"));
+      double(QueryInt(db, "SELECT sum(pgsize) FROM dbstat WHERE name IN ('result_rows', 'results_run', 'results_lf')"));
   const double logged = double(std::filesystem::file_size(dir.file("all.log")));
   ASSERT_GE(rows, 5000);
   std::cout << "bytes per result: " << stored / rows << " stored, " << logged / rows << " in the log\n";
   EXPECT_LE(stored / rows, 1.3 * logged / rows);
+  // A row holds its block: less would mean pages left uncounted.
+  EXPECT_GE(stored / rows, logged / rows);
+}
+
+// A new file keeps its rows in a table that SQLite has nothing to compute for
+// at an insert, and shows every column through the view, in the order of the
+// columns (SELECT * of the results table of the versions before).
+TEST(ResultsSchema, ANewFileShowsItsRowsThroughTheView) {
+  TempDir dir;
+  test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+  ASSERT_EQ(test::RunBatch(dir.path(), SeededRun("r.db", "3", "20")).exitCode, 0);
+  const std::string db = dir.file("r.db");
+  EXPECT_EQ(QueryInt(db, "PRAGMA user_version"), store::kSchemaVersion);
+  EXPECT_EQ(QueryInt(db, kGeneratedInRows), 0);
+  for (const char* column : {"chain", "f", "lines_1", "lines2_4", "hb", "hb2", "p_1", "p_4"})
+    EXPECT_EQ(HowShown(db, column), "shown") << column;
+  for (const char* column : {"block", "lf", "h_1", "h2_4", "hb_code", "p_code", "kept_chain", "numbering"})
+    EXPECT_EQ(HowShown(db, column), "stored") << column;
+  EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM pragma_table_info('results')"), store::kColumnCount + 1);
+  EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results"), 20);
+  ExpectDeletesThroughTheView(db, 1, 20);
 }
 
 // Which values are kept apart, setting by setting: none under the usual
