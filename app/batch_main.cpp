@@ -26,6 +26,13 @@ void LoseOutput() {
   if (!outputMayGo) interrupted.store(true);
 }
 
+// Whether what was just printed to `stream` reached it. The C runtime of
+// Windows reports a failed write to an unbuffered stream (standard error) in
+// the stream's error flag only, not in what printf returns.
+bool Reached(std::FILE* stream, int printed) {
+  return printed >= 0 && std::fflush(stream) == 0 && std::ferror(stream) == 0;
+}
+
 // Ctrl+C, SIGTERM, a closed terminal or console: the logs complete and the
 // placements removed; a second Ctrl+C ends the program at once.
 void CatchInterrupts() { qz::sys::CatchStopRequests(OnStopRequest); }
@@ -51,14 +58,14 @@ int main(int argc, char** argv) {
   qz::batch::Hooks hooks;
   hooks.interrupt = &interrupted;
   hooks.output = [](const std::string& line) {
-    if (std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) LoseOutput();
+    if (!Reached(stdout, std::printf("%s\n", line.c_str()))) LoseOutput();
   };
   hooks.warning = [](const std::string& line) {
-    if (std::fprintf(stderr, "qzc-batch: %s\n", line.c_str()) < 0) LoseOutput();
+    if (!Reached(stderr, std::fprintf(stderr, "qzc-batch: %s\n", line.c_str()))) LoseOutput();
   };
   if (!options.quiet)
     hooks.progress = [&](const qz::batch::Totals& t) {
-      if (std::fprintf(stderr, "\r%s ", qz::batch::ProgressLine(t).c_str()) < 0) LoseOutput();
+      if (!Reached(stderr, std::fprintf(stderr, "\r%s ", qz::batch::ProgressLine(t).c_str()))) LoseOutput();
       progressShown = true;
     };
 

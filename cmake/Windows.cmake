@@ -20,7 +20,10 @@ if(QZ_SQLITE_SOURCE_DIR)
   enable_language(C)
   add_library(qz_sqlite3 STATIC ${QZ_SQLITE_SOURCE_DIR}/sqlite3.c)
   target_include_directories(qz_sqlite3 SYSTEM PUBLIC ${QZ_SQLITE_SOURCE_DIR})
-  target_compile_definitions(qz_sqlite3 PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION)
+  # As Debian builds it, where the programs or the guide's queries use it:
+  # the dbstat table tells the room each table and index takes.
+  target_compile_definitions(qz_sqlite3 PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION
+                                                SQLITE_ENABLE_DBSTAT_VTAB)
   add_library(SQLite::SQLite3 ALIAS qz_sqlite3)
 endif()
 

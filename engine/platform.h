@@ -83,7 +83,8 @@ int ReadLinkTarget(const std::string& path, std::string& target);
 int MoveReplacing(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
 // Makes `link` a symbolic link holding `target` as written. Windows lets only
-// privileged users or its developer mode make one: EPERM otherwise.
+// privileged users or its developer mode make one: EPERM otherwise; ENOSYS
+// where the system makes none (Wine).
 int MakeSymbolicLink(const std::string& target, const std::string& link);
 // The names in a directory, without "." and "..".
 int ListDirectory(const std::string& dir, std::vector<std::string>& names);

@@ -290,8 +290,11 @@ int MakeSymbolicLink(const std::string& target, const std::string& link) {
       IsAbsolutePath(target) || slash == std::string::npos ? L"" : Widen(link.substr(0, slash + 1));
   const DWORD flags = (IsDirectory(from + wideTarget) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
                       SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-  if (CreateSymbolicLinkW(wideLink.c_str(), wideTarget.c_str(), flags)) return 0;
-  return GetLastError() == ERROR_PRIVILEGE_NOT_HELD ? EPERM : FailureAt(wideLink);
+  if (!CreateSymbolicLinkW(wideLink.c_str(), wideTarget.c_str(), flags))
+    return GetLastError() == ERROR_PRIVILEGE_NOT_HELD ? EPERM : FailureAt(wideLink);
+  // Wine says it made the link and makes nothing.
+  FileInfo made;
+  return LinkInfoAt(link, made) == 0 && made.kind == FileKind::kLink ? 0 : ENOSYS;
 }
 
 int ListDirectory(const std::string& dir, std::vector<std::string>& names) {

@@ -1,7 +1,9 @@
 #include "variants.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine.h"
@@ -86,18 +88,36 @@ IoStatus OpenRegular(const std::string& path, unsigned mode, sys::FileHandle& fi
   return IoStatus::Ok();
 }
 
+// Opens the file for a new build and locks it. Another program clearing
+// placements files that no run holds (a run killed earlier) may take the file
+// between its creation and the lock, and holds its lock while it removes it:
+// the file is locked and still under its name, or opened again; a lock held
+// for longer than such a clearing takes is another run's.
+IoStatus OpenLockedUnderItsName(const std::string& path, sys::FileHandle& file) {
+  constexpr int kAttempts = 40;
+  for (int attempt = 1;; ++attempt) {
+    // Where the system can, the file cannot be removed or renamed while the
+    // run holds it; elsewhere a run finds it gone at its next pick and stops.
+    if (IoStatus opened = OpenRegular(path, sys::kWrite | sys::kCreate | sys::kKeepName, file); !opened) return opened;
+    const int code = sys::TryLockExclusive(file);
+    sys::FileInfo held, named;
+    if (code == 0 && sys::InfoOf(file, held) == 0 && sys::InfoAt(path, named) == 0 && sys::SameFile(held, named))
+      return IoStatus::Ok();
+    (void)sys::CloseFile(file);
+    file = sys::kNoFile;
+    if (code != 0 && code != EWOULDBLOCK) return IoStatus::Fail(path, code);
+    if (attempt == kAttempts)
+      return code == EWOULDBLOCK ? IoStatus::FailMessage(path, kInUse) : IoStatus::Fail(path, ENOENT);
+    if (code == EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // The file for a new build: regular, locked by this engine, then emptied (never
 // before the lock, so a refused build leaves another run's file whole). The
 // lock stays on `lock`'s handle; `writer` is a copy to write through.
 IoStatus CreateLocked(const std::string& path, VariantsLock& lock, sys::FileHandle& writer) {
   sys::FileHandle file = sys::kNoFile;
-  // Where the system can, the file cannot be removed or renamed while the run
-  // holds it; elsewhere a run finds it gone at its next pick and stops.
-  if (IoStatus opened = OpenRegular(path, sys::kWrite | sys::kCreate | sys::kKeepName, file); !opened) return opened;
-  if (const int code = sys::TryLockExclusive(file); code != 0) {
-    (void)sys::CloseFile(file);
-    return code == EWOULDBLOCK ? IoStatus::FailMessage(path, kInUse) : IoStatus::Fail(path, code);
-  }
+  if (IoStatus opened = OpenLockedUnderItsName(path, file); !opened) return opened;
   int code = sys::TruncateFile(file, 0);
   if (code == 0) code = sys::DuplicateFile(file, writer);
   if (code != 0) {

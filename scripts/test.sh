@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the main
 # build (warnings as errors), formatting and clang-tidy checks, the tests and
 # a smoke run of the benchmarks; the fuzz targets replaying their corpora;
-# then the tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# with QZ_WINDOWS_STAGE=1, the Windows build and its tests under Wine too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -43,3 +44,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # under the sanitizers keeps this pass within minutes.
 export QZ_MONKEY_ACTIONS=1500
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QZ_MONKEY_ACTIONS
+
+# The Windows build under Wine takes another quarter of an hour on two cores,
+# which the whole command cannot spare within its limit: it runs when asked.
+if [ "${QZ_WINDOWS_STAGE:-0}" = 1 ]; then
+  echo "== Windows build under Wine"
+  bash "$root/scripts/windows.sh" "$root/build-test"
+fi

@@ -558,7 +558,10 @@ TEST(BatchFaults, RunFilesThatClashAreRefusedBeforeAnyIsOpened) {
     WriteFile(dir.file("t.qzt"), "6п 7п ** \r\n");
     WriteFile(dir.file("f.log"), log);
     WriteFile(dir.file("x.db"), "");
-    QZ_MAKE_SYMLINK("results.log", dir.file("link.json"));
+    // Where the system makes no symbolic links (Wine), the case needs one goes.
+    if (!test::MakeSymlinkWherePossible("results.log", dir.file("link.json")) &&
+        std::string(c.what).find("symbolic link") != std::string::npos)
+      continue;
     fs::create_hard_link(dir.file("resultsf.log"), dir.file("hard.log"));
     fs::create_directory(dir.file("sub"));
     const auto before = Snapshot(dir.path());

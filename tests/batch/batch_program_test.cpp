@@ -27,6 +27,7 @@ using test::ReadFile;
 using test::RunBatch;
 using test::Shuffle;
 using test::TempDir;
+using test::U;
 using test::WriteFile;
 
 // What the program does in `dir`: the window's start-up, the task loaded, a
@@ -83,6 +84,7 @@ TEST(BatchProgramTest, VariantsOnlyWritesTheFileAndItsCount) {
 }
 
 TEST(BatchProgramTest, TaskArgumentInWindows1251IsTheSameTask) {
+  QZ_NEEDS_POSIX("arguments passed as bytes (a Windows command line is UTF-16)");
   TempDir utf8, cp1251;
   ASSERT_EQ(RunBatch(utf8.path(), {"--task", "** 6п ** Тч ", "--variants-only"}).exitCode, 0);
   const auto done = RunBatch(cp1251.path(), {"--task", R("** 6п ** Тч "), "--variants-only"});
@@ -170,7 +172,7 @@ TEST(BatchProgramTest, TriesStopAfterTheTickThatReachesThem) {
   }
   task = ChainCards(probe.preparedChain);
   TempDir dir;
-  const auto run = RunBatch(dir.path(), {"--task", task, "--tries", "4500", "--threads", "1"});
+  const auto run = RunBatch(dir.path(), {"--task", U(task), "--tries", "4500", "--threads", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(SummaryNumber(run.err, "tries"), 5000);
   EXPECT_EQ(SummaryNumber(run.err, "ticks"), 5);

@@ -273,7 +273,7 @@ TEST(ResultsDatabase, MergeCopiesRunsUnderNewIds) {
                            {"--task", "** ", "--threads", "1", "--results", "30", "--seed", "3", "--db", "p3.db", "-q"})
                 .exitCode,
             0);
-  QZ_MAKE_SYMLINK(all, dir.file("link.db"));
+  const bool linked = test::MakeSymlinkWherePossible(all, dir.file("link.db"));
   WriteFile(dir.file("text.db"), "no database\n");
   const struct {
     const char* part;
@@ -287,6 +287,7 @@ TEST(ResultsDatabase, MergeCopiesRunsUnderNewIds) {
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.part);
+    if (!linked && std::string(r.part) == "link.db") continue;  // no symbolic links here (Wine)
     const auto refused = test::RunBatch(dir.path(), {"--merge", "p3.db", r.part, "--db", "all.db"});
     EXPECT_EQ(refused.exitCode, r.exitCode);
     EXPECT_NE(refused.err.find(r.message), std::string::npos) << refused.err;

@@ -82,7 +82,7 @@ TEST_F(Merge, AFaultyPartIsNamedAndNothingIsMerged) {
     bad.write(junk.data(), std::streamsize(junk.size()));
   }
   test::WriteFile(dir.file("text.db"), "no database\n");
-  QZ_MAKE_SYMLINK(dir.file("t.db"), dir.file("link.db"));
+  const bool linked = test::MakeSymlinkWherePossible(dir.file("t.db"), dir.file("link.db"));
   ASSERT_EQ(test::RunBatch(dir.path(), {"--task", "** ", "--ticks", "1", "--db", "t.db", "-q"}).exitCode, 0);
   const int64_t before = QueryInt(dir.file("t.db"), "SELECT count(*) FROM runs");
   // The database itself, under its name or another, is refused before any
@@ -101,6 +101,7 @@ TEST_F(Merge, AFaultyPartIsNamedAndNothingIsMerged) {
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.part);
+    if (!linked && std::string(r.part) == "link.db") continue;  // no symbolic links here (Wine)
     const auto refused = RunMerge({"p2.db", r.part}, "t.db");
     EXPECT_EQ(refused.exitCode, r.exitCode);
     EXPECT_EQ(refused.err.rfind(r.start, 0), 0U) << refused.err;

@@ -35,6 +35,7 @@ const char* const kMissingRanges =
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 TEST(TickPartsTest, PartsRunByParallelAndMergedHoldTheWholeRun) {
+  QZ_NEEDS_POSIX("a POSIX shell and GNU parallel, which the guide's recipe runs");
   TempDir dir;
   // "6п ** " as File > Save writes it: windows-1251, CR LF.
   WriteFile(dir.file("task.qzt"), "6\xEF ** \r\n");

@@ -59,7 +59,8 @@ TEST_F(RunFilesTest, OneFileUnderTwoNamesIsAClash) {
     if (prepare == "file" || prepare == "symlink" || prepare == "hardlink" || prepare == "two")
       WriteFile("x.log", "kept\r\n");
     if (prepare == "two") WriteFile("y.log", "kept\r\n");
-    if (prepare == "symlink" || prepare == "dangling") QZ_MAKE_SYMLINK("x.log", "y.log");
+    // Where the system makes no symbolic links (Wine), the cases need one go.
+    if ((prepare == "symlink" || prepare == "dangling") && !test::MakeSymlinkWherePossible("x.log", "y.log")) continue;
     if (prepare == "hardlink") fs::create_hard_link("x.log", "y.log");
     std::string b = c.b;
     if (b.rfind("ABS/", 0) == 0) b = dir_.file(b.substr(4));

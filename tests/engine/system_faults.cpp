@@ -15,6 +15,13 @@ namespace qz::test {
 
 bool RemoveHeldFile(const std::string& path) { return sys::RemoveFile(path) == 0; }
 
+bool MakeSymlinkWherePossible(const std::string& target, const std::string& link) {
+  const int code = sys::MakeSymbolicLink(target, link);
+  if (code == EPERM || code == ENOSYS) return false;
+  EXPECT_EQ(code, 0) << "cannot link " << link;
+  return code == 0;
+}
+
 bool IsSymlink(const std::string& path) {
   sys::FileInfo info;
   return sys::LinkInfoAt(path, info) == 0 && info.kind == sys::FileKind::kLink;

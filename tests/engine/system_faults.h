@@ -22,12 +22,12 @@
 
 // Makes `link` a symbolic link holding `target` as written, or skips the test
 // where this user may not make one (Windows without its developer mode or the
-// privilege); any other failure fails the test.
-#define QZ_MAKE_SYMLINK(target, link)                                                           \
-  do {                                                                                          \
-    const int code_ = ::qz::sys::MakeSymbolicLink((target), (link));                            \
-    if (code_ == EPERM) GTEST_SKIP() << "this user may not make symbolic links on this system"; \
-    ASSERT_EQ(code_, 0) << "cannot link " << (link);                                            \
+// privilege) or the system makes none (Wine); any other failure fails the test.
+#define QZ_MAKE_SYMLINK(target, link)                                                            \
+  do {                                                                                           \
+    const int code_ = ::qz::sys::MakeSymbolicLink((target), (link));                             \
+    if (code_ == EPERM || code_ == ENOSYS) GTEST_SKIP() << "symbolic links cannot be made here"; \
+    ASSERT_EQ(code_, 0) << "cannot link " << (link);                                             \
   } while (false)
 
 namespace qz::test {
@@ -42,6 +42,11 @@ inline constexpr bool kHeldFilesKeepTheirNames = false;
 #endif
 // Removes a file, perhaps one a run holds: whether it is gone.
 bool RemoveHeldFile(const std::string& path);
+
+// Makes a symbolic link where the system can, for a table of cases of which
+// only some need one: false where it cannot (as QZ_MAKE_SYMLINK skips); any
+// other failure fails the test.
+bool MakeSymlinkWherePossible(const std::string& target, const std::string& link);
 
 // Whether `path` is a symbolic link, and what it holds ("" for anything else).
 bool IsSymlink(const std::string& path);

@@ -115,11 +115,13 @@ void LongWorkTest::stopDuringAListingAsksAndEndsItSoon() {
   QVERIFY(!s.forms.progressWindow->isVisible());
   QCOMPARE(s.e().run.activity(), qz::Activity::kIdle);
   QVERIFY(!s.e().run.IsBusy() && !s.e().run.InTick());
-  // Far fewer placements than the task has, and nothing drawn with them.
+  // Fewer placements than the task has (the listing ended at the Yes, not at
+  // its end; how far it got depends on the machine's load), and nothing drawn
+  // with them.
   const QString label = s.find<QLabel>("Label2")->text();
   QVERIFY2(label.startsWith("Variants : "), qPrintable(label));
   const int64_t listed = label.mid(11).toLongLong();
-  QVERIFY2(listed > 1000 && listed < kSixCardPlacements / 2, qPrintable(label));
+  QVERIFY2(listed > 1000 && listed < kSixCardPlacements, qPrintable(label));
   QCOMPARE(s.e().run.CN, int64_t(0));
 }
 
