@@ -347,14 +347,15 @@ constexpr char kDeepShuffle[] = "sd_t = 2000000000\r\n";
 constexpr auto kHangLimit = std::chrono::seconds(8);
 
 TEST(BatchFaults, StopsCutDeepShuffles) {
-  QZ_NEEDS_POSIX("SIGTERM and SIGHUP");
+  constexpr int kStopRequest = -1;  // Ctrl+C: SIGINT, or Windows' stop request
   const struct {
     const char* what;
     int signal;  // 0: --seconds 1
-  } cases[] = {{"--seconds 1", 0}, {"SIGINT", test::kSigInt}, {"SIGTERM", test::kSigTerm}, {"SIGHUP", test::kSigHup}};
+  } cases[] = {{"--seconds 1", 0}, {"Ctrl+C", kStopRequest}, {"SIGTERM", test::kSigTerm}, {"SIGHUP", test::kSigHup}};
   for (const auto& c : cases)
     for (const char* threads : {"1", "2"}) {
       SCOPED_TRACE(std::string(c.what) + " with threads " + threads);
+      if (c.signal > 0 && !test::kPosixSignals) continue;  // POSIX signals
       TempDir dir;
       WriteFile(dir.file("qzc.cfg"), kDeepShuffle);
       std::vector<std::string> args = {"--task", "** ", "--threads", threads};
@@ -364,7 +365,10 @@ TEST(BatchFaults, StopsCutDeepShuffles) {
         // Once the run draws: its placements file is there.
         EXPECT_TRUE(WaitFor([&] { return !PlacementsFile(dir.path()).empty(); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        run.Signal(c.signal);
+        if (c.signal == kStopRequest)
+          run.Interrupt();
+        else
+          run.Signal(c.signal);
       }
       const auto done = run.WaitUpTo(kHangLimit);
       ASSERT_FALSE(done.hung) << "still shuffling after " << kHangLimit.count() << " s";

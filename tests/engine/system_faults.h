@@ -72,6 +72,13 @@ bool MakeFifo(const std::string& path);
 // Sets the file's permission bits (chmod); false where the system has none.
 bool SetMode(const std::string& path, unsigned mode);
 
+// Whether the system has the signals below (POSIX); Windows has stop
+// requests only (BatchProcess::Interrupt).
+#ifdef _WIN32
+inline constexpr bool kPosixSignals = false;
+#else
+inline constexpr bool kPosixSignals = true;
+#endif
 // Signal numbers the tests send, the same on every POSIX system.
 enum PosixSignal : int { kSigHup = 1, kSigInt = 2, kSigKill = 9, kSigTerm = 15 };
 // Sends `signal` to the process `id`; nothing where there are no signals.
