@@ -38,7 +38,10 @@ void RemoveStaleTemps(const std::string& target) {
   for (const std::string& name : names) {
     if (name.compare(0, prefix.size(), prefix) != 0 || !IsTempSuffix(std::string_view(name).substr(prefix.size())))
       continue;
-    (void)RemoveLeftover(dirName + '/' + name);
+    std::string path = dirName;
+    path += '/';
+    path += name;
+    (void)RemoveLeftover(path);
   }
 }
 
