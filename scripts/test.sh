@@ -9,17 +9,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 bash "$root/scripts/deps.sh"
 export QT_QPA_PLATFORM=offscreen
+stage() { echo "== $1 ($SECONDS s)"; }
 
-echo "== main build"
+stage "main build"
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON >/dev/null
 cmake --build "$root/build-test" -j "$jobs"
+stage "formatting and clang-tidy"
 bash "$root/scripts/lint.sh" "$root/build-test"
+stage "tests"
 (cd "$root/build-test" && ctest --output-on-failure -j "$jobs")
 "$root/build-test/bench/qz-bench" --benchmark_min_time=0.01 --benchmark_filter='-Memory' >/dev/null
 "$root/build-test/bench/qz-window-bench" >/dev/null 2>&1
 echo "benchmarks: smoke run passed"
 
-echo "== fuzz targets"
+stage "fuzz targets"
 # Built with clang and libFuzzer; each replays its corpus once, in a scratch
 # directory so that nothing it writes lands in the tree.
 CXX=clang++-14 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_FUZZ=ON \
@@ -34,9 +37,10 @@ for corpus in "$root"/fuzz/corpus/*/; do
 done
 rm -rf "$scratch"
 
-echo "== sanitizers"
+stage "sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
+stage "tests under the sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -49,6 +53,7 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QZ_MONKEY_ACTIONS
 # The Windows build under Wine takes another quarter of an hour on two cores,
 # which the whole command cannot spare within its limit: it runs when asked.
 if [ "${QZ_WINDOWS_STAGE:-0}" = 1 ]; then
-  echo "== Windows build under Wine"
+  stage "Windows build under Wine"
   bash "$root/scripts/windows.sh" "$root/build-test"
 fi
+stage "done"

@@ -82,6 +82,12 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 # eat into the time a test's first run is given.
 "$wine" cmd.exe /c exit
 
+# ccache, where the machine has it, keeps a second cross build quick.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
 # The Linux qzc-batch the Windows one is compared with.
 linux=${1:-}
 if [ -z "$linux" ]; then
@@ -93,14 +99,14 @@ if [ -z "$linux" ] || [ ! -x "$linux/app/qzc-batch" ]; then
   stage "building the Linux qzc-batch"
   linux=$out/linux
   cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_GUI=OFF -DQZ_TESTS=OFF \
-    -DQZ_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+    -DQZ_BENCH=OFF "${launcher[@]}" >/dev/null
   cmake --build "$linux" -j "$jobs" --target qzc-batch
 fi
 
 stage "cross build"
 cmake -S "$root" -B "$out" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON -DQZ_GUI=OFF -DQZ_BENCH=OFF \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
+  "${launcher[@]}" \
   -DQZ_SQLITE_SOURCE_DIR="$sqlite" -DQZ_LINUX_BATCH="$linux/app/qzc-batch" >/dev/null
 cmake --build "$out" -j "$jobs"
 
