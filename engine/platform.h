@@ -149,6 +149,9 @@ struct ChildStart {
   // 1 or 2: that standard stream is a pipe whose reading end is already
   // closed, as after "program | head" once head is gone (the path is unused).
   int closedPipe = 0;
+  // On Windows, a console of its own, in which PressCtrlC presses Ctrl+C
+  // (without one, a child shares this program's console or has none).
+  bool ownConsole = false;
 };
 int StartProcess(const ChildStart& start, ChildProcess& child);
 // Waits up to `milliseconds` (negative: without end) for the child to end;
@@ -159,5 +162,10 @@ int WaitProcess(ChildProcess& child, int milliseconds, bool& done, int& exitCode
 // stop request CatchStopRequests listens to, else Ctrl+Break); `hard` ends it
 // at once.
 int StopProcess(const ChildProcess& child, bool hard);
+// Presses Ctrl+C in the console of a child started with `ownConsole`, as a
+// user does: on Windows the child's console handler sees CTRL_C_EVENT (this
+// program ignores Ctrl+C from then on, since it joins that console for the
+// moment); on POSIX the child gets SIGINT, as from its terminal.
+int PressCtrlC(const ChildProcess& child);
 
 }  // namespace qz::sys

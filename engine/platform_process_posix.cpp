@@ -72,4 +72,6 @@ int StopProcess(const ChildProcess& child, bool hard) {
   return ::kill(pid_t(child.id), hard ? SIGKILL : SIGINT) != 0 ? errno : 0;
 }
 
+int PressCtrlC(const ChildProcess& child) { return StopProcess(child, false); }
+
 }  // namespace qz::sys

@@ -80,9 +80,12 @@ int StartProcess(const ChildStart& start, ChildProcess& child) {
   info.hStdError = err;
   PROCESS_INFORMATION started = {};
   const std::wstring dir = Widen(start.dir);
-  // A group of its own: Ctrl+Break can then be sent to the child alone.
+  // A group of its own: Ctrl+Break can then be sent to the child alone. In
+  // a console of its own it leads the only group there, which Ctrl+C reaches
+  // (a new group ignores Ctrl+C).
+  const DWORD flags = start.ownConsole ? CREATE_NEW_CONSOLE : CREATE_NEW_PROCESS_GROUP;
   const BOOL ok = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                  CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                  CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                                  dir.empty() ? nullptr : dir.c_str(), &info, &started);
   const int code = ok ? 0 : ErrnoFromWin32(GetLastError());
   if (!start.outPath.empty() || start.closedPipe == 1) CloseIfOpen(out);
@@ -123,6 +126,27 @@ int StopProcess(const ChildProcess& child, bool hard) {
     if (set) return 0;
   }
   return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(child.id)) ? 0 : ErrnoFromWin32(GetLastError());
+}
+
+namespace {
+
+BOOL WINAPI IgnoreCtrlC(DWORD event) { return event == CTRL_C_EVENT ? TRUE : FALSE; }
+
+}  // namespace
+
+int PressCtrlC(const ChildProcess& child) {
+  // Ctrl+C goes to every process of a console, so this program joins the
+  // child's console to send it, ignoring it itself: for good, since the
+  // event reaches this program at some later moment on a thread of its own.
+  SetConsoleCtrlHandler(IgnoreCtrlC, TRUE);
+  FreeConsole();
+  if (!AttachConsole(DWORD(child.id))) return ErrnoFromWin32(GetLastError());
+  const BOOL sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  const DWORD error = GetLastError();
+  FreeConsole();
+  // Back to the console this program was started in, if it had one.
+  (void)AttachConsole(ATTACH_PARENT_PROCESS);
+  return sent ? 0 : ErrnoFromWin32(error);
 }
 
 namespace {

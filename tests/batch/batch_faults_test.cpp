@@ -341,32 +341,42 @@ TEST(BatchFaults, OneLogUnderTwoNamesIsRefused) {
 }
 
 // A shuffle of two thousand million transpositions takes many seconds; the
-// run's end (--seconds, Ctrl+C, SIGTERM, SIGHUP) cuts it between slices, the
-// cut try not counted, on one engine and on several.
+// run's end (--seconds, Ctrl+C, SIGTERM, SIGHUP; on Windows also Ctrl+C in
+// the program's console) cuts it between slices, the cut try not counted, on
+// one engine and on several.
 constexpr char kDeepShuffle[] = "sd_t = 2000000000\r\n";
 constexpr auto kHangLimit = std::chrono::seconds(8);
 
 TEST(BatchFaults, StopsCutDeepShuffles) {
-  constexpr int kStopRequest = -1;  // Ctrl+C: SIGINT, or Windows' stop request
+  constexpr int kStopRequest = -1;   // Ctrl+C: SIGINT, or Windows' stop request
+  constexpr int kConsoleCtrlC = -2;  // Ctrl+C in a Windows console (SIGINT again on POSIX)
   const struct {
     const char* what;
     int signal;  // 0: --seconds 1
-  } cases[] = {{"--seconds 1", 0}, {"Ctrl+C", kStopRequest}, {"SIGTERM", test::kSigTerm}, {"SIGHUP", test::kSigHup}};
+  } cases[] = {{"--seconds 1", 0},
+               {"Ctrl+C", kStopRequest},
+               {"Ctrl+C in its console", kConsoleCtrlC},
+               {"SIGTERM", test::kSigTerm},
+               {"SIGHUP", test::kSigHup}};
   for (const auto& c : cases)
     for (const char* threads : {"1", "2"}) {
       SCOPED_TRACE(std::string(c.what) + " with threads " + threads);
-      if (c.signal > 0 && !test::kPosixSignals) continue;  // POSIX signals
+      if (c.signal > 0 && !test::kPosixSignals) continue;              // POSIX signals
+      if (c.signal == kConsoleCtrlC && test::kPosixSignals) continue;  // the SIGINT above
       TempDir dir;
       WriteFile(dir.file("qzc.cfg"), kDeepShuffle);
       std::vector<std::string> args = {"--task", "** ", "--threads", threads};
       if (c.signal == 0) args.insert(args.end(), {"--seconds", "1"});
-      BatchProcess run(dir.path(), args);
+      BatchProcess run = c.signal == kConsoleCtrlC ? BatchProcess(dir.path(), args, test::OwnConsole{})
+                                                   : BatchProcess(dir.path(), args);
       if (c.signal != 0) {
         // Once the run draws: its placements file is there.
         EXPECT_TRUE(WaitFor([&] { return !PlacementsFile(dir.path()).empty(); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (c.signal == kStopRequest)
           run.Interrupt();
+        else if (c.signal == kConsoleCtrlC)
+          EXPECT_TRUE(run.PressCtrlC());
         else
           run.Signal(c.signal);
       }

@@ -24,6 +24,10 @@ struct Finished {
 // after "qzc-batch ... | head" once head is gone.
 enum class ClosedPipe { kNone, kOut, kErr };
 
+// Started in a console of its own (on Windows), where PressCtrlC presses
+// Ctrl+C as a user at that console does.
+struct OwnConsole {};
+
 class BatchProcess {
  public:
   // Starts the program with `dir` as its working directory; with `asNobody`,
@@ -46,6 +50,16 @@ class BatchProcess {
     if (child_.id < 0) notStarted_ = true;
   }
 
+  BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args, OwnConsole) {
+    outPath_ = (streams_.path() / "out").string();
+    errPath_ = (streams_.path() / "err").string();
+    std::vector<std::string> all = {std::string(QZ_BATCH_EXE)};
+    all.insert(all.end(), args.begin(), args.end());
+    sys::ChildStart start{all, dir.string(), outPath_, errPath_};
+    start.ownConsole = true;
+    sys::StartProcess(start, child_);
+  }
+
   // A copy of the program in a folder of its own that every user may enter:
   // the build folder may lie in one that only its owner may (a fresh clone
   // in a folder made by mktemp).
@@ -61,8 +75,11 @@ class BatchProcess {
     return copy.string();
   }
 
-  // Ctrl+C (SIGINT; Ctrl+Break on Windows).
+  // A stop request as Ctrl+C makes it (SIGINT; on Windows the program's stop
+  // event, else Ctrl+Break).
   void Interrupt() const { (void)sys::StopProcess(child_, false); }
+  // Ctrl+C pressed in the program's own console (OwnConsole); SIGINT on POSIX.
+  bool PressCtrlC() const { return sys::PressCtrlC(child_) == 0; }
   // A signal of the POSIX systems (SendSignal).
   void Signal(int signal) const { SendSignal(child_.id, signal); }
   std::int64_t pid() const { return child_.id; }
