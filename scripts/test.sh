@@ -3,7 +3,8 @@
 # build (warnings as errors), formatting and clang-tidy checks, the tests and
 # a smoke run of the benchmarks; the fuzz targets replaying their corpora;
 # then the tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-# with QZ_WINDOWS_STAGE=1, the Windows build and its tests under Wine too.
+# last the Windows build and its tests under Wine (QZ_WINDOWS_STAGE=0 leaves
+# it out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -12,7 +13,10 @@ export QT_QPA_PLATFORM=offscreen
 stage() { echo "== $1 ($SECONDS s)"; }
 
 stage "main build"
-cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON >/dev/null
+# Optimised as a release is, without debug information, which would take a
+# third of the compile time; the sanitizer build has it.
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
 cmake --build "$root/build-test" -j "$jobs"
 stage "formatting and clang-tidy"
 bash "$root/scripts/lint.sh" "$root/build-test"
@@ -38,7 +42,9 @@ done
 rm -rf "$scratch"
 
 stage "sanitizers"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_BENCH=OFF >/dev/null
+# Line tables only (-g1): enough for the sanitizers' reports, and quicker.
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 stage "tests under the sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
@@ -50,9 +56,7 @@ export QZ_MONKEY_ACTIONS=1500
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QZ_MONKEY_ACTIONS
 
-# The Windows build under Wine takes another quarter of an hour on two cores,
-# which the whole command cannot spare within its limit: it runs when asked.
-if [ "${QZ_WINDOWS_STAGE:-0}" = 1 ]; then
+if [ "${QZ_WINDOWS_STAGE:-1}" != 0 ]; then
   stage "Windows build under Wine"
   bash "$root/scripts/windows.sh" "$root/build-test"
 fi

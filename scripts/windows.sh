@@ -4,6 +4,8 @@
 # the tests under Wine; one of them compares qzc-batch.exe with the Linux
 # qzc-batch on seeded one-thread runs (logs and database rows).
 # Usage: scripts/windows.sh [LINUX-BUILD-DIR]
+# Compiled with -O2 and no debug information, which would take a third of the
+# compile time and slow every link; QZ_WINDOWS_FLAGS="-O2 -g -DNDEBUG" has it.
 # The Linux qzc-batch is taken from LINUX-BUILD-DIR (by default build-test/ or
 # build/ when one holds it), or else built alone in build-windows/linux/.
 set -euo pipefail
@@ -105,8 +107,9 @@ fi
 
 stage "cross build"
 cmake -S "$root" -B "$out" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON -DQZ_GUI=OFF -DQZ_BENCH=OFF \
-  "${launcher[@]}" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_WERROR=ON -DQZ_GUI=OFF -DQZ_BENCH=OFF "${launcher[@]}" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="${QZ_WINDOWS_FLAGS:--O2 -DNDEBUG}" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="${QZ_WINDOWS_FLAGS:--O2 -DNDEBUG}" \
   -DQZ_SQLITE_SOURCE_DIR="$sqlite" -DQZ_LINUX_BATCH="$linux/app/qzc-batch" >/dev/null
 cmake --build "$out" -j "$jobs"
 

@@ -552,13 +552,15 @@ void MainWindowTest::statusLineShowsThePaceAndTheLogs() {
   QCOMPARE(status->text(), QString());
   s.press("**");
   QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
-  QTest::qWait(1400);
   const QRegularExpression running(
-      "^Running 0:00:0\\d   [1-9][\\d,]* tries/s   [1-9][\\d,]* results/s   results\\.log \\d+\\.\\d MB   seed "
-      "20240601$");
+      "^Running \\d+:\\d\\d:\\d\\d   [1-9][\\d,]* tries/s   [1-9][\\d,]* results/s   results\\.log \\d+\\.\\d MB   "
+      "seed 20240601$");
+  // Until the lists have been cleared twice over, however slow the machine.
+  WaitFor([&] { return s.e().run.runResults > 250 && running.match(status->text()).hasMatch(); }, 120000);
   QVERIFY2(running.match(status->text()).hasMatch(), qPrintable(status->text()));
   s.stop();
-  const QRegularExpression stopped("^Stopped after 0:00:0\\d: ([\\d,]+) tries, ([\\d,]+) results, seed 20240601$");
+  const QRegularExpression stopped(
+      "^Stopped after \\d+:\\d\\d:\\d\\d: ([\\d,]+) tries, ([\\d,]+) results, seed 20240601$");
   const QRegularExpressionMatch m = stopped.match(status->text());
   QVERIFY2(m.hasMatch(), qPrintable(status->text()));
   // The whole Run, not what is left since the last clearing.
