@@ -27,52 +27,32 @@ enum class ClosedPipe { kNone, kOut, kErr };
 // Started in a console of its own (on Windows), where PressCtrlC presses
 // Ctrl+C as a user at that console does.
 struct OwnConsole {};
+// Started by root, run as the user nobody (65534), whom file permissions stop
+// (exit status 126 when it cannot change user). Another user is made on
+// POSIX systems only: elsewhere the program is not started and ends with
+// status 126.
+struct AsNobody {};
 
 class BatchProcess {
  public:
-  // Starts the program with `dir` as its working directory; with `asNobody`,
-  // a program started by root runs as the user nobody (65534), whom file
-  // permissions stop (exit status 126 when it cannot change user). Another
-  // user is made on POSIX systems only: elsewhere the program is not started
-  // and ends with status 126.
+  // Starts the program with `dir` as its working directory.
   BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args,
-               ClosedPipe closed = ClosedPipe::kNone, bool asNobody = false) {
-    outPath_ = (streams_.path() / "out").string();
-    errPath_ = (streams_.path() / "err").string();
-    std::vector<std::string> all = {asNobody ? ProgramNobodyRuns() : std::string(QZ_BATCH_EXE)};
-    all.insert(all.end(), args.begin(), args.end());
-    const int stream = closed == ClosedPipe::kOut ? 1 : closed == ClosedPipe::kErr ? 2 : 0;
-    if (!asNobody) {
-      sys::StartProcess({all, dir.string(), outPath_, errPath_, stream}, child_);
-      return;
-    }
-    child_.id = StartWithPosixFaults(all, dir.string(), outPath_, errPath_, stream, asNobody);
-    if (child_.id < 0) notStarted_ = true;
+               ClosedPipe closed = ClosedPipe::kNone) {
+    sys::ChildStart start = Streams(dir, {std::string(QZ_BATCH_EXE)}, args);
+    start.closedPipe = closed == ClosedPipe::kOut ? 1 : closed == ClosedPipe::kErr ? 2 : 0;
+    sys::StartProcess(start, child_);
   }
 
   BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args, OwnConsole) {
-    outPath_ = (streams_.path() / "out").string();
-    errPath_ = (streams_.path() / "err").string();
-    std::vector<std::string> all = {std::string(QZ_BATCH_EXE)};
-    all.insert(all.end(), args.begin(), args.end());
-    sys::ChildStart start{all, dir.string(), outPath_, errPath_};
+    sys::ChildStart start = Streams(dir, {std::string(QZ_BATCH_EXE)}, args);
     start.ownConsole = true;
     sys::StartProcess(start, child_);
   }
 
-  // A copy of the program in a folder of its own that every user may enter:
-  // the build folder may lie in one that only its owner may (a fresh clone
-  // in a folder made by mktemp).
-  std::string ProgramNobodyRuns() {
-    namespace fs = std::filesystem;
-    const fs::path copy = programCopy_.path() / fs::path(QZ_BATCH_EXE).filename();
-    std::error_code ec;
-    const auto everyoneRuns = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(programCopy_.path(), everyoneRuns, ec);
-    fs::copy_file(QZ_BATCH_EXE, copy, fs::copy_options::overwrite_existing, ec);
-    fs::permissions(copy, everyoneRuns, ec);
-    return copy.string();
+  BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args, AsNobody) {
+    const sys::ChildStart start = Streams(dir, {ProgramNobodyRuns()}, args);
+    child_.id = StartAsNobody(start.args, start.dir, start.outPath, start.errPath);
+    if (child_.id < 0) notStarted_ = true;
   }
 
   // A stop request as Ctrl+C makes it (SIGINT; on Windows the program's stop
@@ -109,6 +89,31 @@ class BatchProcess {
   }
 
  private:
+  // The program and its arguments, with its output and errors in files of
+  // their own.
+  sys::ChildStart Streams(const std::filesystem::path& dir, std::vector<std::string> all,
+                          const std::vector<std::string>& args) {
+    outPath_ = (streams_.path() / "out").string();
+    errPath_ = (streams_.path() / "err").string();
+    all.insert(all.end(), args.begin(), args.end());
+    return {all, dir.string(), outPath_, errPath_};
+  }
+
+  // A copy of the program in a folder of its own that every user may enter:
+  // the build folder may lie in one that only its owner may (a fresh clone
+  // in a folder made by mktemp).
+  std::string ProgramNobodyRuns() {
+    namespace fs = std::filesystem;
+    const fs::path copy = programCopy_.path() / fs::path(QZ_BATCH_EXE).filename();
+    std::error_code ec;
+    const auto everyoneRuns = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(programCopy_.path(), everyoneRuns, ec);
+    fs::copy_file(QZ_BATCH_EXE, copy, fs::copy_options::overwrite_existing, ec);
+    fs::permissions(copy, everyoneRuns, ec);
+    return copy.string();
+  }
+
   Finished Collected(int code) {
     Finished f;
     f.exitCode = code;

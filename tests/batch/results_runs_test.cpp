@@ -76,7 +76,7 @@ TEST(ResultsRuns, AReadOnlyDatabaseIsRefusedAndLeavesNothing) {
   fs::permissions(dir.path(), fs::perms::all);
   test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
   fs::permissions(dir.file("qzc.cfg"), fs::perms(0666));
-  auto run = [&] { return test::BatchProcess(dir.path(), ShortRun("r.db"), test::ClosedPipe::kNone, true).Wait(); };
+  auto run = [&] { return test::BatchProcess(dir.path(), ShortRun("r.db"), test::AsNobody{}).Wait(); };
   const auto made = run();
   if (made.exitCode == 126) GTEST_SKIP() << "cannot run as another user";
   ASSERT_EQ(made.exitCode, 0) << made.err;

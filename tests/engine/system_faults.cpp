@@ -59,9 +59,8 @@ bool SetMode(const std::string& path, unsigned mode) { return chmod(path.c_str()
 
 void SendSignal(std::int64_t id, int signal) { kill(pid_t(id), signal); }
 
-std::int64_t StartWithPosixFaults(const std::vector<std::string>& args, const std::string& dir,
-                                  const std::string& outPath, const std::string& errPath, int closedStream,
-                                  bool asNobody) {
+std::int64_t StartAsNobody(const std::vector<std::string>& args, const std::string& dir, const std::string& outPath,
+                           const std::string& errPath) {
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (std::string& a : copy) argv.push_back(a.data());
@@ -73,14 +72,7 @@ std::int64_t StartWithPosixFaults(const std::vector<std::string>& args, const st
   const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, 1);
   dup2(err, 2);
-  if (closedStream != 0) {
-    int ends[2];
-    if (pipe(ends) != 0) _exit(127);
-    close(ends[0]);
-    dup2(ends[1], closedStream);
-    signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
-  }
-  if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
   execv(argv[0], argv.data());
   _exit(127);
 }
@@ -118,8 +110,8 @@ bool SetMode(const std::string&, unsigned) { return false; }
 
 void SendSignal(std::int64_t, int) {}
 
-std::int64_t StartWithPosixFaults(const std::vector<std::string>&, const std::string&, const std::string&,
-                                  const std::string&, int, bool) {
+std::int64_t StartAsNobody(const std::vector<std::string>&, const std::string&, const std::string&,
+                           const std::string&) {
   return -1;
 }
 

@@ -84,14 +84,11 @@ enum PosixSignal : int { kSigHup = 1, kSigInt = 2, kSigKill = 9, kSigTerm = 15 }
 // Sends `signal` to the process `id`; nothing where there are no signals.
 void SendSignal(std::int64_t id, int signal);
 
-// Starts `args` in `dir` with its output and errors in the files, and one
-// standard stream (1 or 2; 0 none) a pipe that nobody reads, as after
-// "program | head" once head is gone; with `asNobody`, as the user nobody
-// when root starts it. The process id, to wait on with sys::WaitProcess; -1
-// where the system has neither.
-std::int64_t StartWithPosixFaults(const std::vector<std::string>& args, const std::string& dir,
-                                  const std::string& outPath, const std::string& errPath, int closedStream,
-                                  bool asNobody);
+// Starts `args` in `dir` with its output and errors in the files, as the
+// user nobody when root starts it. The process id, to wait on with
+// sys::WaitProcess; -1 where the system has no other users to be.
+std::int64_t StartAsNobody(const std::vector<std::string>& args, const std::string& dir, const std::string& outPath,
+                           const std::string& errPath);
 
 // Runs `body` in a child process, a copy of this one (fork), which ends with
 // what `body` returns. The child's id, to wait on with sys::WaitProcess; -1
