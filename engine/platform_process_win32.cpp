@@ -140,8 +140,7 @@ int PressCtrlC(const ChildProcess& child) {
   // event reaches this program at some later moment on a thread of its own.
   SetConsoleCtrlHandler(IgnoreCtrlC, TRUE);
   FreeConsole();
-  if (!AttachConsole(DWORD(child.id))) return ErrnoFromWin32(GetLastError());
-  const BOOL sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  const BOOL sent = AttachConsole(DWORD(child.id)) && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
   const DWORD error = GetLastError();
   FreeConsole();
   // Back to the console this program was started in, if it had one.
