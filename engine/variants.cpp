@@ -130,8 +130,7 @@ IoStatus CreateLocked(const std::string& path, VariantsLock& lock, sys::FileHand
 
 // The first placement: every segment packed to the left, the last one at the
 // end of the chain when the task ends with a fixed token.
-bool FirstPlacement(const Engine& e, Record* records, int deckSize) {
-  const TaskTemplate& tt = e.taskTemplate;
+bool FirstPlacement(const TaskTemplate& tt, Record* records, int deckSize) {
   const int m = tt.gapCount;
   int32_t start = 0;
   for (int g = 0; g <= m; ++g) {
@@ -146,28 +145,185 @@ bool FirstPlacement(const Engine& e, Record* records, int deckSize) {
   return endAnchored;
 }
 
-// How many placements the build lists: the k movable segments keep their
-// order with any gaps between them, within the cells the fixed segments at
-// the ends leave, so that the free cells F split into k + 1 gaps in
-// C(F + k, k) ways.
-int64_t CountPlacements(const Record* records, int m, int deckSize, bool endAnchored) {
-  int free = deckSize - records[0].length - (endAnchored ? records[m].length : 0);
-  int k = 0;
+// The free cells F that the k movable segments leave, within the cells the
+// fixed segments at the ends leave (one segment, without gaps, when M is 0);
+// negative when the segments do not fit.
+int FreeCells(const Record* records, int m, int deckSize, bool endAnchored) {
+  int free = deckSize - records[0].length - (endAnchored && m > 0 ? records[m].length : 0);
   for (int g = 0; g <= m; ++g)
-    if (records[g].movable) {
-      ++k;
-      free -= records[g].length;
-    }
+    if (records[g].movable) free -= records[g].length;
+  return free;
+}
+
+int MovableCount(const Record* records, int m) {
+  int k = 0;
+  for (int g = 0; g <= m; ++g) k += records[g].movable ? 1 : 0;
+  return k;
+}
+
+// How many placements the build lists: the k movable segments keep their
+// order with any gaps between them, so that the free cells F split into
+// k + 1 gaps in C(F + k, k) ways. F + k is at most the 48 cards of the
+// largest deck (every movable segment holds a card), so the count is at most
+// C(48, 24), about 3.2e13: 64 bits hold it, and a line number times the
+// line's length, with room to spare.
+int64_t CountPlacements(const Record* records, int m, int deckSize, bool endAnchored) {
+  const int free = FreeCells(records, m, deckSize, endAnchored);
   if (free < 0) return 0;
+  const int k = MovableCount(records, m);
   int64_t ways = 1;
   for (int i = 1; i <= k; ++i) ways = ways * (free + i) / i;  // C(free + i, i), exact at each step
   return ways;
+}
+
+// C(n, r) for n up to the largest deck and one more.
+class Binomials {
+ public:
+  static constexpr int kTop = kMaxCards + 1;
+  constexpr Binomials() {
+    for (int n = 0; n <= kTop; ++n) {
+      c_[n][0] = 1;
+      for (int r = 1; r <= n; ++r) c_[n][r] = c_[n - 1][r - 1] + (r < n ? c_[n - 1][r] : 0);
+    }
+  }
+  constexpr int64_t operator()(int n, int r) const { return c_[n][r]; }
+
+ private:
+  int64_t c_[kTop + 1][kTop + 1] = {};
+};
+constexpr Binomials kBinomial;
+static_assert(kBinomial(48, 24) == 32247603683100);
+
+// Moves the movable segments of the first placement to those of the
+// placement with 0-based `index` in the listing's order. Each movable segment
+// stands x cells right of its packed place, x1 <= x2 <= ... <= xk <= F, and
+// the listing runs through these rows in ascending order; the rows whose
+// first offset is a, the later ones anywhere in a..F, number C(F - a + r, r)
+// with r offsets after it. So the index fixes x1 by skipping whole blocks of
+// rows, then x2 among the rest, and so on.
+void MoveToPlacement(Record* records, int m, int free, int64_t index) {
+  int after = MovableCount(records, m);
+  int low = 0;
+  for (int g = 0; g <= m; ++g) {
+    if (!records[g].movable) continue;
+    --after;
+    int x = low;
+    for (int64_t rows = kBinomial(free - x + after, after); index >= rows; rows = kBinomial(free - x + after, after)) {
+      index -= rows;
+      ++x;
+    }
+    records[g].start += x;
+    low = x;
+  }
 }
 
 bool CanMoveRight(const Record* records, int j, int m, int deckSize) {
   const Record& r = records[j];
   if (j < m && records[j + 1].length != 0) return r.start + r.length < records[j + 1].start;
   return r.start + r.length <= deckSize - 1;
+}
+
+// Lists every placement, from the first in `records`, into `file` (closed
+// here), one line each; `v` is then the number of lines written, fewer than
+// all when Break stopped the listing. The progress window shows the second
+// segment's moves.
+IoStatus ListPlacements(Engine& e, Record* records, bool endAnchored, sys::FileHandle file, int64_t& v) {
+  const int m = e.taskTemplate.gapCount;
+  const int n = e.deck.deckSize;
+  e.run.SetDoing(Activity::kListing);
+  e.view->ProgressStarted(0, n - records[m].start);
+
+  BufferedFileWriter writer(file, e.paths.variants);
+  PlacementLine line(records, m + 1);
+  v = 1;
+  e.variants.listed = v;
+  int64_t progress = 0;
+  bool ok = true;
+  int top = m;  // no record above `top` is movable
+  // Move the highest movable segment one place right, repacking the
+  // segments after it, until none can move.
+  for (;;) {
+    e.view->WorkProgressed();
+    if (e.run.BuildBroken()) break;
+    while (top >= 0 && !records[top].movable) --top;
+    if (top < 0) break;
+    const int j = top;
+    if (!CanMoveRight(records, j, m, n)) {
+      records[j].movable = false;
+      continue;
+    }
+    if (j == 1) e.view->ProgressMoved(++progress);
+    e.variants.listed = ++v;
+    const std::string& text = line.Format(records);
+    if (!writer.Put(text)) {
+      ok = false;
+      break;
+    }
+    ++records[j].start;
+    for (int g = j + 1; g <= m; ++g) {
+      if (records[g].length == 0 || (g == m && endAnchored)) continue;
+      records[g].movable = true;
+      records[g].start = records[g - 1].start + records[g - 1].length;
+      top = g;
+    }
+  }
+  // The current placement is the last line.
+  if (ok) {
+    const std::string& text = line.Format(records);
+    writer.Put(text);
+  }
+  IoStatus closed = writer.Close();
+  e.view->ProgressFinished();
+  return closed;
+}
+
+// Draws a placement's number and reads its line from the listed file into
+// `startOf`, records 0 to M.
+IoStatus ReadPlacement(Engine& e, int32_t* startOf) {
+  VariantsState& vs = e.variants;
+  const TaskTemplate& tt = e.taskTemplate;
+  const int count = vs.recordCount;
+  sys::FileHandle file = sys::kNoFile;
+  if (IoStatus opened = OpenRegular(e.paths.variants, sys::kRead, file); !opened) return opened;
+  vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
+  // Every line has the same length: read the chosen one straight from its
+  // place, at an offset past 4 GB in a large file.
+  char text[(kMaxTokens + 1) * kRecordWidth + 2];
+  const auto length = size_t(vs.lineLength);
+  const int64_t at = (vs.chosenVariant - 1) * int64_t(vs.lineLength);
+  size_t got = 0;
+  int readError = 0;
+  while (got < length && readError == 0) {
+    size_t n = 0;
+    readError = sys::ReadAt(file, at + int64_t(got), text + got, length - got, n);
+    if (n == 0) break;
+    got += n;
+  }
+  (void)sys::CloseFile(file);
+  if (got < length)
+    return readError ? IoStatus::Fail(e.paths.variants, readError)
+                     : IoStatus::FailMessage(e.paths.variants, "unexpected end of file");
+
+  // Three two-digit numbers per record, each followed by a blank; the records
+  // in order, each segment in the deck and clear of the one before. A line
+  // that breaks any of this (a file changed under the run) places nothing.
+  auto damaged = [&] { return IoStatus::FailMessage(e.paths.variants, "the variants file is damaged"); };
+  if (text[length - 2] != '\r' || text[length - 1] != '\n') return damaged();
+  int32_t end = 0;
+  for (int g = 0; g < count; ++g) {
+    int32_t value[3];
+    for (int f = 0; f < 3; ++f) {
+      const char* field = text + g * kRecordWidth + f * kFieldWidth;
+      if (field[0] < '0' || field[0] > '9' || field[1] < '0' || field[1] > '9' || field[2] != ' ') return damaged();
+      value[f] = (field[0] - '0') * 10 + (field[1] - '0');
+    }
+    const int32_t segment = value[0], start = value[1], len = value[2];
+    if (segment != g || len != tt.segmentLength[g] || start + len > e.deck.deckSize) return damaged();
+    if (len != 0 && (start < end || (g == 0 && count > 1 && start != 0))) return damaged();
+    if (len != 0) end = start + len;
+    startOf[g] = start;
+  }
+  return IoStatus::Ok();
 }
 
 }  // namespace
@@ -213,6 +369,20 @@ Text TooManyFixedTokens(int fixed, int cards) {
   return Decimal(fixed) + " fixed tokens, more than the " + Decimal(cards) + " cards of the deck";
 }
 
+int64_t PlacementCount(const TaskTemplate& tt, int deckSize) {
+  Record records[kMaxTokens + 1];
+  const bool endAnchored = FirstPlacement(tt, records, deckSize);
+  return CountPlacements(records, tt.gapCount, deckSize, endAnchored);
+}
+
+void PlacementStarts(const TaskTemplate& tt, int deckSize, int64_t number, int32_t* starts) {
+  Record records[kMaxTokens + 1];
+  const bool endAnchored = FirstPlacement(tt, records, deckSize);
+  const int m = tt.gapCount;
+  MoveToPlacement(records, m, FreeCells(records, m, deckSize, endAnchored), number - 1);
+  for (int g = 0; g <= m; ++g) starts[g] = records[g].start;
+}
+
 IoStatus BuildVariants(Engine& e) {
   // A build inside a tick leaves the tick drawing when it ends, however it ends.
   struct DoingRestore {
@@ -238,70 +408,40 @@ IoStatus BuildVariants(Engine& e) {
   }
 
   Record records[kMaxTokens + 1];
-  const bool endAnchored = FirstPlacement(e, records, n);
+  const bool endAnchored = FirstPlacement(tt, records, n);
 
-  // The progress window and the file. Break applies to this build only.
-  // This engine's lock on the file it built before goes first: the same file
-  // is usually built again.
+  // The file, emptied, whether it is listed or not: it never shows an earlier
+  // task's placements. This engine's lock on the file it built before goes
+  // first: the same file is usually built again.
   e.variantsLock.Release();
   sys::FileHandle file = sys::kNoFile;
   if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created) return created;
   e.run.Drop(StopScope::kBuild);
-  e.variants.total = CountPlacements(records, m, n, endAnchored);
-  e.run.SetDoing(Activity::kListing);
-  e.view->ProgressStarted(0, n - records[m].start);
+  const int64_t total = CountPlacements(records, m, n, endAnchored);
+  const int lineLength = (m + 1) * kRecordWidth + 2;
+  e.variants.total = total;
+  e.variants.listed = 0;
 
-  BufferedFileWriter writer(file, e.paths.variants);
-  PlacementLine line(records, m + 1);
-  int64_t v = 1;
-  e.variants.listed = v;
-  int64_t progress = 0;
-  bool ok = true;
-  int top = m;  // no record above `top` is movable
-  // Move the highest movable segment one place right, repacking the
-  // segments after it, until none can move.
-  for (;;) {
-    e.view->WorkProgressed();
-    if (e.run.BuildBroken()) break;
-    while (top >= 0 && !records[top].movable) --top;
-    if (top < 0) break;
-    const int j = top;
-    if (!CanMoveRight(records, j, m, n)) {
-      records[j].movable = false;
-      continue;
+  // A file within the bound is listed, with the progress window and Break;
+  // a larger one stays empty, and every placement is computed from its number.
+  int64_t v = total;
+  const bool listed = total <= e.variants.listingBound / lineLength;
+  if (listed) {
+    if (IoStatus written = ListPlacements(e, records, endAnchored, file, v); !written) {
+      e.variantsLock.Release();
+      return written;
     }
-    if (j == 1) e.view->ProgressMoved(++progress);
-    e.variants.listed = ++v;
-    const std::string& text = line.Format(records);
-    if (!writer.Put(text)) {
-      ok = false;
-      break;
-    }
-    ++records[j].start;
-    for (int g = j + 1; g <= m; ++g) {
-      if (records[g].length == 0 || (g == m && endAnchored)) continue;
-      records[g].movable = true;
-      records[g].start = records[g - 1].start + records[g - 1].length;
-      top = g;
-    }
-  }
-  // The current placement is the last line.
-  if (ok) {
-    const std::string& text = line.Format(records);
-    writer.Put(text);
-  }
-  IoStatus closed = writer.Close();
-  e.view->ProgressFinished();
-  if (!closed) {
+  } else if (const int code = sys::CloseFile(file); code != 0) {
     e.variantsLock.Release();
-    return closed;
+    return IoStatus::Fail(e.paths.variants, code);
   }
 
-  // The file is ready: its count and line length, for the picks.
+  // The placements are ready: their count and where the picks find them.
   e.run.variantsReady = true;
   e.variants.variantCount = v;
   e.variants.recordCount = m + 1;
-  e.variants.lineLength = (m + 1) * kRecordWidth + 2;
+  e.variants.lineLength = lineLength;
+  e.variants.inFile = listed;
   e.variants.label = "Variants : " + Decimal(v);
   e.view->VariantsLabelChanged(e.variants.label);
   return PickVariant(e);
@@ -321,49 +461,17 @@ IoStatus PickVariant(Engine& e) {
     e.run.variantsReady = false;
     return status;
   };
-  if (vs.variantCount < 1 || count != tt.gapCount + 1 || vs.lineLength != count * kRecordWidth + 2)
+  const int64_t placements = PlacementCount(tt, e.deck.deckSize);
+  if (vs.variantCount < 1 || vs.variantCount > placements || count != tt.gapCount + 1 ||
+      vs.lineLength != count * kRecordWidth + 2)
     return broken(IoStatus::FailMessage(e.paths.variants, "the variants do not belong to the task"));
 
-  sys::FileHandle file = sys::kNoFile;
-  if (IoStatus opened = OpenRegular(e.paths.variants, sys::kRead, file); !opened) return broken(std::move(opened));
-  vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
-  // Every line has the same length: read the chosen one straight from its
-  // place, at an offset past 4 GB in a large file.
-  char text[(kMaxTokens + 1) * kRecordWidth + 2];
-  const auto length = size_t(vs.lineLength);
-  const int64_t at = (vs.chosenVariant - 1) * int64_t(vs.lineLength);
-  size_t got = 0;
-  int readError = 0;
-  while (got < length && readError == 0) {
-    size_t n = 0;
-    readError = sys::ReadAt(file, at + int64_t(got), text + got, length - got, n);
-    if (n == 0) break;
-    got += n;
-  }
-  (void)sys::CloseFile(file);
-  if (got < length)
-    return broken(readError ? IoStatus::Fail(e.paths.variants, readError)
-                            : IoStatus::FailMessage(e.paths.variants, "unexpected end of file"));
-
-  // Three two-digit numbers per record, each followed by a blank; the records
-  // in order, each segment in the deck and clear of the one before. A line
-  // that breaks any of this (a file changed under the run) places nothing.
-  auto damaged = [&] { return broken(IoStatus::FailMessage(e.paths.variants, "the variants file is damaged")); };
-  if (text[length - 2] != '\r' || text[length - 1] != '\n') return damaged();
   int32_t startOf[kMaxTokens + 1];
-  int32_t end = 0;
-  for (int g = 0; g < count; ++g) {
-    int32_t value[3];
-    for (int f = 0; f < 3; ++f) {
-      const char* field = text + g * kRecordWidth + f * kFieldWidth;
-      if (field[0] < '0' || field[0] > '9' || field[1] < '0' || field[1] > '9' || field[2] != ' ') return damaged();
-      value[f] = (field[0] - '0') * 10 + (field[1] - '0');
-    }
-    const int32_t segment = value[0], start = value[1], len = value[2];
-    if (segment != g || len != tt.segmentLength[g] || start + len > e.deck.deckSize) return damaged();
-    if (len != 0 && (start < end || (g == 0 && count > 1 && start != 0))) return damaged();
-    if (len != 0) end = start + len;
-    startOf[g] = start;
+  if (!vs.inFile) {
+    vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
+    PlacementStarts(tt, e.deck.deckSize, vs.chosenVariant, startOf);
+  } else if (IoStatus read = ReadPlacement(e, startOf); !read) {
+    return broken(std::move(read));
   }
   for (int k = 1; k <= tt.tokenCount; ++k) tt.tokenPosition[k] = startOf[tt.tokenSegment[k]] + tt.tokenOffset[k];
   return IoStatus::Ok();

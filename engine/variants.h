@@ -1,4 +1,5 @@
-// The placements of the task's segments, kept in the file "variants".
+// The placements of the task's segments: counted, listed into the file
+// "variants" while that file stays small, and picked by their number.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,14 @@
 namespace qz {
 
 struct Engine;
+struct TaskTemplate;
+
+// The largest placements file a build lists: 32 MiB, some 330,000 lines of
+// a task with ten gaps, written in a few hundredths of a second. A task with
+// more placements starts drawing at once, its file left empty.
+inline constexpr int64_t kListingBound = int64_t(32) << 20;
+// A bound that lists every task (--variants-only, whose file is its purpose).
+inline constexpr int64_t kListEverything = INT64_MAX;
 
 struct VariantsState {
   int64_t variantCount = 0;
@@ -18,6 +27,11 @@ struct VariantsState {
   int recordCount = 0;  // M + 1
   int lineLength = 0;   // bytes per line, CR LF included
   Text label;           // "Variants : V", empty when the task changed
+  // The file's size, in bytes, up to which a build lists the placements.
+  int64_t listingBound = kListingBound;
+  // The placements are the lines of the listed file, and a pick reads its
+  // line from there; otherwise the file is empty and a pick computes it.
+  bool inFile = false;
   // Placements a build has written so far: its progress, which the window
   // reads while the build runs on its worker.
   Shared<int64_t> listed{0};
@@ -47,8 +61,9 @@ class VariantsLock {
 
 Text ZeroPad(int64_t value, int width);
 
-// Enumerates the placements of the current task (e.task) into the variants
-// file and picks one. Two gap tokens in a row count as one gap. A task with
+// Counts the placements of the current task (e.task), lists them into the
+// variants file when it stays within variants.listingBound (emptied
+// otherwise), and picks one. Two gap tokens in a row count as one gap. A task with
 // more fixed tokens than the deck has cards is refused (a refusal that names
 // no file). Failures are returned for the caller to report; variantsReady is
 // then false and the template must not be drawn.
@@ -58,9 +73,17 @@ IoStatus BuildVariants(Engine& e);
 // The task or the deck changed: the placements must be built again, and the
 // label that counted the old ones is emptied for every view.
 void MarkVariantsStale(Engine& e);
-// Picks a variant at random from the file (seeking to its line) and sets
-// TaskTemplate.tokenPosition. A failure is returned and clears variantsReady.
+// Picks a variant at random, Random(V) + 1, and sets
+// TaskTemplate.tokenPosition: from the file (seeking to its line) when it was
+// listed, else from the number. A failure is returned and clears variantsReady.
 IoStatus PickVariant(Engine& e);
+
+// The number of placements of a parsed task (gaps collapsed) in a deck of
+// `deckSize` cards, C(F + s, s); 0 when its segments do not fit.
+int64_t PlacementCount(const TaskTemplate& tt, int deckSize);
+// The starts of records 0 to M of placement `number`, 1 to PlacementCount,
+// as line `number` of the full listing holds them.
+void PlacementStarts(const TaskTemplate& tt, int deckSize, int64_t number, int32_t* starts);
 
 // The stripped task with every run of gap tokens cut to one; a trailing odd
 // character is dropped.

@@ -466,6 +466,8 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   e.random.Seed(head.size() > 4 ? uint8_t(head[4]) : 0);
   e.settings.shuffleDepth = 20;
   e.paths.variants = path;
+  // Every placement listed, however many: the steps cap the listing.
+  e.variants.listingBound = kListEverything;
   std::remove(path.c_str());
   if (raw)
     e.task = text;

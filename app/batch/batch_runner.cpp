@@ -71,14 +71,16 @@ RunFilePlan RunFiles(const Engine& e, const Options& options, const std::string&
   return plan;
 }
 
-// --variants-only: the file "variants" in the working directory. A build
-// that Ctrl+C (or --seconds) cut short counted only part of the placements:
-// its file is removed and no count is printed.
+// --variants-only: the file "variants" in the working directory, listed
+// whatever its size (a run lists only small ones). A build that Ctrl+C (or
+// --seconds) cut short listed only part of the placements: its file is
+// removed and no count is printed.
 Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks) {
   StopRules rules(options, hooks);
   rules.SetTask(TaskShown(e));
   BatchView view(e, rules);
   e.SetView(&view);
+  e.variants.listingBound = kListEverything;
   const IoStatus built = BuildVariants(e);
   e.SetView(nullptr);
   Outcome out;

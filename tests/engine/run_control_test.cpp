@@ -440,6 +440,7 @@ TEST(RequestStopTest, StopsAStepRunningOnAnotherThread) {
   for (const Case& c : cases) {
     RunFixture f(c.task);
     f.e.settings.shuffleDepth = c.depth;
+    f.e.variants.listingBound = kListEverything;  // a listing to stop
     std::thread step([&] { Step(f.e); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (f.e.run.activity() != c.waitFor && std::chrono::steady_clock::now() < deadline)

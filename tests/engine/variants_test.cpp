@@ -4,12 +4,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "card_grid.h"
 #include "engine.h"
+#include "run_control.h"
+#include "settings.h"
 #include "system_faults.h"
+#include "task_file.h"
 #include "test_util.h"
 
 namespace qz {
@@ -18,6 +23,7 @@ namespace {
 using test::R;
 using test::ReadFile;
 using test::TempDir;
+using test::U;
 
 // Watches what the build shows and can press Break after a number of steps.
 class WatchView : public EngineView {
@@ -82,6 +88,55 @@ std::vector<int> Starts(const std::string& line) {
 }
 
 Text FullDeckTask(const Engine& e) { return e.deck.deckText; }
+
+// The 48 cards of twelve ranks.
+void UseTwelveRanks(Engine& e) {
+  e.settings.rankLetters = R("3456789XВДКТ");
+  e.deck.workRanks = e.settings.rankLetters;
+  RecountDeck(e);
+  BuildDeckText(e);
+  ASSERT_EQ(e.deck.deckSize, 48);
+}
+
+// A task of the deck's cards, ranks and suits, with up to `segments`
+// segments of one to three tokens between gaps, the gaps sometimes two or
+// three in a row, at either end or not.
+Text RandomTask(const Engine& e, std::mt19937_64& rng, int segments) {
+  const Text deck = StripBlanks(e.deck.deckText);
+  auto pick = [&](int n) { return int(rng() % uint64_t(n)); };
+  auto gaps = [&] {
+    Text out;
+    for (int g = 0, n = pick(4) == 0 ? 2 + pick(2) : 1; g < n; ++g) out += "** ";
+    return out;
+  };
+  Text task = pick(3) != 0 ? gaps() : Text();
+  const int count = 1 + pick(segments);
+  for (int s = 0; s < count; ++s) {
+    if (s > 0) task += gaps();
+    for (int t = 0, n = 1 + pick(3); t < n; ++t) {
+      const size_t card = size_t(2 * pick(int(deck.size() / 2)));
+      Text token = deck.substr(card, 2);
+      if (pick(4) == 0) token[size_t(pick(2))] = '?';
+      task += token + " ";
+    }
+  }
+  if (pick(3) != 0) task += gaps();
+  return task;
+}
+
+// Every line of the listed file against the placement computed from its
+// number; the count too.
+void ExpectEveryLineComputed(const Engine& e, const std::string& content) {
+  const auto lines = Lines(content);
+  const TaskTemplate& tt = e.taskTemplate;
+  ASSERT_EQ(PlacementCount(tt, e.deck.deckSize), int64_t(lines.size()));
+  std::vector<int32_t> starts(size_t(tt.gapCount) + 1);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    PlacementStarts(tt, e.deck.deckSize, int64_t(k) + 1, starts.data());
+    const auto listed = Starts(lines[k]);
+    ASSERT_EQ(std::vector<int>(starts.begin(), starts.end()), listed) << "line " << k + 1 << " of " << lines.size();
+  }
+}
 
 TEST(ZeroPadTest, PadsToWidthButNeverCuts) {
   const struct {
@@ -344,6 +399,172 @@ TEST(BuildVariantsTest, AFileInUseByAnotherEngineIsLeftAlone) {
   owner.reset();
   ASSERT_TRUE(BuildVariants(other->e));
   EXPECT_EQ(other->e.variants.variantCount, 630);
+}
+
+// The placement computed from its number is the one the listing writes on
+// that line, for every line of many random tasks on both decks, with runs of
+// gaps and gaps at the ends or not.
+TEST(PlacementStartsTest, EqualsTheListingForEveryPlacement) {
+  std::mt19937_64 rng(20270104);
+  int tasks = 0;
+  int64_t placements = 0;
+  for (const bool twelveRanks : {false, true}) {
+    for (int round = 0; round < 40; ++round) {
+      Fixture f;
+      if (twelveRanks) UseTwelveRanks(f.e);
+      f.e.task = RandomTask(f.e, rng, twelveRanks ? 4 : 5);
+      ASSERT_TRUE(BuildVariants(f.e)) << U(f.e.task);
+      if (f.e.variants.variantCount > 100000) continue;  // listed, but too slow to check line by line
+      ASSERT_TRUE(f.e.variants.inFile) << U(f.e.task);
+      SCOPED_TRACE(U(f.e.task));
+      ExpectEveryLineComputed(f.e, f.File());
+      ++tasks;
+      placements += f.e.variants.variantCount;
+    }
+  }
+  EXPECT_GE(tasks, 60) << "most tasks are checked";
+  EXPECT_GE(placements, 100000) << "and many placements";
+}
+
+// Tasks read from task files, where gaps two or three in a row and a task
+// without gaps can stand.
+TEST(PlacementStartsTest, EqualsTheListingForTasksFromFiles) {
+  const char* const files[] = {
+      "6п ** ** 7п ?ч ** ** ** 8п\r\n", "** ** 6п ** ** 7п ** 8? ** **\r\n",       "** ** **\r\n", "6п 7п 8п\r\n",
+      "Тч ** ** ?п ?п ** ** 6б\r\n",    "** 6п ** ** 7п ** ** 8п ** ** 9п **\r\n",
+  };
+  for (const char* content : files) {
+    Fixture f;
+    const std::string path = f.dir.file("task.qzt");
+    test::WriteFile(path, content);
+    Text line;
+    ASSERT_TRUE(ReadTaskFile(path, line)) << content;
+    BuildCardGrid(f.e, true);
+    LoadTaskText(f.e, line);
+    SCOPED_TRACE(U(f.e.task));
+    ASSERT_FALSE(f.e.task.empty());
+    ASSERT_TRUE(BuildVariants(f.e));
+    ASSERT_TRUE(f.e.variants.inFile);
+    ExpectEveryLineComputed(f.e, f.File());
+  }
+}
+
+// The count of the largest task there can be, 24 movable cards among 24 free
+// ones of 48, is C(48, 24); its first and last placements are the packed
+// and the pushed ones.
+TEST(PlacementStartsTest, LargestTaskOfTheLargestDeck) {
+  Fixture f;
+  UseTwelveRanks(f.e);
+  const Text deck = StripBlanks(f.e.deck.deckText);
+  Text task = "** ";
+  for (int c = 0; c < 24; ++c) task += deck.substr(size_t(2 * c), 2) + " ** ";
+  f.e.task = task;
+  ASSERT_TRUE(BuildVariants(f.e));
+  const int64_t v = 32247603683100;  // C(48, 24)
+  EXPECT_EQ(f.e.variants.variantCount, v);
+  EXPECT_EQ(f.e.variants.label, "Variants : 32247603683100");
+  EXPECT_FALSE(f.e.variants.inFile);
+  EXPECT_EQ(std::filesystem::file_size(f.e.paths.variants), 0u);
+  const TaskTemplate& tt = f.e.taskTemplate;
+  ASSERT_EQ(tt.gapCount, 25);
+  int32_t starts[kMaxTokens + 1];
+  PlacementStarts(tt, 48, 1, starts);
+  for (int g = 1; g <= 24; ++g) EXPECT_EQ(starts[g], g - 1) << g;
+  PlacementStarts(tt, 48, v, starts);
+  for (int g = 1; g <= 24; ++g) EXPECT_EQ(starts[g], 24 + g - 1) << g;
+  // The second: the last card moved once. The one before the last: the
+  // first card one short of its last place, every later one pushed right.
+  PlacementStarts(tt, 48, 2, starts);
+  EXPECT_EQ(starts[24], 24);
+  EXPECT_EQ(starts[23], 22);
+  PlacementStarts(tt, 48, v - 1, starts);
+  EXPECT_EQ(starts[1], 23);
+  EXPECT_EQ(starts[2], 25);
+  EXPECT_EQ(starts[24], 47);
+}
+
+// The pick from the number draws what the pick from the file draws: the
+// same numbers and the same token positions from the same seed, listed or
+// not; the unlisted file is empty and never read.
+TEST(PickVariantTest, FromTheNumberAsFromTheFile) {
+  for (const char* task : {"** 6п ** 7п 8? ** ", "6п ** ?ч ** ** 7п 8п ** Тч ", "** 6п ** 7п ** 8п ** 9п ** "}) {
+    Fixture listed, computed;
+    listed.e.variants.listingBound = kListEverything;
+    computed.e.variants.listingBound = 0;
+    listed.e.task = computed.e.task = R(task);
+    ASSERT_TRUE(BuildVariants(listed.e)) << task;
+    ASSERT_TRUE(BuildVariants(computed.e)) << task;
+    ASSERT_TRUE(listed.e.variants.inFile);
+    ASSERT_FALSE(computed.e.variants.inFile);
+    EXPECT_EQ(computed.File(), "");
+    EXPECT_EQ(computed.view.progressShown, 0) << "nothing listed, no progress window";
+    EXPECT_EQ(computed.view.label, listed.view.label);
+    EXPECT_EQ(computed.e.variants.total, listed.e.variants.total);
+    test::WriteFile(computed.e.paths.variants, "damaged\r\n");
+    const TaskTemplate& a = listed.e.taskTemplate;
+    const TaskTemplate& b = computed.e.taskTemplate;
+    std::set<int64_t> chosen;
+    for (int pick = 0; pick < 300; ++pick) {
+      if (pick > 0) {
+        ASSERT_TRUE(PickVariant(listed.e));
+        ASSERT_TRUE(PickVariant(computed.e));
+      }
+      ASSERT_EQ(computed.e.variants.chosenVariant, listed.e.variants.chosenVariant) << task << " pick " << pick;
+      chosen.insert(listed.e.variants.chosenVariant);
+      for (int k = 1; k <= a.tokenCount; ++k) ASSERT_EQ(b.tokenPosition[k], a.tokenPosition[k]) << task << " " << k;
+    }
+    EXPECT_GT(chosen.size(), 30u) << task;
+  }
+}
+
+// The file is listed while it is at most the bound, and left empty beyond.
+TEST(BuildVariantsTest, ListsTheFileUpToTheBound) {
+  const int64_t bytes = 630 * 38;  // "** 6п ** 7п ** "
+  for (const int64_t bound : {bytes, bytes - 1, int64_t(0), kListingBound}) {
+    Fixture f;
+    f.e.variants.listingBound = bound;
+    f.e.task = R("** 6п ** 7п ** ");
+    test::WriteFile(f.e.paths.variants, "an earlier task's placements\r\n");
+    ASSERT_TRUE(BuildVariants(f.e));
+    const bool listed = bound >= bytes;
+    EXPECT_EQ(f.e.variants.inFile, listed) << bound;
+    EXPECT_EQ(int64_t(f.File().size()), listed ? bytes : 0) << bound;
+    EXPECT_EQ(f.view.progressShown, listed ? 1 : 0) << bound;
+    EXPECT_EQ(f.e.variants.variantCount, 630) << bound;
+    EXPECT_EQ(f.view.label, "Variants : 630") << bound;
+    EXPECT_TRUE(f.e.run.variantsReady);
+  }
+}
+
+// A task of 254,186,856 placements (23 GB listed) draws at once: its count is
+// shown, its file stays empty, and the ticks make their tries, with a new
+// placement for every tick under "Many".
+TEST(BuildVariantsTest, ABigTaskDrawsAtOnceWithoutItsFile) {
+  for (const char* mode : {"One", "Many"}) {
+    Fixture f;
+    f.e.settings.shuffleDepth = 20;
+    f.e.settings.variantMode = mode;
+    f.e.task = R("** 6п ** 7п ** 8п ** 9п ** Тп ** Кп ** 6ч ** 7ч ** 8ч ** 9ч ** ");
+    std::set<int64_t> chosen;
+    int64_t tries = 0;
+    for (int tick = 0; tick < 20; ++tick) {
+      const TickOutcome outcome = RunGeneratorTick(f.e);
+      ASSERT_TRUE(outcome.ran) << mode;
+      ASSERT_TRUE(outcome.failures.empty()) << mode;
+      tries += outcome.tries;
+      chosen.insert(f.e.variants.chosenVariant);
+      const TaskTemplate& tt = f.e.taskTemplate;
+      for (int k = 2; k <= tt.tokenCount; ++k) ASSERT_GT(tt.tokenPosition[k], tt.tokenPosition[k - 1]);
+      ASSERT_LT(tt.tokenPosition[tt.tokenCount], 36);
+    }
+    EXPECT_EQ(f.e.run.CN, tries) << mode;
+    EXPECT_GE(tries, 20) << mode;
+    EXPECT_EQ(f.e.variants.variantCount, 254186856) << mode;
+    EXPECT_EQ(f.view.label, "Variants : 254186856") << mode;
+    EXPECT_EQ(f.view.progressShown, 0) << mode;
+    EXPECT_EQ(std::filesystem::file_size(f.e.paths.variants), 0u) << mode;
+    EXPECT_EQ(chosen.size(), f.e.settings.variantMode == "Many" ? 20u : 1u) << mode;
+  }
 }
 
 TEST(PickVariantTest, SetsTheTokenPositionsOfTheChosenLine) {

@@ -21,7 +21,8 @@ namespace {
 
 constexpr qint64 kStopBoundMs = 2000;
 constexpr qint64 kHangMs = 5000;
-// Six movable single cards among 30 free ones: C(36, 6) placements.
+// Six movable single cards among 30 free ones: C(36, 6) placements, listed
+// whatever the size of their file, so that there is a listing to stop.
 constexpr int64_t kSixCardPlacements = 1947792;
 
 void PressKey(WindowSession& s, const char* utf8Caption) {
@@ -31,6 +32,7 @@ void PressKey(WindowSession& s, const char* utf8Caption) {
 }
 
 void EnterSixCardTask(WindowSession& s) {
+  s.e().variants.listingBound = qz::kListEverything;
   for (const char* k : {"**", "6п", "**", "7п", "**", "8п", "**", "9п", "**", "Тп", "**", "Кп", "**"}) PressKey(s, k);
 }
 

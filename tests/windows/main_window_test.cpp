@@ -165,9 +165,14 @@ QByteArray BlockOf(const qz::ResultList& list, int64_t item) {
 }
 
 // Six movable single cards among 30 free ones: C(36, 6) placements, a
-// listing long enough to act during it.
+// listing long enough to act during it, listed whatever the size of its file.
 constexpr const char* kSixCardTask[] = {"**", "6п", "**", "7п", "**", "8п", "**", "9п", "**", "Тп", "**", "Кп", "**"};
 constexpr int64_t kSixCardPlacements = 1947792;
+
+void EnterSixCardTask(Session& s) {
+  s.e().variants.listingBound = qz::kListEverything;
+  for (const char* k : kSixCardTask) s.press(k);
+}
 
 // Waits, handling events, until `done` holds or `ms` have passed; polls
 // every millisecond, so that it sees a short state.
@@ -573,7 +578,7 @@ void MainWindowTest::statusLineShowsThePaceAndTheLogs() {
 // window meanwhile shows the step's frozen controls and refuses the close.
 void MainWindowTest::stepFreezesTheControlsAndRefusesTheClose() {
   Session s;
-  for (const char* k : kSixCardTask) s.press(k);
+  EnterSixCardTask(s);
   QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
   QVERIFY(WaitFor([&] { return s.e().run.activity() == qz::Activity::kListing; }, 20000));
   QVERIFY(s.window().Busy());
@@ -1005,7 +1010,7 @@ void MainWindowTest::breakInTheProgressWindowStopsTheBuild() {
   };
   for (const Case c : {Case{false}, Case{true}}) {
     Session s;
-    for (const char* k : kSixCardTask) s.press(k);
+    EnterSixCardTask(s);
     QTest::mouseClick(s.button("BtStep"), Qt::LeftButton);
     QVERIFY(WaitFor(
         [&] {
@@ -1041,7 +1046,7 @@ void MainWindowTest::breakInTheProgressWindowStopsTheBuild() {
 // listing run to its end, and the Run draws with every placement.
 void MainWindowTest::stopDuringTheBuildEndsTheRunAfterItsTick() {
   Session s;
-  for (const char* k : kSixCardTask) s.press(k);
+  EnterSixCardTask(s);
   auto* run = s.button("BtRun");
   QTest::mouseClick(run, Qt::LeftButton);
   QVERIFY(WaitFor([&] { return s.e().run.activity() == qz::Activity::kListing; }, 20000));
