@@ -259,6 +259,7 @@ class MainWindowTest : public QObject {
   void openOfAPictureSaysWhatWasWrong();
   void aCutLogIsMendedOnceAndSaidSo();
   void openNamesAWordOfNeitherNotation();
+  void openRefusesATaskHoldingACardTwice();
   void breakConfirmationDefaultsToNoAfterAYes();
   void optionsDialogRebuildsTheGrid();
   void aboutShowsTheBoxWhenIdle();
@@ -831,6 +832,22 @@ void MainWindowTest::openNamesAWordOfNeitherNotation() {
                                 s.path("task.qzt"));
     QCOMPARE(s.task(), task);
   }
+}
+
+// File > Open of a task that holds a card twice names the card and keeps the
+// task: its chains would fit another task than the one shown.
+void MainWindowTest::openRefusesATaskHoldingACardTwice() {
+  Session s;
+  s.press("**");
+  const QString task = s.task();
+  QFile file(s.path("task.qzt"));
+  QVERIFY(file.open(QIODevice::WriteOnly) && file.write(qz::Utf8ToCp1251("6п ** 6п 7п\r\n").c_str()) > 0);
+  file.close();
+  s.window().OpenTaskFile(s.path("task.qzt"));
+  QCOMPARE(s.messages.size(), 1);
+  QCOMPARE(s.messages[0],
+           QString::fromUtf8("The task holds the card 6п twice; a chain holds each card once.\n") + s.path("task.qzt"));
+  QCOMPARE(s.task(), task);
 }
 
 // "No" is the default however the last question was answered: Enter never breaks.

@@ -300,6 +300,10 @@ The settings were not saved</source>
         <translation>Задача пуста: не найдено ни одного знака текущей нотации.</translation>
     </message>
     <message>
+        <source>The task holds the card %1 twice; a chain holds each card once.</source>
+        <translation>В задаче дважды стоит карта %1; в цепочке каждая карта встречается один раз.</translation>
+    </message>
+    <message>
         <source>.
 Nothing runs while they are one file.</source>
         <translation>.
