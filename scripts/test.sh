@@ -26,6 +26,23 @@ stage "tests"
 "$root/build-test/bench/qz-window-bench" >/dev/null 2>&1
 echo "benchmarks: smoke run passed"
 
+stage "Debian package"
+# The package of the main build (CPack strips it), checked as a distribution
+# would: lintian with its pedantic tags, failing on any error or warning, and
+# the AppStream metadata it installs: 9 s measured (shared 15-core machine).
+rm -f "$root"/build-test/qzc_*.deb
+(cd "$root/build-test" && cpack -G DEB >/dev/null)
+deb=$(ls "$root"/build-test/qzc_*.deb)
+lintian --pedantic --fail-on error,warning "$deb"
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+appstreamcli validate --no-net --pedantic "$unpacked"/usr/share/metainfo/*.metainfo.xml
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$unpacked/usr/share/doc/qzc/changelog.gz" | head -1 | grep -q "^qzc ($version)" ||
+  { echo "the changelog's last entry is not version $version" >&2; exit 1; }
+rm -rf "$unpacked"
+echo "package: $(basename "$deb") passes lintian and appstreamcli"
+
 stage "fuzz targets"
 # Built with clang and libFuzzer; each replays its corpus once, in a scratch
 # directory so that nothing it writes lands in the tree.

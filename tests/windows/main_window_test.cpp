@@ -1011,6 +1011,9 @@ void MainWindowTest::breakConfirmationAnswersAndStartsUnconfirmed() {
   QCOMPARE(s.forms.aboutBox->windowTitle(), QString("About QZC"));
   QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Label2")->text(), QString("v3.4.21"));
   QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Image1")->pixmap().size(), QSize(176, 122));
+  QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Label5")->text(),
+           QString("Free software under the GNU General Public License, version 3 or later.\n"
+                   "This program comes with ABSOLUTELY NO WARRANTY."));
 }
 
 // Break in the progress window ends the listing only: the step then draws

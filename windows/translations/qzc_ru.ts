@@ -16,6 +16,14 @@
         <translation>Создан авторами калькулятора QZ для терпеливых игроков.</translation>
     </message>
     <message>
+        <source>Free software under the GNU General Public License, version 3 or later.</source>
+        <translation>Свободная программа под Стандартной общественной лицензией GNU версии 3 или более поздней.</translation>
+    </message>
+    <message>
+        <source>This program comes with ABSOLUTELY NO WARRANTY.</source>
+        <translation>Программа поставляется БЕЗ КАКИХ-ЛИБО ГАРАНТИЙ.</translation>
+    </message>
+    <message>
         <source>Ok</source>
         <translation>ОК</translation>
     </message>
