@@ -14,7 +14,7 @@ namespace {
 Text RepeatedCard(const Text& task) {
   const Text tokens = StripBlanks(task);
   for (size_t i = 0; i + 1 < tokens.size(); i += 2) {
-    const Text card = tokens.substr(i, 2);
+    Text card = tokens.substr(i, 2);
     if (card.find_first_of("*?") != Text::npos) continue;
     for (size_t j = i + 2; j + 1 < tokens.size(); j += 2)
       if (tokens.compare(j, 2, card) == 0) return card;

@@ -26,6 +26,12 @@ stage "tests"
 "$root/build-test/bench/qz-window-bench" >/dev/null 2>&1
 echo "benchmarks: smoke run passed"
 
+stage "user guide examples"
+# Every command block of the guide run as printed, in order, in a fresh
+# folder, with the programs of the main build; the guide's markers bound the
+# long ones. 31 s measured on the shared 15-core machine.
+python3 "$root/scripts/guide_check.py" --bin "$root/build-test/app"
+
 stage "Debian package"
 # The package of the main build (CPack strips it), checked as a distribution
 # would: lintian with its pedantic tags, failing on any error or warning, and
