@@ -13,7 +13,7 @@ AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form5");
   // Below the emblem, across the box: the licence and its no-warranty line.
-  setFixedSize(417, 208);
+  setFixedSize(417, 222);
 
   emblemPanel = new QFrame(this);
   emblemPanel->setObjectName("Panel1");
@@ -46,12 +46,13 @@ AboutBox::AboutBox(QWidget* parent)
 
   licenceLabel = new QLabel(this);
   licenceLabel->setObjectName("Label5");
-  licenceLabel->setGeometry(8, 138, 401, 34);
+  licenceLabel->setGeometry(8, 136, 401, 46);
+  licenceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   licenceLabel->setWordWrap(true);
 
   okButton = new QPushButton(this);
   okButton->setObjectName("Button1");
-  okButton->setGeometry(328, 176, 81, 25);
+  okButton->setGeometry(328, 189, 81, 25);
   okButton->setDefault(true);
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
   Retranslate();
