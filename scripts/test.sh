@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the main
 # build (warnings as errors), formatting and clang-tidy checks, the tests and
-# a smoke run of the benchmarks; the fuzz targets replaying their corpora;
+# a smoke run of the benchmarks, the user guide's examples run as printed, the
+# Debian package checked by lintian and appstreamcli; the fuzz targets
+# replaying their corpora;
 # then the tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # last the Windows build and its tests under Wine (QZ_WINDOWS_STAGE=0 leaves
 # it out).
