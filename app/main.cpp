@@ -1,6 +1,7 @@
 // The program block: the application, the engine, the windows, the event loop.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -14,6 +15,12 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Tied to qzc.desktop (a Wayland compositor finds the menu entry and its
+  // icon by this name), and the same icon on every window.
+  QGuiApplication::setDesktopFileName("qzc");
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) icon.addFile(QString(":/icons/qzc-%1.png").arg(size));
+  QApplication::setWindowIcon(icon);
   // Where QSettings keeps what the window remembers (not the qzc.cfg settings).
   QCoreApplication::setOrganizationName("qzc");
   QCoreApplication::setApplicationName("qzc");

@@ -38,30 +38,36 @@ endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The programs go to /usr/bin, not /usr/games, so the section is not "games".
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The results database's SQL drops columns (ALTER TABLE ... DROP COLUMN),
+# which SQLite has since 3.35; the symbols dpkg-shlibdeps sees ask for less.
+set(qz_sqlite "libsqlite3-0 (>= 3.35)")
 # The Qt 6 runtime packages and the C++ library, as the binaries need them.
 find_program(QZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QZ_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # dpkg-shlibdeps adds the lower SQLite bound the symbols ask for; the stricter one holds.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${qz_sqlite}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsqlite3-0 (>= 3.37)")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, ${qz_sqlite}")
   if(QZ_GUI)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6svg6 (>= 6.2)")
   endif()
 endif()
-# Qt's own translations, which the window loads for the texts of Qt's dialogs
-# (no library links them, so dpkg-shlibdeps cannot find them).
+
+# The shell to query the results database, GNU parallel and rsync to spread a
+# run over several machines (user guide, "Many machines"), and Qt's own
+# translations, which the window loads for the texts of Qt's dialogs if they
+# are there (no library links them).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sqlite3, parallel, rsync")
 if(QZ_GUI)
-  if(CPACK_DEBIAN_PACKAGE_DEPENDS)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-translations-l10n")
-  else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-  endif()
+  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", qt6-translations-l10n")
 endif()
 
-# The shell to query the results database, and GNU parallel to spread a run
-# over several machines (user guide, "Many machines").
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sqlite3, parallel")
+# The staged files made as Debian's tools would leave them: binaries without
+# the compiler's .comment and .note sections (CPack's own strip keeps them).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStrip.cmake)
 
 include(CPack)

@@ -89,6 +89,20 @@ std::string RefusalOf(std::string_view content) {
 
 uint8_t Switch(const Text& value) { return value == "1" ? 1 : 0; }
 
+// L(F) <= is one byte: a number outside it is refused rather than cut to its
+// low bits, which would set another limit than the one written.
+constexpr int32_t kLargestTransitLimit = 255;
+
+Text NotATransitLimitMessage(const Text& value) {
+  return "'" + value + "' is not a whole number from 0 to " + Decimal(kLargestTransitLimit);
+}
+
+bool HoldsControlCharacter(std::string_view value) {
+  for (char c : value)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
 // The valency number of a rank letter: its place in the scale, which is the
 // same in both notations.
 int32_t ValencyOf(const Engine& e, char letter) {
@@ -154,7 +168,11 @@ struct Reader {
       case kLfT: {
         int32_t v = 0;
         if (!Integer(value, v)) return false;
-        s.transitLimit = uint8_t(uint32_t(v) & 0xFF);
+        if (v < 0 || v > kLargestTransitLimit) {
+          out.message = NotATransitLimitMessage(value);
+          return false;
+        }
+        s.transitLimit = uint8_t(v);
         return true;
       }
       case kRqSm:
@@ -371,10 +389,12 @@ std::string ValueRefusal(int key, const Text& value) {
       return only("012", 1) ? "" : "takes 0, 1 or 2";
     case kRnT:
     case kSdT:
-    case kLfT:
       return ParseTypedInteger(value, number) ? Text() : NotAnIntegerMessage(value);
+    case kLfT:
+      if (!ParseTypedInteger(value, number)) return NotAnIntegerMessage(value);
+      return number >= 0 && number <= kLargestTransitLimit ? Text() : NotATransitLimitMessage(value);
     case kGM:
-      return {};
+      return {};  // the file's reader ignores it: the generation mode is fixed
     case kRV:
       return value == "ONE" || value == "MANY" ? "" : "takes One or Many";
     case kSm1:
@@ -411,6 +431,13 @@ Text ConfigurationSettingLine(std::string_view setting, std::string& refusal) {
   const std::string name(kKeyNames[size_t(k)]);
   if (value.empty()) {
     refusal = name + " is given no value";
+    return {};
+  }
+  // The file holds no control characters in a value: a line break would
+  // start a line no check has seen, and binary data makes the reader refuse
+  // every setting given.
+  if (HoldsControlCharacter(value)) {
+    refusal = name + " takes no control characters (line breaks, tabs and the like)";
     return {};
   }
   if (std::string why = ValueRefusal(k, UpperLatin(value)); !why.empty()) {

@@ -25,7 +25,9 @@ struct ConfigOutcome {
 // Reads the file if it exists; settings it does not name keep their values.
 // Only a regular file (or a link to one) is read; the file is opened without
 // waiting, so a pipe under the name is refused instead of blocking.
-// Lines end at CR, CR LF or LF alone; Ctrl+Z ends the file. A file that holds
+// Lines end at CR, CR LF or LF alone; Ctrl+Z ends the file. A number that is
+// no integer, or an L(F) limit outside 0 to 255, stops the reading with
+// `message`; the settings before it are kept. A file that holds
 // binary data or overlong lines is refused whole and changes nothing. The
 // caller reports `message`, then `io`.
 ConfigOutcome ReadConfiguration(Engine& e, const std::string& path);
@@ -37,7 +39,10 @@ ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const s
 // file that sets it ("KEY = VALUE", windows-1251, CR LF), to be read after the
 // file. Empty when it is refused, with why in `refusal`: a key the file does
 // not have, no value, or a value the file's reader would stop at or would not
-// take whole (a switch other than 0 or 1, a pattern cell other than 0 to 2).
+// take whole (a switch other than 0 or 1, a pattern cell other than 0 to 2,
+// an L(F) limit outside 0 to 255), or a value holding a control character
+// (a line break would bring in a line of its own). GM is taken and ignored,
+// as the file's reader ignores it.
 Text ConfigurationSettingLine(std::string_view setting, std::string& refusal);
 // The 23 lines, CR LF.
 Text ConfigurationText(const Engine& e);

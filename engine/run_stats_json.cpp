@@ -1,7 +1,9 @@
 #include "run_stats_json.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "file_io.h"
 
@@ -137,8 +139,19 @@ std::string RunStatsJson(const RunStats& s, const StatsRunInfo* run) {
 
   out += "  ";
   AppendKey(out, "rejected");
-  out += "{\"transits\": " + std::to_string(s.rejectedBy[0]) + ", \"smPattern\": " + std::to_string(s.rejectedBy[1]) +
-         ", \"hexBalance\": " + std::to_string(s.rejectedBy[2]) + "}";
+  // Only the conditions switched on, so that one that is off (absent) is told
+  // from one that rejected nothing (0).
+  out += '{';
+  const std::pair<uint8_t, const char*> conditions[] = {
+      {kRejectedByTransits, "transits"}, {kRejectedBySmPattern, "smPattern"}, {kRejectedByHexBalance, "hexBalance"}};
+  first = true;
+  for (size_t c = 0; c < std::size(conditions); ++c) {
+    if ((s.conditionsOn & conditions[c].first) == 0) continue;
+    out += first ? "\"" : ", \"";
+    first = false;
+    out += std::string(conditions[c].second) + "\": " + std::to_string(s.rejectedBy[c]);
+  }
+  out += '}';
 
   if (run) {
     out += ",\n  ";

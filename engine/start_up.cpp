@@ -16,7 +16,7 @@ StartUpOutcome StartUp(Engine& e, StartLogs logs, std::string_view extraLines) {
   StartUpOutcome out;
   if (logs == StartLogs::kCreate) out.logFailures = CreateLogFiles(e);
   static_cast<ConfigOutcome&>(out) = ReadConfiguration(e, e.paths.config);
-  if (out.io && !extraLines.empty()) (void)ReadConfigurationText(e, extraLines, "--set");
+  if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(e, extraLines, "--set");
   CompactSmPattern(e);
   BuildCardGrid(e, true);
   NormalizeFilterSettings(e);

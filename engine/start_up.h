@@ -23,6 +23,10 @@ enum class StartLogs { kCreate, kLeave };
 // then its `io`); `backup` is the name SaveSettings keeps an unread file under.
 struct StartUpOutcome : ConfigOutcome {
   std::vector<Error> logFailures;
+  // The reading of the extra lines, when they were read: each line was
+  // checked alone before, so a message or a refusal here is a fault of that
+  // check, for the caller to report as the lines' own.
+  ConfigOutcome extra;
 };
 
 // Start-up on an engine that has its defaults: the logs of `paths` created

@@ -1,7 +1,8 @@
 // A task as a user gives it (a task file, a command line) read, loaded and
 // checked, with one answer that the window and qzc-batch both show: read in
 // the other notation and converted, refused for words that mean nothing,
-// empty, incomplete, or with more fixed tokens than cards.
+// empty, asking for a card twice, incomplete, or with more fixed tokens than
+// cards.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ struct TaskCheck {
     kNone,
     kRefusedWords,  // words of neither notation: nothing loaded
     kEmpty,         // no token of the notation in use: the task before is kept
+    kRepeatedCard,  // a card token given twice (`repeated`): the task before is kept
     kIncomplete,    // loaded; neither a gap token nor every card
     kTooManyFixed,  // loaded; more fixed tokens than the deck has cards
   };
@@ -22,9 +24,12 @@ struct TaskCheck {
   TaskNotation notation;  // how the text was read; kConverted holds for any fault after the load
   int fixedTokens = 0;
   int deckSize = 0;
+  Text repeated;  // the card given twice, windows-1251
 
   // Whether the text is now the engine's task.
-  bool loaded() const { return fault != Fault::kRefusedWords && fault != Fault::kEmpty; }
+  bool loaded() const {
+    return fault != Fault::kRefusedWords && fault != Fault::kEmpty && fault != Fault::kRepeatedCard;
+  }
   bool converted() const { return notation.kind == TaskNotation::Kind::kConverted; }
 };
 

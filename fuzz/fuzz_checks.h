@@ -108,7 +108,8 @@ inline std::string CheckConfig(std::string_view input) {
   QZ_FUZZ_RETURN_IF_FAILED(CheckSettingsConsistent(e));
   if (!out.message.empty()) {
     QZ_FUZZ_EXPECT(out.message.front() == '\'');
-    QZ_FUZZ_EXPECT(out.message.ends_with("' is not a valid integer value"));
+    QZ_FUZZ_EXPECT(out.message.ends_with("' is not a valid integer value") ||
+                   out.message.ends_with("' is not a whole number from 0 to 255"));
   }
   // What the program writes it reads back: 23 lines, and the same lines again.
   const Text written = ConfigurationText(e);

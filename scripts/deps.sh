@@ -8,7 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config
           libsqlite3-dev sqlite3 parallel
           clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
           xvfb xauth fonts-dejavu-core
-          desktop-file-utils python3)
+          desktop-file-utils python3
+          lintian appstream)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,3 +14,17 @@ mapfile -t checked < <(git ls-files 'engine/*.cpp' 'store/*.cpp' 'app/*.cpp')
 run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "${checked[@]/#/$root/}" >"$build/clang-tidy.log" 2>&1 ||
   { grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u; exit 1; }
 echo "clang-tidy: ${#checked[@]} files of engine/, store/ and app/ checked"
+
+# Every source file names its licence in its first lines. Off until the tree
+# carries the lines: QZ_SPDX_CHECK=1 switches it on.
+if [ "${QZ_SPDX_CHECK:-0}" = 1 ]; then
+  unmarked=()
+  while IFS= read -r file; do
+    head -n 3 "$file" | grep -q "SPDX-License-Identifier: GPL-3.0-or-later" || unmarked+=("$file")
+  done < <(git ls-files '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*CMakeLists.txt')
+  if [ ${#unmarked[@]} -gt 0 ]; then
+    printf 'no SPDX-License-Identifier line: %s\n' "${unmarked[@]}" >&2
+    exit 1
+  fi
+  echo "SPDX lines: every source file names its licence"
+fi

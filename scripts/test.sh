@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the main
 # build (warnings as errors), formatting and clang-tidy checks, the tests and
-# a smoke run of the benchmarks; the fuzz targets replaying their corpora;
+# a smoke run of the benchmarks, the user guide's examples run as printed, the
+# Debian package checked by lintian and appstreamcli; the fuzz targets
+# replaying their corpora;
 # then the tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # last the Windows build and its tests under Wine (QZ_WINDOWS_STAGE=0 leaves
 # it out).
@@ -25,6 +27,29 @@ stage "tests"
 "$root/build-test/bench/qz-bench" --benchmark_min_time=0.01 --benchmark_filter='-Memory' >/dev/null
 "$root/build-test/bench/qz-window-bench" >/dev/null 2>&1
 echo "benchmarks: smoke run passed"
+
+stage "user guide examples"
+# Every command block of the guide run as printed, in order, in a fresh
+# folder, with the programs of the main build; the guide's markers bound the
+# long ones. 31 s measured on the shared 15-core machine.
+python3 "$root/scripts/guide_check.py" --bin "$root/build-test/app"
+
+stage "Debian package"
+# The package of the main build (CPack strips it), checked as a distribution
+# would: lintian with its pedantic tags, failing on any error or warning, and
+# the AppStream metadata it installs: 9 s measured (shared 15-core machine).
+rm -f "$root"/build-test/qzc_*.deb
+(cd "$root/build-test" && cpack -G DEB >/dev/null)
+deb=$(ls "$root"/build-test/qzc_*.deb)
+lintian --pedantic --fail-on error,warning "$deb"
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+appstreamcli validate --no-net --pedantic "$unpacked"/usr/share/metainfo/*.metainfo.xml
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$unpacked/usr/share/doc/qzc/changelog.gz" | head -1 | grep -q "^qzc ($version)" ||
+  { echo "the changelog's last entry is not version $version" >&2; exit 1; }
+rm -rf "$unpacked"
+echo "package: $(basename "$deb") passes lintian and appstreamcli"
 
 stage "fuzz targets"
 # Built with clang and libFuzzer; each replays its corpus once, in a scratch

@@ -12,7 +12,8 @@
 AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form5");
-  setFixedSize(417, 152);
+  // Below the emblem, across the box: the licence and its no-warranty line.
+  setFixedSize(417, 222);
 
   emblemPanel = new QFrame(this);
   emblemPanel->setObjectName("Panel1");
@@ -43,9 +44,15 @@ AboutBox::AboutBox(QWidget* parent)
   makersLabel->setGeometry(200, 56, 210, 32);
   makersLabel->setWordWrap(true);
 
+  licenceLabel = new QLabel(this);
+  licenceLabel->setObjectName("Label5");
+  licenceLabel->setGeometry(8, 136, 401, 46);
+  licenceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  licenceLabel->setWordWrap(true);
+
   okButton = new QPushButton(this);
   okButton->setObjectName("Button1");
-  okButton->setGeometry(328, 112, 81, 25);
+  okButton->setGeometry(328, 189, 81, 25);
   okButton->setDefault(true);
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
   Retranslate();
@@ -56,6 +63,8 @@ void AboutBox::Retranslate() {
   titleLabel->setText(tr("QZ calculator"));
   titleLabel->adjustSize();
   makersLabel->setText(tr("Made by the QZ calculator makers, for patient players."));
+  licenceLabel->setText(tr("Free software under the GNU General Public License, version 3 or later.") + "\n" +
+                        tr("This program comes with ABSOLUTELY NO WARRANTY."));
   okButton->setText(tr("Ok"));
 }
 

@@ -24,5 +24,6 @@ class AboutBox : public QDialog {
   QLabel* titleLabel;
   QLabel* versionLabel;
   QLabel* makersLabel;
+  QLabel* licenceLabel;
   QPushButton* okButton;
 };

@@ -625,6 +625,12 @@ void MainWindow::OpenTaskFile(const QString& path) {
     hooks_.showMessage(this, tr("The task is empty: no token of the notation in use was found.") + "\n" + path);
     return;
   }
+  if (check.fault == qz::TaskCheck::Fault::kRepeatedCard) {
+    hooks_.showMessage(
+        this,
+        tr("The task holds the card %1 twice; a chain holds each card once.").arg(ToQ(check.repeated)) + "\n" + path);
+    return;
+  }
   RefreshSummary();
   if (cut) hooks_.showMessage(this, QString::fromLocal8Bit(qz::DescribeCutTail(LocalPath(path), cut).c_str()) + ".");
   if (check.converted())

@@ -33,6 +33,16 @@ bool StartEngine(Engine& e, const Options& options, const Hooks& hooks, std::str
   }
   // The program shows this and starts with the lines read before it.
   if (!read.message.empty() && hooks.warning) hooks.warning(path + ": " + Cp1251ToUtf8(read.message));
+  // The settings of --set were each checked when the command line was read;
+  // none is dropped unseen if their reading still stops.
+  if (!read.extra.io) {
+    error = "cannot take the settings of --set: " + Describe(read.extra.io.error);
+    return false;
+  }
+  if (!read.extra.message.empty()) {
+    error = "cannot take the settings of --set: " + Cp1251ToUtf8(read.extra.message);
+    return false;
+  }
   return true;
 }
 

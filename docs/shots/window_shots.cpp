@@ -93,23 +93,23 @@ struct Shots {
     main().findChild<QPushButton*>("BtClearTask")->click();
     for (const char* caption : captions) Press(caption);
   }
-  // A Run of seed `seed` until `done` says so.
+  // A Run of seed `seed` until `done` says so, asked after every tick: the
+  // engine draws one tick per call on one thread, so the Run stops after the
+  // same tick each time and the pictures show the same results.
   bool Run(uint64_t seed, const std::function<bool()>& done) {
     main().findChild<QPushButton*>("BtClearResults")->click();
     main().UseSeed(seed);
     QPushButton* run = main().findChild<QPushButton*>("BtRun");
-    run->click();
-    // An event loop of its own: a wait that sleeps between its looks at the
-    // events would let the Run's timer tick only between the sleeps.
+    // An event loop of its own, left at the end of the tick that reaches the
+    // count, before the window's timer can start another.
     QEventLoop loop;
-    QTimer look;
-    look.setInterval(50);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    const QMetaObject::Connection after = QObject::connect(&main(), &MainWindow::engineFree, &loop, [&] {
       if (done()) loop.quit();
     });
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
-    look.start();
+    run->click();
     loop.exec();
+    QObject::disconnect(after);
     const bool reached = done();
     run->click();
     std::fprintf(stderr, "Run of seed %llu: %s, %lld results\n", qulonglong(seed), reached ? "done" : "timed out",
@@ -145,7 +145,7 @@ int main(int argc, char* argv[]) {
   ok = shots.Run(20240611, [&] { return engine.run.RN >= 60; }) && ok;
   ok = Save(&main, out.filePath("main-window.png")) && ok;
 
-  // The result view beside it, showing the seventh fold of the newest result.
+  // The result view beside it, at step 8 of the newest result's fold (SetStep counts from 0).
   auto* resultView = main.findChild<ResultView*>("ResultView");
   resultView->toggleViewAction()->trigger();
   auto* all = main.findChild<QListView*>("ListBox1");

@@ -22,10 +22,12 @@ if(rc)
   message(FATAL_ERROR "cmake --install failed: ${err}")
 endif()
 
-set(expected bin/qzc-batch share/man/man1/qzc-batch.1 share/doc/qzc/user-guide.md)
+set(expected bin/qzc-batch share/man/man1/qzc-batch.1.gz share/doc/qzc/user-guide.md share/doc/qzc/copyright
+    share/doc/qzc/changelog.gz)
 if(GUI)
   list(APPEND expected bin/qzc bin/qzc-desktop share/applications/qzc.desktop share/mime/packages/qzc.xml
-       share/icons/hicolor/scalable/apps/qzc.svg share/man/man1/qzc.1 share/man/man1/qzc-desktop.1)
+       share/icons/hicolor/scalable/apps/qzc.svg share/man/man1/qzc.1.gz share/man/man1/qzc-desktop.1.gz
+       share/metainfo/invalid.qzc.qzc.metainfo.xml)
   foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/qzc.png)
   endforeach()
@@ -90,10 +92,33 @@ if(EXISTS ${guide})
   endforeach()
 endif()
 
-# The manual pages format without a warning.
+# The AppStream metadata is valid (without the network: its addresses are
+# not fetched).
+find_program(appstreamcli appstreamcli)
+set(metainfo ${PREFIX}/share/metainfo/invalid.qzc.qzc.metainfo.xml)
+if(appstreamcli AND EXISTS ${metainfo})
+  execute_process(COMMAND ${appstreamcli} validate --no-net --pedantic ${metainfo}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(rc OR out MATCHES "(^|\n)[EW]: ")
+    fail("appstreamcli validate: ${out}")
+  endif()
+endif()
+
+# The manual pages, installed compressed, format without a warning.
 find_program(groff groff)
-if(groff)
-  file(GLOB pages ${PREFIX}/share/man/man1/*.1)
+find_program(gzip gzip)
+if(groff AND gzip)
+  file(GLOB compressed ${PREFIX}/share/man/man1/*.1.gz)
+  set(pages)
+  file(MAKE_DIRECTORY ${PREFIX}/man-check)
+  foreach(gz IN LISTS compressed)
+    get_filename_component(name ${gz} NAME_WLE)
+    execute_process(COMMAND ${gzip} -dc ${gz} OUTPUT_FILE ${PREFIX}/man-check/${name} RESULT_VARIABLE rc)
+    if(rc)
+      fail("${gz} does not decompress")
+    endif()
+    list(APPEND pages ${PREFIX}/man-check/${name})
+  endforeach()
   foreach(page IN LISTS pages)
     # A page that is only a link to another (".so man1/qzc.1") is read by man
     # as the page it names, which is checked itself; groff's own .so would

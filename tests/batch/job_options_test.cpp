@@ -63,6 +63,11 @@ TEST(JobOptions, SetRefusesUnknownKeysAndBadValues) {
       {"V2L=7", "V2L takes a line (1 to 6, A to F, or -) for each rank, not '7'"},
       {"Valencies=6789XJQKAВ", "Valencies mixes the face letters of both notations"},
       {"Valencies=6789Z", "Valencies takes rank letters only, not '6789Z'"},
+      {"lf_t=260", "--set lf_t=260: lf_t: '260' is not a whole number from 0 to 255"},
+      {"lf_t=-1", "--set lf_t=-1: lf_t: '-1' is not a whole number from 0 to 255"},
+      {"GM=\x01", "GM takes no control characters"},
+      {"GM=x\nsm1 = 1\nrq_sms = 1", "GM takes no control characters"},
+      {"rn_t=7\r", "rn_t takes no control characters"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -70,6 +75,31 @@ TEST(JobOptions, SetRefusesUnknownKeysAndBadValues) {
     const auto done = RunBatch(dir.path(), {"--task", "** ", "--ticks", "1", "--set", "rq_asa=1", "--set", c.setting});
     EXPECT_EQ(done.exitCode, 2);
     EXPECT_NE(done.err.find(c.message), std::string::npos) << done.err;
+    EXPECT_TRUE(FilesIn(dir.path()).empty());
+  }
+}
+
+// Each setting stands alone: GM, which the file's reader ignores, takes any
+// text the file may hold and leaves the other settings as they are given.
+TEST(JobOptions, GmTakesPlainTextAndCancelsNothing) {
+  TempDir dir;
+  const auto done = RunBatch(dir.path(), {"--set", "GM=Other mode", "--set", "rq_lf=1", "--set", "rq_asf=0", "--set",
+                                          "lf_t=255", "--write-config", "out.cfg"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const std::string written = ReadFile(dir.file("out.cfg"));
+  for (const char* line : {"GM = Random\r\n", "rq_lf = 1\r\n", "rq_asf = 0\r\n", "lf_t = 255\r\n"})
+    EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+}
+
+// A task that holds a card twice is refused before anything is written,
+// naming the card: its chains would fit another task than the one given.
+TEST(JobOptions, ATaskHoldingACardTwiceIsRefused) {
+  for (const char* task : {"6п ** 6п 7п ", "6s ** 7s 6s "}) {
+    SCOPED_TRACE(task);
+    TempDir dir;
+    const auto done = RunBatch(dir.path(), {"--task", task, "--ticks", "3", "--set", "rq_asa=1"});
+    EXPECT_EQ(done.exitCode, 1);
+    EXPECT_NE(done.err.find("the task holds the card 6п twice"), std::string::npos) << done.err;
     EXPECT_TRUE(FilesIn(dir.path()).empty());
   }
 }

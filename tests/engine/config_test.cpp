@@ -118,8 +118,8 @@ TEST(ConfigRead, LinesAreSplitIntoKeyAndValueLeniently) {
   EXPECT_EQ(Read({"RV = Many", "RV = one"}).e.settings.variantMode, "One");
   EXPECT_EQ(Read({"GM = Other"}).e.settings.generatorMethod, "Random");
   EXPECT_EQ(Read({"unknown = 1", "= 1", "rq_mtx = 1"}).e.settings, Engine().settings);
-  EXPECT_EQ(Read({"lf_t = 300"}).e.settings.transitLimit, 44);  // the low 8 bits
-  EXPECT_EQ(Read({"lf_t = -1"}).e.settings.transitLimit, 255);
+  EXPECT_EQ(Read({"lf_t = 255"}).e.settings.transitLimit, 255);
+  EXPECT_EQ(Read({"lf_t = 0"}).e.settings.transitLimit, 0);
   EXPECT_EQ(Read({"sd_t = -2147483648"}).e.settings.shuffleDepth, INT32_MIN);
   EXPECT_EQ(Read({"rn_t = +12"}).e.settings.clearThreshold, 12);
   EXPECT_EQ(Read({"rn_t = 0042"}).e.settings.clearThreshold, 42);
@@ -146,6 +146,20 @@ TEST(ConfigRead, LineEnds) {
   ReadConfigurationText(mid, "rq_mt = 1\x1A\r\nrq_ds = 1\r\n");
   EXPECT_EQ(mid.settings.markTransits, 1);
   EXPECT_EQ(mid.settings.deleteSpaces, 0);
+}
+
+// L(F) <= is one byte: a number it cannot hold is not cut to its low bits
+// (300 would set 44, -1 would set 255) but stops the reading as a number
+// that is no integer does, with the settings before it kept.
+TEST(ConfigRead, ATransitLimitOutsideAByteStopsTheReading) {
+  for (const char* bad : {"256", "300", "-1", "2147483647"}) {
+    const Read r({"rq_mt = 1", std::string("lf_t = ") + bad, "rq_ds = 1"});
+    EXPECT_EQ(r.outcome.message, "'" + Text(bad) + "' is not a whole number from 0 to 255") << bad;
+    EXPECT_TRUE(r.outcome.io);
+    EXPECT_EQ(r.e.settings.transitLimit, 8) << bad;
+    EXPECT_EQ(r.e.settings.markTransits, 1) << bad;
+    EXPECT_EQ(r.e.settings.deleteSpaces, 0) << bad;
+  }
 }
 
 TEST(ConfigRead, ANumberThatIsNoIntegerStopsTheReading) {

@@ -357,6 +357,26 @@ RunStats SmallStats() {
   return s;
 }
 
+// "rejected" lists the conditions switched on, and only those: a condition
+// that is off is absent, one that rejected nothing counts 0.
+TEST(RunStatsJsonTest, RejectedTellsAConditionOffFromOneThatRejectedNothing) {
+  const struct {
+    uint8_t on;
+    const char* rejected;
+  } cases[] = {
+      {0, "\"rejected\": {}"},
+      {kRejectedBySmPattern, "\"rejected\": {\"smPattern\": 0}"},
+      {uint8_t(kRejectedByTransits | kRejectedBySmPattern | kRejectedByHexBalance),
+       "\"rejected\": {\"transits\": 1, \"smPattern\": 0, \"hexBalance\": 2}"},
+  };
+  for (const auto& c : cases) {
+    RunStats s = SmallStats();
+    s.conditionsOn = c.on;
+    const std::string json = RunStatsJson(s);
+    EXPECT_NE(json.find(c.rejected), std::string::npos) << json;
+  }
+}
+
 TEST(RunStatsJsonTest, HoldsTheCountsUnderTheirKeys) {
   const std::string json = RunStatsJson(SmallStats());
   EXPECT_NE(json.find("\"results\": 7,"), std::string::npos) << json;
@@ -365,7 +385,7 @@ TEST(RunStatsJsonTest, HoldsTheCountsUnderTheirKeys) {
   EXPECT_NE(json.find("\"suits\": [\"п\", \"б\"]"), std::string::npos) << json;
   EXPECT_NE(json.find("{\"from\": 16, \"to\": 31, \"count\": 1}"), std::string::npos) << json;
   EXPECT_NE(json.find("\"total\": 700,"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"rejected\": {\"transits\": 1, \"smPattern\": 0, \"hexBalance\": 2}"), std::string::npos);
+  EXPECT_NE(json.find("\"rejected\": {\"transits\": 1, \"hexBalance\": 2}"), std::string::npos) << json;
   // 64 counts per suit, hexagram n at index n - 1.
   std::string spades = "\"п\": [4";
   for (int n = 2; n <= 63; ++n) spades += ",0";

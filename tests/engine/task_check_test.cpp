@@ -37,6 +37,11 @@ TEST(TaskCheck, EachKindOfTextGetsItsAnswerAndItsSentence) {
        "the task \"6п 7п \" is not complete: it needs a gap token \"**\" or all 36 cards (it has 2)"},
       {full + "6? **", Fault::kTooManyFixed, false, full + "6? ** ",
        "the task has 37 fixed tokens, more than the 36 cards of the deck"},
+      {"6п ** 6п 7п", Fault::kRepeatedCard, false, "Кб ** ",
+       "the task holds the card 6п twice; a chain holds each card once"},
+      {"6s 7s ** 7s", Fault::kRepeatedCard, true, "Кб ** ",
+       "the task holds the card 7п twice; a chain holds each card once"},
+      {"6? 6? ?п ?п **", Fault::kNone, false, "6? 6? ?п ?п ** ", ""},  // only a card is one of a kind
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -46,7 +51,8 @@ TEST(TaskCheck, EachKindOfTextGetsItsAnswerAndItsSentence) {
     const TaskCheck check = LoadCheckedTask(e, R(c.text.c_str()));
     EXPECT_EQ(check.fault, c.fault);
     EXPECT_EQ(check.converted(), c.converted);
-    EXPECT_EQ(check.loaded(), c.fault != Fault::kRefusedWords && c.fault != Fault::kEmpty);
+    EXPECT_EQ(check.loaded(),
+              c.fault != Fault::kRefusedWords && c.fault != Fault::kEmpty && c.fault != Fault::kRepeatedCard);
     EXPECT_EQ(U(e.task), c.task);
     const std::string said = check.fault != Fault::kNone ? DescribeFault(e, check)
                              : check.converted()         ? DescribeConversion(e, check)

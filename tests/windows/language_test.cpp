@@ -27,9 +27,9 @@ namespace {
 
 // The Latin a Russian window may show: the notation's abbreviations and
 // values, the rank X, key names, formats and file names, the program's name
-// and version, and the languages named in themselves.
+// and version, the licence's GNU, and the languages named in themselves.
 const QRegularExpression kAllowedLatin(
-    R"(L\(F\)|\b(?:RN|CN|GM|RV|HB|SM|H2?|P2?|L|QZC?|PNG|SVG|CSV|Ctrl|Alt|Tab|Home|End|Page Up/Down|F5|F6|)"
+    R"(L\(F\)|\b(?:GNU|RN|CN|GM|RV|HB|SM|H2?|P2?|L|QZC?|PNG|SVG|CSV|Ctrl|Alt|Tab|Home|End|Page Up/Down|F5|F6|)"
     R"(Random|One|Many|Ru|En|English)\b|UTF-8|chart,row,column,count|\bresultsf?\.log\b|\*\.\w+|)"
     R"(\bX(?=[пбкч?]|\b)|\bv\d[\w.-]*)");
 const QRegularExpression kLatin("[A-Za-z]");

@@ -264,6 +264,7 @@ class MainWindowTest : public QObject {
   void openOfAPictureSaysWhatWasWrong();
   void aCutLogIsMendedOnceAndSaidSo();
   void openNamesAWordOfNeitherNotation();
+  void openRefusesATaskHoldingACardTwice();
   void breakConfirmationDefaultsToNoAfterAYes();
   void optionsDialogRebuildsTheGrid();
   void aboutShowsTheBoxWhenIdle();
@@ -838,6 +839,22 @@ void MainWindowTest::openNamesAWordOfNeitherNotation() {
   }
 }
 
+// File > Open of a task that holds a card twice names the card and keeps the
+// task: its chains would fit another task than the one shown.
+void MainWindowTest::openRefusesATaskHoldingACardTwice() {
+  Session s;
+  s.press("**");
+  const QString task = s.task();
+  QFile file(s.path("task.qzt"));
+  QVERIFY(file.open(QIODevice::WriteOnly) && file.write(qz::Utf8ToCp1251("6п ** 6п 7п\r\n").c_str()) > 0);
+  file.close();
+  s.window().OpenTaskFile(s.path("task.qzt"));
+  QCOMPARE(s.messages.size(), 1);
+  QCOMPARE(s.messages[0],
+           QString::fromUtf8("The task holds the card 6п twice; a chain holds each card once.\n") + s.path("task.qzt"));
+  QCOMPARE(s.task(), task);
+}
+
 // "No" is the default however the last question was answered: Enter never breaks.
 void MainWindowTest::breakConfirmationDefaultsToNoAfterAYes() {
   Session s;
@@ -999,6 +1016,9 @@ void MainWindowTest::breakConfirmationAnswersAndStartsUnconfirmed() {
   QCOMPARE(s.forms.aboutBox->windowTitle(), QString("About QZC"));
   QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Label2")->text(), QString("v3.4.21"));
   QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Image1")->pixmap().size(), QSize(176, 122));
+  QCOMPARE(s.forms.aboutBox->findChild<QLabel*>("Label5")->text(),
+           QString("Free software under the GNU General Public License, version 3 or later.\n"
+                   "This program comes with ABSOLUTELY NO WARRANTY."));
 }
 
 // Break in the progress window ends the listing only: the step then draws

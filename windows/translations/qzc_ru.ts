@@ -16,6 +16,14 @@
         <translation>Создан авторами калькулятора QZ для терпеливых игроков.</translation>
     </message>
     <message>
+        <source>Free software under the GNU General Public License, version 3 or later.</source>
+        <translation>Свободная программа под Стандартной общественной лицензией GNU версии 3 или более поздней.</translation>
+    </message>
+    <message>
+        <source>This program comes with ABSOLUTELY NO WARRANTY.</source>
+        <translation>Программа поставляется БЕЗ КАКИХ-ЛИБО ГАРАНТИЙ.</translation>
+    </message>
+    <message>
         <source>Ok</source>
         <translation>ОК</translation>
     </message>
@@ -298,6 +306,10 @@ The settings were not saved</source>
     <message>
         <source>The task is empty: no token of the notation in use was found.</source>
         <translation>Задача пуста: не найдено ни одного знака текущей нотации.</translation>
+    </message>
+    <message>
+        <source>The task holds the card %1 twice; a chain holds each card once.</source>
+        <translation>В задаче дважды стоит карта %1; в цепочке каждая карта встречается один раз.</translation>
     </message>
     <message>
         <source>.
