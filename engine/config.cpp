@@ -143,6 +143,8 @@ struct Reader {
       case kSdT:
         return Integer(value, s.shuffleDepth);
       case kGM:
+        if (value == "RANDOM") s.generatorMethod = "Random";
+        if (value == "DIRECTED") s.generatorMethod = "Directed";
         return true;
       case kRV:
         if (value == "ONE") s.variantMode = "One";
@@ -374,7 +376,7 @@ std::string ValueRefusal(int key, const Text& value) {
     case kLfT:
       return ParseTypedInteger(value, number) ? Text() : NotAnIntegerMessage(value);
     case kGM:
-      return {};
+      return value == "RANDOM" || value == "DIRECTED" ? "" : "takes Random or Directed";
     case kRV:
       return value == "ONE" || value == "MANY" ? "" : "takes One or Many";
     case kSm1:

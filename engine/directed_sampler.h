@@ -68,8 +68,7 @@ int64_t SearchEndings(const DirectedTask& task, const PrefixFilter& f, const Fol
 TrialOutcome DirectedTrial(const DirectedTask& task, const PrefixFilter& f, int d, DirectedDraws& draws, HitSink& sink);
 
 // The ending size for a task with `freeCount` free cards under filter `f`:
-// deeper when the filter cuts harder, so that a cluster's search costs about
-// what drawing a prefix that survives costs.
+// deeper when the transit limit cuts harder.
 int EndingSize(const PrefixFilter& f, int freeCount);
 
 }  // namespace qz

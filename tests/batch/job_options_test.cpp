@@ -58,6 +58,7 @@ TEST(JobOptions, SetRefusesUnknownKeysAndBadValues) {
       {"Defs=FR", "Defs takes RU or EN, not 'FR'"},
       {"rq_ms=3", "rq_ms takes 0, 1 or 2, not '3'"},
       {"RV=Some", "RV takes One or Many, not 'Some'"},
+      {"GM=Guided", "GM takes Random or Directed, not 'Guided'"},
       {"sm1=0130", "sm1 takes a cell (0, 1 or 2) for each rank, not '0130'"},
       {"hb=1111111", "hb takes six lines, each 0 or 1, not '1111111'"},
       {"V2L=7", "V2L takes a line (1 to 6, A to F, or -) for each rank, not '7'"},
