@@ -87,6 +87,18 @@
         <translation>Глубина перемешивания:</translation>
     </message>
     <message>
+        <source>Random</source>
+        <translation>Случайный</translation>
+    </message>
+    <message>
+        <source>Directed</source>
+        <translation>Направленный</translation>
+    </message>
+    <message>
+        <source>The Directed mode does not shuffle: the depth does not apply</source>
+        <translation>Направленный режим не перемешивает: глубина не применяется</translation>
+    </message>
+    <message>
         <source>L(F) filtering threshold</source>
         <translation>Порог фильтра L(F)</translation>
     </message>
