@@ -40,8 +40,13 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
 
 TEST(DirectedBatch, OneSeedGivesTheSameLogOnAnyThreadsAndAsTickRanges) {
   TempDir dir;
-  const auto one = RunBatch(dir.path(), With(Directed("4"), {"--ticks", "40", "--threads", "1", "--all", "one.log"}));
+  const auto one = RunBatch(
+      dir.path(), With(Directed("4"), {"--ticks", "40", "--threads", "1", "--all", "one.log", "--stats", "one.json"}));
   ASSERT_EQ(one.exitCode, 0) << one.err;
+  const std::string stats = ReadFile(dir.file("one.json"));
+  EXPECT_NE(stats.find("\"tries\": 40000, "), std::string::npos) << stats;
+  EXPECT_NE(stats.find("\"mode\": \"Directed\", \"clusters\": "), std::string::npos) << stats;
+  EXPECT_NE(stats.find("\"ending\": 7, \"faults\": 0}"), std::string::npos) << stats;
   EXPECT_NE(one.err.find("directed trials"), std::string::npos) << one.err;
   EXPECT_NE(one.err.find(" 0 faults"), std::string::npos) << one.err;
   const auto three =
