@@ -111,6 +111,35 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
   }
 }
 
+// A hit that the filter then rejects is filed as any result is, and counted
+// as a fault of the directed draw.
+TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
+  TempDir dir;
+  Engine e;
+  e.paths = Paths::In(dir.path().string());
+  e.settings.generatorMethod = kDirectedMode;
+  e.settings.transitFilterOn = 1;
+  e.settings.transitLimit = 5;
+  e.settings.autosaveFiltered = 0;
+  e.task = R("** ");
+  e.run.variantsReady = false;
+  SeedRun(e, 8);
+  Status failure;
+  ASSERT_TRUE(ReadyToDraw(e, failure)) << failure.error.message;
+  DrawnTick drawn = DrawTick(e, 0);
+  int tick = 1;
+  while (drawn.hits.empty() && tick < 200) drawn = DrawTick(e, tick++);
+  ASSERT_FALSE(drawn.hits.empty());
+  // The same chains under a limit that the first of them exceeds.
+  e.triedChain = drawn.hits[0];
+  TracedFold(e);
+  e.settings.transitLimit = uint8_t(e.triedChain.transitCount - 1);
+  const TickOutcome filed = FileTick(e, drawn);
+  EXPECT_EQ(filed.results, int64_t(drawn.hits.size()));
+  EXPECT_GE(e.run.directedFaults, 1);
+  EXPECT_EQ(e.run.directedFaults, filed.results - filed.filtered);
+}
+
 TEST(DirectedRun, ModeDrawsDirectedOnlyWithAConditionToCutOn) {
   Engine e;
   e.settings.smFilterOn = 0;

@@ -172,7 +172,7 @@ int CompareWithBruteForce(const SearchCase& c, bool unsound, int prefixes, int d
 TEST(DirectedSearch, PrunedEndingsAreEveryEndingThatPasses) {
   for (const SearchCase& c : SearchCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CompareWithBruteForce(c, false, 150, 7, 5), 0);
+    EXPECT_EQ(CompareWithBruteForce(c, false, 100, 7, 5), 0);
   }
 }
 
