@@ -847,11 +847,11 @@ The results go on being stored in %1.</source>
         </translation>
     </message>
     <message numerus="yes">
-        <source>; Directed: %1 hits, %2 directed trials each on average</source>
+        <source>; Directed: %1 hits, %2 directed trials each on average, ending of %3 cards</source>
         <translation>
-            <numerusform>; направленный режим: %1 находка, в среднем %2 направленных проб на каждую</numerusform>
-            <numerusform>; направленный режим: %1 находки, в среднем %2 направленных проб на каждую</numerusform>
-            <numerusform>; направленный режим: %1 находок, в среднем %2 направленных проб на каждую</numerusform>
+            <numerusform>; направленный режим: %1 находка, в среднем %2 направленных проб на каждую, перебор последних карт: %3</numerusform>
+            <numerusform>; направленный режим: %1 находки, в среднем %2 направленных проб на каждую, перебор последних карт: %3</numerusform>
+            <numerusform>; направленный режим: %1 находок, в среднем %2 направленных проб на каждую, перебор последних карт: %3</numerusform>
         </translation>
     </message>
     <message>
