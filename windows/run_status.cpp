@@ -91,6 +91,7 @@ QString RunStatus::Line(bool listing) {
   for (const QString& log :
        {LogSize(e_.allLog.isOpen(), e_.paths.allLog), LogSize(e_.filteredLog.isOpen(), e_.paths.filteredLog)})
     if (!log.isEmpty()) parts << log;
+  if (qz::DirectedChosen(e_) && !directed) parts << tr("Directed with no filter condition: drawn as Random");
   parts << tr("seed %1").arg(Seed());
   return parts.join("   ");
 }

@@ -676,6 +676,10 @@ The results go on being stored in %1.</source>
         <translation>Остановлено через %1: направленных проб — %2, результатов — %3, зерно %4</translation>
     </message>
     <message>
+        <source>Directed with no filter condition: drawn as Random</source>
+        <translation>Направленный режим без условий фильтра: генерация как в случайном</translation>
+    </message>
+    <message>
         <source>%1 directed trials/s</source>
         <translation>%1 направленных проб/с</translation>
     </message>
