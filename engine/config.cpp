@@ -157,6 +157,8 @@ struct Reader {
       case kSdT:
         return Integer(value, s.shuffleDepth);
       case kGM:
+        if (value == "RANDOM") s.generatorMethod = "Random";
+        if (value == "DIRECTED") s.generatorMethod = "Directed";
         return true;
       case kRV:
         if (value == "ONE") s.variantMode = "One";
@@ -394,7 +396,7 @@ std::string ValueRefusal(int key, const Text& value) {
       if (!ParseTypedInteger(value, number)) return NotAnIntegerMessage(value);
       return number >= 0 && number <= kLargestTransitLimit ? Text() : NotATransitLimitMessage(value);
     case kGM:
-      return {};  // the file's reader ignores it: the generation mode is fixed
+      return value == "RANDOM" || value == "DIRECTED" ? "" : "takes Random or Directed";
     case kRV:
       return value == "ONE" || value == "MANY" ? "" : "takes One or Many";
     case kSm1:

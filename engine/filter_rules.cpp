@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "directed_run.h"
 #include "engine.h"
 #include "typed_number.h"
 
@@ -48,6 +49,9 @@ void NormalizeFilterSettings(Engine& e) {
 }
 
 void SetVariantMode(Engine& e, const Text& mode) { e.settings.variantMode = mode; }
+void SetGeneratorMethod(Engine& e, const Text& mode) {
+  if (mode == kRandomMode || mode == kDirectedMode) e.settings.generatorMethod = mode;
+}
 void SetTransitFilter(Engine& e, bool on) { e.settings.transitFilterOn = on ? 1 : 0; }
 
 void SetSmFilter(Engine& e, bool on) {

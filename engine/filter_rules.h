@@ -29,6 +29,8 @@ bool BalanceLineBlocked(const Engine& e, int line);
 // The filter settings as the filter dialog sets them. Switching the SM pattern
 // test off switches the search in the pattern off with it.
 void SetVariantMode(Engine& e, const Text& mode);
+// "Random" or "Directed"; any other text leaves the mode.
+void SetGeneratorMethod(Engine& e, const Text& mode);
 void SetTransitFilter(Engine& e, bool on);
 void SetSmFilter(Engine& e, bool on);
 void SetPatternSearch(Engine& e, bool on);

@@ -50,7 +50,7 @@ Text CellPart(const Engine& e, int k, char suit, uint8_t state) {
 
 std::vector<Text> FormatFilterSummary(const Engine& e) {
   std::vector<Text> out;
-  Text general = "GM:Random, RV:" + e.settings.variantMode;
+  Text general = "GM:" + e.settings.generatorMethod + ", RV:" + e.settings.variantMode;
   if (e.settings.transitFilterOn != 0) {
     general += "; L(F) <=";
     AppendDecimal(general, e.settings.transitLimit);

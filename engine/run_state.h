@@ -68,6 +68,12 @@ struct RunState {
   // result blocks written (for the status line; RN and CN restart).
   int64_t runTries = 0;
   int64_t runResults = 0;
+  // The Directed mode: trials that found chains (clusters), the ending size
+  // of the last tick, and hits that the filter rejected (a fault: none are
+  // expected), since the engine was made.
+  int64_t directedClusters = 0;
+  int directedEnding = 0;
+  int64_t directedFaults = 0;
   // The run's seed and the number of the next tick to draw: tick k draws from
   // its own stream of the seed (TickStreamState), whoever draws it.
   uint64_t seed = 0;

@@ -172,6 +172,9 @@ std::string RunStatsJson(const RunStats& s, const StatsRunInfo* run) {
     out += seconds;
     out += ", \"finished\": ";
     out += run->finished ? "true" : "false";
+    if (run->directed)
+      out += ", \"mode\": \"Directed\", \"clusters\": " + std::to_string(run->clusters) +
+             ", \"ending\": " + std::to_string(run->ending) + ", \"faults\": " + std::to_string(run->faults);
     out += "}";
   }
   out += "\n}\n";

@@ -20,6 +20,12 @@ struct StatsRunInfo {
   int64_t tries = 0;
   double seconds = 0;
   bool finished = false;  // the run has ended (false: a snapshot while it runs)
+  // The Directed mode ("mode": "Directed"; its tries are directed trials):
+  // the trials that found hits, the ending size, the hits the filter rejected.
+  bool directed = false;
+  int64_t clusters = 0;
+  int ending = 0;
+  int64_t faults = 0;
 };
 
 // The statistics as one JSON object; with `run`, a "run" member besides.

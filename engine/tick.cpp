@@ -1,6 +1,7 @@
 #include "tick.h"
 
 #include "chain.h"
+#include "directed_run.h"
 #include "engine.h"
 #include "filter.h"
 #include "pattern_search.h"
@@ -38,6 +39,36 @@ void FileConvergedChain(Engine& e, TickOutcome& outcome) {
     e.preparedChain = start;
     outcome.results = e.search.results;
     outcome.filtered = e.search.filtered;
+  }
+}
+
+// The directed trials of a tick from the prepared chain and the placement.
+void DrawDirected(Engine& w, DrawnTick& tick) {
+  tick.directed = true;
+  DirectedPlan plan;
+  if (!PlanDirected(w, plan)) return;
+  DirectedTickDraw draw = DrawDirectedTrials(w, plan, kDirectedTrialsPerTick);
+  w.run.CN += draw.trials;
+  tick.tries = draw.trials;
+  tick.clusters = draw.clusters;
+  tick.ending = plan.ending;
+  tick.converged = !draw.hits.empty();
+  tick.hits = std::move(draw.hits);
+}
+
+// Every hit filed as a converged chain of the Random mode is; one that the
+// filter then rejects is a fault of the directed draw, counted.
+void FileDirectedHits(Engine& e, const DrawnTick& tick, TickOutcome& outcome) {
+  e.run.directedClusters += tick.clusters;
+  e.run.directedEnding = tick.ending;
+  const bool filtered = e.settings.patternSearchOn == 0;
+  for (const Chain& hit : tick.hits) {
+    e.triedChain = hit;
+    TickOutcome one;
+    FileConvergedChain(e, one);
+    outcome.results += one.results;
+    outcome.filtered += one.filtered;
+    if (filtered && one.filtered == 0) ++e.run.directedFaults;
   }
 }
 
@@ -81,6 +112,10 @@ DrawnTick DrawTick(Engine& w, int64_t k) {
     }
   }
   w.triedChain = w.preparedChain;
+  if (DrawsDirected(w)) {
+    DrawDirected(w, tick);
+    return tick;
+  }
   tick.tries = RunTries(w, kTriesPerTick);
   // A tick ended in its first deep shuffle made no try at all.
   tick.converged = tick.tries > 0 && Converged(w);
@@ -90,7 +125,7 @@ DrawnTick DrawTick(Engine& w, int64_t k) {
 DrawnTick DrawTickOnWorker(Engine& w, int64_t k) {
   DrawnTick tick = DrawTick(w, k);
   tick.onWorker = true;
-  if (tick.converged) tick.chain = w.triedChain;
+  if (tick.converged && !tick.directed) tick.chain = w.triedChain;
   return tick;
 }
 
@@ -101,7 +136,11 @@ TickOutcome FileTick(Engine& e, const DrawnTick& tick) {
   outcome.converged = tick.converged;
   if (tick.onWorker) {
     e.run.CN += tick.tries;
-    if (tick.converged) e.triedChain = tick.chain;
+    if (tick.converged && !tick.directed) e.triedChain = tick.chain;
+  }
+  if (tick.directed) {
+    FileDirectedHits(e, tick, outcome);
+    return outcome;
   }
   if (tick.converged) FileConvergedChain(e, outcome);
   return outcome;

@@ -43,6 +43,12 @@ struct DrawnTick {
   // are added to the filing engine's CN when it is filed.
   bool onWorker = false;
   Chain chain;
+  // A directed tick: its trials are the tries; every chain that passed, in
+  // the order found, and the trials that found any (clusters).
+  bool directed = false;
+  int clusters = 0;
+  int ending = 0;  // the ending size searched
+  std::vector<Chain> hits;
 };
 
 // A run of `seed` from tick `firstTick` on: the ticks drawn next are
@@ -60,7 +66,9 @@ bool ReadyToDraw(Engine& e, Status& failure);
 // source set to the tick's own stream, for "Many" a placement picked (a
 // failure is returned in the tick, for the caller to report), then up to
 // kTriesPerTick tries from the prepared chain, counted in w's CN; the last one
-// stays in w.triedChain. Nothing carries over to the next tick.
+// stays in w.triedChain. In the Directed mode with a filter condition on,
+// kDirectedTrialsPerTick directed trials instead, counted in CN, their hits
+// in the tick. Nothing carries over to the next tick.
 DrawnTick DrawTick(Engine& w, int64_t k);
 // The drawing half on a worker engine: the converged chain taken along.
 DrawnTick DrawTickOnWorker(Engine& w, int64_t k);

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "directed_run.h"
 #include "engine.h"
 #include "filter_rules.h"
 #include "hex_table.h"
@@ -83,6 +84,9 @@ void FilterDialog::Retranslate() {
   // The caption of the main window's group box that summarises these settings.
   setWindowTitle(tr("Filtering Settings"));
   generationGroup->setTitle(tr("Generation mode"));
+  generatorBox->setItemText(0, tr("Random"));
+  generatorBox->setItemText(1, tr("Directed"));
+  ShowDepthApplies();
   depthLabel->setText(tr("Shuffling depth:"));
   depthLabel->adjustSize();
   // The title boxes stand on their group's border, as wide as their text.
@@ -109,9 +113,9 @@ void FilterDialog::CreateControls() {
 
   generationGroup = Make<QGroupBox>(this, "GroupBox1", {12, 6, 300, 72});
   generationLabel = MakeLabel(generationGroup, "Label1", "GM:", {10, 23});
-  generatorBox = MakeCombo(generationGroup, "ComboBox1", {38, 19, 100, 22}, true, {});
-  generatorBox->setEditText("Random");
-  generatorBox->setEnabled(false);
+  generatorBox = MakeCombo(generationGroup, "ComboBox1", {38, 19, 100, 22}, false, {});
+  generatorBox->addItem(QString(), QString(qz::kRandomMode));
+  generatorBox->addItem(QString(), QString(qz::kDirectedMode));
   variantModeLabel = MakeLabel(generationGroup, "Label2", "RV:", {156, 23});
   variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false, {"One", "Many"});
   depthLabel = MakeLabel(generationGroup, "Label4", QString(), {10, 47});
@@ -156,6 +160,10 @@ void FilterDialog::CreateControls() {
   balanceFilterBox->raise();
 
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(generatorBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    qz::SetGeneratorMethod(e_, FromQ(generatorBox->itemData(index).toString()));
+    ShowDepthApplies();
+  });
   connect(variantModeBox, &QComboBox::currentTextChanged, this,
           [this](const QString& t) { qz::SetVariantMode(e_, FromQ(t)); });
   connect(transitLimitBox, &QComboBox::editTextChanged, this, &FilterDialog::TransitLimitChange);
@@ -199,6 +207,7 @@ void FilterDialog::SetTextColour(QLabel* label, bool normal) {
 
 void FilterDialog::RefreshFilterDialog() {
   const bool valid = qz::LineTestsPossible(e_);
+  generatorBox->setCurrentIndex(std::max(0, generatorBox->findData(ToQ(e_.settings.generatorMethod))));
   variantModeBox->setCurrentText(ToQ(e_.settings.variantMode));
   transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
   transitLimitBox->setEditText(QString::number(e_.settings.transitLimit));
@@ -269,6 +278,14 @@ void FilterDialog::UpdateBalanceBoxes() {
       box->setEnabled(true);
     }
   }
+}
+
+// Directed drawing lays the cards out one by one and shuffles nothing.
+void FilterDialog::ShowDepthApplies() {
+  const bool applies = !qz::DirectedChosen(e_);
+  depthBox->setEnabled(applies);
+  SetTextColour(depthLabel, applies);
+  depthBox->setToolTip(applies ? QString() : tr("The Directed mode does not shuffle: the depth does not apply"));
 }
 
 void FilterDialog::TakeShufflingDepth() {

@@ -56,6 +56,7 @@ class FilterDialog : public QDialog {
   void BalanceLineClick(int line, bool checked);
   void ShowBalanceLabel();
   void TakeShufflingDepth();
+  void ShowDepthApplies();
   void SetTextColour(QLabel* label, bool normal);
 
   qz::Engine& e_;

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <filesystem>
 
+#include "directed_run.h"
 #include "engine.h"
 #include "language.h"
 
@@ -60,8 +61,10 @@ QString RunStatus::Line(bool listing) {
   }
   if (!working_) {
     if (!ran_) return {};
-    return tr("Stopped after %1: %2 tries, %3 results, seed %4")
-        .arg(Elapsed(seconds_), Number(tries_), Number(results_), Seed());
+    // In the Directed mode the tries are directed trials and the results its hits.
+    const QString stopped = qz::DrawsDirected(e_) ? tr("Stopped after %1: %2 directed trials, %3 results, seed %4")
+                                                  : tr("Stopped after %1: %2 tries, %3 results, seed %4");
+    return stopped.arg(Elapsed(seconds_), Number(tries_), Number(results_), Seed());
   }
   Count();
   const auto now = now_();
@@ -76,15 +79,19 @@ QString RunStatus::Line(bool listing) {
   }
   // Within the first second there is no pace yet, only what has been counted.
   QStringList parts{tr("Running %1").arg(Elapsed(seconds_))};
+  const bool directed = qz::DrawsDirected(e_);
   if (paced_)
-    parts << tr("%1 tries/s").arg(Number(int64_t(triesPerSecond_)))
+    parts << (directed ? tr("%1 directed trials/s") : tr("%1 tries/s")).arg(Number(int64_t(triesPerSecond_)))
           << tr("%1 results/s").arg(Number(int64_t(resultsPerSecond_)));
   else
-    parts << tr("%1 tries", nullptr, PluralCount(tries_)).arg(Number(tries_))
+    parts << (directed ? tr("%1 directed trials", nullptr, PluralCount(tries_))
+                       : tr("%1 tries", nullptr, PluralCount(tries_)))
+                 .arg(Number(tries_))
           << tr("%1 results", nullptr, PluralCount(results_)).arg(Number(results_));
   for (const QString& log :
        {LogSize(e_.allLog.isOpen(), e_.paths.allLog), LogSize(e_.filteredLog.isOpen(), e_.paths.filteredLog)})
     if (!log.isEmpty()) parts << log;
+  if (qz::DirectedChosen(e_) && !directed) parts << tr("Directed with no filter condition: drawn as Random");
   parts << tr("seed %1").arg(Seed());
   return parts.join("   ");
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "directed_run.h"
 #include "dock_placement.h"
 #include "engine.h"
 #include "file_io.h"
@@ -257,7 +258,16 @@ void StatisticsView::Refresh() {
   QString summary = tr("%1 results since \"Clear Results\", %2 passed the filter", nullptr, PluralCount(s.results))
                         .arg(s.results)
                         .arg(s.passed);
-  if (s.chains > 0)
+  // In the Directed mode the chains are its hits and the tries its trials
+  // (the view is refreshed while the engine is not in use).
+  const bool directed = qz::DrawsDirected(e_);
+  if (s.chains > 0 && directed)
+    summary += tr("; Directed: %1 hits, %2 directed trials each on average, ending of %3 cards", nullptr,
+                  PluralCount(s.chains))
+                   .arg(s.chains)
+                   .arg(double(s.chainTries) / double(s.chains), 0, 'f', 1)
+                   .arg(e_.run.directedEnding);
+  else if (s.chains > 0)
     summary += tr("; %1 converged chains, %2 tries each on average", nullptr, PluralCount(s.chains))
                    .arg(s.chains)
                    .arg(double(s.chainTries) / double(s.chains), 0, 'f', 1);

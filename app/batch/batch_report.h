@@ -23,6 +23,13 @@ struct Totals {
   std::string task;       // the task as loaded (after any change of notation), UTF-8
   uint64_t seed = 0;      // the run's seed: --seed, or the clock's
   int64_t firstTick = 0;  // the seed's tick the run began at
+  // The Directed mode: tries are its trials, results its hits; the trials
+  // that found hits (clusters), the ending size and the hits the filter
+  // rejected (faults), at the end of the run.
+  bool directed = false;
+  int64_t clusters = 0;
+  int ending = 0;
+  int64_t faults = 0;
 };
 
 struct Hooks {

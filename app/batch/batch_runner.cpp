@@ -6,6 +6,7 @@
 #include "batch_engine.h"
 #include "batch_stats.h"
 #include "batch_store.h"
+#include "directed_run.h"
 #include "draw_threads.h"
 #include "platform.h"
 #include "run_files.h"
@@ -101,16 +102,23 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
 }  // namespace
 
 std::string ProgressLine(const Totals& t) {
-  return "results " + std::to_string(t.results) + "  tries " + std::to_string(t.tries) + "  tries/s " + Rate(t) +
-         "  filtered " + std::to_string(t.filtered) + "  task " + t.task;
+  const std::string tries = t.directed ? "trials" : "tries";
+  return "results " + std::to_string(t.results) + "  " + tries + " " + std::to_string(t.tries) + "  " + tries + "/s " +
+         Rate(t) + "  filtered " + std::to_string(t.filtered) + "  task " + t.task;
 }
 
 std::string SummaryLine(const Totals& t) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f", t.seconds);
-  return "qzc-batch: " + std::to_string(t.results) + " results, " + std::to_string(t.filtered) + " filtered, " +
-         std::to_string(t.tries) + " tries in " + std::to_string(t.ticks) + " ticks, " + seconds + " s, " + Rate(t) +
-         " tries/s, task \"" + t.task + "\", seed " + std::to_string(t.seed) + FirstTick(t);
+  const std::string tries = t.directed ? "directed trials" : "tries";
+  std::string line = "qzc-batch: " + std::to_string(t.results) + " results, " + std::to_string(t.filtered) +
+                     " filtered, " + std::to_string(t.tries) + " " + tries + " in " + std::to_string(t.ticks) +
+                     " ticks, " + seconds + " s, " + Rate(t) + " " + tries + "/s, task \"" + t.task + "\", seed " +
+                     std::to_string(t.seed) + FirstTick(t);
+  if (t.directed)
+    line += ", " + std::to_string(t.clusters) + " clusters, ending of " + std::to_string(t.ending) + " cards, " +
+            std::to_string(t.faults) + " faults";
+  return line;
 }
 
 Outcome Run(const Options& options, const Hooks& hooks) {
@@ -151,6 +159,8 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     e.settings.autosaveFiltered = 1;
   }
   const int threads = DrawThreadCount(options.threads);
+  if (DirectedChosen(e) && !DirectedHasConditions(e) && hooks.warning)
+    hooks.warning("GM=Directed with no filter condition on has nothing to cut early: drawing as Random");
 
   StopRules rules(options, hooks);
   rules.SetTask(TaskShown(e));
@@ -196,6 +206,12 @@ Outcome Run(const Options& options, const Hooks& hooks) {
 
   Outcome out;
   out.totals = rules.totals();
+  if (DrawsDirected(e)) {
+    out.totals.directed = true;
+    out.totals.clusters = e.run.directedClusters;
+    out.totals.ending = e.run.directedEnding;
+    out.totals.faults = e.run.directedFaults;
+  }
   if (rules.failed()) {
     out.exitCode = kExitFailed;
     out.error = rules.error();

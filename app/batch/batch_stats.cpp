@@ -1,5 +1,7 @@
 #include "batch_stats.h"
 
+#include "directed_run.h"
+#include "engine.h"
 #include "run_stats_json.h"
 
 namespace qz::batch {
@@ -7,6 +9,7 @@ namespace qz::batch {
 IoStatus StatsFile::Start(Engine& e) {
   if (!options_.stats) return IoStatus::Ok();
   sink_.Reset(e);
+  engine_ = &e;
   if (IoStatus written = Write(false); !written) return written;
   joined_ = e.resultSinks.Add(*this);
   if (options_.statsEvery > 0)
@@ -41,6 +44,12 @@ IoStatus StatsFile::Write(bool finished) {
   run.tries = totals.tries;
   run.seconds = totals.seconds;
   run.finished = finished;
+  if (engine_ != nullptr && DrawsDirected(*engine_)) {
+    run.directed = true;
+    run.clusters = engine_->run.directedClusters;
+    run.ending = engine_->run.directedEnding;
+    run.faults = engine_->run.directedFaults;
+  }
   return WriteRunStatsJson(*options_.stats, sink_.stats(), &run);
 }
 

@@ -31,6 +31,7 @@ class StatsFile : public ResultSink {
   const Options& options_;
   StopRules& rules_;
   RunStatsSink sink_;
+  const Engine* engine_ = nullptr;
   Clock::time_point nextWrite_{};
   ResultSinks::Registration joined_;  // last: leaves before the sink goes
 };

@@ -58,6 +58,7 @@ TEST(JobOptions, SetRefusesUnknownKeysAndBadValues) {
       {"Defs=FR", "Defs takes RU or EN, not 'FR'"},
       {"rq_ms=3", "rq_ms takes 0, 1 or 2, not '3'"},
       {"RV=Some", "RV takes One or Many, not 'Some'"},
+      {"GM=Guided", "GM takes Random or Directed, not 'Guided'"},
       {"sm1=0130", "sm1 takes a cell (0, 1 or 2) for each rank, not '0130'"},
       {"hb=1111111", "hb takes six lines, each 0 or 1, not '1111111'"},
       {"V2L=7", "V2L takes a line (1 to 6, A to F, or -) for each rank, not '7'"},
@@ -79,15 +80,15 @@ TEST(JobOptions, SetRefusesUnknownKeysAndBadValues) {
   }
 }
 
-// Each setting stands alone: GM, which the file's reader ignores, takes any
-// text the file may hold and leaves the other settings as they are given.
-TEST(JobOptions, GmTakesPlainTextAndCancelsNothing) {
+// Each setting stands alone: a generation mode given with the others leaves
+// them as they are given.
+TEST(JobOptions, GmCancelsNothing) {
   TempDir dir;
-  const auto done = RunBatch(dir.path(), {"--set", "GM=Other mode", "--set", "rq_lf=1", "--set", "rq_asf=0", "--set",
+  const auto done = RunBatch(dir.path(), {"--set", "GM=Directed", "--set", "rq_lf=1", "--set", "rq_asf=0", "--set",
                                           "lf_t=255", "--write-config", "out.cfg"});
   ASSERT_EQ(done.exitCode, 0) << done.err;
   const std::string written = ReadFile(dir.file("out.cfg"));
-  for (const char* line : {"GM = Random\r\n", "rq_lf = 1\r\n", "rq_asf = 0\r\n", "lf_t = 255\r\n"})
+  for (const char* line : {"GM = Directed\r\n", "rq_lf = 1\r\n", "rq_asf = 0\r\n", "lf_t = 255\r\n"})
     EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
 }
 

@@ -24,6 +24,8 @@ TEST(FormatFilterSummary, GeneralLine) {
   e.settings.variantMode = "Many";
   e.settings.transitLimit = 36;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:Many; L(F) <=36"});
+  e.settings.generatorMethod = "Directed";
+  EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Directed, RV:Many; L(F) <=36"});
 }
 
 TEST(FormatFilterSummary, SuitLines) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine.h"
+#include "filter_summary.h"
 #include "hex_table.h"
 #include "line_figures.h"
 #include "notation.h"
@@ -106,7 +107,9 @@ class FilterDialogTest : public QObject {
     QCOMPARE(form->windowTitle(), QString("Filtering Settings"));
     QCOMPARE(form->size(), QSize(570, 322));
     QCOMPARE(Find<QComboBox>("ComboBox1")->currentText(), QString("Random"));
-    QVERIFY(!Find<QComboBox>("ComboBox1")->isEnabled());
+    QVERIFY(Find<QComboBox>("ComboBox1")->isEnabled());
+    QCOMPARE(Find<QComboBox>("ComboBox1")->count(), 2);
+    QVERIFY(Find<QComboBox>("ComboBox3")->isEnabled());
     QCOMPARE(Find<QComboBox>("ComboBox2")->currentText(), QString("One"));
     QVERIFY(!Find<QCheckBox>("CheckBox1")->isChecked());
     QCOMPARE(Find<QComboBox>("ComboBox4")->currentText(), QString("8"));
@@ -232,6 +235,25 @@ class FilterDialogTest : public QObject {
     form->accept();
     QCOMPARE(summary.count(), 2);
     QCOMPARE(e->settings.variantMode, qz::Text("Many"));
+  }
+
+  // The mode is chosen in the box, the depth shown as not applying to
+  // Directed, and the summary names the mode; a file's mode shows on opening.
+  void generationModeAndSummary() {
+    Open();
+    auto* mode = Find<QComboBox>("ComboBox1");
+    mode->setCurrentIndex(mode->findText("Directed"));
+    QCOMPARE(e->settings.generatorMethod, qz::Text("Directed"));
+    QVERIFY(!Find<QComboBox>("ComboBox3")->isEnabled());
+    QVERIFY(!Find<QComboBox>("ComboBox3")->toolTip().isEmpty());
+    QCOMPARE(qz::FormatFilterSummary(*e).front(), qz::Text("GM:Directed, RV:One"));
+    mode->setCurrentIndex(mode->findText("Random"));
+    QCOMPARE(e->settings.generatorMethod, qz::Text("Random"));
+    QVERIFY(Find<QComboBox>("ComboBox3")->isEnabled());
+    form->accept();
+    e->settings.generatorMethod = "Directed";
+    Open();
+    QCOMPARE(mode->currentText(), QString("Directed"));
   }
 
   void patternTestOffSwitchesTheSearchOff() {

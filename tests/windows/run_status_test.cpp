@@ -13,6 +13,7 @@ class RunStatusTest : public QObject {
  private slots:
   void paceIsShownOnceASecondIsMeasured();
   void listingShowsTheCountAgainstTheTotal();
+  void directedModeNamesItsCounters();
 };
 
 void RunStatusTest::paceIsShownOnceASecondIsMeasured() {
@@ -58,6 +59,30 @@ void RunStatusTest::listingShowsTheCountAgainstTheTotal() {
   QCOMPARE(status.Line(true), QString("Listing placements: 19,000,000 of 30,045,015"));
   e.variants.total = 0;  // not known
   QCOMPARE(status.Line(true), QString("Listing placements: 19,000,000"));
+}
+
+// The Directed mode counts directed trials; chosen with no filter condition
+// on, it draws as Random and the line says so.
+void RunStatusTest::directedModeNamesItsCounters() {
+  qz::Engine e;
+  e.run.seed = 7;
+  e.settings.generatorMethod = "Directed";
+  e.settings.smFilterOn = 0;
+  RunStatus::Clock::time_point now{};
+  RunStatus status(e, [&now] { return now; });
+  status.Started();
+  e.run.runTries = 3000;
+  e.run.runResults = 40;
+  QCOMPARE(status.Line(false),
+           QString("Running 0:00:00   3,000 tries   40 results   Directed with no filter condition: drawn as Random   "
+                   "seed 7"));
+  e.settings.transitFilterOn = 1;
+  QCOMPARE(status.Line(false), QString("Running 0:00:00   3,000 directed trials   40 results   seed 7"));
+  now += std::chrono::milliseconds(1500);
+  e.run.runTries = 6000;
+  QCOMPARE(status.Line(false), QString("Running 0:00:01   4,000 directed trials/s   26 results/s   seed 7"));
+  status.Stopped();
+  QCOMPARE(status.Line(false), QString("Stopped after 0:00:01: 6,000 directed trials, 40 results, seed 7"));
 }
 
 QTEST_MAIN(RunStatusTest)

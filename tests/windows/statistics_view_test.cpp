@@ -58,6 +58,7 @@ class StatisticsViewTest : public QObject {
   void pagesAreReachedFromTheKeyboard();
   void rejectionsListOnlyTheConditionsSwitchedOn();
   void showsTheCountsOfARunOnTheDisplayClock();
+  void namesTheDirectedModesCounters();
   void exportsHoldTheNumbers();
   void clearResultsStartsTheCountsAgain();
   void failedExportIsShown();
@@ -172,6 +173,25 @@ void StatisticsViewTest::showsTheCountsOfARunOnTheDisplayClock() {
   // Tries up to the last converged chain: no more than CN.
   QVERIFY(stats.chainTries > 0 && stats.chainTries <= s.e().run.CN);
   QTRY_VERIFY_WITH_TIMEOUT(summary->text().startsWith(QString::number(stats.results) + " results"), 2000);
+}
+
+// A window Run in the Directed mode: every result passes, none is a fault,
+// and the summary names hits, directed trials and the ending size.
+void StatisticsViewTest::namesTheDirectedModesCounters() {
+  Session s;
+  s.e().settings.generatorMethod = "Directed";
+  s.e().settings.transitFilterOn = 1;
+  s.e().settings.transitLimit = 6;
+  StatisticsView* view = s.view();
+  view->toggleViewAction()->trigger();
+  QTest::mouseClick(s.button("BtClearResults"), Qt::LeftButton);
+  s.runFor(10);
+  const qz::RunStats& stats = view->stats();
+  QCOMPARE(stats.passed, stats.results);
+  QCOMPARE(s.e().run.directedFaults, int64_t(0));
+  auto* summary = view->findChild<QLabel*>("StatsSummary");
+  QTRY_VERIFY_WITH_TIMEOUT(summary->text().contains("directed trials each on average, ending of 6 cards"), 2000);
+  QVERIFY2(summary->text().contains("; Directed: "), qPrintable(summary->text()));
 }
 
 void StatisticsViewTest::exportsHoldTheNumbers() {

@@ -95,6 +95,18 @@
         <translation>Глубина перемешивания:</translation>
     </message>
     <message>
+        <source>Random</source>
+        <translation>Случайный</translation>
+    </message>
+    <message>
+        <source>Directed</source>
+        <translation>Направленный</translation>
+    </message>
+    <message>
+        <source>The Directed mode does not shuffle: the depth does not apply</source>
+        <translation>Направленный режим не перемешивает: глубина не применяется</translation>
+    </message>
+    <message>
         <source>L(F) filtering threshold</source>
         <translation>Порог фильтра L(F)</translation>
     </message>
@@ -672,6 +684,26 @@ The results go on being stored in %1.</source>
         <translation>Остановлено через %1: попыток — %2, результатов — %3, зерно %4</translation>
     </message>
     <message>
+        <source>Stopped after %1: %2 directed trials, %3 results, seed %4</source>
+        <translation>Остановлено через %1: направленных проб — %2, результатов — %3, зерно %4</translation>
+    </message>
+    <message>
+        <source>Directed with no filter condition: drawn as Random</source>
+        <translation>Направленный режим без условий фильтра: генерация как в случайном</translation>
+    </message>
+    <message>
+        <source>%1 directed trials/s</source>
+        <translation>%1 направленных проб/с</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 directed trials</source>
+        <translation>
+            <numerusform>%1 направленная проба</numerusform>
+            <numerusform>%1 направленные пробы</numerusform>
+            <numerusform>%1 направленных проб</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>seed %1</source>
         <translation>зерно %1</translation>
     </message>
@@ -828,6 +860,14 @@ The results go on being stored in %1.</source>
             <numerusform>; %1 сошедшаяся цепочка, в среднем %2 попыток на каждую</numerusform>
             <numerusform>; %1 сошедшиеся цепочки, в среднем %2 попыток на каждую</numerusform>
             <numerusform>; %1 сошедшихся цепочек, в среднем %2 попыток на каждую</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; Directed: %1 hits, %2 directed trials each on average, ending of %3 cards</source>
+        <translation>
+            <numerusform>; направленный режим: %1 находка, в среднем %2 направленных проб на каждую, перебор последних карт: %3</numerusform>
+            <numerusform>; направленный режим: %1 находки, в среднем %2 направленных проб на каждую, перебор последних карт: %3</numerusform>
+            <numerusform>; направленный режим: %1 находок, в среднем %2 направленных проб на каждую, перебор последних карт: %3</numerusform>
         </translation>
     </message>
     <message>
