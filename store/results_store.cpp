@@ -69,6 +69,7 @@ IoStatus ResultsStore::Open(const std::string& path) {
   status_ = {};
   writerStatus_ = {};
   if (IoStatus opened = db_.Open(path, true); !opened) return opened;
+  db_.SetLockWait(lockWait_, onLockWait);
   IoStatus s = OpenForWriting(db_);
   if (s) s = db_.Prepare(InsertResultSql(), insertResult_);
   if (s) s = db_.Prepare(kInsertRun, insertRun_);
@@ -106,8 +107,11 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
     Fail(s);
     return s;
   }
-  runId_ = db_.LastInsertId();
-  runResults_ = runFiltered_ = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    runId_ = db_.LastInsertId();
+    runResults_ = runFiltered_ = 0;
+  }
   // The writer is idle (committed above) until the run's first batch.
   numbering_ = {};
   engineRow_.reset();
@@ -132,18 +136,25 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
     if (!BeginRun(e, RunOfEngine(e))) return;
     engineRow_ = EngineRow{e.run.seed, e.run.firstTick};
   }
-  ++runResults_;
-  if (result.passed) ++runFiltered_;
-  if (onlyFiltered_ && !result.passed) return;
-  Batch& b = filling_;
-  if (b.count == 0) {
-    batchStart_ = std::chrono::steady_clock::now();
-    b.blocks.clear();
+  bool full = false;
+  {
+    const std::lock_guard lock(mutex_);
+    ++runResults_;
+    if (result.passed) ++runFiltered_;
+    // The writer commits what is filed (a row, or only the counts) once it
+    // has waited this long, whether or not another result follows.
+    if (!pendingSince_) {
+      pendingSince_ = std::chrono::steady_clock::now();
+      changed_.notify_all();
+    }
+    if (onlyFiltered_ && !result.passed) return;
+    Batch& b = filling_;
+    if (b.count == 0) b.blocks.clear();
+    if (b.count == b.results.size()) b.results.emplace_back();
+    CaptureResult(e, result, b.results[b.count++], b.blocks);
+    full = b.count >= size_t(batchResults_);
   }
-  if (b.count == b.results.size()) b.results.emplace_back();
-  CaptureResult(e, result, b.results[b.count++], b.blocks);
-  if (b.count >= size_t(batchResults_) || std::chrono::steady_clock::now() - batchStart_ >= batchAge_)
-    (void)Handover(false);
+  if (full) (void)Handover(false);
 }
 
 // Binds without copying: the row's texts stay as they are until the insert
@@ -250,16 +261,43 @@ void ResultsStore::StopWriter() {
   writer_.join();
 }
 
+// Gives the writer what has been filed since the last batch: the rows, and
+// the run's counts as they are now. Called under `mutex_`, the writer idle.
+void ResultsStore::TakeFilled() {
+  std::swap(filling_, writing_);
+  filling_.count = 0;
+  writeRun_ = runId_;
+  writeResults_ = runResults_;
+  writeFiltered_ = runFiltered_;
+  pendingSince_.reset();
+  batchReady_ = true;
+  changed_.notify_all();
+}
+
 // One transaction per batch: the rows and the run's counts, committed
-// together or (on a failure) not at all.
+// together or (on a failure) not at all. What the filing thread has filed
+// is taken here too once it has waited batchAge_, so that a result is
+// committed soon after it is filed even when no other follows for minutes.
 void ResultsStore::WriterLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return batchReady_ || stopWriter_; });
-    if (!batchReady_) return;
+    if (!batchReady_ && !stopWriter_ && pendingSince_ && writerStatus_) {
+      const auto due = *pendingSince_ + batchAge_;
+      if (changed_.wait_until(lock, due, [&] { return batchReady_ || stopWriter_ || !pendingSince_; })) continue;
+      TakeFilled();
+    } else {
+      changed_.wait(lock, [this] { return batchReady_ || stopWriter_ || (pendingSince_ && writerStatus_); });
+      if (!batchReady_) {
+        if (stopWriter_) return;
+        continue;
+      }
+    }
     lock.unlock();
     if (checkpointer_.joinable()) LetTheLogRestart();
-    IoStatus s = db_.Exec("BEGIN");
+    // The write lock is taken first, under the wait for another program's
+    // lock: a transaction that begins as a reader and turns writer cannot
+    // wait for it, once another program has written in between.
+    IoStatus s = db_.Exec("BEGIN IMMEDIATE");
     for (size_t k = 0; s && k < writing_.count; ++k) {
       row_.Fill(writing_.results[k], writing_.blocks);
       s = InsertRow(row_);
@@ -289,15 +327,7 @@ IoStatus ResultsStore::Handover(bool wait) {
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !batchReady_; });
-    if (writerStatus_ && filling_.count > 0) {
-      std::swap(filling_, writing_);
-      filling_.count = 0;
-      writeRun_ = runId_;
-      writeResults_ = runResults_;
-      writeFiltered_ = runFiltered_;
-      batchReady_ = true;
-      changed_.notify_all();
-    }
+    if (writerStatus_ && pendingSince_) TakeFilled();
     if (wait) changed_.wait(lock, [this] { return !batchReady_; });
     failed = writerStatus_;
   }
@@ -313,6 +343,12 @@ IoStatus ResultsStore::Commit() {
 IoStatus ResultsStore::EndRun(const RunTotals& totals) {
   IoStatus committed = Commit();
   if (!runOpen()) return committed;
+  {
+    // The connection is the filing thread's again once the writer is idle
+    // (it is at once, unless storing failed).
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !batchReady_; });
+  }
   // A run whose storing failed still says so, when the file takes the line.
   updateRun_.BindText(1, UtcNow());
   updateRun_.BindText(2, status_ ? totals.outcome : "failed: " + status_.error.message);
@@ -323,7 +359,10 @@ IoStatus ResultsStore::EndRun(const RunTotals& totals) {
     updateRun_.Bind(6, runFiltered_);
   }
   updateRun_.Bind(7, runId_);
-  runId_ = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    runId_ = 0;
+  }
   IoStatus s = updateRun_.Run();
   if (!committed) return committed;
   if (!s) Fail(s);
@@ -371,7 +410,10 @@ IoStatus ResultsStore::DeleteRun(int64_t id) {
 
 IoStatus ResultsStore::Close(const RunTotals& totals) {
   if (!db_.isOpen()) return status_;
-  IoStatus s = status_ ? EndRun(totals) : status_;
+  // A run whose storing failed is ended too: its row records the failure.
+  const IoStatus before = status_;
+  IoStatus s = EndRun(totals);
+  if (!before) s = before;
   StopWriter();
   StopCheckpointer();
   insertResult_ = {};
@@ -390,7 +432,11 @@ IoStatus ResultsStore::Close(const RunTotals& totals) {
 void ResultsStore::Fail(IoStatus failed) {
   if (!status_) return;
   status_ = std::move(failed);
-  filling_.count = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    filling_.count = 0;
+    pendingSince_.reset();
+  }
   if (onError) onError(status_.error);
 }
 

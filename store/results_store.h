@@ -125,8 +125,8 @@ class ResultsStore : public ResultSink {
   IoStatus Merge(const std::vector<std::string>& parts, MergeReport& report,
                  const std::atomic<bool>* interrupt = nullptr);
 
-  // A batch is committed when it holds this many results, or at the first
-  // result filed this long after it began.
+  // A batch is committed when it holds this many results, or this long
+  // after the first result (or count) of it was filed.
   void SetBatchLimits(int results, std::chrono::milliseconds age) {
     batchResults_ = results;
     batchAge_ = age;
@@ -134,6 +134,15 @@ class ResultsStore : public ResultSink {
   // With `only`, a result is stored only when it passes the filter; the runs
   // row still counts every result filed.
   void SetOnlyFiltered(bool only) { onlyFiltered_ = only; }
+  // How long storing waits for a lock another program holds on the file
+  // (a merge, a shell's transaction) before it fails; set before Open. While
+  // the writer waits, the filing goes on into the next batch, and waits in
+  // turn once that one is full. `onLockWait` is called with the file's name
+  // once, the first time a wait has lasted a second, on the thread that
+  // waits (the writer's, or the caller's).
+  void SetLockWait(std::chrono::milliseconds limit) { lockWait_ = limit; }
+  std::function<void(const std::string&)> onLockWait;
+  static constexpr std::chrono::milliseconds kDefaultLockWait{std::chrono::minutes(10)};
   const IoStatus& status() const { return status_; }
   int64_t resultsStored() const { return runResults_; }
   std::function<void(const IoError&)> onError;
@@ -151,6 +160,7 @@ class ResultsStore : public ResultSink {
   // to be written); with `wait`, also waits until they are written.
   IoStatus Handover(bool wait);
   void WriterLoop();
+  void TakeFilled();
   void StartWriter();
   void StopWriter();
   void StartCheckpointer(const std::string& path);
@@ -175,7 +185,7 @@ class ResultsStore : public ResultSink {
   int64_t runResults_ = 0;
   int64_t runFiltered_ = 0;
   bool onlyFiltered_ = false;
-  std::chrono::steady_clock::time_point batchStart_;
+  std::chrono::milliseconds lockWait_ = kDefaultLockWait;
   int batchResults_ = 16384;
   std::chrono::milliseconds batchAge_{250};
   IoStatus status_;
@@ -186,8 +196,11 @@ class ResultsStore : public ResultSink {
     size_t count = 0;
     std::string blocks;  // their blocks, one after another
   };
-  // Filled by the filing thread.
+  // Filled by the filing thread, under `mutex_` (the writer takes it when it
+  // is due); with the run's id and counts, and the time the first result or
+  // count not yet handed to the writer was filed.
   Batch filling_;
+  std::optional<std::chrono::steady_clock::time_point> pendingSince_;
   // Owned by the writer while `batchReady_`, with the row it makes each
   // result's columns in; the rest under `mutex_`.
   Batch writing_;

@@ -95,6 +95,7 @@ IoStatus Database::Open(const std::string& path, bool create, bool readOnly) {
   LeaveMemoryUncounted();
   Close();
   path_ = path;
+  saidWaiting_ = false;
   // No SQLITE_OPEN_URI: a name such as "file:x?vfs=..." stays a file name.
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
@@ -112,11 +113,18 @@ IoStatus Database::Open(const std::string& path, bool create, bool readOnly) {
   return {};
 }
 
-// Up to five seconds in steps of 10 ms, unless interrupted.
+// Up to the lock limit in steps of 10 ms, unless interrupted. SQLite counts
+// the calls of one wait from 0; the time is measured from that call, so that
+// the limit holds however long each step takes on a loaded machine.
 int Database::Busy(void* self, int tries) {
-  constexpr int kTries = 500;
-  const auto* db = static_cast<const Database*>(self);
-  if (tries >= kTries || (db->interrupt_ && db->interrupt_->load())) return 0;
+  auto* db = static_cast<Database*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) db->waitBegan_ = now;
+  if (now - db->waitBegan_ >= db->lockLimit_ || (db->interrupt_ && db->interrupt_->load())) return 0;
+  if (db->waiting_ && !db->saidWaiting_ && now - db->waitBegan_ >= std::chrono::seconds(1)) {
+    db->saidWaiting_ = true;
+    db->waiting_(db->path_);
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return 1;
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -79,6 +81,14 @@ class Database {
   bool IsReadOnly() const;
   // A wait for another program's lock ends early once `*interrupt` is set.
   void SetInterrupt(const std::atomic<bool>* interrupt) { interrupt_ = interrupt; }
+  // How long a statement waits for another program's lock before it fails
+  // with "database is locked" (five seconds unless set). `waiting`, when
+  // given, is called the first time a wait has lasted a second, on the
+  // thread that waits; once for the connection.
+  void SetLockWait(std::chrono::milliseconds limit, std::function<void(const std::string&)> waiting = {}) {
+    lockLimit_ = limit;
+    waiting_ = std::move(waiting);
+  }
 
   // Statements without parameters (the schema, the pragmas, BEGIN/COMMIT).
   IoStatus Exec(const char* sql);
@@ -103,6 +113,10 @@ class Database {
   sqlite3* db_ = nullptr;
   std::string path_;
   const std::atomic<bool>* interrupt_ = nullptr;
+  std::chrono::milliseconds lockLimit_{5000};
+  std::function<void(const std::string&)> waiting_;
+  bool saidWaiting_ = false;
+  std::chrono::steady_clock::time_point waitBegan_;
 };
 
 }  // namespace qz::store

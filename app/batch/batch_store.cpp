@@ -1,6 +1,8 @@
 #include "batch_store.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 #include "config.h"
 #include "file_io.h"
@@ -24,10 +26,22 @@ Outcome Failed(std::string error) {
 
 std::string DatabaseError(const IoError& error) { return "results database " + Describe(error); }
 
+// The store of every mode waits as --lock-wait says for another program's
+// lock, and says once that it waits.
+void WaitForLocks(store::ResultsStore& store, const Options& options, std::function<void(const std::string&)> say) {
+  store.SetLockWait(std::chrono::seconds(options.lockWait));
+  store.onLockWait = [say = std::move(say), limit = options.lockWait](const std::string& file) {
+    if (say)
+      say("waiting for " + file + ": another program holds its lock (up to " + std::to_string(limit) +
+          " s, --lock-wait)");
+  };
+}
+
 }  // namespace
 
 IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   if (!options_.db) return {};
+  WaitForLocks(store_, options_, [this](const std::string& line) { rules_.Warn(line); });
   IoStatus s = store_.Open(*options_.db);
   if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
@@ -94,6 +108,7 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
   const std::string& content = log.bytes;
   const std::string uid = ImportUid(e, content);
   store::ResultsStore store;
+  WaitForLocks(store, options, hooks.warning);
   IoStatus s = store.Open(*options.db);
   bool present = false;
   if (s) s = FindEarlierImport(store, uid, hooks, present);
@@ -126,6 +141,7 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
 
 Outcome MergeIntoDatabase(const Options& options, const Hooks& hooks) {
   store::ResultsStore store;
+  WaitForLocks(store, options, hooks.warning);
   if (const IoStatus s = store.Open(*options.db); !s) return Failed(DatabaseError(s.error));
   store::MergeReport report;
   const IoStatus merged = store.Merge(options.merge, report, hooks.interrupt);
