@@ -7,6 +7,7 @@
 #include "config.h"
 #include "engine.h"
 #include "platform.h"
+#include "result_block.h"
 #include "result_columns.h"
 #include "result_values.h"
 #include "run_identity.h"
@@ -112,8 +113,10 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
     runId_ = db_.LastInsertId();
     runResults_ = runFiltered_ = 0;
   }
-  // The writer is idle (committed above) until the run's first batch.
   numbering_ = {};
+  runSeeded_ = run.seed.has_value();
+  placeTick_ = -1;
+  place_ = 0;
   engineRow_.reset();
   return {};
 }
@@ -136,6 +139,17 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
     if (!BeginRun(e, RunOfEngine(e))) return;
     engineRow_ = EngineRow{e.run.seed, e.run.firstTick};
   }
+  // The numbering and the place within the tick count every result the run
+  // files, those left out under SetOnlyFiltered too.
+  BlockHead head;
+  if (result.lines.empty() || !ReadHeadLine(result.lines.front(), head)) head = BlockHead{e.run.RN};
+  const int64_t numbering = numbering_.Next(runId_, head.number);
+  int64_t tick = -1, place = 0;
+  if (runSeeded_) {
+    tick = e.run.filedTick;
+    place = tick == placeTick_ ? ++place_ : (place_ = 0);
+    placeTick_ = tick;
+  }
   bool full = false;
   {
     const std::lock_guard lock(mutex_);
@@ -151,7 +165,11 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
     Batch& b = filling_;
     if (b.count == 0) b.blocks.clear();
     if (b.count == b.results.size()) b.results.emplace_back();
-    CaptureResult(e, result, b.results[b.count++], b.blocks);
+    CapturedResult& captured = b.results[b.count++];
+    CaptureResult(e, result, captured, b.blocks);
+    captured.numbering = numbering;
+    captured.tick = tick;
+    captured.place = place;
     full = b.count >= size_t(batchResults_);
   }
   if (full) (void)Handover(false);
@@ -159,13 +177,17 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
 
 // Binds without copying: the row's texts stay as they are until the insert
 // has run.
-IoStatus ResultsStore::InsertRow(const StoredRow& row) {
+IoStatus ResultsStore::InsertRow(const StoredRow& row, const CapturedResult& result) {
   // Parameter c + 1 is the column c of ResultColumn and StoredColumn.
   const auto at = [](int column) { return column + 1; };
   Statement& q = insertResult_;
   q.Bind(at(kRunId), writeRun_);
   q.Bind(at(kNumber), row.head.number);
-  q.Bind(at(kNumbering), numbering_.Next(writeRun_, row.head.number));
+  q.Bind(at(kNumbering), result.numbering);
+  if (result.tick >= 0) {
+    q.Bind(at(kTick), result.tick);
+    q.Bind(at(kPlace), result.place);
+  }
   if (row.head.searched) {
     q.Bind(at(kSearchCount), row.head.searchCount);
     q.Bind(at(kPermutation), int64_t(row.head.permutation));
@@ -300,7 +322,7 @@ void ResultsStore::WriterLoop() {
     IoStatus s = db_.Exec("BEGIN IMMEDIATE");
     for (size_t k = 0; s && k < writing_.count; ++k) {
       row_.Fill(writing_.results[k], writing_.blocks);
-      s = InsertRow(row_);
+      s = InsertRow(row_, writing_.results[k]);
     }
     if (s) {
       updateCounts_.Bind(1, writeResults_);

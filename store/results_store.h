@@ -52,9 +52,15 @@ struct RunTotals {
 // What a merge copied from one part, and the runs it found already present.
 struct MergedPart {
   std::string path;
-  int64_t runs = 0;
-  int64_t results = 0;
-  int64_t present = 0;
+  int64_t runs = 0;     // copied, not present before
+  int64_t results = 0;  // copied
+  int64_t present = 0;  // runs left out, present already
+  // Runs present but not ended (killed, or merged while they ran), replaced
+  // by the part's, which has ended.
+  int64_t completed = 0;
+  // Results of seeded runs left out: a run of the same seed, settings and
+  // task holds a result of the same tick and place within it.
+  int64_t duplicates = 0;
 };
 
 // What a merge copied, part by part. A merge that fails or is interrupted
@@ -118,7 +124,10 @@ class ResultsStore : public ResultSink {
 
   // Copies every run of the databases `parts` (with its results, seed, task,
   // settings and identity) under new run ids, in one transaction: all or
-  // nothing. A run whose identity is present already is left out. Each part
+  // nothing. A run whose identity is present already is left out, unless it
+  // had not ended there and has in the part: then the part's replaces it. A
+  // result of a seeded run whose identity (seed, settings, task, tick, place
+  // within the tick) is present in another run is left out. Each part
   // must be a results database of a known schema and not this file; it is
   // only read. With `interrupt` set, the merge stops at the next batch of
   // rows and stores nothing.
@@ -149,11 +158,11 @@ class ResultsStore : public ResultSink {
 
  private:
   IoStatus MergePart(const std::string& part, MergedPart& report, const std::atomic<bool>* interrupt);
-  IoStatus CopyRuns(Database& part, bool legacy, MergedPart& report, const std::atomic<bool>* interrupt);
-  IoStatus CopyResults(Database& part, int64_t from, int64_t to, MergedPart& report,
+  IoStatus CopyRuns(Database& part, int64_t version, MergedPart& report, const std::atomic<bool>* interrupt);
+  IoStatus CopyResults(Database& part, int64_t from, int64_t to, int64_t version, MergedPart& report,
                        const std::atomic<bool>* interrupt);
   RunRecord RunOfEngine(const Engine& e) const;
-  IoStatus InsertRow(const StoredRow& row);
+  IoStatus InsertRow(const StoredRow& row, const CapturedResult& result);
   void Fail(IoStatus failed);
   void GatherStatistics();
   // Hands the rows filled so far to the writer (waiting for the batch before
@@ -182,6 +191,10 @@ class ResultsStore : public ResultSink {
   };
   std::optional<EngineRow> engineRow_;
   int64_t runId_ = 0;
+  // The filing thread's count of every result of the open run.
+  Numbering numbering_;
+  bool runSeeded_ = false;
+  int64_t placeTick_ = -1, place_ = 0;
   int64_t runResults_ = 0;
   int64_t runFiltered_ = 0;
   bool onlyFiltered_ = false;
@@ -205,7 +218,6 @@ class ResultsStore : public ResultSink {
   // result's columns in; the rest under `mutex_`.
   Batch writing_;
   StoredRow row_;
-  Numbering numbering_;
   int64_t writeRun_ = 0, writeResults_ = 0, writeFiltered_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -1,6 +1,7 @@
 // ResultsStore::Merge: the runs of other results databases copied into this
 // one, in one transaction, each run once.
 #include <filesystem>
+#include <vector>
 
 #include "result_columns.h"
 #include "result_values.h"
@@ -75,13 +76,17 @@ IoStatus ResultsStore::MergePart(const std::string& part, MergedPart& report, co
   db.SetInterrupt(interrupt);
   int64_t version = 0;
   IoStatus s = OpenPart(db, part, version);
-  if (s) s = CopyRuns(db, version < 2, report, interrupt);
+  if (s) s = CopyRuns(db, version, report, interrupt);
   (void)db.Close();
   return s;
 }
 
-// Each run of the part whose identity is not present yet, with its results.
-IoStatus ResultsStore::CopyRuns(Database& part, bool legacy, MergedPart& report, const std::atomic<bool>* interrupt) {
+// Each run of the part whose identity is not present yet, with its results;
+// a run present but not ended (killed, or still running when it was merged)
+// is replaced by the part's when that one has ended.
+IoStatus ResultsStore::CopyRuns(Database& part, int64_t version, MergedPart& report,
+                                const std::atomic<bool>* interrupt) {
+  const bool legacy = version < 2;
   // The part's columns in the order of kRunColumns, then the task and what
   // the identity is made of.
   const std::string read = std::string("SELECT id, ") + kCommonRunColumns +
@@ -90,7 +95,7 @@ IoStatus ResultsStore::CopyRuns(Database& part, bool legacy, MergedPart& report,
                            " FROM runs ORDER BY id";
   Statement runs, find, insert;
   IoStatus s = part.Prepare(read, runs);
-  if (s) s = db_.Prepare("SELECT id FROM main.runs WHERE uid = ?1", find);
+  if (s) s = db_.Prepare("SELECT id, ended IS NOT NULL FROM main.runs WHERE uid = ?1", find);
   if (s)
     s = db_.Prepare(std::string("INSERT INTO main.runs (") + kRunColumns + ", task, uid) VALUES (" +
                         Parameters(kRunColumnCount + 1) + ", ?1)",
@@ -101,31 +106,80 @@ IoStatus ResultsStore::CopyRuns(Database& part, bool legacy, MergedPart& report,
     find.BindText(1, uid);
     IoStatus found;
     const bool present = find.Step(found);
+    const int64_t presentId = present ? find.Int(0) : 0;
+    const bool presentEnded = present && find.Int(1) != 0;
     find.Reset();
     if (!found) return found;
-    if (present) {
+    const bool partEnded = !runs.IsNull(2);
+    if (present && (presentEnded || !partEnded)) {
       ++report.present;
       continue;
+    }
+    if (present) {
+      // Two statements: the rows, then the run.
+      if (s = db_.Exec((std::string("DELETE FROM main.") + kResultRowsTable + " WHERE run_id = " +
+                        std::to_string(presentId) + "; DELETE FROM main.runs WHERE id = " + std::to_string(presentId))
+                           .c_str());
+          !s)
+        return s;
+      ++report.completed;
     }
     insert.BindText(1, uid);
     for (int c = 0; c <= kRunColumnCount; ++c) insert.BindColumn(c + 2, runs, c + 1);
     if (s = insert.Run(); !s) return s;
-    ++report.runs;
-    s = CopyResults(part, runs.Int(0), db_.LastInsertId(), report, interrupt);
+    if (!present) ++report.runs;
+    s = CopyResults(part, runs.Int(0), db_.LastInsertId(), version, report, interrupt);
   }
   return s;
 }
 
-IoStatus ResultsStore::CopyResults(Database& part, int64_t from, int64_t to, MergedPart& report,
+IoStatus ResultsStore::CopyResults(Database& part, int64_t from, int64_t to, int64_t version, MergedPart& report,
                                    const std::atomic<bool>* interrupt) {
   // Every version's table shows the same columns: the rows of any part are
-  // stored as the writer stores a result.
+  // stored as the writer stores a result. Those of version 6 on carry their
+  // identity.
+  const bool identified = version >= 6;
   Statement read, write;
-  IoStatus s = part.Prepare("SELECT " + ResultColumnNames() + " FROM results WHERE run_id = ?1 ORDER BY id", read);
+  IoStatus s = part.Prepare("SELECT " + ResultColumnNames() + (identified ? ", tick, place" : "") +
+                                " FROM results WHERE run_id = ?1 ORDER BY id",
+                            read);
   if (s) s = db_.Prepare(InsertResultSql(), write);
   if (!s) return s;
   read.Bind(1, from);
-  return CopyResultRows(read, 0, write, to, false, part.path(), interrupt, report.results);
+  if (!identified) return CopyResultRows(read, 0, write, to, false, part.path(), interrupt, report.results);
+  // The runs of this file, the one copied now aside, of the same seed,
+  // settings and task: a result of the same tick and place in one of them is
+  // the same result.
+  std::vector<int64_t> same;
+  {
+    Statement runs;
+    s = db_.Prepare(
+        "SELECT o.id FROM main.runs o JOIN main.runs n ON n.id = ?1 WHERE o.id <> n.id AND n.seed IS NOT NULL "
+        "AND o.seed = n.seed AND o.task = n.task AND o.settings = n.settings",
+        runs);
+    if (s) runs.Bind(1, to);
+    while (s && runs.Step(s)) same.push_back(runs.Int(0));
+    if (!s) return s;
+  }
+  Statement look;
+  s = db_.Prepare(
+      std::string("SELECT 1 FROM main.") + kResultRowsTable + " WHERE run_id = ?1 AND tick = ?2 AND place = ?3", look);
+  if (!s) return s;
+  RowIdentity identity;
+  identity.skipped = &report.duplicates;
+  if (!same.empty())
+    identity.present = [&](int64_t tick, int64_t place, IoStatus& status) {
+      for (const int64_t run : same) {
+        look.Bind(1, run);
+        look.Bind(2, tick);
+        look.Bind(3, place);
+        const bool there = look.Step(status);
+        look.Reset();
+        if (there || !status) return there;
+      }
+      return false;
+    };
+  return CopyResultRows(read, 0, write, to, false, part.path(), interrupt, report.results, &identity);
 }
 
 }  // namespace qz::store

@@ -161,19 +161,27 @@ Outcome MergeIntoDatabase(const Options& options, const Hooks& hooks) {
     out.error = "interrupted: nothing is merged into " + *options.db;
     return out;
   }
-  int64_t runs = 0, results = 0, present = 0;
+  store::MergedPart total;
+  const auto left = [](const store::MergedPart& p) {
+    std::string text;
+    if (p.completed) text += "; " + Count(p.completed, "unfinished run", "unfinished runs") + " completed";
+    if (p.present) text += "; " + Count(p.present, "run", "runs") + " present already, left out";
+    if (p.duplicates) text += "; " + Count(p.duplicates, "result", "results") + " present already, left out";
+    return text;
+  };
   for (const store::MergedPart& part : report.parts) {
-    runs += part.runs;
-    results += part.results;
-    present += part.present;
+    total.runs += part.runs;
+    total.results += part.results;
+    total.present += part.present;
+    total.completed += part.completed;
+    total.duplicates += part.duplicates;
     if (hooks.output)
       hooks.output(part.path + ": " + Count(part.runs, "run", "runs") + ", " +
-                   Count(part.results, "result", "results") +
-                   (part.present ? "; " + Count(part.present, "run", "runs") + " present already, left out" : ""));
+                   Count(part.results, "result", "results") + left(part));
   }
   if (hooks.output)
-    hooks.output("merged " + Count(runs, "run", "runs") + ", " + Count(results, "result", "results") + " into " +
-                 *options.db + (present ? "; " + Count(present, "run", "runs") + " present already, left out" : ""));
+    hooks.output("merged " + Count(total.runs, "run", "runs") + ", " + Count(total.results, "result", "results") +
+                 " into " + *options.db + left(total));
   return {};
 }
 

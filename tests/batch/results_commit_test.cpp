@@ -128,6 +128,31 @@ TEST_F(StoreFiling, AFailureDuringTheRunIsRecordedInTheRunsRow) {
   EXPECT_EQ(row[0][4], "1");  // what the last commit stored
 }
 
+// Under --db-filtered the numbering counts the restarts of the run's list,
+// those among the results left out too: a restart between two rows stored
+// shows, though their numbers rise.
+TEST_F(StoreFiling, NumberingCountsTheRunsRestartsUnderOnlyFiltered) {
+  store::ResultsStore s;
+  ASSERT_TRUE(s.Open(db));
+  s.SetOnlyFiltered(true);
+  ASSERT_TRUE(s.BeginRun(e, store::RunRecord{"test", 1, 1, {}, 0}));
+  const auto joined = e.resultSinks.Add(s);
+  struct Filed {
+    int64_t number;
+    bool rejected;
+  };
+  // 1 (kept), 2, 3; the list restarts: 1, 2 (kept); again: 1, 5 (kept).
+  for (const Filed f : {Filed{1, false}, Filed{2, true}, Filed{3, true}, Filed{1, true}, Filed{2, false},
+                        Filed{1, true}, Filed{5, false}}) {
+    e.run.RN = f.number - 1;
+    File(f.rejected);
+  }
+  EXPECT_TRUE(s.Close());
+  EXPECT_EQ(QueryRows(db, "SELECT number, numbering FROM results ORDER BY id", 2),
+            (Rows{{"1", "0"}, {"2", "1"}, {"5", "2"}}));
+  EXPECT_EQ(QueryRows(db, "SELECT results, filtered FROM runs", 2), (Rows{{"7", "3"}}));
+}
+
 // Holds the write lock of `db` as another program would (a merge, the
 // sqlite3 shell's BEGIN EXCLUSIVE) until Release.
 class LockHolder {
