@@ -73,6 +73,10 @@ class Database {
   // Opens (and with `create`, creates) the file under its plain name: no URI
   // is interpreted, whatever the name looks like.
   IoStatus Open(const std::string& path, bool create, bool readOnly = false);
+  // Opens the file for reading a file nobody writes: no lock is taken and
+  // nothing is made beside it (no -shm), and a write-ahead log beside it is
+  // not read. For a file whose every commit is in the file itself.
+  IoStatus OpenImmutable(const std::string& path);
   IoStatus Close();
   bool isOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }

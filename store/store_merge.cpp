@@ -1,6 +1,9 @@
 // ResultsStore::Merge: the runs of other results databases copied into this
 // one, in one transaction, each run once.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "result_columns.h"
@@ -29,16 +32,55 @@ std::string Parameters(int count) {
   return list;
 }
 
+// Whether `path` can be opened for reading; why not, when it cannot.
+std::string Unreadable(const std::string& path) {
+  errno = 0;
+  std::ifstream file(path, std::ios::binary);
+  if (file) return {};
+  return errno ? std::strerror(errno) : "cannot be opened";
+}
+
 // Opens `part` to read it: a results database of a known schema, read in one
-// transaction (a snapshot, and no write lock). Its version is left in `version`.
+// transaction (a snapshot, and no write lock). Its version is left in
+// `version`. Nothing is left beside it: a part the program may write is
+// opened for writing and never written (the last program to close a
+// database removes its -wal and -shm files, which a read-only connection
+// leaves); one it may not write (a read-only file, or a folder it may not
+// write) is read as a file nobody writes, when it has no write-ahead log
+// (a run killed while it wrote the part leaves one), and otherwise for
+// reading only, which needs the log's -shm file there already or made.
 IoStatus OpenPart(Database& db, const std::string& part, int64_t& version) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(part, ec)) return IoStatus::FailMessage(part, "no such database file");
-  if (IoStatus s = db.Open(part, false); !s) return s;
-  // Read-write but never written: the last program to close a database
-  // removes its -wal and -shm files, which a read-only connection leaves.
-  if (IoStatus s = db.Exec("PRAGMA query_only=ON; BEGIN"); !s) return s;
-  if (IoStatus s = db.QueryInt("PRAGMA user_version", version); !s) return s;
+  if (const std::string why = Unreadable(part); !why.empty())
+    return IoStatus::FailMessage(part, "cannot be read: " + why);
+  const auto read = [&] {
+    IoStatus s = db.Exec("PRAGMA query_only=ON; BEGIN");
+    if (s) s = db.QueryInt("PRAGMA user_version", version);
+    return s;
+  };
+  IoStatus opened = db.Open(part, false);
+  if (opened && !db.IsReadOnly()) {
+    if (IoStatus s = read(); s) return CheckSchemaVersion(part, version);
+    // A folder the program may not write: the -shm file cannot be made.
+  }
+  (void)db.Close();
+  const std::string log = part + "-wal";
+  const bool logged = std::filesystem::exists(log, ec) && std::filesystem::file_size(log, ec) > 0 && !ec;
+  if (!logged) {
+    opened = db.OpenImmutable(part);
+  } else if (opened = db.Open(part, false, true); !opened) {
+    return opened;
+  }
+  if (!opened) return opened;
+  if (IoStatus s = read(); !s) {
+    if (logged)
+      return IoStatus::FailMessage(part, "cannot be read: it has a write-ahead log (" + log +
+                                             ") that a reader must share through a -shm file the program "
+                                             "cannot make there (" +
+                                             s.error.message + ")");
+    return s;
+  }
   return CheckSchemaVersion(part, version);
 }
 
