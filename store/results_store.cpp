@@ -224,7 +224,7 @@ void ResultsStore::StartWriter() {
 // it. Without that connection the writer checkpoints as SQLite does by itself.
 void ResultsStore::StartCheckpointer(const std::string& path) {
   if (!checkpointDb_.Open(path, false)) return;
-  logFrames_ = 0;
+  logFrames_ = framesBefore_ = 0;
   db_.TrackLogSize(&logFrames_);
   stopCheckpointer_ = false;
   checkpointWanted_ = false;
@@ -266,9 +266,13 @@ void ResultsStore::CheckpointLoop() {
 // The log starts again from its beginning at a transaction that begins when
 // every page of it has been copied. A writer that always has the next batch
 // waiting would never see that moment, and the log would grow without end:
-// past kLogFramesToRestart pages, the writer waits for the checkpoint in hand.
+// once the next batch, half as large again as the last one, would take the log past its
+// bound, the writer waits for the checkpoint in hand, and the batch then
+// begins the log again (unless another program reads an older snapshot).
 void ResultsStore::LetTheLogRestart() {
-  if (logFrames_ < kLogFramesToRestart) return;
+  const int added = logFrames_ >= framesBefore_ ? logFrames_ - framesBefore_ : logFrames_;
+  framesBefore_ = logFrames_;
+  if (logFrames_ + added + added / 2 <= logFramesToRestart_) return;
   std::unique_lock lock(mutex_);
   checkpointChanged_.wait(lock, [this] { return !checkpointWanted_ && !checkpointRunning_; });
 }
@@ -392,11 +396,13 @@ IoStatus ResultsStore::EndRun(const RunTotals& totals) {
   return s;
 }
 
-// The planner's statistics of the tables and indexes, from a sample of each
-// index: without them it may walk an index in the order a GROUP BY asks and
-// visit every row, where the index on L(F) answers at once. They are only
-// advice, so a file that cannot take them is no failure of the run.
-void ResultsStore::GatherStatistics() { (void)db_.Exec("PRAGMA analysis_limit=1000; ANALYZE"); }
+// The planner's statistics of the tables and indexes, every row counted:
+// without them it may walk an index in the order a GROUP BY asks and visit
+// every row, where the index on L(F) answers at once; and statistics from a
+// sample of each index (analysis_limit) are far off on a large file, which
+// leads it to the wrong index. They are only advice, so a file that cannot
+// take them is no failure of the run.
+void ResultsStore::GatherStatistics() { (void)db_.Exec("PRAGMA analysis_limit=0; ANALYZE"); }
 
 IoStatus ResultsStore::DiscardRun() {
   if (IoStatus s = Commit(); !s || !runOpen()) return s;

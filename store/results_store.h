@@ -152,6 +152,10 @@ class ResultsStore : public ResultSink {
   void SetLockWait(std::chrono::milliseconds limit) { lockWait_ = limit; }
   std::function<void(const std::string&)> onLockWait;
   static constexpr std::chrono::milliseconds kDefaultLockWait{std::chrono::minutes(10)};
+  // The pages the write-ahead log is kept within while no other program
+  // reads an older snapshot of the file; set before Open.
+  void SetLogBound(int pages) { logFramesToRestart_ = pages; }
+  static constexpr int kLogFramesToRestart = 8192;  // 128 MB of 16 KB pages
   const IoStatus& status() const { return status_; }
   int64_t resultsStored() const { return runResults_; }
   std::function<void(const IoError&)> onError;
@@ -235,7 +239,8 @@ class ResultsStore : public ResultSink {
   std::thread checkpointer_;
   // Pages in the log after the last commit (the writer's).
   int logFrames_ = 0;
-  static constexpr int kLogFramesToRestart = 8192;  // 128 MB of 16 KB pages
+  int framesBefore_ = 0;  // in the log before the last batch
+  int logFramesToRestart_ = kLogFramesToRestart;
 };
 
 // The current time as the runs table keeps it: "2026-12-15T13:35:56Z".

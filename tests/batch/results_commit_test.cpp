@@ -5,6 +5,7 @@
 // up to a limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -151,6 +152,32 @@ TEST_F(StoreFiling, NumberingCountsTheRunsRestartsUnderOnlyFiltered) {
   EXPECT_EQ(QueryRows(db, "SELECT number, numbering FROM results ORDER BY id", 2),
             (Rows{{"1", "0"}, {"2", "1"}, {"5", "2"}}));
   EXPECT_EQ(QueryRows(db, "SELECT results, filtered FROM runs", 2), (Rows{{"7", "3"}}));
+}
+
+// With no other program reading, the write-ahead log stays within its bound
+// however many batches follow one another, each written while the next
+// fills: the log starts again before a batch would take it past the bound.
+TEST_F(StoreFiling, TheLogStaysWithinItsBound) {
+  store::ResultsStore s;
+  constexpr int kBound = 64;  // pages of 16 KB
+  s.SetLogBound(kBound);
+  ASSERT_TRUE(s.Open(db));
+  constexpr int kBatch = 200;
+  s.SetBatchLimits(kBatch, std::chrono::hours(1));
+  ASSERT_TRUE(s.BeginRun(e, store::RunRecord{"test", 1, 1, {}, 0}));
+  const auto joined = e.resultSinks.Add(s);
+  const std::string log = db + "-wal";
+  // The log's header, and each page with the header of its frame.
+  constexpr uintmax_t kLargest = 32 + uintmax_t(kBound) * (16384 + 24);
+  uintmax_t largest = 0;
+  for (int k = 0; k < 60 * kBatch; ++k) {
+    File();
+    if (k % kBatch == kBatch - 1) largest = std::max(largest, std::filesystem::file_size(log));
+  }
+  EXPECT_TRUE(s.Close());
+  EXPECT_GT(largest, uintmax_t(0));
+  EXPECT_LE(largest, kLargest);
+  EXPECT_EQ(Count("SELECT count(*) FROM results"), 60 * kBatch);
 }
 
 // Holds the write lock of `db` as another program would (a merge, the
