@@ -71,6 +71,7 @@ IoStatus ResultsStore::Open(const std::string& path) {
   writerStatus_ = {};
   if (IoStatus opened = db_.Open(path, true); !opened) return opened;
   db_.SetLockWait(lockWait_, onLockWait);
+  db_.SetGiveUp(giveUp_);
   IoStatus s = OpenForWriting(db_);
   if (s) s = db_.Prepare(InsertResultSql(), insertResult_);
   if (s) s = db_.Prepare(kInsertRun, insertRun_);

@@ -150,6 +150,9 @@ class ResultsStore : public ResultSink {
   // once, the first time a wait has lasted a second, on the thread that
   // waits (the writer's, or the caller's).
   void SetLockWait(std::chrono::milliseconds limit) { lockWait_ = limit; }
+  // Ends a wait for a lock early, failing the storing, once `giveUp()` holds
+  // (Ctrl+C: a run stopped while it waits ends at once); set before Open.
+  void SetGiveUp(std::function<bool()> giveUp) { giveUp_ = std::move(giveUp); }
   std::function<void(const std::string&)> onLockWait;
   static constexpr std::chrono::milliseconds kDefaultLockWait{std::chrono::minutes(10)};
   // The pages the write-ahead log is kept within while no other program
@@ -203,6 +206,7 @@ class ResultsStore : public ResultSink {
   int64_t runFiltered_ = 0;
   bool onlyFiltered_ = false;
   std::chrono::milliseconds lockWait_ = kDefaultLockWait;
+  std::function<bool()> giveUp_;
   int batchResults_ = 16384;
   std::chrono::milliseconds batchAge_{250};
   IoStatus status_;

@@ -122,7 +122,9 @@ int Database::Busy(void* self, int tries) {
   auto* db = static_cast<Database*>(self);
   const auto now = std::chrono::steady_clock::now();
   if (tries == 0) db->waitBegan_ = now;
-  if (now - db->waitBegan_ >= db->lockLimit_ || (db->interrupt_ && db->interrupt_->load())) return 0;
+  if (now - db->waitBegan_ >= db->lockLimit_ || (db->interrupt_ && db->interrupt_->load()) ||
+      (db->giveUp_ && db->giveUp_()))
+    return 0;
   if (db->waiting_ && !db->saidWaiting_ && now - db->waitBegan_ >= std::chrono::seconds(1)) {
     db->saidWaiting_ = true;
     db->waiting_(db->path_);

@@ -85,6 +85,8 @@ class Database {
   bool IsReadOnly() const;
   // A wait for another program's lock ends early once `*interrupt` is set.
   void SetInterrupt(const std::atomic<bool>* interrupt) { interrupt_ = interrupt; }
+  // Likewise once `giveUp()` holds (asked on the thread that waits).
+  void SetGiveUp(std::function<bool()> giveUp) { giveUp_ = std::move(giveUp); }
   // How long a statement waits for another program's lock before it fails
   // with "database is locked" (five seconds unless set). `waiting`, when
   // given, is called the first time a wait has lasted a second, on the
@@ -119,6 +121,7 @@ class Database {
   const std::atomic<bool>* interrupt_ = nullptr;
   std::chrono::milliseconds lockLimit_{5000};
   std::function<void(const std::string&)> waiting_;
+  std::function<bool()> giveUp_;
   bool saidWaiting_ = false;
   std::chrono::steady_clock::time_point waitBegan_;
 };

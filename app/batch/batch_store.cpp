@@ -42,6 +42,7 @@ void WaitForLocks(store::ResultsStore& store, const Options& options, std::funct
 IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   if (!options_.db) return {};
   WaitForLocks(store_, options_, [this](const std::string& line) { rules_.Warn(line); });
+  store_.SetGiveUp([this] { return rules_.Interrupted(); });
   IoStatus s = store_.Open(*options_.db);
   if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
@@ -109,6 +110,7 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
   const std::string uid = ImportUid(e, content);
   store::ResultsStore store;
   WaitForLocks(store, options, hooks.warning);
+  if (const std::atomic<bool>* interrupt = hooks.interrupt) store.SetGiveUp([interrupt] { return interrupt->load(); });
   IoStatus s = store.Open(*options.db);
   bool present = false;
   if (s) s = FindEarlierImport(store, uid, hooks, present);

@@ -292,5 +292,30 @@ TEST(ResultsLock, ARunWaitsOutALockAnotherProgramHolds) {
   EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results"), QueryInt(db, "SELECT results FROM runs"));
 }
 
+// Ctrl+C while the run waits for a lock ends the wait and the run at once:
+// the results waiting for the lock are not stored (the logs hold them).
+TEST(ResultsLock, CtrlCEndsTheWait) {
+  TempDir dir;
+  test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+  const std::string db = dir.file("d.db");
+  {
+    store::ResultsStore made;
+    ASSERT_TRUE(made.Open(db));
+  }
+  LockHolder lock(db);
+  test::BatchProcess run(dir.path(), {"--task", "** ", "--seed", "8", "--threads", "2", "--db", "d.db", "-q"});
+  test::Finished early;
+  bool ended = false;
+  ASSERT_TRUE(WaitFor([&] {
+    if (!ended) ended = run.EndsWithin(0ms, early);
+    return ended || run.ErrSoFar().find("waiting for") != std::string::npos;
+  }));
+  ASSERT_FALSE(ended) << early.err;
+  run.Interrupt();
+  const auto done = run.WaitUpTo(kPatience);
+  EXPECT_FALSE(done.hung) << "still waiting after Ctrl+C";
+  EXPECT_NE(done.err.find("database is locked"), std::string::npos) << done.err;
+}
+
 }  // namespace
 }  // namespace qz
