@@ -267,9 +267,10 @@ void ResultsStore::CheckpointLoop() {
 // The log starts again from its beginning at a transaction that begins when
 // every page of it has been copied. A writer that always has the next batch
 // waiting would never see that moment, and the log would grow without end:
-// once the next batch, half as large again as the last one, would take the log past its
-// bound, the writer waits for the checkpoint in hand, and the batch then
-// begins the log again (unless another program reads an older snapshot).
+// once the next batch, were it half as large again as the last one, would
+// take the log past its bound, the writer waits for the checkpoint in hand,
+// and the batch then begins the log again (unless another program reads an
+// older snapshot).
 void ResultsStore::LetTheLogRestart() {
   const int added = logFrames_ >= framesBefore_ ? logFrames_ - framesBefore_ : logFrames_;
   framesBefore_ = logFrames_;
