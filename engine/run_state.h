@@ -79,6 +79,9 @@ struct RunState {
   uint64_t seed = 0;
   int64_t nextTick = 0;
   int64_t firstTick = 0;  // of the Run or step in hand, or the last one
+  // The tick whose results are being filed (the last one filed, between
+  // ticks): with the seed and the settings, it names where a result came from.
+  int64_t filedTick = 0;
   // The run's placement is still to be picked from the seed's setup stream:
   // placements built before the run was seeded were picked with another.
   bool placementStale = false;

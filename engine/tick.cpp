@@ -131,6 +131,7 @@ DrawnTick DrawTickOnWorker(Engine& w, int64_t k) {
 
 TickOutcome FileTick(Engine& e, const DrawnTick& tick) {
   TickOutcome outcome;
+  e.run.filedTick = tick.number;
   outcome.ran = true;
   outcome.tries = tick.tries;
   outcome.converged = tick.converged;

@@ -29,6 +29,7 @@ enum class Kind {
   kDerivedKept,  // kept in `kept_<name>` where the derivation differs
   kInternal,     // stored, and not one of the columns a row shows
   kKey,          // stored, made by the store: older versions lack it
+  kIdentity,     // likewise, and versions before 6 lack it
 };
 
 struct Column {
@@ -72,6 +73,8 @@ const std::vector<Column>& Columns() {
     c.push_back({"kept_f", "TEXT", Kind::kInternal});
     // Last, where adding it to a table of the version before puts it.
     c.push_back({"numbering", "INTEGER NOT NULL DEFAULT 0", Kind::kKey});
+    c.push_back({"tick", "INTEGER", Kind::kIdentity});
+    c.push_back({"place", "INTEGER", Kind::kIdentity});
     assert(c.size() == size_t(kColumnCount));
     return c;
   }();
@@ -214,10 +217,11 @@ std::string ResultsTableSql() {
   return TableSql(kResultRowsTable, definitions);
 }
 
-std::string GeneratedResultsTableSql() {
+std::string GeneratedResultsTableSql(bool identity) {
   std::vector<std::string> definitions;
   for (size_t k = 0; k < Columns().size(); ++k) {
     const Column& c = Columns()[k];
+    if (!identity && c.kind == Kind::kIdentity) continue;
     definitions.push_back(c.name + " " + c.type);
     if (IsShownOnly(c)) definitions.back() += " GENERATED ALWAYS AS (" + Shown(k) + ") VIRTUAL";
   }
@@ -226,10 +230,11 @@ std::string GeneratedResultsTableSql() {
 
 // Every column in the order of Columns(), as the results table of the
 // versions before showed them: SELECT * gives what it gave.
-std::string ResultsViewSql() {
+std::string ResultsViewSql(bool identity) {
   std::vector<std::string> shown{"id"};
   for (size_t k = 0; k < Columns().size(); ++k)
-    shown.push_back(IsShownOnly(Columns()[k]) ? Shown(k) + " AS " + Columns()[k].name : Shown(k));
+    if (identity || Columns()[k].kind != Kind::kIdentity)
+      shown.push_back(IsShownOnly(Columns()[k]) ? Shown(k) + " AS " + Columns()[k].name : Shown(k));
   // A row deleted through the view (as from the table of the versions
   // before) is deleted from the table of rows.
   return "CREATE VIEW results AS SELECT " + Joined(shown) + " FROM " + kResultRowsTable +
@@ -244,6 +249,17 @@ std::string DropDerivedColumnsSql() {
   return sql + "ALTER TABLE results RENAME TO " + kResultRowsTable;
 }
 
+namespace {
+
+// A merge asks, for each result of a seeded run it copies, whether a run of
+// the same seed, settings and task holds a result of that identity.
+std::string IdentityIndexSql() {
+  return std::string("CREATE INDEX results_tick ON ") + kResultRowsTable +
+         "(run_id, tick, place) WHERE tick IS NOT NULL;";
+}
+
+}  // namespace
+
 // The key of a result (its run, number and numbering) also serves the
 // questions by run and number, and the deleting of a run; the other index
 // covers the questions asked by L(F), hexagram number and the filter's
@@ -252,7 +268,15 @@ std::string ResultsIndexSql() {
   return ResultsKeySql() +
          ";\n"
          "CREATE INDEX results_lf ON " +
-         kResultRowsTable + "(lf, h_1, h_2, h_3, h_4, filtered, rejected_by);";
+         kResultRowsTable + "(lf, h_1, h_2, h_3, h_4, filtered, rejected_by);\n" + IdentityIndexSql();
+}
+
+std::string AddIdentitySql() {
+  std::string sql;
+  for (const Column& c : Columns())
+    if (c.kind == Kind::kIdentity)
+      sql += std::string("ALTER TABLE ") + kResultRowsTable + " ADD COLUMN " + c.name + " " + c.type + "; ";
+  return sql + IdentityIndexSql();
 }
 
 std::string ResultsKeySql() {

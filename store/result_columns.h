@@ -55,6 +55,13 @@ enum StoredColumn : int {
   // restart (Numbering in result_values.h), one more at each restart. With
   // the run and the number, it names one row: the key of the table.
   kNumbering,
+  // Where a result of a seeded run came from: its tick of the seed, and its
+  // place among the results that tick filed (0 for the first). With the
+  // run's seed, settings and task, they identify the result in any file it
+  // is copied to; NULL for a result of no seeded run (an import, a row of a
+  // version before).
+  kTick,
+  kPlace,
   kColumnCount
 };
 
@@ -76,9 +83,14 @@ std::string InsertResultSql(bool keepIds = false);
 // the view `results` of every column (through which rows can be deleted).
 std::string ResultsTableSql();
 std::string ResultsIndexSql();
-std::string ResultsViewSql();
+// Without `identity`, the view of versions before the identity columns (the
+// tests make files of those versions with it).
+std::string ResultsViewSql(bool identity = true);
 // The unique index that is the table's key, one of ResultsIndexSql.
 std::string ResultsKeySql();
+// Adds the identity columns and their index to a table of rows of version 5
+// or before (ResultsIndexSql makes the index with the others).
+std::string AddIdentitySql();
 // Adds the numbering column to a results table of version 3.
 std::string AddNumberingSql();
 // Makes a results table of versions 3 and 4, whose shown columns were
@@ -87,6 +99,6 @@ std::string AddNumberingSql();
 std::string DropDerivedColumnsSql();
 // The results table of version 4: every column in it, those a row does not
 // store generated (the tests make files of the versions before with it).
-std::string GeneratedResultsTableSql();
+std::string GeneratedResultsTableSql(bool identity = false);
 
 }  // namespace qz::store

@@ -119,12 +119,27 @@ std::string BindStoredForm(Statement& q, const ShownValues& v) {
 }
 
 IoStatus CopyResultRows(Statement& read, int first, Statement& insert, std::optional<int64_t> runId, bool keepIds,
-                        const std::string& source, const std::atomic<bool>* interrupt, int64_t& copied) {
+                        const std::string& source, const std::atomic<bool>* interrupt, int64_t& copied,
+                        const RowIdentity* identity) {
   IoStatus s;
   Numbering numbering;
+  int64_t seen = 0;
   while (read.Step(s)) {
+    const int64_t numbered = numbering.Next(read.Int(first + kRunId), read.Int(first + kNumber));
+    if (identity && !read.IsNull(first + kResultColumnCount)) {
+      const int64_t tick = read.Int(first + kResultColumnCount), place = read.Int(first + kResultColumnCount + 1);
+      if (identity->present && identity->present(tick, place, s)) {
+        ++*identity->skipped;
+        if (++seen % kRowsBetweenChecks == 0 && interrupt && interrupt->load()) break;
+        continue;
+      }
+      if (!s) return s;
+      insert.Bind(kTick + 1, tick);
+      insert.Bind(kPlace + 1, place);
+    }
+    ++seen;
     for (int c = 0; c < kResultColumnCount; ++c) insert.BindColumn(c + 1, read, first + c);
-    insert.Bind(kNumbering + 1, numbering.Next(read.Int(first + kRunId), read.Int(first + kNumber)));
+    insert.Bind(kNumbering + 1, numbered);
     if (runId) insert.Bind(kRunId + 1, *runId);
     if (keepIds) insert.BindColumn(kColumnCount + 1, read, first - 1);
     const auto text = [&](int column) {
@@ -143,7 +158,8 @@ IoStatus CopyResultRows(Statement& read, int first, Statement& insert, std::opti
                                                " cannot be stored: " + refused);
     }
     if (s = insert.Run(); !s) return s;
-    if (++copied % kRowsBetweenChecks == 0 && interrupt && interrupt->load()) break;
+    ++copied;
+    if (seen % kRowsBetweenChecks == 0 && interrupt && interrupt->load()) break;
   }
   return s;
 }

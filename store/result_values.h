@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,7 +77,16 @@ class Numbering {
 // again (Numbering). Stops at a
 // failure, naming `source` and the row's number, or at `interrupt` between
 // two batches of rows.
+//
+// With `identity`, `read` gives each row's tick and place after those
+// columns, and they are copied; a row for which `present(tick, place)` holds
+// is left out and counted in `*skipped` (its numbering still counted).
+struct RowIdentity {
+  std::function<bool(int64_t tick, int64_t place, IoStatus& status)> present;
+  int64_t* skipped = nullptr;
+};
 IoStatus CopyResultRows(Statement& read, int first, Statement& insert, std::optional<int64_t> runId, bool keepIds,
-                        const std::string& source, const std::atomic<bool>* interrupt, int64_t& copied);
+                        const std::string& source, const std::atomic<bool>* interrupt, int64_t& copied,
+                        const RowIdentity* identity = nullptr);
 
 }  // namespace qz::store

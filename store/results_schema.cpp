@@ -151,7 +151,7 @@ IoStatus AddNumbering(Database& db) {
 IoStatus ShowResultsThroughView(Database& db, bool addKey) {
   std::string sql = "DROP VIEW hexagrams; " + DropDerivedColumnsSql() + ";";
   if (addKey) sql += ResultsKeySql() + ";";
-  sql += ResultsViewSql() + ";" + kHexagramsView;
+  sql += AddIdentitySql() + ResultsViewSql() + ";" + kHexagramsView;
   if (IoStatus s = db.Exec(sql.c_str()); !s) return s;
   int64_t statistics = 0;
   IoStatus s = db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_stat1'", statistics);
@@ -159,6 +159,14 @@ IoStatus ShowResultsThroughView(Database& db, bool addKey) {
     s = db.Exec(
         (std::string("UPDATE sqlite_stat1 SET tbl = '") + kResultRowsTable + "' WHERE tbl = 'results'").c_str());
   return s;
+}
+
+// Version 5 had no identity of a result: the rows of before have none (NULL),
+// and the view shows the new columns.
+IoStatus AddIdentity(Database& db) {
+  const std::string sql =
+      "DROP VIEW hexagrams; DROP VIEW results; " + AddIdentitySql() + ResultsViewSql() + ";" + kHexagramsView;
+  return db.Exec(sql.c_str());
 }
 
 IoStatus CreateOrUpgrade(Database& db) {
@@ -179,6 +187,7 @@ IoStatus CreateOrUpgrade(Database& db) {
   if (s && version <= 2) s = RebuildResultsTable(db);
   if (s && version == 3) s = AddNumbering(db);
   if (s && (version == 3 || version == 4)) s = ShowResultsThroughView(db, version == 3);
+  if (s && version == 5) s = AddIdentity(db);
   if (s) s = db.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
   return s;
 }
@@ -198,6 +207,8 @@ IoStatus PrepareSchema(Database& db) {
   if (!s && db.InTransaction()) (void)db.Exec("ROLLBACK");
   return s;
 }
+
+const char* HexagramsViewSql() { return kHexagramsView; }
 
 IoStatus CheckSchemaVersion(const std::string& path, int64_t version) {
   if (version >= kOldestSchemaVersion && version <= kSchemaVersion) return {};

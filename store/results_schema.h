@@ -15,9 +15,10 @@ namespace qz::store {
 // had no results.numbering, and their index by run and number was not
 // unique; versions 3 and 4 made the columns a row does not store as generated
 // columns of the results table, where version 5 keeps the rows in
-// result_rows and shows them through the view `results`. A file of an older
+// result_rows and shows them through the view `results`; versions 1 to 5 had
+// no identity of a result (result_rows.tick and place). A file of an older
 // version is upgraded when it is opened for writing.
-inline constexpr int64_t kSchemaVersion = 5;
+inline constexpr int64_t kSchemaVersion = 6;
 inline constexpr int64_t kOldestSchemaVersion = 1;
 
 // Makes the tables of a new database, or upgrades a file of an older version,
@@ -25,6 +26,9 @@ inline constexpr int64_t kOldestSchemaVersion = 1;
 // new file at the same moment all find it whole. A file of an unknown version,
 // or no database, is refused.
 IoStatus PrepareSchema(Database& db);
+
+// The view `hexagrams`, of every version since 3.
+const char* HexagramsViewSql();
 
 // Refuses a file whose user_version is none this program reads.
 IoStatus CheckSchemaVersion(const std::string& path, int64_t version);

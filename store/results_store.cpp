@@ -7,6 +7,7 @@
 #include "config.h"
 #include "engine.h"
 #include "platform.h"
+#include "result_block.h"
 #include "result_columns.h"
 #include "result_values.h"
 #include "run_identity.h"
@@ -69,6 +70,8 @@ IoStatus ResultsStore::Open(const std::string& path) {
   status_ = {};
   writerStatus_ = {};
   if (IoStatus opened = db_.Open(path, true); !opened) return opened;
+  db_.SetLockWait(lockWait_, onLockWait);
+  db_.SetGiveUp(giveUp_);
   IoStatus s = OpenForWriting(db_);
   if (s) s = db_.Prepare(InsertResultSql(), insertResult_);
   if (s) s = db_.Prepare(kInsertRun, insertRun_);
@@ -106,10 +109,15 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
     Fail(s);
     return s;
   }
-  runId_ = db_.LastInsertId();
-  runResults_ = runFiltered_ = 0;
-  // The writer is idle (committed above) until the run's first batch.
+  {
+    const std::lock_guard lock(mutex_);
+    runId_ = db_.LastInsertId();
+    runResults_ = runFiltered_ = 0;
+  }
   numbering_ = {};
+  runSeeded_ = run.seed.has_value();
+  placeTick_ = -1;
+  place_ = 0;
   engineRow_.reset();
   return {};
 }
@@ -132,29 +140,55 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
     if (!BeginRun(e, RunOfEngine(e))) return;
     engineRow_ = EngineRow{e.run.seed, e.run.firstTick};
   }
-  ++runResults_;
-  if (result.passed) ++runFiltered_;
-  if (onlyFiltered_ && !result.passed) return;
-  Batch& b = filling_;
-  if (b.count == 0) {
-    batchStart_ = std::chrono::steady_clock::now();
-    b.blocks.clear();
+  // The numbering and the place within the tick count every result the run
+  // files, those left out under SetOnlyFiltered too.
+  BlockHead head;
+  if (result.lines.empty() || !ReadHeadLine(result.lines.front(), head)) head = BlockHead{e.run.RN};
+  const int64_t numbering = numbering_.Next(runId_, head.number);
+  int64_t tick = -1, place = 0;
+  if (runSeeded_) {
+    tick = e.run.filedTick;
+    place = tick == placeTick_ ? ++place_ : (place_ = 0);
+    placeTick_ = tick;
   }
-  if (b.count == b.results.size()) b.results.emplace_back();
-  CaptureResult(e, result, b.results[b.count++], b.blocks);
-  if (b.count >= size_t(batchResults_) || std::chrono::steady_clock::now() - batchStart_ >= batchAge_)
-    (void)Handover(false);
+  bool full = false;
+  {
+    const std::lock_guard lock(mutex_);
+    ++runResults_;
+    if (result.passed) ++runFiltered_;
+    // The writer commits what is filed (a row, or only the counts) once it
+    // has waited this long, whether or not another result follows.
+    if (!pendingSince_) {
+      pendingSince_ = std::chrono::steady_clock::now();
+      changed_.notify_all();
+    }
+    if (onlyFiltered_ && !result.passed) return;
+    Batch& b = filling_;
+    if (b.count == 0) b.blocks.clear();
+    if (b.count == b.results.size()) b.results.emplace_back();
+    CapturedResult& captured = b.results[b.count++];
+    CaptureResult(e, result, captured, b.blocks);
+    captured.numbering = numbering;
+    captured.tick = tick;
+    captured.place = place;
+    full = b.count >= size_t(batchResults_);
+  }
+  if (full) (void)Handover(false);
 }
 
 // Binds without copying: the row's texts stay as they are until the insert
 // has run.
-IoStatus ResultsStore::InsertRow(const StoredRow& row) {
+IoStatus ResultsStore::InsertRow(const StoredRow& row, const CapturedResult& result) {
   // Parameter c + 1 is the column c of ResultColumn and StoredColumn.
   const auto at = [](int column) { return column + 1; };
   Statement& q = insertResult_;
   q.Bind(at(kRunId), writeRun_);
   q.Bind(at(kNumber), row.head.number);
-  q.Bind(at(kNumbering), numbering_.Next(writeRun_, row.head.number));
+  q.Bind(at(kNumbering), result.numbering);
+  if (result.tick >= 0) {
+    q.Bind(at(kTick), result.tick);
+    q.Bind(at(kPlace), result.place);
+  }
   if (row.head.searched) {
     q.Bind(at(kSearchCount), row.head.searchCount);
     q.Bind(at(kPermutation), int64_t(row.head.permutation));
@@ -191,7 +225,7 @@ void ResultsStore::StartWriter() {
 // it. Without that connection the writer checkpoints as SQLite does by itself.
 void ResultsStore::StartCheckpointer(const std::string& path) {
   if (!checkpointDb_.Open(path, false)) return;
-  logFrames_ = 0;
+  logFrames_ = framesBefore_ = 0;
   db_.TrackLogSize(&logFrames_);
   stopCheckpointer_ = false;
   checkpointWanted_ = false;
@@ -233,9 +267,14 @@ void ResultsStore::CheckpointLoop() {
 // The log starts again from its beginning at a transaction that begins when
 // every page of it has been copied. A writer that always has the next batch
 // waiting would never see that moment, and the log would grow without end:
-// past kLogFramesToRestart pages, the writer waits for the checkpoint in hand.
+// once the next batch, were it half as large again as the last one, would
+// take the log past its bound, the writer waits for the checkpoint in hand,
+// and the batch then begins the log again (unless another program reads an
+// older snapshot).
 void ResultsStore::LetTheLogRestart() {
-  if (logFrames_ < kLogFramesToRestart) return;
+  const int added = logFrames_ >= framesBefore_ ? logFrames_ - framesBefore_ : logFrames_;
+  framesBefore_ = logFrames_;
+  if (logFrames_ + added + added / 2 <= logFramesToRestart_) return;
   std::unique_lock lock(mutex_);
   checkpointChanged_.wait(lock, [this] { return !checkpointWanted_ && !checkpointRunning_; });
 }
@@ -250,19 +289,46 @@ void ResultsStore::StopWriter() {
   writer_.join();
 }
 
+// Gives the writer what has been filed since the last batch: the rows, and
+// the run's counts as they are now. Called under `mutex_`, the writer idle.
+void ResultsStore::TakeFilled() {
+  std::swap(filling_, writing_);
+  filling_.count = 0;
+  writeRun_ = runId_;
+  writeResults_ = runResults_;
+  writeFiltered_ = runFiltered_;
+  pendingSince_.reset();
+  batchReady_ = true;
+  changed_.notify_all();
+}
+
 // One transaction per batch: the rows and the run's counts, committed
-// together or (on a failure) not at all.
+// together or (on a failure) not at all. What the filing thread has filed
+// is taken here too once it has waited batchAge_, so that a result is
+// committed soon after it is filed even when no other follows for minutes.
 void ResultsStore::WriterLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return batchReady_ || stopWriter_; });
-    if (!batchReady_) return;
+    if (!batchReady_ && !stopWriter_ && pendingSince_ && writerStatus_) {
+      const auto due = *pendingSince_ + batchAge_;
+      if (changed_.wait_until(lock, due, [&] { return batchReady_ || stopWriter_ || !pendingSince_; })) continue;
+      TakeFilled();
+    } else {
+      changed_.wait(lock, [this] { return batchReady_ || stopWriter_ || (pendingSince_ && writerStatus_); });
+      if (!batchReady_) {
+        if (stopWriter_) return;
+        continue;
+      }
+    }
     lock.unlock();
     if (checkpointer_.joinable()) LetTheLogRestart();
-    IoStatus s = db_.Exec("BEGIN");
+    // The write lock is taken first, under the wait for another program's
+    // lock: a transaction that begins as a reader and turns writer cannot
+    // wait for it, once another program has written in between.
+    IoStatus s = db_.Exec("BEGIN IMMEDIATE");
     for (size_t k = 0; s && k < writing_.count; ++k) {
       row_.Fill(writing_.results[k], writing_.blocks);
-      s = InsertRow(row_);
+      s = InsertRow(row_, writing_.results[k]);
     }
     if (s) {
       updateCounts_.Bind(1, writeResults_);
@@ -289,15 +355,7 @@ IoStatus ResultsStore::Handover(bool wait) {
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !batchReady_; });
-    if (writerStatus_ && filling_.count > 0) {
-      std::swap(filling_, writing_);
-      filling_.count = 0;
-      writeRun_ = runId_;
-      writeResults_ = runResults_;
-      writeFiltered_ = runFiltered_;
-      batchReady_ = true;
-      changed_.notify_all();
-    }
+    if (writerStatus_ && pendingSince_) TakeFilled();
     if (wait) changed_.wait(lock, [this] { return !batchReady_; });
     failed = writerStatus_;
   }
@@ -313,6 +371,12 @@ IoStatus ResultsStore::Commit() {
 IoStatus ResultsStore::EndRun(const RunTotals& totals) {
   IoStatus committed = Commit();
   if (!runOpen()) return committed;
+  {
+    // The connection is the filing thread's again once the writer is idle
+    // (it is at once, unless storing failed).
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !batchReady_; });
+  }
   // A run whose storing failed still says so, when the file takes the line.
   updateRun_.BindText(1, UtcNow());
   updateRun_.BindText(2, status_ ? totals.outcome : "failed: " + status_.error.message);
@@ -323,7 +387,10 @@ IoStatus ResultsStore::EndRun(const RunTotals& totals) {
     updateRun_.Bind(6, runFiltered_);
   }
   updateRun_.Bind(7, runId_);
-  runId_ = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    runId_ = 0;
+  }
   IoStatus s = updateRun_.Run();
   if (!committed) return committed;
   if (!s) Fail(s);
@@ -331,11 +398,13 @@ IoStatus ResultsStore::EndRun(const RunTotals& totals) {
   return s;
 }
 
-// The planner's statistics of the tables and indexes, from a sample of each
-// index: without them it may walk an index in the order a GROUP BY asks and
-// visit every row, where the index on L(F) answers at once. They are only
-// advice, so a file that cannot take them is no failure of the run.
-void ResultsStore::GatherStatistics() { (void)db_.Exec("PRAGMA analysis_limit=1000; ANALYZE"); }
+// The planner's statistics of the tables and indexes, every row counted:
+// without them it may walk an index in the order a GROUP BY asks and visit
+// every row, where the index on L(F) answers at once; and statistics from a
+// sample of each index (analysis_limit) are far off on a large file, which
+// leads it to the wrong index. They are only advice, so a file that cannot
+// take them is no failure of the run.
+void ResultsStore::GatherStatistics() { (void)db_.Exec("PRAGMA analysis_limit=0; ANALYZE"); }
 
 IoStatus ResultsStore::DiscardRun() {
   if (IoStatus s = Commit(); !s || !runOpen()) return s;
@@ -371,7 +440,10 @@ IoStatus ResultsStore::DeleteRun(int64_t id) {
 
 IoStatus ResultsStore::Close(const RunTotals& totals) {
   if (!db_.isOpen()) return status_;
-  IoStatus s = status_ ? EndRun(totals) : status_;
+  // A run whose storing failed is ended too: its row records the failure.
+  const IoStatus before = status_;
+  IoStatus s = EndRun(totals);
+  if (!before) s = before;
   StopWriter();
   StopCheckpointer();
   insertResult_ = {};
@@ -390,7 +462,11 @@ IoStatus ResultsStore::Close(const RunTotals& totals) {
 void ResultsStore::Fail(IoStatus failed) {
   if (!status_) return;
   status_ = std::move(failed);
-  filling_.count = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    filling_.count = 0;
+    pendingSince_.reset();
+  }
   if (onError) onError(status_.error);
 }
 

@@ -52,9 +52,15 @@ struct RunTotals {
 // What a merge copied from one part, and the runs it found already present.
 struct MergedPart {
   std::string path;
-  int64_t runs = 0;
-  int64_t results = 0;
-  int64_t present = 0;
+  int64_t runs = 0;     // copied, not present before
+  int64_t results = 0;  // copied
+  int64_t present = 0;  // runs left out, present already
+  // Runs present but not ended (killed, or merged while they ran), replaced
+  // by the part's, which has ended.
+  int64_t completed = 0;
+  // Results of seeded runs left out: a run of the same seed, settings and
+  // task holds a result of the same tick and place within it.
+  int64_t duplicates = 0;
 };
 
 // What a merge copied, part by part. A merge that fails or is interrupted
@@ -118,15 +124,18 @@ class ResultsStore : public ResultSink {
 
   // Copies every run of the databases `parts` (with its results, seed, task,
   // settings and identity) under new run ids, in one transaction: all or
-  // nothing. A run whose identity is present already is left out. Each part
+  // nothing. A run whose identity is present already is left out, unless it
+  // had not ended there and has in the part: then the part's replaces it. A
+  // result of a seeded run whose identity (seed, settings, task, tick, place
+  // within the tick) is present in another run is left out. Each part
   // must be a results database of a known schema and not this file; it is
   // only read. With `interrupt` set, the merge stops at the next batch of
   // rows and stores nothing.
   IoStatus Merge(const std::vector<std::string>& parts, MergeReport& report,
                  const std::atomic<bool>* interrupt = nullptr);
 
-  // A batch is committed when it holds this many results, or at the first
-  // result filed this long after it began.
+  // A batch is committed when it holds this many results, or this long
+  // after the first result (or count) of it was filed.
   void SetBatchLimits(int results, std::chrono::milliseconds age) {
     batchResults_ = results;
     batchAge_ = age;
@@ -134,23 +143,40 @@ class ResultsStore : public ResultSink {
   // With `only`, a result is stored only when it passes the filter; the runs
   // row still counts every result filed.
   void SetOnlyFiltered(bool only) { onlyFiltered_ = only; }
+  // How long storing waits for a lock another program holds on the file
+  // (a merge, a shell's transaction) before it fails; set before Open. While
+  // the writer waits, the filing goes on into the next batch, and waits in
+  // turn once that one is full. `onLockWait` is called with the file's name
+  // once, the first time a wait has lasted a second, on the thread that
+  // waits (the writer's, or the caller's).
+  void SetLockWait(std::chrono::milliseconds limit) { lockWait_ = limit; }
+  // Ends a wait for a lock early, failing the storing, once `giveUp()` holds
+  // (Ctrl+C: a run stopped while it waits ends at once); set before Open.
+  void SetGiveUp(std::function<bool()> giveUp) { giveUp_ = std::move(giveUp); }
+  std::function<void(const std::string&)> onLockWait;
+  static constexpr std::chrono::milliseconds kDefaultLockWait{std::chrono::minutes(10)};
+  // The pages the write-ahead log is kept within while no other program
+  // reads an older snapshot of the file; set before Open.
+  void SetLogBound(int pages) { logFramesToRestart_ = pages; }
+  static constexpr int kLogFramesToRestart = 8192;  // 128 MB of 16 KB pages
   const IoStatus& status() const { return status_; }
   int64_t resultsStored() const { return runResults_; }
   std::function<void(const IoError&)> onError;
 
  private:
   IoStatus MergePart(const std::string& part, MergedPart& report, const std::atomic<bool>* interrupt);
-  IoStatus CopyRuns(Database& part, bool legacy, MergedPart& report, const std::atomic<bool>* interrupt);
-  IoStatus CopyResults(Database& part, int64_t from, int64_t to, MergedPart& report,
+  IoStatus CopyRuns(Database& part, int64_t version, MergedPart& report, const std::atomic<bool>* interrupt);
+  IoStatus CopyResults(Database& part, int64_t from, int64_t to, int64_t version, MergedPart& report,
                        const std::atomic<bool>* interrupt);
   RunRecord RunOfEngine(const Engine& e) const;
-  IoStatus InsertRow(const StoredRow& row);
+  IoStatus InsertRow(const StoredRow& row, const CapturedResult& result);
   void Fail(IoStatus failed);
   void GatherStatistics();
   // Hands the rows filled so far to the writer (waiting for the batch before
   // to be written); with `wait`, also waits until they are written.
   IoStatus Handover(bool wait);
   void WriterLoop();
+  void TakeFilled();
   void StartWriter();
   void StopWriter();
   void StartCheckpointer(const std::string& path);
@@ -172,10 +198,15 @@ class ResultsStore : public ResultSink {
   };
   std::optional<EngineRow> engineRow_;
   int64_t runId_ = 0;
+  // The filing thread's count of every result of the open run.
+  Numbering numbering_;
+  bool runSeeded_ = false;
+  int64_t placeTick_ = -1, place_ = 0;
   int64_t runResults_ = 0;
   int64_t runFiltered_ = 0;
   bool onlyFiltered_ = false;
-  std::chrono::steady_clock::time_point batchStart_;
+  std::chrono::milliseconds lockWait_ = kDefaultLockWait;
+  std::function<bool()> giveUp_;
   int batchResults_ = 16384;
   std::chrono::milliseconds batchAge_{250};
   IoStatus status_;
@@ -186,13 +217,15 @@ class ResultsStore : public ResultSink {
     size_t count = 0;
     std::string blocks;  // their blocks, one after another
   };
-  // Filled by the filing thread.
+  // Filled by the filing thread, under `mutex_` (the writer takes it when it
+  // is due); with the run's id and counts, and the time the first result or
+  // count not yet handed to the writer was filed.
   Batch filling_;
+  std::optional<std::chrono::steady_clock::time_point> pendingSince_;
   // Owned by the writer while `batchReady_`, with the row it makes each
   // result's columns in; the rest under `mutex_`.
   Batch writing_;
   StoredRow row_;
-  Numbering numbering_;
   int64_t writeRun_ = 0, writeResults_ = 0, writeFiltered_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -210,7 +243,8 @@ class ResultsStore : public ResultSink {
   std::thread checkpointer_;
   // Pages in the log after the last commit (the writer's).
   int logFrames_ = 0;
-  static constexpr int kLogFramesToRestart = 8192;  // 128 MB of 16 KB pages
+  int framesBefore_ = 0;  // in the log before the last batch
+  int logFramesToRestart_ = kLogFramesToRestart;
 };
 
 // The current time as the runs table keeps it: "2026-12-15T13:35:56Z".

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -95,6 +97,7 @@ IoStatus Database::Open(const std::string& path, bool create, bool readOnly) {
   LeaveMemoryUncounted();
   Close();
   path_ = path;
+  saidWaiting_ = false;
   // No SQLITE_OPEN_URI: a name such as "file:x?vfs=..." stays a file name.
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
@@ -112,13 +115,65 @@ IoStatus Database::Open(const std::string& path, bool create, bool readOnly) {
   return {};
 }
 
-// Up to five seconds in steps of 10 ms, unless interrupted.
+// Up to the lock limit in steps of 10 ms, unless interrupted. SQLite counts
+// the calls of one wait from 0; the time is measured from that call, so that
+// the limit holds however long each step takes on a loaded machine.
 int Database::Busy(void* self, int tries) {
-  constexpr int kTries = 500;
-  const auto* db = static_cast<const Database*>(self);
-  if (tries >= kTries || (db->interrupt_ && db->interrupt_->load())) return 0;
+  auto* db = static_cast<Database*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) db->waitBegan_ = now;
+  if (now - db->waitBegan_ >= db->lockLimit_ || (db->interrupt_ && db->interrupt_->load()) ||
+      (db->giveUp_ && db->giveUp_()))
+    return 0;
+  if (db->waiting_ && !db->saidWaiting_ && now - db->waitBegan_ >= std::chrono::seconds(1)) {
+    db->saidWaiting_ = true;
+    db->waiting_(db->path_);
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return 1;
+}
+
+namespace {
+
+// `path` as an SQLite URI naming that very file: absolute, every byte but
+// the unreserved ones and the separators escaped.
+std::string FileUri(const std::string& path) {
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(std::filesystem::path(path), ec).generic_string();
+  if (ec) absolute = path;
+  if (absolute.empty() || absolute.front() != '/') absolute.insert(0, "/");  // "C:/x" as "/C:/x"
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : absolute) {
+    const auto u = uint8_t(c);
+    if (std::isalnum(u) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~' || c == ':') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[u >> 4];
+      uri += kHex[u & 15];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
+IoStatus Database::OpenImmutable(const std::string& path) {
+  LeaveMemoryUncounted();
+  Close();
+  path_ = path;
+  saidWaiting_ = false;
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  const int rc = sqlite3_open_v2(FileUri(path).c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    IoStatus failed = db_ ? Failure(rc) : IoStatus::FailMessage(path, sqlite3_errstr(rc));
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return failed;
+  }
+  sqlite3_busy_handler(db_, &Database::Busy, this);
+  return {};
 }
 
 bool Database::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }

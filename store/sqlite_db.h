@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +73,10 @@ class Database {
   // Opens (and with `create`, creates) the file under its plain name: no URI
   // is interpreted, whatever the name looks like.
   IoStatus Open(const std::string& path, bool create, bool readOnly = false);
+  // Opens the file for reading a file nobody writes: no lock is taken and
+  // nothing is made beside it (no -shm), and a write-ahead log beside it is
+  // not read. For a file whose every commit is in the file itself.
+  IoStatus OpenImmutable(const std::string& path);
   IoStatus Close();
   bool isOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
@@ -79,6 +85,16 @@ class Database {
   bool IsReadOnly() const;
   // A wait for another program's lock ends early once `*interrupt` is set.
   void SetInterrupt(const std::atomic<bool>* interrupt) { interrupt_ = interrupt; }
+  // Likewise once `giveUp()` holds (asked on the thread that waits).
+  void SetGiveUp(std::function<bool()> giveUp) { giveUp_ = std::move(giveUp); }
+  // How long a statement waits for another program's lock before it fails
+  // with "database is locked" (five seconds unless set). `waiting`, when
+  // given, is called the first time a wait has lasted a second, on the
+  // thread that waits; once for the connection.
+  void SetLockWait(std::chrono::milliseconds limit, std::function<void(const std::string&)> waiting = {}) {
+    lockLimit_ = limit;
+    waiting_ = std::move(waiting);
+  }
 
   // Statements without parameters (the schema, the pragmas, BEGIN/COMMIT).
   IoStatus Exec(const char* sql);
@@ -103,6 +119,11 @@ class Database {
   sqlite3* db_ = nullptr;
   std::string path_;
   const std::atomic<bool>* interrupt_ = nullptr;
+  std::chrono::milliseconds lockLimit_{5000};
+  std::function<void(const std::string&)> waiting_;
+  std::function<bool()> giveUp_;
+  bool saidWaiting_ = false;
+  std::chrono::steady_clock::time_point waitBegan_;
 };
 
 }  // namespace qz::store

@@ -37,6 +37,12 @@ struct CapturedResult {
   HexagramSet sets[2];
   uint32_t blockOffset = 0;
   uint32_t blockSize = 0;
+  // Made by the store from every result the run filed, stored or not: the
+  // numbering of the result's number (Numbering), and its tick and place
+  // within the tick (tick < 0: a run of no seed, no identity).
+  int64_t numbering = 0;
+  int64_t tick = -1;
+  int64_t place = 0;
 };
 
 // Copies what the columns of `result` need into `out`, and appends its block

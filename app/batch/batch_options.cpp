@@ -110,6 +110,10 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   auto* dbFiltered = app.add_flag("--db-filtered", o.dbFiltered,
                                   "Store only the results that pass the filter in --db (the runs row counts all)")
                          ->needs(db);
+  app.add_option("--lock-wait", o.lockWait,
+                 "Wait up to S seconds for a lock another program holds on --db (default 600)")
+      ->check(CLI::Range(int64_t(1), int64_t(86400)))
+      ->needs(db);
   auto* import =
       app.add_option("--import", o.importLog, "Read the log or saved result LOG into --db, then exit")->needs(db);
   app.add_option("--merge", o.merge, "Copy the runs of the databases PARTS into --db, then exit")

@@ -30,6 +30,7 @@ struct Options {
   std::string setLines;                  // the same as lines of that file
   std::optional<std::string> db;         // --db: the results database (SQLite) the results go to
   bool dbFiltered = false;               // --db-filtered: only the results that pass the filter go to --db
+  int64_t lockWait = 600;                // --lock-wait: seconds a lock another program holds on --db is waited for
   std::optional<std::string> importLog;  // --import: a log read back into --db instead of a run
   std::vector<std::string> merge;        // --merge: databases copied into --db instead of a run
 };

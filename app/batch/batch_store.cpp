@@ -1,6 +1,8 @@
 #include "batch_store.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 #include "config.h"
 #include "file_io.h"
@@ -24,10 +26,23 @@ Outcome Failed(std::string error) {
 
 std::string DatabaseError(const IoError& error) { return "results database " + Describe(error); }
 
+// The store of every mode waits as --lock-wait says for another program's
+// lock, and says once that it waits.
+void WaitForLocks(store::ResultsStore& store, const Options& options, std::function<void(const std::string&)> say) {
+  store.SetLockWait(std::chrono::seconds(options.lockWait));
+  store.onLockWait = [say = std::move(say), limit = options.lockWait](const std::string& file) {
+    if (say)
+      say("waiting for " + file + ": another program holds its lock (up to " + std::to_string(limit) +
+          " s, --lock-wait)");
+  };
+}
+
 }  // namespace
 
 IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   if (!options_.db) return {};
+  WaitForLocks(store_, options_, [this](const std::string& line) { rules_.Warn(line); });
+  store_.SetGiveUp([this] { return rules_.Interrupted(); });
   IoStatus s = store_.Open(*options_.db);
   if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
@@ -94,6 +109,8 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
   const std::string& content = log.bytes;
   const std::string uid = ImportUid(e, content);
   store::ResultsStore store;
+  WaitForLocks(store, options, hooks.warning);
+  if (const std::atomic<bool>* interrupt = hooks.interrupt) store.SetGiveUp([interrupt] { return interrupt->load(); });
   IoStatus s = store.Open(*options.db);
   bool present = false;
   if (s) s = FindEarlierImport(store, uid, hooks, present);
@@ -126,6 +143,7 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
 
 Outcome MergeIntoDatabase(const Options& options, const Hooks& hooks) {
   store::ResultsStore store;
+  WaitForLocks(store, options, hooks.warning);
   if (const IoStatus s = store.Open(*options.db); !s) return Failed(DatabaseError(s.error));
   store::MergeReport report;
   const IoStatus merged = store.Merge(options.merge, report, hooks.interrupt);
@@ -145,19 +163,27 @@ Outcome MergeIntoDatabase(const Options& options, const Hooks& hooks) {
     out.error = "interrupted: nothing is merged into " + *options.db;
     return out;
   }
-  int64_t runs = 0, results = 0, present = 0;
+  store::MergedPart total;
+  const auto left = [](const store::MergedPart& p) {
+    std::string text;
+    if (p.completed) text += "; " + Count(p.completed, "unfinished run", "unfinished runs") + " completed";
+    if (p.present) text += "; " + Count(p.present, "run", "runs") + " present already, left out";
+    if (p.duplicates) text += "; " + Count(p.duplicates, "result", "results") + " present already, left out";
+    return text;
+  };
   for (const store::MergedPart& part : report.parts) {
-    runs += part.runs;
-    results += part.results;
-    present += part.present;
+    total.runs += part.runs;
+    total.results += part.results;
+    total.present += part.present;
+    total.completed += part.completed;
+    total.duplicates += part.duplicates;
     if (hooks.output)
       hooks.output(part.path + ": " + Count(part.runs, "run", "runs") + ", " +
-                   Count(part.results, "result", "results") +
-                   (part.present ? "; " + Count(part.present, "run", "runs") + " present already, left out" : ""));
+                   Count(part.results, "result", "results") + left(part));
   }
   if (hooks.output)
-    hooks.output("merged " + Count(runs, "run", "runs") + ", " + Count(results, "result", "results") + " into " +
-                 *options.db + (present ? "; " + Count(present, "run", "runs") + " present already, left out" : ""));
+    hooks.output("merged " + Count(total.runs, "run", "runs") + ", " + Count(total.results, "result", "results") +
+                 " into " + *options.db + left(total));
   return {};
 }
 

@@ -63,6 +63,21 @@ class BatchProcess {
   // A signal of the POSIX systems (SendSignal).
   void Signal(int signal) const { SendSignal(child_.id, signal); }
   std::int64_t pid() const { return child_.id; }
+  // What the program has written to standard error so far.
+  std::string ErrSoFar() const { return AsText(ReadFile(errPath_)); }
+  // Waits up to `limit` for the program to end; when it does, `finished`
+  // tells how, and the program is not waited for again.
+  bool EndsWithin(std::chrono::milliseconds limit, Finished& finished) {
+    if (notStarted_) {
+      finished = NotStarted();
+      return true;
+    }
+    bool done = false;
+    int code = -1;
+    sys::WaitProcess(child_, int(limit.count()), done, code);
+    if (done) finished = Collected(code);
+    return done;
+  }
 
   // A hang check: waits up to `limit`; a program still running then is
   // killed and marked as hung.

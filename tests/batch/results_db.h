@@ -12,6 +12,7 @@
 #include "engine.h"
 #include "result_block.h"
 #include "result_columns.h"
+#include "results_schema.h"
 #include "sqlite_db.h"
 
 namespace qz::test {
@@ -65,6 +66,7 @@ inline std::string StoredColumnNames(store::Database& d) {
 }
 
 // Rewrites a database this program made as an older schema version wrote it.
+// Version 5: no identity of a result (tick, place) and no index of it.
 // Version 4: the columns a row does not store generated in the results table
 // itself, no view of it. Version 3: also no numbering, and an index by run
 // and number that is not unique. Versions 1 and 2: every column of a result
@@ -74,6 +76,12 @@ inline std::string StoredColumnNames(store::Database& d) {
 inline void MakeOldSchema(const std::string& db, int version) {
   store::Database d;
   ASSERT_TRUE(d.Open(db, false));
+  const std::string v5 = std::string("DROP VIEW hexagrams; DROP VIEW results; DROP INDEX results_tick; ") +
+                         "ALTER TABLE result_rows DROP COLUMN place; ALTER TABLE result_rows DROP COLUMN tick; " +
+                         store::ResultsViewSql(false) + ";" + store::HexagramsViewSql() + "PRAGMA user_version = 5";
+  const IoStatus without = d.Exec(v5.c_str());
+  ASSERT_TRUE(without) << without.error.message;
+  if (version == 5) return;
   const std::string stored = StoredColumnNames(d);
   // The hexagrams view reads `results`, whichever it is.
   const std::string v4 = "DROP VIEW results; DROP INDEX results_run; DROP INDEX results_lf; " +

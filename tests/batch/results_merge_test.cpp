@@ -129,6 +129,43 @@ TEST_F(Merge, PartsAreOnlyRead) {
     EXPECT_FALSE(fs::exists(dir.file(left))) << left;
 }
 
+// Parts the merging user may not write (read-only files, or a folder of
+// someone else's) are read where they lie, and nothing is left beside them;
+// a part the user may not read is refused, saying so.
+TEST_F(Merge, ReadOnlyPartsAreReadAndLeaveNothingBeside) {
+  struct Case {
+    const char* name;
+    fs::perms folder, parts;
+    int exitCode;
+  };
+  const int64_t results = Results("p1.db") + Results("p2.db");
+  for (const char* left : {"p1.db-wal", "p1.db-shm", "p2.db-wal", "p2.db-shm"}) fs::remove(dir.file(left));
+  const fs::path out = dir.path() / "out";
+  fs::create_directory(out);
+  fs::permissions(out, fs::perms::all);
+  for (const Case& c : {Case{"a folder of another's", fs::perms(0755), fs::perms(0644), 0},
+                        Case{"read-only files", fs::perms(0777), fs::perms(0444), 0},
+                        Case{"files that cannot be read", fs::perms(0755), fs::perms(0600), 1}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(out / "all.db");
+    fs::permissions(dir.path(), c.folder);
+    for (const char* part : {"p1.db", "p2.db"}) fs::permissions(dir.file(part), c.parts);
+    const auto merged =
+        test::BatchProcess(out, {"--merge", dir.file("p1.db"), dir.file("p2.db"), "--db", "all.db"}, test::AsNobody{})
+            .Wait();
+    fs::permissions(dir.path(), fs::perms(0700));
+    if (merged.exitCode == 126) GTEST_SKIP() << "cannot run as another user";
+    EXPECT_EQ(merged.exitCode, c.exitCode) << merged.err;
+    EXPECT_EQ(test::FilesIn(dir.path()), (std::vector<std::string>{"out", "p1.db", "p2.db", "qzc.cfg"}));
+    if (c.exitCode == 0) {
+      EXPECT_EQ(QueryInt((out / "all.db").string(), "SELECT count(*) FROM runs"), 2);
+      EXPECT_EQ(QueryInt((out / "all.db").string(), "SELECT count(*) FROM results"), results);
+    } else {
+      EXPECT_NE(merged.err.find("p1.db: cannot be read: Permission denied"), std::string::npos) << merged.err;
+    }
+  }
+}
+
 // "qzc-batch --merge ... | head -1": what was merged stands, and so does the
 // exit status.
 TEST_F(Merge, AClosedOutputDoesNotFailAFinishedMerge) {

@@ -90,7 +90,7 @@ void ExpectDeletesThroughTheView(const std::string& db, int run, int64_t rows) {
 // and number is the key. The rows are kept in a table without generated
 // columns, shown through the view.
 TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
-  for (const int version : {1, 2, 3, 4}) {
+  for (const int version : {1, 2, 3, 4, 5}) {
     SCOPED_TRACE("version " + std::to_string(version));
     TempDir dir;
     test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
@@ -100,9 +100,9 @@ TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
     ASSERT_EQ(QueryInt(db, "SELECT max(numbering) FROM results WHERE run_id = 2"), 1);
     test::MakeOldSchema(db, version);
     ASSERT_EQ(QueryInt(db, "PRAGMA user_version"), version);
-    ASSERT_EQ(HowShown(db, "chain"), version < 3 ? "stored" : "generated");
+    ASSERT_EQ(HowShown(db, "chain"), version < 3 ? "stored" : version < 5 ? "generated" : "shown");
     ASSERT_EQ(ResultRows(db), before);
-    ASSERT_EQ(KeyIsUnique(db), version == 4);
+    ASSERT_EQ(KeyIsUnique(db), version >= 4);
 
     const auto stored = test::RunBatch(dir.path(), SeededRun("old.db", "6", "20"));
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
@@ -121,11 +121,14 @@ TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
     EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM hexagrams"), 4 * QueryInt(db, "SELECT count(*) FROM results"));
     EXPECT_EQ(
         QueryRows(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'result_rows' ORDER BY 1", 1),
-        (Rows{{"results_lf"}, {"results_run"}}));
+        (Rows{{"results_lf"}, {"results_run"}, {"results_tick"}}));
+    // The rows of before have no identity; those stored since have.
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results WHERE run_id <= 2 AND tick IS NOT NULL"), 0);
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM results WHERE run_id = 3 AND tick IS NULL"), 0);
     // The statistics are those of the table of rows; none is left for a name
     // that is now the view's.
     EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'results'"), 0);
-    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'result_rows'"), 2);
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'result_rows'"), 3);
     EXPECT_EQ(QueryRows(db, "PRAGMA integrity_check", 1), (Rows{{"ok"}}));
     ExpectDeletesThroughTheView(db, 3, 20);
   }
@@ -137,7 +140,7 @@ TEST(ResultsSchema, OlderVersionsAreUpgradedWithEveryValueKept) {
 TEST(ResultsSchema, MergeTakesPartsOfEveryVersion) {
   TempDir dir;
   test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
-  const char* const seeds[] = {"1", "2", "3", "4", "5"};
+  const char* const seeds[] = {"1", "2", "3", "4", "5", "6"};
   static_assert(std::size(seeds) == store::kSchemaVersion);
   std::vector<std::string> parts;
   Rows expected, numbered;
@@ -163,7 +166,7 @@ TEST(ResultsSchema, MergeTakesPartsOfEveryVersion) {
   EXPECT_EQ(got, expected);
   EXPECT_EQ(QueryRows(all, "SELECT number, numbering FROM results ORDER BY id", 2), numbered);
   EXPECT_EQ(QueryRows(all, "SELECT seed FROM runs WHERE seed IS NOT NULL ORDER BY id", 1),
-            (Rows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}));
+            (Rows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}}));
   EXPECT_EQ(QueryInt(all, kKeptAnywhere), 0);
   for (int version = 1; version <= store::kSchemaVersion; ++version)
     EXPECT_EQ(QueryInt(dir.file(parts[size_t(version - 1)]), "PRAGMA user_version"), version);
