@@ -105,8 +105,15 @@ bool StopRules::TimeUp() const {
 }
 
 bool StopRules::Done() const {
-  return Urgent() || (options_.ticks > 0 && totals_.ticks >= options_.ticks) ||
-         (options_.tries > 0 && totals_.tries >= options_.tries) || ResultsReached(0);
+  return Urgent() || totals_.ticks >= tickLimit() || (options_.tries > 0 && totals_.tries >= options_.tries) ||
+         ResultsReached(0);
+}
+
+bool StopRules::StoppedEarly() const {
+  const bool given = options_.ticks > 0 || options_.tries > 0 || options_.results > 0 || options_.seconds > 0;
+  const bool met = (options_.ticks > 0 && totals_.ticks >= options_.ticks) ||
+                   (options_.tries > 0 && totals_.tries >= options_.tries) || ResultsReached(0) || TimeUp();
+  return Interrupted() && given && !met;
 }
 
 bool StopRules::ResultsReached(int64_t inSearch) const {

@@ -39,7 +39,12 @@ class StopRules {
   bool ResultsReached(int64_t inSearch) const;
   void ReportProgress(int64_t inSearch = 0);
   Totals totals() const;
-  int64_t tickLimit() const { return options_.ticks; }
+  // The ticks the run may draw: --ticks, else the ticks of the seed left
+  // from --first-tick on.
+  int64_t tickLimit() const { return options_.ticks > 0 ? options_.ticks : kTicksPerSeed - options_.firstTick; }
+  // A stop request (Ctrl+C, SIGTERM, SIGHUP) ended the run before the stop
+  // condition it was given: its ticks are whole, but fewer than asked for.
+  bool StoppedEarly() const;
   void SetTask(std::string task) { task_ = std::move(task); }
   void SetSeed(uint64_t seed) { seed_ = seed; }
 

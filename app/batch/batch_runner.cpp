@@ -197,6 +197,12 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   if (rules.failed()) {
     out.exitCode = kExitFailed;
     out.error = rules.error();
+  } else if (rules.StoppedEarly()) {
+    // A part of a larger job that a signal ended is not done: tools that
+    // run parts (and retry the failed ones) must be able to tell.
+    out.exitCode = kExitInterrupted;
+    out.error = "interrupted before the stop condition was met: " + std::to_string(out.totals.ticks) +
+                " whole ticks drawn, the next one is tick " + std::to_string(options.firstTick + out.totals.ticks);
   }
   return out;
 }

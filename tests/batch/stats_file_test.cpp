@@ -126,7 +126,8 @@ TEST(StatsFileTest, SnapshotsWhileRunningThenTheFinalCounts) {
   EXPECT_TRUE(snapshot);
   run.Interrupt();
   const Finished f = run.WaitUpTo(std::chrono::minutes(5));
-  ASSERT_EQ(f.exitCode, 0) << f.err;
+  // Stopped before its --results: interrupted.
+  ASSERT_EQ(f.exitCode, 3) << f.err;
   ExpectStatsOfLog(ReadFile(dir.file("stats.json")), ReadFile(dir.file("all.txt")));
 }
 
