@@ -86,8 +86,13 @@ enum class Prepared { kRun, kDone, kFailed };
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
 
 // Removes from the working directory the placements files variants.<pid> that
-// no run holds locked any more (runs killed before they could remove theirs).
+// no run holds locked any more (runs killed before they could remove theirs),
+// and only those that read as placements files: a user's file of such a
+// name is left alone.
 void RemoveStalePlacements();
+// Whether `path` names a file in the working directory that the clean-up
+// above may take: variants.<digits>, the digits a process id.
+bool IsPlacementsName(const std::string& path);
 
 // The two forms of a run, on an engine prepared with its logs open.
 void RunSingle(Engine& e, StopRules& rules);
