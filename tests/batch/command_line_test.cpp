@@ -73,6 +73,19 @@ TEST(CommandLine, WindowProgramHelpNeedsNoDisplay) {
 }
 #endif
 
+// --help lists every exit status, the interruption of a run among them.
+TEST(CommandLine, HelpListsEveryExitStatus) {
+  TempDir dir;
+  const auto done = RunBatch(dir.path(), {"--help"});
+  EXPECT_EQ(done.exitCode, 0) << done.err;
+  for (const char* status :
+       {"\n  0  done", "\n  1  ", "\n  2  bad arguments",
+        "\n  3  interrupted (Ctrl+C, SIGTERM, SIGHUP) before the stop condition", "\n  any other: "})
+    EXPECT_NE(done.out.find(status), std::string::npos) << status;
+  EXPECT_NE(done.out.find("--version"), std::string::npos);
+  EXPECT_NE(done.out.find("--progress"), std::string::npos);
+}
+
 // The parser's own messages name the program, as every other message does.
 TEST(CommandLine, ParserMessagesNameTheProgram) {
   TempDir dir;
