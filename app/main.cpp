@@ -54,7 +54,9 @@ int AnswerWithoutWindows(int argc, char* argv[]) {
     std::printf("qzc %s\n%s", qz::kVersion, qz::kLicenceLines);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  line.parser.showHelp(0);  // exits
+  // As showHelp prints it, but returning: the application ends as usual.
+  std::fputs(qPrintable(line.parser.helpText()), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
