@@ -78,7 +78,11 @@ int main(int argc, char* argv[]) {
   QCommandLineParser& parser = line.parser;
   const QCommandLineOption& threads = line.threads;
   const QCommandLineOption& seed = line.seed;
-  parser.process(app);
+  // The toolkit has taken its own options (-platform, -style) out already.
+  if (!parser.parse(QCoreApplication::arguments())) {
+    std::fprintf(stderr, "qzc: %s\n", qPrintable(parser.errorText()));
+    return 2;
+  }
   // The windows' language: View > Language's choice, else the system's.
   UseLanguage(SavedLanguage());
   qz::Engine engine;

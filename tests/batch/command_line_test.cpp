@@ -95,6 +95,20 @@ TEST(CommandLine, ParserMessagesNameTheProgram) {
     EXPECT_EQ(done.exitCode, 2) << args[0];
     EXPECT_EQ(done.err.rfind("qzc-batch: ", 0), 0u) << done.err;
   }
+#ifdef QZ_GUI_EXE
+  // The window program's too, on the offscreen platform (the parser runs
+  // once the application is made).
+#ifndef _WIN32
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--seed"}}) {
+    const auto done = BatchProcess(dir.path(), args, test::OtherProgram{QZ_GUI_EXE}).WaitUpTo(kWaitLimit);
+    EXPECT_EQ(done.exitCode, 2) << args[0] << ": " << done.err;
+    // The toolkit may say something of its own first (XDG_RUNTIME_DIR unset).
+    EXPECT_TRUE(done.err.rfind("qzc: ", 0) == 0 || done.err.find("\nqzc: ") != std::string::npos) << done.err;
+  }
+#endif
 }
 
 // The counters hold 2^63 - 1; the ticks of a seed end one before. A number

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "batch_process.h"
+#include "results_db.h"
 
 namespace qz {
 namespace {
@@ -76,11 +77,13 @@ TEST(RunEnd, ATickCutShortIsNotCounted) {
     SCOPED_TRACE(std::string("threads ") + threads);
     TempDir dir;
     WriteFile(dir.file("qzc.cfg"), kDeepShuffle);
-    BatchProcess run(dir.path(), {"--task", "** ", "--threads", threads, "--seconds", "1"});
+    BatchProcess run(dir.path(), {"--task", "** ", "--threads", threads, "--seconds", "1", "--db", "r.db"});
     const auto done = run.WaitUpTo(kWaitLimit);
     ASSERT_FALSE(done.hung);
     EXPECT_EQ(done.exitCode, 0) << done.err;
     EXPECT_EQ(TriesAndTicks(done.err), "0 tries in 0 ticks");
+    EXPECT_EQ(test::QueryRows(dir.file("r.db"), "SELECT first_tick, ticks, tries FROM runs", 3),
+              (test::Rows{{"0", "0", "0"}}));
   }
 }
 
@@ -147,6 +150,7 @@ TEST(RunEnd, ClosedStandardStreamsReceiveNoFile) {
   } cases[] = {
       {"2>&-", {"--task", "6п 7п ** ", "--seed", "8", "--threads", "3", "--ticks", "300", "--all", "pe.log"}, "pe.log"},
       {"2>&-", {"--task", "6п 7п ** ", "--seed", "8", "--threads", "1", "--ticks", "300", "--all", "pe.log"}, "pe.log"},
+      {"2>&-", {"--task", "6п 7п ** ", "--seed", "8", "--ticks", "300", "--all", "pe.log", "--db", "r.db"}, "pe.log"},
       {">&-", {"--task", "6п ?ч ** 7п 8? ** ", "--variants-only"}, "variants"},
       {"<&- >&- 2>&-", {"--task", "6п ?ч ** 7п 8? ** ", "--variants-only"}, "variants"},
   };
