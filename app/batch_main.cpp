@@ -40,6 +40,8 @@ void CatchInterrupts() { qz::sys::CatchStopRequests(OnStopRequest); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file is opened: none may take the number of a closed stream.
+  qz::sys::PrepareStandardStreams();
   const std::vector<std::string> args = qz::sys::ProgramArguments(argc, argv);
   std::vector<const char*> pointers;
   pointers.reserve(args.size());
@@ -63,18 +65,27 @@ int main(int argc, char** argv) {
   hooks.warning = [](const std::string& line) {
     if (!Reached(stderr, std::fprintf(stderr, "qzc-batch: %s\n", line.c_str()))) LoseOutput();
   };
-  if (!options.quiet)
+  // The line that rewrites itself is for a terminal; a file or a pipe (nohup,
+  // "2> file") gets it only when asked for, each as a line of its own.
+  const bool terminal = qz::sys::IsTerminal(2);
+  if (!options.quiet && (terminal || options.progress))
     hooks.progress = [&](const qz::batch::Totals& t) {
-      if (!Reached(stderr, std::fprintf(stderr, "\r%s ", qz::batch::ProgressLine(t).c_str()))) LoseOutput();
-      progressShown = true;
+      const std::string line = qz::batch::ProgressLine(t);
+      const int printed = terminal ? std::fprintf(stderr, "\r%s ", line.c_str())
+                                   : std::fprintf(stderr, "qzc-batch: %s\n", line.c_str());
+      if (!Reached(stderr, printed)) LoseOutput();
+      progressShown = terminal;
     };
 
   const qz::batch::Outcome outcome = qz::batch::Run(options, hooks);
   if (progressShown) std::fputc('\n', stderr);
-  if (!outcome.error.empty()) std::fprintf(stderr, "qzc-batch: %s\n", outcome.error.c_str());
   const bool ran = !options.writeConfig && !options.variantsOnly && !options.importLog && options.merge.empty();
-  if (!options.quiet && ran && outcome.exitCode == 0)
+  const bool stoppedEarly = ran && outcome.exitCode == qz::batch::kExitInterrupted;
+  if (!outcome.error.empty() && !stoppedEarly) std::fprintf(stderr, "qzc-batch: %s\n", outcome.error.c_str());
+  if (!options.quiet && ran && (outcome.exitCode == 0 || stoppedEarly))
     std::fprintf(stderr, "%s\n", qz::batch::SummaryLine(outcome.totals).c_str());
+  // After the summary, which says what the run did.
+  if (stoppedEarly) std::fprintf(stderr, "qzc-batch: %s\n", outcome.error.c_str());
   if ((outputLost || std::fflush(stdout) != 0) && !outputMayGo) return qz::batch::kExitFailed;
   return outcome.exitCode;
 }

@@ -9,7 +9,7 @@ inline constexpr int kMinDrawThreads = 1;
 inline constexpr int kMaxDrawThreads = 256;
 
 // The threads a Run uses when `requested` are asked for: 0 (nothing asked),
-// one per core; otherwise the request, kept within the limits.
+// one per CPU the process may run on; otherwise the request, kept within the limits.
 int DrawThreadCount(int requested);
 
 }  // namespace qz

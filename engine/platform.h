@@ -115,6 +115,24 @@ bool IsAbsolutePath(std::string_view path);
 std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
 
 std::int64_t ProcessId();
+// Makes sure that standard input, output and error are open, before the
+// program opens any file: a stream the program was started without ("2>&-")
+// is opened on the null device, so that no file opened later takes its
+// number and receives what is printed to that stream. Also has a file larger
+// than the process may write (ulimit -f) fail the write (EFBIG) instead of
+// killing the program (SIGXFSZ). Nothing to do on Windows.
+void PrepareStandardStreams();
+// Whether the standard stream `fd` (1 or 2) is a terminal or a console.
+bool IsTerminal(int fd);
+// The CPUs this process may run on: those of its affinity mask, fewer when
+// a control group's CPU quota (Linux) allows less time than that; 0 when the
+// system cannot say.
+int UsableCpuCount();
+#ifndef _WIN32
+// The CPUs a Linux control group's "cpu.max" (cgroup v2: "QUOTA PERIOD" or
+// "max PERIOD") allows, rounded up; 0 for no limit or an unreadable text.
+int CpusOfCpuMax(std::string_view cpuMax);
+#endif
 // CPU seconds that every thread of this process has used so far.
 double ProcessCpuSeconds();
 std::string HostName();  // "unknown" when the system cannot say

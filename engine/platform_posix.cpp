@@ -8,10 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "platform.h"
 
@@ -207,6 +215,86 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
 }
 
 std::int64_t ProcessId() { return ::getpid(); }
+
+void PrepareStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number: the one just found closed.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+int CpusOfCpuMax(std::string_view cpuMax) {
+  const size_t space = cpuMax.find(' ');
+  if (space == std::string_view::npos) return 0;
+  const std::string_view quotaText = cpuMax.substr(0, space);
+  std::string_view periodText = cpuMax.substr(space + 1);
+  while (!periodText.empty() && (periodText.back() == '\n' || periodText.back() == ' ')) periodText.remove_suffix(1);
+  int64_t quota = 0, period = 0;
+  const auto number = [](std::string_view text, int64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto read = std::from_chars(text.data(), end, value);
+    return !text.empty() && read.ec == std::errc() && read.ptr == end;
+  };
+  if (!number(quotaText, quota) || !number(periodText, period) || quota <= 0 || period <= 0) return 0;
+  const int64_t cpus = quota / period + (quota % period != 0 ? 1 : 0);
+  return int(std::min<int64_t>(cpus, 1 << 20));
+}
+
+namespace {
+
+std::string FirstLineOf(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The smallest CPU quota of the process's cgroup (v2) and the groups above
+// it; 0 when none is set or the system has no such groups.
+int CgroupCpuLimit() {
+  std::ifstream self("/proc/self/cgroup");
+  std::string line, group;
+  while (std::getline(self, line))
+    if (line.rfind("0::", 0) == 0) group = line.substr(3);
+  int limit = 0;
+  if (!group.empty()) {
+    for (std::string dir = group;; dir = dir.substr(0, dir.rfind('/'))) {
+      if (const int cpus = CpusOfCpuMax(FirstLineOf("/sys/fs/cgroup" + dir + "/cpu.max")); cpus > 0)
+        limit = limit == 0 ? cpus : std::min(limit, cpus);
+      if (dir.empty() || dir == "/") break;
+      if (dir.rfind('/') == std::string::npos) break;
+    }
+  }
+  // cgroup v1: the quota and period in files of their own.
+  for (const char* base : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
+    const std::string quota = FirstLineOf(std::string(base) + "/cpu.cfs_quota_us");
+    const std::string period = FirstLineOf(std::string(base) + "/cpu.cfs_period_us");
+    if (const int cpus = CpusOfCpuMax(quota + " " + period); cpus > 0)
+      limit = limit == 0 ? cpus : std::min(limit, cpus);
+  }
+  return limit;
+}
+
+}  // namespace
+
+int UsableCpuCount() {
+  int cpus = 0;
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) cpus = CPU_COUNT(&set);
+  if (const int limit = CgroupCpuLimit(); limit > 0) cpus = cpus > 0 ? std::min(cpus, limit) : limit;
+#else
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (online > 0) cpus = int(online);
+#endif
+  return cpus;
+}
 
 double ProcessCpuSeconds() {
   rusage usage = {};

@@ -372,6 +372,24 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
 
 std::int64_t ProcessId() { return std::int64_t(GetCurrentProcessId()); }
 
+// Windows opens no file on a missing standard handle's number, and a file
+// too large for the disk is an error already.
+void PrepareStandardStreams() {}
+
+bool IsTerminal(int fd) {
+  const HANDLE handle = GetStdHandle(fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+int UsableCpuCount() {
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
+  int cpus = 0;
+  for (; process != 0; process &= process - 1) ++cpus;
+  return cpus;
+}
+
 double ProcessCpuSeconds() {
   FILETIME created, ended, kernel, user;
   if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;

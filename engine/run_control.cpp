@@ -83,6 +83,8 @@ TickOutcome Tick(Engine& e) {
     const DrawnTick drawn = ready ? DrawTick(e, e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
       outcome = FileTick(e, drawn);
+      // A stop came in before the tick's tries were all made.
+      outcome.cut = e.run.TickEnded() && !drawn.converged && drawn.tries < kTriesPerTick;
     } else {
       // Drawing with a template that does not belong to the task would fill
       // stale positions: the Run ends here.

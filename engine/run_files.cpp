@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 // SQLite keeps a database of its own beside the file while it is open.
 constexpr const char* kDatabaseCompanions[] = {"-wal", "-shm", "-journal"};
 
-bool Written(FileUse use) { return use == FileUse::kWrite || use == FileUse::kWriteDatabase; }
+bool Written(FileUse use) {
+  return use == FileUse::kWrite || use == FileUse::kWriteLog || use == FileUse::kWriteDatabase;
+}
 
 bool IsDatabase(FileUse use) { return use == FileUse::kReadDatabase || use == FileUse::kWriteDatabase; }
 
@@ -37,9 +39,25 @@ std::string Clash(const RunFile& a, const RunFile& b) {
 
 void RunFilePlan::Add(const std::string& role, const std::string& path, FileUse use) {
   files_.push_back(RunFile{role, path, use});
-  if (use != FileUse::kWriteDatabase || path.empty()) return;
+  if (path.empty()) return;
+  // The cut bytes of a log's last block go beside it, under the name given.
+  if (use == FileUse::kWriteLog) files_.push_back(RunFile{"the .cut file of " + role, path + ".cut", FileUse::kWrite});
+  if (use != FileUse::kWriteDatabase) return;
+  // SQLite keeps its companions beside the file the name leads to.
+  const std::string real = ResolveLinks(path);
   for (const char* suffix : kDatabaseCompanions)
-    files_.push_back(RunFile{"the " + std::string(suffix) + " file of " + role, path + suffix, FileUse::kWrite});
+    files_.push_back(RunFile{"the " + std::string(suffix) + " file of " + role, real + suffix, FileUse::kWrite});
+}
+
+std::string RunFilePlan::CheckFolders() const {
+  for (const RunFile& file : files_) {
+    if (!Written(file.use) || file.path.empty()) continue;
+    const fs::path folder = fs::path(ResolveLinks(file.path)).parent_path();
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec)) continue;
+    return file.role + " " + file.path + ": no folder " + folder.string();
+  }
+  return {};
 }
 
 std::string RunFilePlan::Check() const {

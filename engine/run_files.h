@@ -11,7 +11,8 @@ namespace qz {
 // What the run does with a file.
 enum class FileUse {
   kRead,           // only read: kept as it is (the configuration, a task file, a log to import)
-  kWrite,          // written or appended to (the logs, the statistics, the placements)
+  kWrite,          // written or appended to (the statistics, the placements)
+  kWriteLog,       // a log written or appended to, with "<log>.cut", where a cut block's bytes go
   kReadDatabase,   // a results database only read: a plain file name
   kWriteDatabase,  // the results database written: a plain file name, with its companion files
 };
@@ -31,8 +32,12 @@ class RunFilePlan {
   // "--stats and --all name the same file results.log", or a database name
   // that is no plain file ("--db \":memory:\" ..."). Two files only read never
   // clash; a written file clashes with any other of the same file, whether it
-  // exists yet or not.
+  // exists yet or not. A database's companions are those of the file its
+  // name leads to (SQLite follows links), a log's "<log>.cut" is its own.
   std::string Check() const;
+  // Empty when the folder of every file written exists; else what is
+  // missing, naming the role: nothing is created before that is known.
+  std::string CheckFolders() const;
 
  private:
   std::vector<RunFile> files_;

@@ -19,6 +19,10 @@ struct Engine;
 // Tries drawn in one tick at most.
 inline constexpr int kTriesPerTick = 1000;
 
+// The ticks of a seed are 0 to kTicksPerSeed - 1: the number after the last
+// one still fits the counters.
+inline constexpr int64_t kTicksPerSeed = INT64_MAX;
+
 // What one tick did, for callers that count across list clearings (the batch
 // runner); the engine's own counters are RN and CN.
 struct TickOutcome {
@@ -27,6 +31,10 @@ struct TickOutcome {
   bool converged = false;
   int64_t results = 0;   // result blocks written: 1, or the search's count
   int64_t filtered = 0;  // of them, the ones that passed the filter
+  // A stop came in during the tick's drawing (a deep shuffle given up): the
+  // tick did not draw what its stream holds, and a count of the run's whole
+  // ticks leaves it out, as the drawing threads drop theirs.
+  bool cut = false;
   // The files that failed during the tick (a log, the variants file) or the
   // refusal of the task, in order, for the caller to report.
   std::vector<Error> failures;

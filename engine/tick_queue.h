@@ -26,7 +26,9 @@ class TickQueue {
     std::unique_lock lock(mutex_);
     const int64_t k = tick.number;
     ++waiting_;
-    notFull_.wait(lock, [&] { return closed_ || k < next_ + int64_t(capacity_); });
+    // A worker's tick is never one filed already (k >= next_): the distance
+    // cannot overflow where next_ + capacity_ would, near the last tick.
+    notFull_.wait(lock, [&] { return closed_ || k - next_ < int64_t(capacity_); });
     --waiting_;
     if (closed_) return false;
     Slot& slot = slots_[size_t(k) % capacity_];

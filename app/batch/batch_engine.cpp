@@ -1,5 +1,6 @@
 #include "batch_engine.h"
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 
@@ -11,6 +12,8 @@
 #include "task_file.h"
 
 namespace qz::batch {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -69,14 +72,57 @@ bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string
 
 }  // namespace
 
-void RemoveStalePlacements() {
+namespace {
+
+// variants.<digits>, the digits a process id (no leading 0).
+bool PlacementsFileName(const std::string& name) {
   const std::string prefix = Paths{}.variants + ".";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 || name.size() > 18) return false;
+  const std::string digits = name.substr(prefix.size());
+  return digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0';
+}
+
+// Whether the file begins as the placements file a run writes: lines of
+// two-digit numbers, each followed by a blank, ended by CR LF. An empty
+// file is taken as one: a run leaves its file empty when it was killed before
+// it wrote, or when its task had too many placements to list, and removing an
+// empty file loses nothing.
+bool ReadsAsPlacements(const std::string& name) {
+  constexpr size_t kLooked = 1 << 16;
+  const FileContent content = ReadWholeFile(name, kLooked);
+  const std::string& bytes = content.bytes;
+  if (!content.io) return false;
+  if (bytes.empty()) return true;
+  size_t at = 0, lines = 0;
+  while (at + 2 <= bytes.size()) {
+    size_t numbers = 0;
+    while (at + 3 <= bytes.size() && std::isdigit(uint8_t(bytes[at])) && std::isdigit(uint8_t(bytes[at + 1])) &&
+           bytes[at + 2] == ' ') {
+      at += 3;
+      ++numbers;
+    }
+    if (at + 2 > bytes.size()) break;  // the part read ends inside a line
+    if (numbers == 0 || bytes[at] != '\r' || bytes[at + 1] != '\n') return false;
+    at += 2;
+    ++lines;
+  }
+  return lines > 0;
+}
+
+}  // namespace
+
+bool IsPlacementsName(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec || absolute.parent_path() != fs::weakly_canonical(fs::current_path(ec), ec)) return false;
+  return PlacementsFileName(absolute.filename().string());
+}
+
+void RemoveStalePlacements() {
   std::vector<std::string> names;
   if (sys::ListDirectory(".", names) != 0) return;
   for (const std::string& name : names) {
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 || name.size() > 18) continue;
-    const std::string digits = name.substr(prefix.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
+    if (!PlacementsFileName(name) || !ReadsAsPlacements(name)) continue;
     // A run holds the lock on its placements until it ends.
     (void)RemoveLeftover(name);
   }
@@ -115,8 +161,15 @@ bool StopRules::TimeUp() const {
 }
 
 bool StopRules::Done() const {
-  return Urgent() || (options_.ticks > 0 && totals_.ticks >= options_.ticks) ||
-         (options_.tries > 0 && totals_.tries >= options_.tries) || ResultsReached(0);
+  return Urgent() || totals_.ticks >= tickLimit() || (options_.tries > 0 && totals_.tries >= options_.tries) ||
+         ResultsReached(0);
+}
+
+bool StopRules::StoppedEarly() const {
+  const bool given = options_.ticks > 0 || options_.tries > 0 || options_.results > 0 || options_.seconds > 0;
+  const bool met = (options_.ticks > 0 && totals_.ticks >= options_.ticks) ||
+                   (options_.tries > 0 && totals_.tries >= options_.tries) || ResultsReached(0) || TimeUp();
+  return Interrupted() && given && !met;
 }
 
 bool StopRules::ResultsReached(int64_t inSearch) const {

@@ -39,7 +39,12 @@ class StopRules {
   bool ResultsReached(int64_t inSearch) const;
   void ReportProgress(int64_t inSearch = 0);
   Totals totals() const;
-  int64_t tickLimit() const { return options_.ticks; }
+  // The ticks the run may draw: --ticks, else the ticks of the seed left
+  // from --first-tick on.
+  int64_t tickLimit() const { return options_.ticks > 0 ? options_.ticks : kTicksPerSeed - options_.firstTick; }
+  // A stop request (Ctrl+C, SIGTERM, SIGHUP) ended the run before the stop
+  // condition it was given: its ticks are whole, but fewer than asked for.
+  bool StoppedEarly() const;
   void SetTask(std::string task) { task_ = std::move(task); }
   void SetSeed(uint64_t seed) { seed_ = seed; }
 
@@ -81,8 +86,13 @@ enum class Prepared { kRun, kDone, kFailed };
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
 
 // Removes from the working directory the placements files variants.<pid> that
-// no run holds locked any more (runs killed before they could remove theirs).
+// no run holds locked any more (runs killed before they could remove theirs),
+// and only those that read as placements files: a user's file of such a
+// name is left alone.
 void RemoveStalePlacements();
+// Whether `path` names a file in the working directory that the clean-up
+// above may take: variants.<digits>, the digits a process id.
+bool IsPlacementsName(const std::string& path);
 
 // The two forms of a run, on an engine prepared with its logs open.
 void RunSingle(Engine& e, StopRules& rules);

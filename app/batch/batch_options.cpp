@@ -7,6 +7,8 @@
 #include "config.h"
 #include "draw_threads.h"
 #include "exit_codes.h"
+#include "tick.h"
+#include "version.h"
 
 namespace qz::batch {
 
@@ -23,8 +25,14 @@ constexpr const char* kFooter =
     "Stop conditions may be combined; the run ends at the first one met. Without any it\n"
     "runs until Ctrl+C. Ticks, tries and results count the whole run: a list clearing at\n"
     "the RN threshold does not reset them. Results are the result blocks written.\n"
-    "Exit status: 0 done, 1 a file or task error, 2 bad arguments, 3 --variants-only\n"
-    "interrupted before the count was complete.";
+    "Exit status:\n"
+    "  0  done: a stop condition met, or a run without one ended by Ctrl+C\n"
+    "  1  a file, task or database error, or the output lost (a closed pipe)\n"
+    "  2  bad arguments, or files of the run that clash\n"
+    "  3  interrupted (Ctrl+C, SIGTERM, SIGHUP) before the stop condition given was met,\n"
+    "     before --variants-only had counted every placement, or before the end of\n"
+    "     --import or --merge\n"
+    "  any other: ended by a signal it does not catch (128 + the signal, from a shell)";
 
 }  // namespace
 
@@ -59,6 +67,28 @@ const CLI::Validator kStatsEvery(
     },
     "SECONDS");
 
+// A count from `least` to `most`, in decimal digits: CLI11 reads a number
+// past 2^63 - 1 as 2^63 - 1 without a word.
+CLI::Validator Count(int64_t least, int64_t most) {
+  return CLI::Validator(
+      [least, most](std::string& value) {
+        int64_t x = 0;
+        const char* end = value.data() + value.size();
+        const auto read = std::from_chars(value.data(), end, x);
+        if (value.empty() || read.ec != std::errc() || read.ptr != end || x < least || x > most)
+          return "must be a whole number from " + std::to_string(least) + " to " + std::to_string(most) + ", not " +
+                 value;
+        return std::string();
+      },
+      std::to_string(least) + ".." + std::to_string(most));
+}
+
+// The options that do not apply to a mode, as the command line names them.
+struct ModeOptions {
+  const char* mode;
+  std::vector<const char*> refused;
+};
+
 // CLI11 reads "-1" and numbers past 2^64 - 1 as 2^64 - 1 without a word.
 const CLI::Validator kSeed(
     [](std::string& value) {
@@ -84,14 +114,15 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   auto* task = app.add_option("--task", o.task, "Task text, e.g. \"6п 7п ** \" (UTF-8 or windows-1251)");
   auto* taskFile = app.add_option("--task-file", o.taskFile, "Task file, saved result or log (as \"Open\" reads it)");
   task->excludes(taskFile);
-  app.add_option("--ticks", o.ticks, "Stop after exactly N generator ticks")->check(kPositive);
-  app.add_option("--tries", o.tries, "Stop after the tick that reaches N tries")->check(kPositive);
-  app.add_option("--results", o.results, "Stop once N results are written")->check(kPositive);
+  constexpr int64_t kMost = INT64_MAX;
+  app.add_option("--ticks", o.ticks, "Stop after exactly N generator ticks")->check(Count(1, kMost));
+  app.add_option("--tries", o.tries, "Stop after the tick that reaches N tries")->check(Count(1, kMost));
+  app.add_option("--results", o.results, "Stop once N results are written")->check(Count(1, kMost));
   app.add_option("--seconds", o.seconds, "Stop after the tick in hand once S seconds have passed")->check(kPositive);
   app.add_option("--seed", o.seed, "Seed of the generator: the same seed writes the same results, whatever --threads")
       ->check(kSeed);
   app.add_option("--first-tick", o.firstTick, "Start at tick K of the seed (parts of one run: see the user guide)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Count(0, kTicksPerSeed - 1));
   app.add_option("--threads", o.threads, "Engines run in parallel (default: one per core)")
       ->check(CLI::Range(kMinDrawThreads, kMaxDrawThreads));
   app.add_option("--all", o.allLog, "Write every result to FILE instead of results.log");
@@ -102,6 +133,16 @@ Parsed ParseArguments(int argc, const char* const* argv) {
       app.add_option("--write-config", o.writeConfig, "Write the settings the run would use to FILE and exit");
   variants->excludes(write);
   app.add_flag("-q,--quiet", o.quiet, "No progress line and no summary");
+  app.add_flag("--progress", o.progress,
+               "Show the progress line even when standard error is no terminal (a line each second)");
+  // CLI11 ends what it prints with a line break of its own.
+  std::string version = std::string("qzc-batch ") + kVersion + "\n" + kLicenceLines;
+  version.pop_back();
+  app.set_version_flag("--version", version, "Print the version and the licence, then exit");
+  // Every message names the program, as its own messages do.
+  app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+    return "qzc-batch: " + CLI::FailureMessage::simple(failed, error);
+  });
   auto* stats = app.add_option("--stats", o.stats, "Write the run's statistics as JSON to FILE at the end");
   app.add_option("--stats-every", o.statsEvery, "With --stats, also rewrite FILE every S seconds while running")
       ->check(kStatsEvery)
@@ -130,6 +171,41 @@ Parsed ParseArguments(int argc, const char* const* argv) {
     parsed.text = out.str() + err.str();
     return parsed;
   }
+  const auto refuse = [&parsed](const std::string& text) {
+    parsed.exitCode = kExitBadArguments;
+    parsed.text = "qzc-batch: " + text + " (see --help)\n";
+    return parsed;
+  };
+  // The last tick of the run must be a tick of the seed.
+  if (o.ticks > 0 && o.ticks > kTicksPerSeed - o.firstTick)
+    return refuse("--first-tick " + std::to_string(o.firstTick) + " and --ticks " + std::to_string(o.ticks) +
+                  " go past the seed's last tick, " + std::to_string(kTicksPerSeed - 1));
+  // An option that the mode would ignore is refused, not ignored.
+  const std::vector<const char*> ofRun = {"--ticks",    "--tries",      "--results",     "--seconds",
+                                          "--seed",     "--first-tick", "--threads",     "--all",
+                                          "--filtered", "--stats",      "--stats-every", "--db-filtered"};
+  std::vector<ModeOptions> modes;
+  if (!o.merge.empty()) {
+    ModeOptions m{"--merge", ofRun};
+    for (const char* other : {"--config", "--set", "--task", "--task-file", "--progress"}) m.refused.push_back(other);
+    modes.push_back(m);
+  } else if (o.importLog) {
+    ModeOptions m{"--import", ofRun};
+    for (const char* other : {"--task", "--task-file", "--progress"}) m.refused.push_back(other);
+    modes.push_back(m);
+  } else if (o.writeConfig) {
+    ModeOptions m{"--write-config", ofRun};
+    for (const char* other : {"--task", "--task-file", "--db", "--progress"}) m.refused.push_back(other);
+    modes.push_back(m);
+  } else if (o.variantsOnly) {
+    modes.push_back(ModeOptions{"--variants-only",
+                                {"--ticks", "--tries", "--results", "--first-tick", "--threads", "--all", "--filtered",
+                                 "--stats", "--stats-every", "--db", "--db-filtered"}});
+  }
+  for (const ModeOptions& m : modes)
+    for (const char* name : m.refused)
+      if (app.count(name) > 0) return refuse(std::string(name) + " does not apply to " + m.mode);
+
   for (const std::string& setting : o.set) {
     std::string refusal;
     o.setLines += ConfigurationSettingLine(setting, refusal);

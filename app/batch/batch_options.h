@@ -24,6 +24,7 @@ struct Options {
   bool variantsOnly = false;
   std::optional<std::string> writeConfig;
   bool quiet = false;
+  bool progress = false;                 // --progress: the progress line whatever standard error is
   std::optional<std::string> stats;      // --stats: the run's statistics as JSON to FILE
   double statsEvery = 0;                 // --stats-every: also every S seconds while running
   std::vector<std::string> set;          // --set KEY=VALUE: settings read after the configuration file

@@ -1,5 +1,6 @@
 #include "batch_runner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -60,9 +61,9 @@ RunFilePlan RunFiles(const Engine& e, const Options& options, const std::string&
     plan.Add("--variants-only", e.paths.variants, FileUse::kWrite);
   } else {
     if (options.allLog || e.settings.autosaveAll != 0)
-      plan.Add("--all", options.allLog.value_or(e.paths.allLog), FileUse::kWrite);
+      plan.Add("--all", options.allLog.value_or(e.paths.allLog), FileUse::kWriteLog);
     if (options.filteredLog || e.settings.autosaveFiltered != 0)
-      plan.Add("--filtered", options.filteredLog.value_or(e.paths.filteredLog), FileUse::kWrite);
+      plan.Add("--filtered", options.filteredLog.value_or(e.paths.filteredLog), FileUse::kWriteLog);
     plan.Add("the placements file", placements, FileUse::kWrite);
     if (options.db) plan.Add("--db", *options.db, FileUse::kWriteDatabase);
     if (options.stats) plan.Add("--stats", *options.stats, FileUse::kWrite);
@@ -70,6 +71,27 @@ RunFilePlan RunFiles(const Engine& e, const Options& options, const std::string&
   plan.Add("--config", e.paths.config, FileUse::kRead);
   if (options.taskFile) plan.Add("--task-file", *options.taskFile, FileUse::kRead);
   return plan;
+}
+
+// Empty when the run may open its files; else why not, for exit status 2:
+// two names of one file, a name the clean-up of placements files could take.
+std::string CheckRunFiles(const RunFilePlan& plan, const std::string& placements) {
+  if (std::string clash = plan.Check(); !clash.empty()) return clash;
+  for (const RunFile& file : plan.files())
+    if (file.use != FileUse::kRead && file.use != FileUse::kReadDatabase && file.path != placements &&
+        IsPlacementsName(file.path))
+      return file.role + " " + file.path +
+             ": the name of a run's placements file (variants.<digits>), which runs remove; choose another";
+  return {};
+}
+
+// The failures of a write to a file already open and written: the disk full,
+// a size limit, an input/output error.
+bool WriteFailed(int code) {
+#ifdef EDQUOT
+  if (code == EDQUOT) return true;
+#endif
+  return code == ENOSPC || code == EFBIG || code == EIO;
 }
 
 // --variants-only: the file "variants" in the working directory, listed
@@ -85,7 +107,18 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
   const IoStatus built = BuildVariants(e);
   e.SetView(nullptr);
   Outcome out;
-  if (!built || rules.failed()) return Failed(kExitFailed, rules.failed() ? rules.error() : Describe(built.error));
+  if (!built || rules.failed()) {
+    // A file the build was writing when the disk filled (or a size limit
+    // stopped it) lists only some of the placements: it goes, as after an
+    // interruption. One it could not open or lock (another program's in
+    // use) is left as it was.
+    if (built.error.path == e.paths.variants && WriteFailed(built.error.code)) {
+      e.variantsLock.Release();
+      std::error_code ec;
+      if (fs::is_regular_file(e.paths.variants, ec)) fs::remove(e.paths.variants, ec);
+    }
+    return Failed(kExitFailed, rules.failed() ? rules.error() : Describe(built.error));
+  }
   if (e.run.BuildBroken()) {
     // The lock first: on Windows a file still open is not gone, or not
     // deleted at all.
@@ -139,8 +172,12 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   }
   // Nothing is written before every file of the run is known to be its own.
   const std::string placements = e.paths.variants + "." + std::to_string(sys::ProcessId());
-  if (const std::string clash = RunFiles(e, options, placements).Check(); !clash.empty())
+  const RunFilePlan plan = RunFiles(e, options, placements);
+  if (const std::string clash = CheckRunFiles(plan, placements); !clash.empty())
     return Failed(kExitBadArguments, clash);
+  // A file that cannot be made is known before any other is.
+  if (const std::string missing = plan.CheckFolders(); !missing.empty())
+    return Failed(kExitFailed, "cannot write " + missing);
   const uint64_t seed = options.seed.value_or(ClockSeed());
   SeedRun(e, seed, options.firstTick);
   if (options.importLog) return ImportIntoDatabase(e, options, hooks);
@@ -170,20 +207,21 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   std::error_code ec;
   const bool hadAll = fs::exists(e.paths.allLog, ec), hadFiltered = fs::exists(e.paths.filteredLog, ec);
   StatsFile stats(options, rules);
-  if (const IoStatus started = stats.Start(e); !started) {
-    e.SetView(nullptr);
-    return Failed(kExitFailed, "cannot write the statistics: " + Describe(started.error));
-  }
   DatabaseRun database(options, rules);
-  if (const IoStatus opened = database.Start(e, threads, seed); !opened) {
-    e.SetView(nullptr);
-    return Failed(kExitFailed, "results database " + Describe(opened.error));
-  }
+  // The logs first, the files most likely to fail (a folder, a pipe, a
+  // permission): a run that cannot start has created neither the statistics
+  // nor the database. Two names of one file that the names do not show
+  // (hard links) are found by the engine on the files opened, and reported
+  // as a failed log.
   rules.Fail(StartRun(e));
-  // Two names of one file that the names do not show (hard links) are found
-  // by the engine on the files opened, and reported as a failed log.
+  if (!rules.failed())
+    if (const IoStatus started = stats.Start(e); !started)
+      rules.Fail("cannot write the statistics: " + Describe(started.error));
+  if (!rules.failed())
+    if (const IoStatus opened = database.Start(e, threads, seed); !opened)
+      rules.Fail("results database " + Describe(opened.error));
   if (rules.failed()) {
-    // A log that cannot be opened: nothing else is written, and a log opened
+    // A file that cannot be opened: nothing else is written, and a log opened
     // beside it for nothing is taken back.
     rules.Fail(StopRun(e));
     CloseLogs(e);
@@ -215,6 +253,12 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   if (rules.failed()) {
     out.exitCode = kExitFailed;
     out.error = rules.error();
+  } else if (rules.StoppedEarly()) {
+    // A part of a larger job that a signal ended is not done: tools that
+    // run parts (and retry the failed ones) must be able to tell.
+    out.exitCode = kExitInterrupted;
+    out.error = "interrupted before the stop condition was met: " + std::to_string(out.totals.ticks) +
+                " whole ticks drawn, the next one is tick " + std::to_string(options.firstTick + out.totals.ticks);
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include "config.h"
 #include "file_io.h"
 #include "log_import.h"
+#include "platform.h"
 #include "run_identity.h"
 #include "text.h"
 #include "version.h"
@@ -142,6 +143,13 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
 }
 
 Outcome MergeIntoDatabase(const Options& options, const Hooks& hooks) {
+  // A part that is not there fails the merge before the target is created.
+  for (const std::string& part : options.merge) {
+    sys::FileInfo info;
+    if (const int code = sys::InfoAt(part, info); code != 0)
+      return Failed("cannot merge " + Describe(IoStatus::Fail(part, code).error) + "; nothing is merged");
+    if (info.kind != sys::FileKind::kRegular) return Failed("cannot merge " + part + ": not a file; nothing is merged");
+  }
   store::ResultsStore store;
   WaitForLocks(store, options, hooks.warning);
   if (const IoStatus s = store.Open(*options.db); !s) return Failed(DatabaseError(s.error));

@@ -388,17 +388,22 @@ TEST(BatchFaults, StopsCutDeepShuffles) {
     }
 }
 
-// A closed pipe on standard error (the progress line) or standard output
-// (the count): the run ends as on Ctrl+C, logs whole and its placements
-// file removed, with a failure status instead of a death by SIGPIPE.
+// A closed pipe on standard error (the progress line, asked for as a pipe
+// gets it only then) or standard output (the count): the run ends as on
+// Ctrl+C, logs whole and its placements file removed, with a failure status
+// instead of a death by SIGPIPE.
 TEST(BatchFaults, ClosedPipeOnTheOutputEndsTheRunCleanly) {
   const struct {
     const char* what;
     test::ClosedPipe closed;
     std::vector<std::string> args;
   } cases[] = {
-      {"stderr, one engine", test::ClosedPipe::kErr, {"--threads", "1", "--results", kEndless, "--all", "all.log"}},
-      {"stderr, two engines", test::ClosedPipe::kErr, {"--threads", "2", "--results", kEndless, "--all", "all.log"}},
+      {"stderr, one engine",
+       test::ClosedPipe::kErr,
+       {"--threads", "1", "--results", kEndless, "--all", "all.log", "--progress"}},
+      {"stderr, two engines",
+       test::ClosedPipe::kErr,
+       {"--threads", "2", "--results", kEndless, "--all", "all.log", "--progress"}},
       {"stdout", test::ClosedPipe::kOut, {"--variants-only"}},
   };
   for (const auto& c : cases) {
@@ -584,7 +589,9 @@ TEST(BatchFaults, RunFilesThatClashAreRefusedBeforeAnyIsOpened) {
                            std::find(args.begin(), args.end(), "--import") == args.end() &&
                            std::find(args.begin(), args.end(), "--merge") == args.end();
     if (needsTask) args.insert(args.end(), {"--task", "** "});
-    args.insert(args.end(), {"--ticks", "20", "--threads", "1"});
+    // A run's options, where the mode is a run.
+    if (needsTask && std::find(args.begin(), args.end(), "--variants-only") == args.end())
+      args.insert(args.end(), {"--ticks", "20", "--threads", "1"});
     const auto done = test::RunBatch(dir.path(), args);
     EXPECT_EQ(done.exitCode, 2) << done.err;
     EXPECT_NE(done.err.find(std::string("qzc-batch: ") + c.message), std::string::npos) << done.err;

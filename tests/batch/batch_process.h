@@ -33,6 +33,12 @@ struct OwnConsole {};
 // status 126.
 struct AsNobody {};
 
+// Another program than qzc-batch (qzc, or a shell that starts qzc-batch in
+// a way of its own), run as BatchProcess runs qzc-batch.
+struct OtherProgram {
+  std::string path;
+};
+
 class BatchProcess {
  public:
   // Starts the program with `dir` as its working directory.
@@ -41,6 +47,10 @@ class BatchProcess {
     sys::ChildStart start = Streams(dir, {std::string(QZ_BATCH_EXE)}, args);
     start.closedPipe = closed == ClosedPipe::kOut ? 1 : closed == ClosedPipe::kErr ? 2 : 0;
     sys::StartProcess(start, child_);
+  }
+
+  BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args, const OtherProgram& program) {
+    sys::StartProcess(Streams(dir, {program.path}, args), child_);
   }
 
   BatchProcess(const std::filesystem::path& dir, const std::vector<std::string>& args, OwnConsole) {

@@ -387,7 +387,8 @@ TEST(ResultsDatabase, CheckpointsFollowTheRunAndBoundTheLog) {
   }
   run.Interrupt();
   const auto done = run.WaitUpTo(std::chrono::minutes(10));
-  ASSERT_EQ(done.exitCode, 0) << done.err;
+  // Stopped before its --results: interrupted.
+  ASSERT_EQ(done.exitCode, 3) << done.err;
   EXPECT_GE(database, 48 * kMegabyte);
   EXPECT_LT(largestLog, 160 * kMegabyte);
   EXPECT_FALSE(fs::exists(dir.file("r.db-wal")));  // the last connection to close checks the log in whole

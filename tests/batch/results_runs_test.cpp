@@ -164,7 +164,8 @@ TEST(ResultsRuns, EachRunSaysHowItEnded) {
     if (d.Open(db, false, true)) (void)d.QueryInt("SELECT coalesce(max(results), 0) FROM runs WHERE id = 3", stored);
   }
   run.Interrupt();
-  EXPECT_EQ(run.WaitUpTo(std::chrono::seconds(120)).exitCode, 0);
+  // Stopped before its --seconds: interrupted.
+  EXPECT_EQ(run.WaitUpTo(std::chrono::seconds(120)).exitCode, 3);
   EXPECT_EQ(QueryRows(db, "SELECT outcome, ended IS NOT NULL, results > 0 FROM runs WHERE id = 3", 3),
             (Rows{{"interrupted", "1", "1"}}));
 }

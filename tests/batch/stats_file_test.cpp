@@ -126,18 +126,28 @@ TEST(StatsFileTest, SnapshotsWhileRunningThenTheFinalCounts) {
   EXPECT_TRUE(snapshot);
   run.Interrupt();
   const Finished f = run.WaitUpTo(std::chrono::minutes(5));
-  ASSERT_EQ(f.exitCode, 0) << f.err;
+  // Stopped before its --results: interrupted.
+  ASSERT_EQ(f.exitCode, 3) << f.err;
   ExpectStatsOfLog(ReadFile(dir.file("stats.json")), ReadFile(dir.file("all.txt")));
 }
 
+// A folder that is not there is found before any file is opened; a file
+// that cannot be written (a directory) once the logs are open, which are
+// then taken back.
 TEST(StatsFileTest, UnwritableFileStopsTheRunBeforeItStarts) {
-  TempDir dir;
-  const Finished f =
-      RunBatch(dir.path(), {"--task", "** ", "--ticks", "10", "--all", "all.txt", "--stats", "missing/stats.json"});
-  EXPECT_EQ(f.exitCode, 1);
-  EXPECT_NE(f.err.find("cannot write the statistics"), std::string::npos) << f.err;
-  EXPECT_NE(f.err.find("missing/stats.json"), std::string::npos) << f.err;
-  EXPECT_FALSE(std::filesystem::exists(dir.file("all.txt")));
+  const struct {
+    const char* stats;
+    const char* message;
+  } cases[] = {{"missing/stats.json", "cannot write --stats missing/stats.json: no folder missing"},
+               {"sub", "cannot write the statistics: sub"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    const Finished f = RunBatch(dir.path(), {"--task", "** ", "--ticks", "10", "--all", "all.txt", "--stats", c.stats});
+    EXPECT_EQ(f.exitCode, 1);
+    EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("all.txt")));
+  }
 }
 
 TEST(StatsFileTest, EveryNeedsTheFile) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform.h"
+
 namespace qz {
 namespace {
 
@@ -16,9 +18,11 @@ TEST(DrawThreads, ARequestIsKeptWithinTheLimits) {
 }
 
 // Nothing asked (0, or a negative number from a careless caller): one per
-// core, and at least one where the system does not say.
+// CPU the process may use, and at least one where the system does not say.
 TEST(DrawThreads, NothingAskedIsOnePerCore) {
-  const int cores = std::clamp(int(std::thread::hardware_concurrency()), kMinDrawThreads, kMaxDrawThreads);
+  int usable = sys::UsableCpuCount();
+  if (usable <= 0) usable = int(std::thread::hardware_concurrency());
+  const int cores = std::clamp(usable, kMinDrawThreads, kMaxDrawThreads);
   EXPECT_EQ(DrawThreadCount(0), cores);
   EXPECT_EQ(DrawThreadCount(-5), cores);
   EXPECT_GE(DrawThreadCount(0), 1);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -195,3 +199,45 @@ TEST(FilePlatform, DirectoryHostAndClock) {
 
 }  // namespace
 }  // namespace qz
+
+#ifdef __linux__
+namespace qz {
+namespace {
+
+// The CPUs counted are those the process may run on: one when its affinity
+// allows one, whatever the machine has.
+TEST(PlatformTest, UsableCpusFollowTheAffinity) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  const int before = sys::UsableCpuCount();
+  EXPECT_GE(before, 1);
+  EXPECT_LE(before, CPU_COUNT(&all));
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  const int onOne = sys::UsableCpuCount();
+  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(onOne, 1);
+  EXPECT_EQ(sys::UsableCpuCount(), before);
+}
+
+// A control group's quota in CPUs, rounded up; no limit or a text that is
+// none, 0.
+TEST(PlatformTest, CpusOfACgroupQuota) {
+  const struct {
+    const char* text;
+    int cpus;
+  } cases[] = {{"max 100000", 0},     {"max 100000\n", 0},  {"200000 100000", 2}, {"150000 100000\n", 2},
+               {"50000 100000", 1},   {"700000 100000", 7}, {"1 100000", 1},      {"", 0},
+               {"100000", 0},         {"-1 100000", 0},     {"100000 0", 0},      {"x 100000", 0},
+               {"100000 100000 5", 0}};
+  for (const auto& c : cases) EXPECT_EQ(sys::CpusOfCpuMax(c.text), c.cpus) << '"' << c.text << '"';
+}
+
+}  // namespace
+}  // namespace qz
+#endif

@@ -106,6 +106,44 @@ TEST_F(RunFilesTest, DatabaseCompanionsAreTheDatabasesFiles) {
   EXPECT_EQ(plan.Check(), "the -wal file of --db and --all name the same file x.db-wal");
 }
 
+// Through a symbolic link (dangling until SQLite creates the file), the
+// companions are those of the file the link leads to, where SQLite keeps
+// them; a log's "<log>.cut" is the log's own.
+TEST_F(RunFilesTest, CompanionsOfLinkedDatabasesAndOfLogs) {
+  if (!test::MakeSymlinkWherePossible("sub/real.db", "link.db")) GTEST_SKIP() << "no symbolic links here";
+  const struct {
+    const char* path;
+    FileUse use;
+    const char* clash;
+  } cases[] = {
+      {"sub/real.db-wal", FileUse::kWrite, "the -wal file of --db and --all name the same file sub/real.db-wal"},
+      {"sub/real.db-journal", FileUse::kWriteLog,
+       "the -journal file of --db and --all name the same file sub/real.db-journal"},
+      {"link.db-wal", FileUse::kWrite, ""},
+      {"a.log.cut", FileUse::kWrite, "the .cut file of --filtered and --all name the same file a.log.cut"},
+      {"./a.log.cut", FileUse::kWriteLog,
+       "the .cut file of --filtered and --all name the same file: a.log.cut and ./a.log.cut"},
+  };
+  for (const auto& c : cases) {
+    RunFilePlan plan;
+    plan.Add("--filtered", "a.log", FileUse::kWriteLog);
+    plan.Add("--db", "link.db", FileUse::kWriteDatabase);
+    plan.Add("--all", c.path, c.use);
+    EXPECT_EQ(plan.Check(), c.clash) << c.path;
+  }
+}
+
+// Every file written needs its folder; files only read are not looked at.
+TEST_F(RunFilesTest, FoldersOfTheFilesWritten) {
+  RunFilePlan plan;
+  plan.Add("--config", "nodir/qzc.cfg", FileUse::kRead);
+  plan.Add("--all", "sub/a.log", FileUse::kWriteLog);
+  plan.Add("--stats", "s.json", FileUse::kWrite);
+  EXPECT_EQ(plan.CheckFolders(), "");
+  plan.Add("--db", "nodir/d.db", FileUse::kWriteDatabase);
+  EXPECT_EQ(plan.CheckFolders(), "--db nodir/d.db: no folder nodir");
+}
+
 // A database that is no file of its own: SQLite keeps "" and ":memory:" only
 // while open, and a directory is none.
 TEST_F(RunFilesTest, DatabaseNamesMustBePlainFiles) {
