@@ -256,8 +256,8 @@ QWidget* MainWindow::CreateTopPanel() {
   // a key does what a click on the button would, and nothing while it is off.
   for (auto [key, button] : {std::pair{Qt::Key_F5, runButton}, std::pair{Qt::Key_F6, stepButton}}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
-    connect(shortcut, &QShortcut::activated, button, [button] {
-      if (button->isEnabled()) button->click();
+    connect(shortcut, &QShortcut::activated, button, [target = button] {
+      if (target->isEnabled()) target->click();
     });
   }
   connect(clearTaskButton, &QPushButton::clicked, this, &MainWindow::ClearTask);

@@ -28,7 +28,7 @@ qz::IoStatus CheckWritable(const std::string& path) {
   // A write that changes nothing, undone: only a statement that writes finds
   // a database the connection may only read.
   if (qz::IoStatus begun = probe.Exec("BEGIN IMMEDIATE"); !begun) return begun;
-  const qz::IoStatus written = probe.Exec("DELETE FROM runs WHERE 0");
+  qz::IoStatus written = probe.Exec("DELETE FROM runs WHERE 0");
   (void)probe.Exec("ROLLBACK");
   (void)probe.Close();
   return written;

@@ -184,7 +184,8 @@ void PaintHeat(QPainter* p, const QRectF& area, const HeatData& d, std::vector<I
   const double pw = body.width() / across, ph = body.height() / down;
   for (int k = 0; k < count; ++k) {
     const HeatPanel& panel = d.panels[size_t(k)];
-    const QRectF box(body.left() + pw * (k % across), body.top() + ph * (k / across), pw, ph);
+    const int row = k / across, column = k % across;
+    const QRectF box(body.left() + pw * column, body.top() + ph * row, pw, ph);
     double rowLabelWidth = 0;
     for (const QString& label : panel.rowLabels) rowLabelWidth = std::max(rowLabelWidth, fm.horizontalAdvance(label));
     const double titleHeight = panel.title.isEmpty() ? 0 : fm.height() + 4;
@@ -210,7 +211,7 @@ void PaintHeat(QPainter* p, const QRectF& area, const HeatData& d, std::vector<I
     cellFont.setPointSizeF(std::clamp(cell / 3.2, 4.0, 9.0));
     for (int r = 0; r < panel.rows; ++r)
       for (int c = 0; c < panel.columns; ++c) {
-        const size_t i = size_t(r * panel.columns + c);
+        const size_t i = size_t(r) * size_t(panel.columns) + size_t(c);
         const QRectF rect(grid.left() + cell * c, grid.top() + cell * r, cell, cell);
         if (items) items->push_back({rect, panel.tips[i]});
         if (!p) continue;
@@ -322,8 +323,8 @@ HeatData HexagramHeat(const qz::RunStats& s, bool second) {
     panel.rows = panel.columns = 8;
     for (int k = 0; k < 8; ++k) {
       // The trigrams in the table's (Fu Xi) order: U+2630 onwards.
-      panel.rowLabels.push_back(QString(QChar(0x2630 + k)));
-      panel.columnLabels.push_back(QString(QChar(0x2630 + k)));
+      panel.rowLabels.emplace_back(QChar(0x2630 + k));
+      panel.columnLabels.emplace_back(QChar(0x2630 + k));
     }
     for (int r = 1; r <= 8; ++r)
       for (int c = 1; c <= 8; ++c) {

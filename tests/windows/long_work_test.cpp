@@ -188,7 +188,7 @@ void LongWorkTest::stopDuringASearchAsksAndEndsItSoon() {
   QVERIFY(s.e().run.searchCount > 0);
   // The Run is over for good: nothing more is drawn or searched.
   const int64_t tries = s.e().run.CN, searches = s.e().run.searchCount;
-  QTest::qWait(50);
+  QVERIFY(NoTickCanCome(s.window()));
   QCOMPARE(s.e().run.CN, tries);
   QCOMPARE(s.e().run.searchCount, searches);
 }

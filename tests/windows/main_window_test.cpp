@@ -454,7 +454,7 @@ void MainWindowTest::runFreezesTheControlsAndStopRestoresThem() {
   for (const char* box : {"CheckBox2", "CheckBox3", "CheckBox4"}) QVERIFY(s.find<QCheckBox>(box)->isEnabled());
   // The run ends for good: no tick after Stop.
   const int64_t tries = s.e().run.CN;
-  QTest::qWait(30);
+  QVERIFY(NoTickCanCome(s.window()));
   QCOMPARE(s.e().run.CN, tries);
 }
 

@@ -89,6 +89,17 @@ struct WindowSession {
   }
 };
 
+// A Run that is over for good: the events already queued are handled (one of
+// them could start a tick), then neither the Run's tick clock nor a call of
+// the engine is left that could draw again.
+inline bool NoTickCanCome(MainWindow& window) {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  auto* tickClock = window.findChild<QTimer*>("Timer1");
+  if (!tickClock) qFatal("no timer Timer1");
+  return !tickClock->isActive() && !window.Busy();
+}
+
 // 48 cards, and the first suit's row of the pattern all mobile: a search of
 // twelve columns with long dead ends between its results.
 inline void LongSearchConfiguration(const QString& dir) {
