@@ -87,11 +87,11 @@ BoundChunksFn SelectBoundChunks() {
   return BoundChunksPortable;
 }
 
-std::vector<BoundChunksKernel> RunnableBoundChunks() {
-  std::vector<BoundChunksKernel> kernels{{"portable", BoundChunksPortable}};
+std::vector<BoundChunksKernel> BoundChunksKernels() {
+  std::vector<BoundChunksKernel> kernels{{"portable", BoundChunksPortable, true}};
 #ifdef QZ_HAVE_X86_CHUNK_KERNELS
-  if (HasAvx2()) kernels.push_back({"avx2", BoundChunksAvx2});
-  if (HasAvx512()) kernels.push_back({"avx512", BoundChunksAvx512});
+  kernels.push_back({"avx2", BoundChunksAvx2, HasAvx2()});
+  kernels.push_back({"avx512", BoundChunksAvx512, HasAvx512()});
 #endif
   return kernels;
 }

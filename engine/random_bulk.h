@@ -31,9 +31,10 @@ BoundChunksFn SelectBoundChunks();
 struct BoundChunksKernel {
   const char* name;
   BoundChunksFn fn;
+  bool runs;  // on this processor
 };
 
-// Every kernel this processor runs, the portable one first.
-std::vector<BoundChunksKernel> RunnableBoundChunks();
+// Every kernel built in, the portable one first, each with whether it runs here.
+std::vector<BoundChunksKernel> BoundChunksKernels();
 
 }  // namespace qz

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "random_bulk.h"
@@ -126,11 +128,21 @@ TEST(Random, PositionsInBulkAreTheDrawsMadeOneByOne) {
 
 // Each chunk kernel this processor runs (the portable one runs everywhere)
 // bounds each chunk's units by the rule and stops after the first chunk that
-// holds a rejected unit.
+// holds a rejected unit; the test names the kernels it ran and skipped.
 TEST(Random, EveryChunkKernelFollowsTheWordsAndTheRule) {
-  const std::vector<BoundChunksKernel> kernels = RunnableBoundChunks();
+  std::vector<BoundChunksKernel> kernels;
+  std::string ran, skipped;
+  for (const BoundChunksKernel& kernel : BoundChunksKernels()) {
+    if (kernel.runs) kernels.push_back(kernel);
+    (kernel.runs ? ran : skipped) += std::string(" ") + kernel.name;
+  }
+  std::printf("chunk kernels run:%s; skipped, the processor lacks them:%s\n", ran.c_str(),
+              skipped.empty() ? " none" : skipped.c_str());
   ASSERT_FALSE(kernels.empty());
   EXPECT_STREQ(kernels.front().name, "portable");
+  bool selectedRun = false;
+  for (const BoundChunksKernel& kernel : kernels) selectedRun |= kernel.fn == SelectBoundChunks();
+  EXPECT_TRUE(selectedRun);
   constexpr int kChunks = 8;
   for (const BoundChunksKernel& kernel : kernels) {
     for (const uint32_t n : {1u, 36u, 48u, 230u, 256u}) {
