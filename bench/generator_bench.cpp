@@ -30,11 +30,11 @@ void BM_GeneratorWords(benchmark::State& state) {
   typename Generator::ctr_type out = {};
   for (auto _ : state) {
     for (int k = 0; k < 1024; ++k) {
-      counter.v[0] = uint64_t(words + k);
+      counter.v[0] = static_cast<typename Generator::ctr_type::value_type>(words + k);
       out = g(counter, key);
       for (const auto w : out.v) sum += w;
     }
-    words += int64_t(sizeof out.v / sizeof(uint64_t)) * 1024;
+    words += int64_t(sizeof out.v) / 8 * 1024;  // in 64-bit words
   }
   benchmark::DoNotOptimize(sum);
   state.counters["words/s"] = benchmark::Counter(double(words), benchmark::Counter::kIsRate);
