@@ -81,10 +81,10 @@ int64_t HeadCount(const ResultList& list) {
   return n;
 }
 
-// Each tick draws from its own stream: with seed 96390 (found by a search of
+// Each tick draws from its own stream: with seed 40217320 (found by a search of
 // the seeds) the thousandth try of tick 0 converges first.
 TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
-  RunFixture f(R("** "), 96390);
+  RunFixture f(R("** "), 40217320);
   ASSERT_TRUE(BuildVariants(f.e));
   f.e.run.CN = 0;
   const TickOutcome outcome = RunGeneratorTick(f.e);
@@ -196,7 +196,7 @@ TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
     ASSERT_TRUE(BuildVariants(replica.e));
     if (std::string(rv) == "Many") {
       // "Many" picks at the tick, from the stream of tick 0.
-      replica.e.random.Seed(TickStreamState(11, 0));
+      replica.e.random = TickStream(11, 0);
       ASSERT_TRUE(PickVariant(replica.e));
     }
 
