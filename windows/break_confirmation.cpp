@@ -1,11 +1,14 @@
 #include "break_confirmation.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 BreakConfirmation::BreakConfirmation(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint) {
   setObjectName("Form7");
   setWindowTitle(QString());
   setModal(true);
@@ -47,9 +50,34 @@ void BreakConfirmation::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
-bool BreakConfirmation::Ask() {
+// Above the progress window, which stays on top of the others, and where the
+// user looks: on the window that asked.
+bool BreakConfirmation::Ask(QWidget* asker) {
+  QWidget* over = asker ? asker->window() : parentWidget();
+  if (over) move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+  QTimer::singleShot(0, this, [this] {
+    raise();
+    activateWindow();
+  });
   exec();
   return breakConfirmed_;
+}
+
+// Each answer has its letter in both languages, whichever is shown: Y or Д
+// for Yes, N or Н for No. Escape means No, as does Enter (the default button).
+void BreakConfirmation::keyPressEvent(QKeyEvent* event) {
+  const QString letter = event->text().toLower();
+  if (!(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+    if (letter == QLatin1String("y") || letter == QString(QChar(0x0434))) {
+      yesButton->click();
+      return;
+    }
+    if (letter == QLatin1String("n") || letter == QString(QChar(0x043D))) {
+      noButton->click();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
 }
 
 // Every showing starts unconfirmed: any way of closing but Yes means No.

@@ -12,11 +12,14 @@ class BreakConfirmation : public QDialog {
  public:
   explicit BreakConfirmation(QWidget* parent = nullptr);
 
-  // Shows the confirmation modally; true when the user answered Yes.
-  bool Ask();
+  // Shows the confirmation modally, above every window of the program and
+  // centred on `asker` (the main window when none); true when the user
+  // answered Yes.
+  bool Ask(QWidget* asker = nullptr);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

@@ -35,7 +35,6 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   forms.aboutBox = new AboutBox(main);
   forms.optionsDialog = new OptionsDialog(engine, main);
   forms.breakConfirmation = new BreakConfirmation(main);
-  forms.progressWindow->SetConfirmation(forms.breakConfirmation);
   main->SetDialogs(forms.filterDialog, forms.progressWindow, forms.aboutBox, forms.optionsDialog,
                    forms.breakConfirmation);
 

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -133,6 +134,10 @@ void MainWindow::SetDialogs(FilterDialog* filter, ProgressWindow* progress, Abou
   optionsDialog_ = options;
   breakConfirmation_ = confirmation;
   view_.SetProgressWindow(progress);
+  // Break in the progress window breaks the listing only: a Run goes on with
+  // what was listed.
+  connect(progress, &ProgressWindow::breakClicked, this,
+          [this] { AskToBreak([this] { e_.run.Request(qz::StopScope::kBuild); }, progressWindow_); });
 }
 
 // ---------------------------------------------------------------------------
@@ -252,10 +257,12 @@ QWidget* MainWindow::CreateTopPanel() {
   connect(taskEdit, &QLineEdit::selectionChanged, this, &MainWindow::FollowTaskSelection);
   connect(stepButton, &QPushButton::clicked, this, &MainWindow::StepOrStop);
   connect(runButton, &QPushButton::clicked, this, &MainWindow::RunOrStop);
-  // Run / Stop on F5 and a step on F6, wherever the focus is in the window;
-  // a key does what a click on the button would, and nothing while it is off.
+  // Run / Stop on F5 and a step on F6, wherever the focus is in the program
+  // (the progress window, a view) but in a modal dialog; a key does what a
+  // click on the button would, and nothing while it is off.
   for (auto [key, button] : {std::pair{Qt::Key_F5, runButton}, std::pair{Qt::Key_F6, stepButton}}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
+    shortcut->setContext(Qt::ApplicationShortcut);
     connect(shortcut, &QShortcut::activated, button, [button] {
       if (button->isEnabled()) button->click();
     });
@@ -702,6 +709,10 @@ void MainWindow::ClearTask() { qz::ClearTask(e_); }
 
 // A Run's next tick, on the worker.
 void MainWindow::StartTick() {
+  if (view_.WorkPaused()) {
+    tickDue_ = true;
+    return;
+  }
   if (e_.run.InRun()) worker_.Start([this] { workFailures_ = qz::TimerTick(e_).failures; });
 }
 
@@ -736,7 +747,18 @@ void MainWindow::RunOrStop() {
     StartRunning();
 }
 
-bool MainWindow::AskToBreak() { return breakConfirmation_ && breakConfirmation_->Ask(); }
+bool MainWindow::AskToBreak(const std::function<void()>& onYes, QWidget* asker) {
+  if (!breakConfirmation_) return false;
+  if (!asker) asker = QApplication::activeWindow();
+  if (!asker || asker == breakConfirmation_) asker = this;
+  view_.PauseWork();
+  const bool yes = breakConfirmation_->Ask(asker);
+  if (yes && onYes) onYes();
+  view_.ResumeWork();
+  // A tick that came due meanwhile starts now, unless the Yes stops the Run.
+  if (std::exchange(tickDue_, false) && e_.run.InRun()) runTimer->start();
+  return yes;
+}
 
 // "Stop" or "stop": the call in hand stops at its next look, after a yes
 // when it lists the placements or searches; between two ticks the Run stops
@@ -745,7 +767,10 @@ void MainWindow::StopWork() {
   if (worker_.busy()) {
     const qz::Activity now = e_.run.activity();
     if (now == qz::Activity::kStopping) return;
-    if ((now == qz::Activity::kListing || now == qz::Activity::kSearching) && !AskToBreak()) return;
+    if ((now == qz::Activity::kListing || now == qz::Activity::kSearching) && !AskToBreak([this] {
+          if (worker_.busy()) qz::RequestStop(e_);
+        }))
+      return;
   }
   // The confirmation's own event loop may have seen the call return.
   if (worker_.busy()) {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -127,7 +128,10 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void StartTick();
   void WorkerFinished();
   void StopWork();
-  bool AskToBreak();
+  // Asks whether to break the work in hand, over `asker` (the window that is
+  // active when none); the work waits for the answer, and `onYes` runs before
+  // it is let go. True on Yes.
+  bool AskToBreak(const std::function<void()>& onYes = {}, QWidget* asker = nullptr);
   void EndStep();
   bool TakeEngineBack();
   void SetIdleMenus(bool on);
@@ -205,6 +209,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   std::vector<std::pair<QWidget*, bool>> frozen_;  // controls disabled for a run, with their state
   RunStatus runStatus_{e_};
   bool statusDue_ = false;  // the status clock struck while the engine was in use
+  bool tickDue_ = false;    // a Run's next tick waits for the break question's answer
   QString clearCaption_;    // as the engine gives it, in English
   std::optional<uint64_t> seed_;
   QPointer<QWidget> focusOnReturn_;  // takes the focus at the next activation instead of the task field

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 #include <climits>
 
-#include "break_confirmation.h"
 #include "engine.h"
 
 ProgressWindow::ProgressWindow(qz::Engine& engine, QWidget* parent)
@@ -32,7 +31,7 @@ ProgressWindow::ProgressWindow(qz::Engine& engine, QWidget* parent)
   breakButton = new QPushButton(this);
   breakButton->setObjectName("Button1");
   breakButton->setGeometry((234 - 75) / 2, 22, 75, 25);
-  connect(breakButton, &QPushButton::clicked, this, &ProgressWindow::BreakClick);
+  connect(breakButton, &QPushButton::clicked, this, &ProgressWindow::breakClicked);
   Retranslate();
 }
 
@@ -65,8 +64,3 @@ void ProgressWindow::Move(int64_t position) { buildBar->setValue(Scaled(position
 void ProgressWindow::Finish() { hide(); }
 
 void ProgressWindow::reject() {}
-
-void ProgressWindow::BreakClick() {
-  if (!confirmation_) return;
-  if (confirmation_->Ask()) e_.run.Request(qz::StopScope::kBuild);
-}

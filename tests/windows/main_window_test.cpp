@@ -260,6 +260,7 @@ class MainWindowTest : public QObject {
   void aCutLogIsMendedOnceAndSaidSo();
   void openNamesAWordOfNeitherNotation();
   void breakConfirmationDefaultsToNoAfterAYes();
+  void breakConfirmationAnswersToItsLetters();
   void optionsDialogRebuildsTheGrid();
   void aboutShowsTheBoxWhenIdle();
 };
@@ -847,6 +848,40 @@ void MainWindowTest::breakConfirmationDefaultsToNoAfterAYes() {
     QTimer::singleShot(0, confirmation, [&] { QTest::keyClick(confirmation, Qt::Key_Return); });
     QVERIFY(!confirmation->Ask());
     QVERIFY(confirmation->findChild<QPushButton*>("btNo")->isDefault());
+  }
+}
+
+// Yes and No have their letters in both languages, whichever is shown; Escape
+// means No, and so does Enter; other letters answer nothing.
+void MainWindowTest::breakConfirmationAnswersToItsLetters() {
+  Session s;
+  auto* confirmation = s.forms.breakConfirmation;
+  QVERIFY(confirmation->windowFlags() & Qt::WindowStaysOnTopHint);
+  struct Case {
+    int key;
+    const char* text;
+    Qt::KeyboardModifiers modifiers;
+    int expected;  // 1 Yes, 0 No, -1 still asking
+  };
+  const Case cases[] = {
+      {Qt::Key_Y, "y", Qt::NoModifier, 1},       {Qt::Key_Y, "Y", Qt::ShiftModifier, 1},
+      {0x0414, "\u0434", Qt::NoModifier, 1},     {0x0414, "\u0414", Qt::ShiftModifier, 1},
+      {Qt::Key_N, "n", Qt::NoModifier, 0},       {0x041D, "\u043d", Qt::NoModifier, 0},
+      {Qt::Key_Escape, "", Qt::NoModifier, 0},   {Qt::Key_Return, "\r", Qt::NoModifier, 0},
+      {Qt::Key_Y, "y", Qt::ControlModifier, -1}, {Qt::Key_D, "d", Qt::NoModifier, -1},
+      {0x0422, "\u0442", Qt::NoModifier, -1},
+  };
+  for (const Case& c : cases) {
+    bool stillAsking = false;
+    QTimer::singleShot(0, confirmation, [&] {
+      QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
+      QApplication::sendEvent(confirmation, &press);
+      stillAsking = confirmation->isVisible();
+      if (stillAsking) confirmation->findChild<QPushButton*>("btNo")->click();
+    });
+    const bool yes = confirmation->Ask();
+    QVERIFY2(stillAsking == (c.expected < 0), c.text);
+    if (c.expected >= 0) QVERIFY2(yes == (c.expected == 1), c.text);
   }
 }
 
