@@ -49,6 +49,7 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   AddLanguageMenu(*main->ViewMenu());
   // Every dock is created above: the saved state places them all.
   RestoreWindowState(*main);
+  main->RestoreTask(RememberedTask());
   for (QWidget* window : std::initializer_list<QWidget*>{main, forms.filterDialog, forms.hexTable, forms.progressWindow,
                                                          forms.aboutBox, forms.optionsDialog, forms.breakConfirmation})
     AttachToolTips(*window);

@@ -546,16 +546,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // A Run that is on does not hold the window, but its logs are closed properly.
   runTimer->stop();
   ShowFileErrors(qz::ShutDown(e_));
+  RememberTask(ToQ(e_.task).trimmed());
   keys_->Free();
   SaveWindowState(*this);
   event->accept();
 }
 
 bool MainWindow::event(QEvent* event) {
-  // FormActivate: the task field takes the focus, unless a dialog just closed
-  // hands it back to the control that opened it.
+  // FormActivate: the card grid's current key takes the focus (the task field
+  // while no key can be pressed), unless a dialog just closed hands it back
+  // to the control that opened it.
   if (event->type() == QEvent::WindowActivate) {
-    QWidget* focus = focusOnReturn_ ? focusOnReturn_.data() : taskEdit;
+    QWidget* gridKey = keys_->currentKey() >= 0 ? keys_->key(keys_->currentKey()) : nullptr;
+    if (gridKey && (!gridKey->isEnabled() || !gridKey->isVisible())) gridKey = nullptr;
+    QWidget* focus = focusOnReturn_ ? focusOnReturn_.data() : gridKey ? gridKey : taskEdit;
     focusOnReturn_ = nullptr;
     focus->setFocus();
   }
@@ -637,6 +641,14 @@ void MainWindow::OpenTaskFile(const QString& path) {
   if (check.converted())
     hooks_.showMessage(this, tr("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
                                  .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
+}
+
+void MainWindow::RestoreTask(const QString& task) {
+  if (task.isEmpty() || Busy()) return;
+  // A refused or empty text is not loaded; an incomplete task is, as Open
+  // loads it.
+  (void)qz::LoadCheckedTask(e_, FromQ(task));
+  RefreshSummary();
 }
 
 void MainWindow::SaveTask() {
@@ -848,14 +860,20 @@ void MainWindow::StepOrStop() {
   stepButton->setEnabled(true);
   stepButton->setText(tr("stop"));
   runButton->setEnabled(false);
+  runStatus_.StepStarted();
+  stepTries_ = stepResults_ = 0;
   worker_.Start([this] {
-    const std::vector<qz::Error> drawn = qz::StepTick(e_).failures;
-    workFailures_.insert(workFailures_.end(), drawn.begin(), drawn.end());
+    const qz::TickOutcome outcome = qz::StepTick(e_);
+    stepTries_ = outcome.tries;
+    stepResults_ = outcome.results;
+    workFailures_.insert(workFailures_.end(), outcome.failures.begin(), outcome.failures.end());
   });
 }
 
 void MainWindow::EndStep() {
   ShowFileErrors(qz::StopStep(e_));
+  runStatus_.StepStopped(stepTries_, stepResults_);
+  RefreshStatus();
   stepButton->setText(tr("step"));
   RestoreControls();
   SetIdleMenus(true);

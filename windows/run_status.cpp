@@ -32,11 +32,13 @@ QString LogSize(bool written, const std::string& path) {
 QString RunStatus::Seed() const { return QString::number(qulonglong(e_.run.seed)); }
 
 void RunStatus::Count() {
+  if (step_) return;
   tries_ = e_.run.runTries;
   results_ = e_.run.runResults;
 }
 
 void RunStatus::Started() {
+  step_ = false;
   working_ = true;
   ran_ = true;
   started_ = paceFrom_ = now_();
@@ -49,6 +51,19 @@ void RunStatus::Started() {
 void RunStatus::Stopped() {
   if (!working_) return;
   Count();
+  seconds_ = std::chrono::duration<double>(now_() - started_).count();
+  working_ = false;
+}
+
+void RunStatus::StepStarted() {
+  Started();
+  step_ = true;
+}
+
+void RunStatus::StepStopped(int64_t tries, int64_t results) {
+  if (!working_) return;
+  tries_ = tries;
+  results_ = results;
   seconds_ = std::chrono::duration<double>(now_() - started_).count();
   working_ = false;
 }

@@ -234,6 +234,7 @@ class MainWindowTest : public QObject {
   void listsFollowThresholdClearingDuringARun();
   void captionsAgreeWithTheListsDuringAThreadedRun();
   void statusLineShowsThePaceAndTheLogs();
+  void aStepShowsWhatItDidInTheStatusLine();
   void stepFreezesTheControlsAndRefusesTheClose();
   void rightClickPicksAResultAndSavesExactlyItsLines();
   void saveAllResultsWritesTheListTheMenuWasOpenedOn();
@@ -568,6 +569,30 @@ void MainWindowTest::statusLineShowsThePaceAndTheLogs() {
   QCOMPARE(m.captured(2).remove(',').toLongLong(), s.e().run.runResults);
   QCOMPARE(m.captured(1).remove(',').toLongLong(), s.e().run.runTries);
   QVERIFY(s.e().run.runResults > 2 * s.e().run.RN);
+}
+
+// After a step (F6) the status line tells the step's own tries and results,
+// not what the Run before it did.
+void MainWindowTest::aStepShowsWhatItDidInTheStatusLine() {
+  Session s;
+  auto* status = s.find<QLabel>("StatusLine");
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  WaitFor([&] { return s.e().run.runResults > 30; }, 60000);
+  s.stop();
+  const QString afterRun = status->text();
+  QVERIFY2(afterRun.startsWith("Stopped after "), qPrintable(afterRun));
+  const int64_t triesBefore = s.e().run.CN, resultsBefore = s.e().run.RN;
+  QTest::keyClick(&s.window(), Qt::Key_F6);
+  QVERIFY(WaitFor([&] { return !s.window().Busy(); }, 60000));
+  const QRegularExpression stopped(
+      "^Stopped after \\d+:\\d\\d:\\d\\d: ([\\d,]+) tries?, ([\\d,]+) results?, seed 20240601$");
+  const QRegularExpressionMatch m = stopped.match(status->text());
+  QVERIFY2(m.hasMatch(), qPrintable(status->text()));
+  QVERIFY(status->text() != afterRun);
+  QCOMPARE(m.captured(1).remove(',').toLongLong(), s.e().run.CN - triesBefore);
+  QCOMPARE(m.captured(2).remove(',').toLongLong(), s.e().run.RN - resultsBefore);
+  QCOMPARE(m.captured(2), QString("1"));
 }
 
 // A step lists the placements, draws and files on the window's worker; the

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -56,10 +57,15 @@ class WindowLayoutTest : public QObject {
   void viewsOpenBesideTheMainWindow();
   void placementBesideTheMainWindow();
   void sizeAndPlaceAreKeptBetweenSessions();
+  void theTaskIsKeptPerFolder();
+  void theStatusLineIsWholeBesideTheDatabase();
 };
 
 void WindowLayoutTest::initTestCase() {
   QStandardPaths::setTestModeEnabled(true);
+  // The settings of this process alone: other runs of the test on the same
+  // account would otherwise clear them meanwhile.
+  QCoreApplication::setApplicationName(QString("window_layout_test-%1").arg(QCoreApplication::applicationPid()));
   QApplication::setQuitOnLastWindowClosed(false);
   QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), kScreen);
 }
@@ -183,6 +189,70 @@ void WindowLayoutTest::sizeAndPlaceAreKeptBetweenSessions() {
   }
   QSettings().clear();
   QCoreApplication::setOrganizationName(QString());
+}
+
+// The task of the last session comes back in the folder it was made in, and
+// only there.
+void WindowLayoutTest::theTaskIsKeptPerFolder() {
+  QCoreApplication::setOrganizationName("qzc-window-layout-test");
+  QSettings().clear();
+  QTemporaryDir first, second;
+  auto press = [](WindowSession& s, const char* caption) {
+    const int index = qz::FindKeyByCaption(s.e(), FromQ(QString::fromUtf8(caption)));
+    QVERIFY(index >= 0);
+    QTest::mouseClick(s.button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
+  };
+  QString typed;
+  {
+    WindowSession s(1, {}, first.path());
+    for (const char* caption : {"6п", "**", "Тб"}) press(s, caption);
+    typed = s.find<QLineEdit>("Edit1")->text();
+    QVERIFY(typed.contains(QString::fromUtf8("Тб")));
+    QVERIFY(s.window().close());
+  }
+  {
+    WindowSession s(1, {}, second.path());
+    QCOMPARE(s.find<QLineEdit>("Edit1")->text().trimmed(), QString());
+    press(s, "**");
+    QVERIFY(s.window().close());
+  }
+  {
+    WindowSession s(1, {}, first.path());
+    QCOMPARE(s.find<QLineEdit>("Edit1")->text(), typed);
+    QCOMPARE(ToQ(s.e().task), typed);
+    // Cleared, it is forgotten.
+    s.button("BtClearTask")->click();
+    QVERIFY(s.window().close());
+  }
+  {
+    WindowSession s(1, {}, first.path());
+    QCOMPARE(s.find<QLineEdit>("Edit1")->text().trimmed(), QString());
+    QVERIFY(s.window().close());
+  }
+  {
+    WindowSession s(1, {}, second.path());
+    QCOMPARE(s.find<QLineEdit>("Edit1")->text().trimmed(), QString("**"));
+    QVERIFY(s.window().close());
+  }
+  QSettings().clear();
+  QCoreApplication::setOrganizationName(QString());
+}
+
+// At the opening size the longest line of a Run (the largest seed, both logs)
+// stays whole beside a long database path, which gives way.
+void WindowLayoutTest::theStatusLineIsWholeBesideTheDatabase() {
+  Session s;
+  auto* line = s.find<QLabel>("StatusLine");
+  auto* database = s.find<QLabel>("DatabaseLabel");
+  line->setText(
+      "Running 123:59:59   12,345,678 tries/s   123,456 results/s   results.log 123456.7 MB   "
+      "filtered.log 123456.7 MB   seed 18446744073709551615");
+  database->setText("Database: /home/somebody/a rather long folder name/and another one/results.sqlite");
+  database->show();
+  QTRY_VERIFY(database->isVisible());
+  QTRY_VERIFY(line->width() >= line->sizeHint().width());
+  QVERIFY(database->width() > 0);
+  QVERIFY(line->geometry().right() < database->geometry().left());
 }
 
 // The screen of a desktop, before the application makes its platform.
