@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 BreakConfirmation::BreakConfirmation(QWidget* parent)
     : QDialog(parent,
@@ -40,9 +41,18 @@ BreakConfirmation::BreakConfirmation(QWidget* parent)
 }
 
 void BreakConfirmation::Retranslate() {
-  questionLabel->setText(tr("Break running process ?"));
+  questionLabel->setText(question_.isEmpty() ? tr("Break running process ?") : question_);
   yesButton->setText(tr("Yes"));
   noButton->setText(tr("No"));
+  Fit();
+}
+
+void BreakConfirmation::Fit() {
+  const int width = std::max(260, questionLabel->fontMetrics().horizontalAdvance(questionLabel->text()) + 40);
+  setFixedSize(width, 86);
+  questionLabel->setGeometry(0, 14, width, 20);
+  yesButton->move(width / 2 - 90, 48);
+  noButton->move(width / 2 + 15, 48);
 }
 
 void BreakConfirmation::changeEvent(QEvent* event) {
@@ -52,7 +62,9 @@ void BreakConfirmation::changeEvent(QEvent* event) {
 
 // Above the progress window, which stays on top of the others, and where the
 // user looks: on the window that asked.
-bool BreakConfirmation::Ask(QWidget* asker) {
+bool BreakConfirmation::Ask(QWidget* asker, const QString& question) {
+  question_ = question;
+  Retranslate();
   QWidget* over = asker ? asker->window() : parentWidget();
   if (over) move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
   QTimer::singleShot(0, this, [this] {
@@ -60,6 +72,8 @@ bool BreakConfirmation::Ask(QWidget* asker) {
     activateWindow();
   });
   exec();
+  question_.clear();
+  Retranslate();
   return breakConfirmed_;
 }
 

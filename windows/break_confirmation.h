@@ -15,7 +15,9 @@ class BreakConfirmation : public QDialog {
   // Shows the confirmation modally, above every window of the program and
   // centred on `asker` (the main window when none); true when the user
   // answered Yes.
-  bool Ask(QWidget* asker = nullptr);
+  // `question` replaces "Break running process ?" for this showing (the
+  // question of a quit, which says that Yes also quits).
+  bool Ask(QWidget* asker = nullptr, const QString& question = {});
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -24,9 +26,12 @@ class BreakConfirmation : public QDialog {
 
  private:
   void Retranslate();
+  // Wide enough for the question shown, its buttons centred under it.
+  void Fit();
 
   QLabel* questionLabel;
   QPushButton* yesButton;
   QPushButton* noButton;
   bool breakConfirmed_ = false;
+  QString question_;
 };

@@ -520,6 +520,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // During a Run, Quit and the close box ask the one question, which says
+  // that Yes stops the Run and quits.
+  if (e_.run.InRun() && !AskToBreak({}, nullptr, tr("Stop the Run and quit?"))) {
+    event->ignore();
+    return;
+  }
   // A Run's tick in hand stops, so that the settings are read from an engine
   // at rest; after a cancelled close the Run goes on, or ends if the stopped
   // tick ended it.
@@ -592,10 +598,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Menus
 
-// During a Run, Quit asks whether to stop it; a step holds the window.
+// Quit closes the window, which asks during a Run; a step holds the window.
 void MainWindow::Quit() {
   if (e_.run.InStep()) return;
-  if (e_.run.InRun() && !AskToBreak()) return;
   close();
 }
 
@@ -690,10 +695,16 @@ void MainWindow::ChangeFilter() {
   changeFilterButton->setFocus();
 }
 
-void MainWindow::CardKeyClick(int index) { qz::CardKeyClick(e_, index); }
+void MainWindow::CardKeyClick(int index) {
+  if (!TaskLocked()) qz::CardKeyClick(e_, index);
+}
+
+// Nothing edits the task while a Run or a step works on it, nor from the
+// moment its controls are frozen for one.
+bool MainWindow::TaskLocked() const { return Busy() || keys_->frozen(); }
 
 void MainWindow::FollowTaskSelection() {
-  if (Busy()) return;
+  if (TaskLocked()) return;
   deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
 }
 
@@ -702,19 +713,22 @@ void MainWindow::FollowTaskSelection() {
 bool MainWindow::TaskKeyPress(const QKeyEvent* press) {
   if (press->key() != Qt::Key_Delete && press->key() != Qt::Key_Backspace) return false;
   if (press->modifiers() & ~Qt::KeypadModifier) return false;
-  if (deleteSelectedButton->isEnabled()) DeleteSelectedTokens();
+  if (deleteSelectedButton->isEnabled() && !TaskLocked()) DeleteSelectedTokens();
   return true;
 }
 
 // With nothing selected the caret stands for an empty selection.
 void MainWindow::DeleteSelectedTokens() {
+  if (TaskLocked()) return;
   const bool selected = taskEdit->hasSelectedText();
   const int start = selected ? taskEdit->selectionStart() : taskEdit->cursorPosition();
   const int length = selected ? int(taskEdit->selectedText().size()) : 0;
   qz::DeleteSelection(e_, start, length);
 }
 
-void MainWindow::ClearTask() { qz::ClearTask(e_); }
+void MainWindow::ClearTask() {
+  if (!TaskLocked()) qz::ClearTask(e_);
+}
 
 // ---------------------------------------------------------------------------
 // Run and step
@@ -759,12 +773,12 @@ void MainWindow::RunOrStop() {
     StartRunning();
 }
 
-bool MainWindow::AskToBreak(const std::function<void()>& onYes, QWidget* asker) {
+bool MainWindow::AskToBreak(const std::function<void()>& onYes, QWidget* asker, const QString& question) {
   if (!breakConfirmation_) return false;
   if (!asker) asker = QApplication::activeWindow();
   if (!asker || asker == breakConfirmation_) asker = this;
   view_.PauseWork();
-  const bool yes = breakConfirmation_->Ask(asker);
+  const bool yes = breakConfirmation_->Ask(asker, question);
   if (yes && onYes) onYes();
   view_.ResumeWork();
   // A tick that came due meanwhile starts now, unless the Yes stops the Run.
@@ -816,9 +830,19 @@ bool MainWindow::RunFilesAreOwn() {
   return false;
 }
 
+// Run and step need a whole task: one that is not is said so (its keys
+// keep them off, but a task may change under them).
+bool MainWindow::TaskIsReady() {
+  if (e_.grid.taskComplete) return true;
+  hooks_.showMessage(this, ToQ(e_.task).trimmed().isEmpty()
+                               ? tr("The task is empty: nothing runs until the card keys or Open give one.")
+                               : tr("The task is not complete: nothing runs until every card of it is placed."));
+  return false;
+}
+
 void MainWindow::StartRunning() {
-  if (!RunFilesAreOwn()) return;
-  DisableControls();
+  if (!TaskIsReady() || !RunFilesAreOwn()) return;
+  DisableControls(runButton);
   // A Run is a function of its seed: qzc-batch --seed with the same settings
   // and task files the same results.
   qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
@@ -851,13 +875,14 @@ void MainWindow::StepOrStop() {
     StopWork();
     return;
   }
-  if (Busy() || !RunFilesAreOwn()) return;
-  DisableControls();
+  if (Busy() || !TaskIsReady() || !RunFilesAreOwn()) return;
+  const bool fromGrid = DisableControls(stepButton);
   // The files that fail are reported once the step's tick has returned, with
   // the tick's own.
   workFailures_ = qz::StartStep(e_);
   SetIdleMenus(false);
   stepButton->setEnabled(true);
+  if (fromGrid) stepButton->setFocus(Qt::OtherFocusReason);
   stepButton->setText(tr("stop"));
   runButton->setEnabled(false);
   runStatus_.StepStarted();
@@ -887,7 +912,13 @@ void MainWindow::SetIdleMenus(bool on) {
   if (auto* database = findChild<ResultsDatabase*>("ResultsDatabase")) database->BusyChanged();
 }
 
-void MainWindow::DisableControls() {
+// The focus leaves the grid for the button that started the work before the
+// keys are frozen: Qt would carry it into the task field, selecting its text.
+// True when it was in the grid.
+bool MainWindow::DisableControls(QWidget* focusTo) {
+  const QWidget* focus = focusWidget();
+  const bool inGrid = focus && focus->objectName().startsWith("CardKey") && focus->parentWidget() == mainPanel;
+  if (inGrid) focusTo->setFocus(Qt::OtherFocusReason);
   frozen_.clear();
   for (QWidget* control :
        std::initializer_list<QWidget*>{changeFilterButton, deleteSelectedButton, stepButton, clearTaskButton,
@@ -896,6 +927,7 @@ void MainWindow::DisableControls() {
     control->setEnabled(false);
   }
   keys_->SetFrozen(true);
+  return inGrid;
 }
 
 void MainWindow::RestoreControls() {

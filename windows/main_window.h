@@ -134,7 +134,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   // Asks whether to break the work in hand, over `asker` (the window that is
   // active when none); the work waits for the answer, and `onYes` runs before
   // it is let go. True on Yes.
-  bool AskToBreak(const std::function<void()>& onYes = {}, QWidget* asker = nullptr);
+  bool AskToBreak(const std::function<void()>& onYes = {}, QWidget* asker = nullptr, const QString& question = {});
   void EndStep();
   bool TakeEngineBack();
   void SetIdleMenus(bool on);
@@ -148,7 +148,9 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void StartRunning();
   bool RunFilesAreOwn();
   void StopRunning();
-  void DisableControls();
+  bool DisableControls(QWidget* focusTo);
+  bool TaskLocked() const;
+  bool TaskIsReady();
   void RestoreControls();
   QListView* ListOf(qz::ListMark list) const;
   void ShowFileError(const qz::IoError& error);

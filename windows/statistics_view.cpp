@@ -92,7 +92,7 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
   chartTabs = new QTabWidget(content);
   chartTabs->setObjectName("StatsTabs");
   for (const Page& page : kPages) {
-    auto* chart = new StatisticsChart(sink_.stats(), page.kind, chartTabs);
+    auto* chart = new StatisticsChart(shown_, page.kind, chartTabs);
     chart->setObjectName(page.name);
     charts_.push_back(chart);
     if (page.kind != StatsChartKind::kHexagrams) {
@@ -252,7 +252,12 @@ void StatisticsView::showEvent(QShowEvent* event) {
 }
 
 void StatisticsView::Refresh() {
-  const qz::RunStats& s = stats();
+  if (main_.EngineInUse()) {
+    refreshDue_ = true;
+    return;
+  }
+  TakeCopy();
+  const qz::RunStats& s = shown_;
   shownResults_ = s.results;
   QString summary = tr("%1 results since \"Clear Results\", %2 passed the filter", nullptr, PluralCount(s.results))
                         .arg(s.results)
@@ -263,6 +268,12 @@ void StatisticsView::Refresh() {
                    .arg(double(s.chainTries) / double(s.chains), 0, 'f', 1);
   summaryLabel->setText(summary);
   for (StatisticsChart* chart : charts_) chart->update();
+}
+
+// The one place the window's thread reads the filed counts, while the worker
+// cannot be filing.
+void StatisticsView::TakeCopy() {
+  if (!main_.EngineInUse()) shown_ = sink_.stats();
 }
 
 StatisticsChart* StatisticsView::CurrentChart() const {
@@ -287,11 +298,12 @@ QString StatisticsView::AskExportPath(const QString& title, const QString& suffi
 void StatisticsView::ShowError(const QString& text) { main_.Hooks().showMessage(this, text); }
 
 bool StatisticsView::ExportPng(const QString& path) {
+  TakeCopy();
   const StatisticsChart* chart = CurrentChart();
   QImage image(kExportSize, QImage::Format_RGB32);
   {
     QPainter p(&image);
-    PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
+    PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), shown_, chart->kind(), chart->options);
   }
   if (image.save(path, "PNG")) return true;
   ShowError(tr("The chart could not be written to %1").arg(path));
@@ -299,9 +311,10 @@ bool StatisticsView::ExportPng(const QString& path) {
 }
 
 bool StatisticsView::ExportSvg(const QString& path) {
+  TakeCopy();
   const StatisticsChart* chart = CurrentChart();
   if (WriteSvg(path, kExportSize, StatsChartTitle(chart->kind(), chart->options), [&](QPainter& p) {
-        PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
+        PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), shown_, chart->kind(), chart->options);
       }))
     return true;
   ShowError(tr("The chart could not be written to %1").arg(path));
@@ -309,7 +322,8 @@ bool StatisticsView::ExportSvg(const QString& path) {
 }
 
 bool StatisticsView::ExportCsv(const QString& path) {
-  const qz::IoStatus written = qz::ReplaceFile(QFile::encodeName(path).toStdString(), qz::RunStatsCsv(stats()));
+  TakeCopy();
+  const qz::IoStatus written = qz::ReplaceFile(QFile::encodeName(path).toStdString(), qz::RunStatsCsv(shown_));
   if (written) return true;
   ShowError(FileErrorText(written.error));
   return false;

@@ -235,6 +235,10 @@ class MainWindowTest : public QObject {
   void captionsAgreeWithTheListsDuringAThreadedRun();
   void statusLineShowsThePaceAndTheLogs();
   void aStepShowsWhatItDidInTheStatusLine();
+  void nothingEditsTheTaskDuringARun();
+  void runAndStepOnAnIncompleteTaskSayWhy();
+  void closeBoxAndQuitAskOneQuestionDuringARun_data();
+  void closeBoxAndQuitAskOneQuestionDuringARun();
   void stepFreezesTheControlsAndRefusesTheClose();
   void rightClickPicksAResultAndSavesExactlyItsLines();
   void saveAllResultsWritesTheListTheMenuWasOpenedOn();
@@ -593,6 +597,115 @@ void MainWindowTest::aStepShowsWhatItDidInTheStatusLine() {
   QCOMPARE(m.captured(1).remove(',').toLongLong(), s.e().run.CN - triesBefore);
   QCOMPARE(m.captured(2).remove(',').toLongLong(), s.e().run.RN - resultsBefore);
   QCOMPARE(m.captured(2), QString("1"));
+}
+
+// F5 with the focus on a card key: the focus goes to Stop, not into the task
+// field, and neither "delete selected", Delete, Backspace nor "Clear Task"
+// change the task while the Run is on.
+void MainWindowTest::nothingEditsTheTaskDuringARun() {
+  Session s;
+  s.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+  s.press("**");
+  const QString task = s.task();
+  QPushButton* key = s.key("6п");
+  key->setFocus();
+  QCOMPARE(QApplication::focusWidget(), key);
+  QTest::keyClick(key, Qt::Key_F5);
+  QVERIFY(s.e().run.InRun());
+  QCOMPARE(QApplication::focusWidget(), s.button("BtRun"));
+  auto* edit = s.find<QLineEdit>("Edit1");
+  QVERIFY(!edit->hasSelectedText());
+  QVERIFY(!s.button("BtDelSel")->isEnabled());
+  edit->setFocus();
+  edit->selectAll();
+  QVERIFY(!s.button("BtDelSel")->isEnabled());
+  for (Qt::Key k : {Qt::Key_Delete, Qt::Key_Backspace}) QTest::keyClick(edit, k);
+  QTest::mouseClick(s.button("BtDelSel"), Qt::LeftButton);
+  QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton);
+  QTest::mouseClick(s.key("7п"), Qt::LeftButton);
+  QCOMPARE(s.task(), task);
+  QVERIFY(s.e().run.InRun());
+  // Drawing, past the listing of the placements (whose stop would ask).
+  QVERIFY(WaitFor([&] { return s.e().run.RN > 0; }, 60000));
+  s.stop();
+  QCOMPARE(s.task(), task);
+  QVERIFY(s.button("BtRun")->isEnabled());
+}
+
+// Run and step refuse a task that is empty or not complete, and say why.
+void MainWindowTest::runAndStepOnAnIncompleteTaskSayWhy() {
+  Session s;
+  for (const char* name : {"BtRun", "BtStep"}) {
+    QPushButton* button = s.button(name);
+    QVERIFY(!button->isEnabled());
+    button->setEnabled(true);  // as if the task had changed under an enabled button
+    s.messages.clear();
+    button->click();
+    QVERIFY(!s.window().Busy());
+    QCOMPARE(s.messages, QStringList{"The task is empty: nothing runs until the card keys or Open give one."});
+  }
+  s.press("6п");
+  s.press("**");
+  s.press("Тп");
+  if (!s.e().grid.taskComplete) {
+    s.messages.clear();
+    s.button("BtRun")->setEnabled(true);
+    s.button("BtRun")->click();
+    QVERIFY(!s.window().Busy());
+    QCOMPARE(s.messages, QStringList{"The task is not complete: nothing runs until every card of it is placed."});
+  }
+}
+
+// During a Run the close box and Quit ask one question, which says that Yes
+// quits: No leaves the Run on and the window open, Yes stops it and closes.
+void MainWindowTest::closeBoxAndQuitAskOneQuestionDuringARun_data() {
+  QTest::addColumn<bool>("quit");
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("close box, No") << false << false;
+  QTest::newRow("close box, Yes") << false << true;
+  QTest::newRow("Quit, No") << true << false;
+  QTest::newRow("Quit, Yes") << true << true;
+}
+
+void MainWindowTest::closeBoxAndQuitAskOneQuestionDuringARun() {
+  QFETCH(bool, quit);
+  QFETCH(bool, yes);
+  Session s;
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(WaitFor([&] { return s.e().run.RN > 0; }, 30000));
+  auto* confirmation = s.forms.breakConfirmation;
+  QStringList asked;
+  auto answer = [&] {
+    asked << confirmation->findChild<QLabel*>("Label1")->text();
+    confirmation->findChild<QPushButton*>(yes ? "btYes" : "btNo")->click();
+  };
+  struct ShowWatch : QObject {
+    std::function<void()> onShow;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Show) QTimer::singleShot(0, this, onShow);
+      return false;
+    }
+  } watch;
+  watch.onShow = answer;
+  confirmation->installEventFilter(&watch);
+  if (quit)
+    s.action("Quit1")->trigger();
+  else
+    s.window().close();
+  confirmation->removeEventFilter(&watch);
+  QCOMPARE(asked, QStringList{"Stop the Run and quit?"});
+  QCOMPARE(s.window().isVisible(), !yes);
+  QCOMPARE(s.e().run.InRun(), !yes);
+  if (!yes) {
+    QCOMPARE(s.button("BtRun")->text(), QString("Stop"));
+    const int64_t before = s.e().run.CN;
+    QVERIFY(WaitFor([&] { return s.e().run.CN > before; }, 30000));  // the Run goes on
+    s.stop();
+  } else {
+    QVERIFY(QFile::exists(s.path("qzc.cfg")));
+  }
 }
 
 // A step lists the placements, draws and files on the window's worker; the
@@ -1025,7 +1138,8 @@ void MainWindowTest::menuCommandsDoNothingDuringARun() {
   QCOMPARE(s.e().resultMark.list, qz::ListMark::kNone);
   QVERIFY(!s.find<QMenu>("PopupMenu1")->isVisible());
 
-  // The window's close box ends the program even during a run.
+  // The window's close box ends the program during a run, once asked.
+  AnswerConfirmation(s.forms.breakConfirmation, true);
   QVERIFY(s.window().close());
   QVERIFY(!s.e().run.InRun());
   QVERIFY(QFile::exists(s.path("qzc.cfg")));
