@@ -90,6 +90,8 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
   layout->addWidget(summaryLabel);
 
   chartTabs = new QTabWidget(content);
+  // Every tab whole: the view is never narrower than its tab bar.
+  chartTabs->setUsesScrollButtons(false);
   chartTabs->setObjectName("StatsTabs");
   for (const Page& page : kPages) {
     auto* chart = new StatisticsChart(shown_, page.kind, chartTabs);
@@ -183,11 +185,19 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
       QTimer::singleShot(0, this, [this] {
         if (placed_ || !isFloating() || !isVisible()) return;
         placed_ = true;
-        MoveBeside(*this, main_);
+        MoveBeside(*this, main_, {main_.findChild<QWidget*>("ResultView")});
       });
   });
   QAction* toggle = toggleViewAction();
   toggle->setObjectName("StatisticsViewAction");
+  // Opened from the menu, the view takes the focus: Alt+1..5 work at once.
+  connect(toggle, &QAction::triggered, this, [this](bool shown) {
+    if (shown)
+      QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        chartTabs->tabBar()->setFocus(Qt::OtherFocusReason);
+      });
+  });
   main.ViewMenu()->addAction(toggle);
   Retranslate();
 }

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +59,8 @@ class WindowLayoutTest : public QObject {
   void viewsOpenBesideTheMainWindow();
   void placementBesideTheMainWindow();
   void sizeAndPlaceAreKeptBetweenSessions();
+  void aViewOpensClearOfTheOtherView();
+  void anOpenedViewTakesTheFocus();
   void theTaskIsKeptPerFolder();
   void theStatusLineIsWholeBesideTheDatabase();
 };
@@ -189,6 +193,55 @@ void WindowLayoutTest::sizeAndPlaceAreKeptBetweenSessions() {
   }
   QSettings().clear();
   QCoreApplication::setOrganizationName(QString());
+}
+
+// A view opening while the other is shown goes beside the main window or
+// beside the other view, whole where it fits, else narrowed to its minimum,
+// and never over either of them.
+void WindowLayoutTest::aViewOpensClearOfTheOtherView() {
+  const QRect free(0, 0, 2560, 1440);
+  const QRect main(0, 100, 860, 800);
+  const struct {
+    QRect other;
+    QSize view;
+    QRect placed;
+  } cases[] = {
+      // The other view on the right of the main window: beside it, whole.
+      {{860, 100, 680, 600}, {800, 660}, {1540, 100, 800, 660}},
+      // No room for the whole width: narrowed to the room there is.
+      {{860, 100, 680, 600}, {1040, 660}, {1540, 100, 1020, 660}},
+      // The other view far right: the room between them.
+      {{1800, 100, 700, 600}, {900, 600}, {860, 100, 900, 600}},
+  };
+  for (const auto& c : cases) {
+    const BesidePlacement p = PlaceBeside(main, c.view, free, 700, {c.other});
+    QCOMPARE(p.view, c.placed);
+    QCOMPARE(p.main, main);
+    QVERIFY(!p.view.intersects(c.other) && !p.view.intersects(main) && free.contains(p.view));
+  }
+  // Both views opened on a wide screen's session: clear of each other and
+  // of the main window.
+  Session s;
+  s.window().move(0, 0);
+  s.stats()->toggleViewAction()->trigger();
+  QTRY_VERIFY(s.stats()->isVisible());
+  QTRY_VERIFY(!s.stats()->frameGeometry().intersects(s.window().frameGeometry()));
+  QVERIFY(s.stats()->width() >= s.stats()->findChild<QTabBar*>()->sizeHint().width());
+}
+
+// Opened from the View menu, a view has the focus: its keys work at once.
+void WindowLayoutTest::anOpenedViewTakesTheFocus() {
+  Session s;
+  s.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+  s.stats()->toggleViewAction()->trigger();
+  QTRY_VERIFY(s.stats()->isAncestorOf(QApplication::focusWidget()));
+  auto* tabs = s.stats()->findChild<QTabWidget*>();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::AltModifier);
+  QCOMPARE(tabs->currentIndex(), 2);
+  s.stats()->toggleViewAction()->trigger();
+  s.find<QAction>("ResultView1")->trigger();
+  QTRY_VERIFY(s.result()->isAncestorOf(QApplication::focusWidget()));
 }
 
 // The task of the last session comes back in the folder it was made in, and
