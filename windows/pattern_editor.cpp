@@ -156,7 +156,9 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
     }
     for (int b = 0; b < 2; ++b) {
       QPushButton* button = buttons_[k - 1][b];
-      button->setGeometry(X + 12 + 50 * b, kBlockY + 84, 30, 12);
+      // 30 wide, and wider about the same centre where a translation needs it.
+      const int width = std::max(30, button->fontMetrics().horizontalAdvance(button->text()) + 6);
+      button->setGeometry(X + 27 + 50 * b - width / 2, kBlockY + 84, width, 12);
       button->setProperty("suit", k);
       button->setEnabled(hooks_.buttonsEnabled ? hooks_.buttonsEnabled() : true);
       button->raise();
@@ -186,9 +188,14 @@ void PatternEditor::OrderTabs() {
 }
 
 void PatternEditor::Retranslate() {
-  for (auto& pair : buttons_) {
-    if (pair[0]) pair[0]->setText(tr("clear"));
-    if (pair[1]) pair[1]->setText(tr("set"));
+  for (int k = 1; k <= 4; ++k) {
+    for (int b = 0; b < 2; ++b) {
+      QPushButton* button = buttons_[k - 1][b];
+      if (!button) continue;
+      button->setText(b == 0 ? tr("clear") : tr("set"));
+      const int width = std::max(30, button->fontMetrics().horizontalAdvance(button->text()) + 6);
+      button->setGeometry(BlockX(k) + 27 + 50 * b - width / 2, kBlockY + 84, width, 12);
+    }
   }
 }
 

@@ -1,10 +1,12 @@
 #include "progress_window.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 #include "engine.h"
@@ -35,9 +37,17 @@ ProgressWindow::ProgressWindow(qz::Engine& engine, QWidget* parent)
   Retranslate();
 }
 
+// Wide enough for its caption beside the title bar's buttons, as the window
+// manager's font draws it (the application's font, a little larger at most).
 void ProgressWindow::Retranslate() {
   setWindowTitle(tr("Calculating variants. Please, stand by..."));
   breakButton->setText(tr("Break"));
+  QFont title = font();
+  title.setBold(true);
+  const int width = std::max(234, QFontMetrics(title).horizontalAdvance(windowTitle()) * 6 / 5 + 90);
+  setFixedSize(width, 51);
+  framePanel->setGeometry(0, 0, width, 17);
+  breakButton->move((width - 75) / 2, 22);
 }
 
 void ProgressWindow::changeEvent(QEvent* event) {

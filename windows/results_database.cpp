@@ -120,9 +120,11 @@ std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QStrin
   qz::IoStatus opened = store->Open(name);
   if (opened) opened = CheckWritable(name);
   if (!opened) {
-    hooks_.showMessage(&window_, FileErrorText(opened.error) +
-                                     (path_.isEmpty() ? tr("\nThe results are not stored in a database.")
-                                                      : tr("\nThe results go on being stored in %1.").arg(path_)));
+    // In Russian a sentence of its own around SQLite's English words.
+    hooks_.showMessage(
+        &window_, tr("%1", "the results database could not be opened: the error").arg(FileErrorText(opened.error)) +
+                      (path_.isEmpty() ? tr("\nThe results are not stored in a database.")
+                                       : tr("\nThe results go on being stored in %1.").arg(path_)));
     return nullptr;
   }
   store->SetOnlyFiltered(filteredOnlyAction->isChecked());

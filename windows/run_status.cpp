@@ -9,7 +9,7 @@
 
 namespace {
 
-QString Number(int64_t n) { return QLocale(QLocale::English).toString(qlonglong(n)); }
+QString Number(int64_t n) { return ShownNumber(n, true); }
 
 QString Elapsed(double seconds) {
   const auto s = int64_t(seconds);
@@ -23,7 +23,7 @@ QString LogSize(bool written, const std::string& path) {
   const auto bytes = std::filesystem::file_size(path, ec);
   const QString name = QString::fromLocal8Bit(std::filesystem::path(path).filename().c_str());
   if (ec) return name + " -";
-  return RunStatus::tr("%1 %2 MB").arg(name).arg(double(bytes) / 1e6, 0, 'f', 1);
+  return RunStatus::tr("%1 %2 MB").arg(name, ShownDecimal(double(bytes) / 1e6, 1));
 }
 
 }  // namespace

@@ -270,12 +270,10 @@ void StatisticsView::Refresh() {
   const qz::RunStats& s = shown_;
   shownResults_ = s.results;
   QString summary = tr("%1 results since \"Clear Results\", %2 passed the filter", nullptr, PluralCount(s.results))
-                        .arg(s.results)
-                        .arg(s.passed);
+                        .arg(ShownNumber(s.results, false), ShownNumber(s.passed, false));
   if (s.chains > 0)
     summary += tr("; %1 converged chains, %2 tries each on average", nullptr, PluralCount(s.chains))
-                   .arg(s.chains)
-                   .arg(double(s.chainTries) / double(s.chains), 0, 'f', 1);
+                   .arg(ShownNumber(s.chains, false), ShownDecimal(double(s.chainTries) / double(s.chains), 1));
   summaryLabel->setText(summary);
   for (StatisticsChart* chart : charts_) chart->update();
 }
