@@ -323,15 +323,15 @@ Nothing runs while they are one file.</source>
     </message>
     <message>
         <source>Stop the Run and quit?</source>
-        <translation>Остановить расчёт и выйти?</translation>
+        <translation>Остановить прогон и выйти?</translation>
     </message>
     <message>
         <source>The task is empty: nothing runs until the card keys or Open give one.</source>
-        <translation>Задача пуста: расчёт не начнётся, пока задача не набрана клавишами карт или не открыта из файла.</translation>
+        <translation>Задача пуста: прогон не начнётся, пока задача не набрана клавишами карт или не открыта из файла.</translation>
     </message>
     <message>
         <source>The task is not complete: nothing runs until every card of it is placed.</source>
-        <translation>Задача не закончена: расчёт не начнётся, пока в ней не расставлены все карты.</translation>
+        <translation>Задача не закончена: прогон не начнётся, пока в ней не расставлены все карты.</translation>
     </message>
 </context>
 <context>
@@ -362,7 +362,7 @@ Nothing runs while they are one file.</source>
     </message>
     <message>
         <source>mark transits by &quot;&lt;&quot;, &quot;&gt;&quot;</source>
-        <translation>отмечать транзиты знаками &quot;&lt;&quot;, &quot;&gt;&quot;</translation>
+        <translation>отмечать транзиты знаками «&lt;», «&gt;»</translation>
     </message>
     <message>
         <source>mark static elements by:</source>
@@ -663,15 +663,15 @@ The results go on being stored in %1.</source>
     </message>
     <message>
         <source>Running %1</source>
-        <translation>Работа %1</translation>
+        <translation>Время работы %1</translation>
     </message>
     <message>
         <source>%1 tries/s</source>
-        <translation>%1 попыток/с</translation>
+        <translation>попыток/с: %1</translation>
     </message>
     <message>
         <source>%1 results/s</source>
-        <translation>%1 результатов/с</translation>
+        <translation>результатов/с: %1</translation>
     </message>
     <message>
         <source>Stopped after %1: %2 tries, %3 results, seed %4</source>
@@ -893,7 +893,7 @@ The results go on being stored in %1.</source>
     </message>
     <message>
         <source>, mean %1 tries (min %2, max %3)</source>
-        <translation>, в среднем %1 попыток (мин. %2, макс. %3)</translation>
+        <translation>, в среднем %1 попытки (мин. %2, макс. %3)</translation>
     </message>
     <message numerus="yes">
         <source>%1 tries: %2 chains (%3)</source>
