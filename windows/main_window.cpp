@@ -562,7 +562,9 @@ bool MainWindow::event(QEvent* event) {
   // FormActivate: the card grid's current key takes the focus (the task field
   // while no key can be pressed), unless a dialog just closed hands it back
   // to the control that opened it.
-  if (event->type() == QEvent::WindowActivate) {
+  // While a Run or a step has frozen the grid the focus stays where it is
+  // (Stop, or the question just answered hands it back).
+  if (event->type() == QEvent::WindowActivate && !keys_->frozen()) {
     QWidget* gridKey = keys_->currentKey() >= 0 ? keys_->key(keys_->currentKey()) : nullptr;
     if (gridKey && (!gridKey->isEnabled() || !gridKey->isVisible())) gridKey = nullptr;
     QWidget* focus = focusOnReturn_ ? focusOnReturn_.data() : gridKey ? gridKey : taskEdit;
