@@ -240,7 +240,7 @@ BarData LfBars(const qz::RunStats& s) {
     }
   d.subtitle = StatsChartText::tr("%1 results", nullptr, PluralCount(s.results)).arg(s.results);
   if (s.results > 0)
-    d.subtitle += StatsChartText::tr(", mean L(F) %1").arg(double(weighted) / double(s.results), 0, 'f', 2);
+    d.subtitle += StatsChartText::tr(", mean L(F) %1").arg(ShownDecimal(double(weighted) / double(s.results), 2));
   if (first > last) return d;
   for (size_t n = first; n <= last; ++n) {
     d.labels.push_back(QString::number(n));
@@ -258,8 +258,8 @@ BarData TriesBars(const qz::RunStats& s) {
   d.subtitle = StatsChartText::tr("%1 converged chains", nullptr, PluralCount(s.chains)).arg(s.chains);
   if (s.chains > 0)
     d.subtitle += StatsChartText::tr(", mean %1 tries (min %2, max %3)")
-                      .arg(QString::number(double(s.chainTries) / double(s.chains), 'f', 1),
-                           QString::number(s.triesMin), QString::number(s.triesMax));
+                      .arg(ShownDecimal(double(s.chainTries) / double(s.chains), 1), ShownNumber(s.triesMin, false),
+                           ShownNumber(s.triesMax, false));
   int first = qz::kTriesBins, last = -1;
   for (int b = 0; b < qz::kTriesBins; ++b)
     if (s.triesBins[size_t(b)] != 0) {

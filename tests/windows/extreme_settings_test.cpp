@@ -188,6 +188,7 @@ void ExtremeSettingsTest::closeInsideAHugeShuffleEndsTheTick() {
   Stopwatch tickEnd([&] { return !s.window().EngineInUse(); });
   QTimer::singleShot(500, &s.window(), [&] {
     QCOMPARE(s.e().run.activity(), qz::Activity::kDrawing);
+    AnswerConfirmation(s.forms.breakConfirmation, true);  // "Stop the Run and quit?"
     closed = s.window().close();
     tickEnd.Arm();
   });

@@ -35,9 +35,11 @@ struct WindowSession {
 
   // `prepare` runs in the working directory before the windows exist (a
   // configuration file to start from); the random numbers follow `seed`.
-  explicit WindowSession(uint64_t seed, const std::function<void(const QString& dir)>& prepare = {}) {
-    QDir::setCurrent(dir.path());
-    if (prepare) prepare(dir.path());
+  // The working directory is a fresh one, or `folder` when one is named.
+  explicit WindowSession(uint64_t seed, const std::function<void(const QString& dir)>& prepare = {},
+                         const QString& folder = {}) {
+    QDir::setCurrent(folder.isEmpty() ? dir.path() : folder);
+    if (prepare) prepare(QDir::currentPath());
     engine = std::make_unique<qz::Engine>();
     WindowHooks hooks;
     hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
