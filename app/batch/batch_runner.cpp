@@ -232,10 +232,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     e.SetView(nullptr);
     return Failed(kExitFailed, rules.error());
   }
-  if (threads == 1)
-    RunSingle(e, rules);
-  else
-    RunParallel(e, rules, threads);
+  DriveRun(e, rules, threads);
   rules.Fail(ShutDown(e));
   database.Finish(rules.totals());
   e.SetView(nullptr);
