@@ -48,7 +48,7 @@
 #include "result_list_model.h"
 #include "results_database.h"
 #include "run_control.h"
-#include "run_files_check.h"
+#include "run_plan.h"
 #include "start_up.h"
 #include "task_check.h"
 #include "task_file.h"
@@ -832,8 +832,20 @@ bool MainWindow::TakeEngineBack() {
 // the log's appends in one file would leave neither whole.
 bool MainWindow::RunFilesAreOwn() {
   const auto* database = findChild<ResultsDatabase*>("ResultsDatabase");
-  const QString clash = RunFilesClash(e_, database ? database->path() : QString());
+  // What the window's messages call each file; it writes its settings back.
+  const qz::RunFileRoles roles{"the log of all results (Autosave: all)",
+                               "the log of filtered results (Autosave: filtered)",
+                               "the placements file",
+                               "the settings file",
+                               qz::FileUse::kWrite,
+                               qz::FileUse::kWrite};
+  std::vector<qz::RunFile> outputs;
+  if (database && !database->path().isEmpty())
+    outputs.push_back(qz::RunFile{"the results database", QFile::encodeName(database->path()).toStdString(),
+                                  qz::FileUse::kWriteDatabase});
+  QString clash = QFile::decodeName(QByteArray::fromStdString(qz::PlanRunFiles(e_, roles, outputs).Check()));
   if (clash.isEmpty()) return true;
+  clash[0] = clash[0].toUpper();
   hooks_.showMessage(this, clash + tr(".\nNothing runs while they are one file."));
   return false;
 }

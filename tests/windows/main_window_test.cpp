@@ -235,6 +235,7 @@ class MainWindowTest : public QObject {
   void deleteSelectedRemovesTheTouchedTokens();
   void eachTaskEditSyncsTheWindowOnce();
   void runFreezesTheControlsAndStopRestoresThem();
+  void aRunWhoseLogIsTheSettingsFileDoesNotStart();
   void resultsArriveInBothListsWithTheirCaptions();
   void listsFollowThresholdClearingDuringARun();
   void captionsAgreeWithTheListsDuringAThreadedRun();
@@ -434,6 +435,29 @@ void MainWindowTest::deleteSelectedRemovesTheTouchedTokens() {
   QTest::keyClick(edit, Qt::Key_Left);
   QVERIFY(!edit->hasSelectedText());
   QVERIFY(!del->isEnabled());
+}
+
+// The files of a Run are checked before any is opened, as the autosave
+// switches say: a log switched on under the settings file's name keeps the
+// Run from starting, and says so; switched off, it is no file of the Run.
+void MainWindowTest::aRunWhoseLogIsTheSettingsFileDoesNotStart() {
+  Session s;
+  s.press("**");
+  s.e().paths.allLog = s.e().paths.config;
+  s.e().settings.autosaveAll = 1;
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(!s.e().run.RunOn());
+  QCOMPARE(s.messages,
+           QStringList{"The log of all results (Autosave: all) and the settings file name the same file " +
+                       QString::fromStdString(s.e().paths.config) + ".\nNothing runs while they are one file."});
+  QCOMPARE(s.button("BtRun")->text(), QString("Run"));
+
+  s.messages.clear();
+  s.e().settings.autosaveAll = 0;
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(s.e().run.RunOn());
+  s.stop();
+  QVERIFY(s.messages.isEmpty());
 }
 
 void MainWindowTest::runFreezesTheControlsAndStopRestoresThem() {
