@@ -134,6 +134,8 @@ TEST_F(Merge, PartsAreOnlyRead) {
 // someone else's) are read where they lie, and nothing is left beside them;
 // a part the user may not read is refused, saying so.
 TEST_F(Merge, ReadOnlyPartsAreReadAndLeaveNothingBeside) {
+  // The parts are this user's: the merge must run as another user.
+  if (!test::StartsAsAnotherUser()) GTEST_SKIP() << "only root can merge as another user";
   struct Case {
     const char* name;
     fs::perms folder, parts;

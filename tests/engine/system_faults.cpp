@@ -78,6 +78,8 @@ std::int64_t StartAsNobody(const std::vector<std::string>& args, const std::stri
   _exit(127);
 }
 
+bool StartsAsAnotherUser() { return geteuid() == 0; }
+
 std::int64_t StartChild(const std::function<int()>& body) {
   const pid_t pid = fork();
   if (pid == 0) _exit(body());
@@ -110,6 +112,8 @@ bool MakeFifo(const std::string&) { return false; }
 bool SetMode(const std::string&, unsigned) { return false; }
 
 void SendSignal(std::int64_t, int) {}
+
+bool StartsAsAnotherUser() { return false; }
 
 std::int64_t StartAsNobody(const std::vector<std::string>&, const std::string&, const std::string&,
                            const std::string&) {

@@ -90,6 +90,9 @@ void SendSignal(std::int64_t id, int signal);
 // sys::WaitProcess; -1 where the system has no other users to be.
 std::int64_t StartAsNobody(const std::vector<std::string>& args, const std::string& dir, const std::string& outPath,
                            const std::string& errPath);
+// Whether StartAsNobody starts its process as another user than this one's:
+// only root can.
+bool StartsAsAnotherUser();
 
 // Runs `body` in a child process, a copy of this one (fork), which ends with
 // what `body` returns. The child's id, to wait on with sys::WaitProcess; -1
