@@ -70,15 +70,11 @@ struct Engine : DrawState {
   CardGrid grid;
   VariantsLock variantsLock;  // on paths.variants, from its build on
 
-  ResultText resultText;
-  std::array<uint8_t, 6> balancedLines = {};  // of the result formatted last
-  // The hexagram sets of the result formatted last (its H and H2 lines), for
-  // the result sinks.
-  HexagramSet hexagrams;
-  std::optional<HexagramSet> secondHexagrams;
+  // The record each filed result is written into (FileResult); kept between
+  // results only so that its lines keep their buffers.
+  ResultRecord filingRecord;
   ResultList allResults;
   ResultList filteredResults;
-  int64_t lastLineIndex = 0;
   ResultMark resultMark;
   LogFile allLog;
   LogFile filteredLog;

@@ -46,24 +46,25 @@ void FlushLog(Engine& e, LogFile& log) {
 
 }  // namespace
 
-void FilterResult(Engine& e) {
+bool FilterResult(Engine& e, const ResultRecord& result) {
   // With sinks watching, every switched-on condition is tested once and the
   // result passes when none fails; without, the test stops at the first.
   const bool watched = !e.resultSinks.empty();
-  const uint8_t rejectedBy = watched ? RejectingConditions(e) : 0;
+  const uint8_t rejectedBy = watched ? RejectingConditions(e, result) : 0;
   bool pass = rejectedBy == 0;
   if (!watched) {
     const Settings& s = e.settings;
-    if (s.transitFilterOn != 0 && !TestTransitLimit(s.transitLimit, e.triedChain)) pass = false;
-    if (pass && s.smFilterOn != 0 && !TestSmPattern(s, e.deck, e.triedChain)) pass = false;
-    if (pass && s.hexBalanceFilterOn != 0 && !TestHexBalance(s.hexBalanceLines, e.balancedLines)) pass = false;
+    const Chain& chain = result.chain;
+    if (s.transitFilterOn != 0 && !TestTransitLimit(s.transitLimit, chain)) pass = false;
+    if (pass && s.smFilterOn != 0 && !TestSmPattern(s, e.deck, chain)) pass = false;
+    if (pass && s.hexBalanceFilterOn != 0 && !TestHexBalance(s.hexBalanceLines, result.balancedLines)) pass = false;
   }
 
-  // The result's lines as AllResults holds them (a result has at most ten).
+  // The result's lines as AllResults holds them: the empty ones are not.
   std::string_view lines[ResultText::kMaxLines];
-  const int count =
-      int(std::clamp<int64_t>(std::min(e.lastLineIndex + 1, e.allResults.size()), 0, ResultText::kMaxLines));
-  for (int k = 0; k < count; ++k) lines[k] = e.allResults.line(k);
+  int count = 0;
+  for (int k = 0; k < result.text.count; ++k)
+    if (!result.text.lines[size_t(k)].empty()) lines[count++] = result.text.lines[size_t(k)];
 
   if (pass) {
     e.filteredResults.InsertTopFrom(e.allResults, count);
@@ -74,10 +75,10 @@ void FilterResult(Engine& e) {
   }
   if (e.settings.autosaveAll != 0) AppendToLog(e, e.allLog, lines, count);
   if (watched) {
-    const FiledResult filed{e.triedChain, std::span<const std::string_view>(lines, size_t(count)), e.balancedLines,
-                            pass, rejectedBy};
+    const FiledResult filed{result, std::span<const std::string_view>(lines, size_t(count)), pass, rejectedBy};
     e.resultSinks.Tell(e, filed);
   }
+  return pass;
 }
 
 uint8_t SwitchedOnConditions(const Engine& e) {
@@ -86,7 +87,9 @@ uint8_t SwitchedOnConditions(const Engine& e) {
                  (e.settings.hexBalanceFilterOn != 0 ? kRejectedByHexBalance : 0));
 }
 
-uint8_t RejectingConditions(const Engine& e) { return RejectingConditions(e, e.triedChain, e.balancedLines); }
+uint8_t RejectingConditions(const Engine& e, const ResultRecord& result) {
+  return RejectingConditions(e, result.chain, result.balancedLines);
+}
 
 uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::array<uint8_t, 6>& balanced) {
   uint8_t rejected = 0;

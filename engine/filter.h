@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chain.h"
+#include "result_text.h"
 #include "settings.h"
 #include "status.h"
 
@@ -13,13 +14,13 @@ namespace qz {
 
 struct Engine;
 
-// The filter test on the result just formatted: to the filtered list and its
-// log when it passes, to the all-results log in any case, then to each of
-// e.resultSinks.
-void FilterResult(Engine& e);
-// Each switched-on condition that the result just formatted fails, as
-// FilterCondition bits.
-uint8_t RejectingConditions(const Engine& e);
+// The filter test on `result`, whose lines are on top of the list of all
+// results already: to the filtered list and its log when it passes, to the
+// all-results log in any case, then to each of e.resultSinks. Returns whether
+// it passed.
+bool FilterResult(Engine& e, const ResultRecord& result);
+// Each switched-on condition that `result` fails, as FilterCondition bits.
+uint8_t RejectingConditions(const Engine& e, const ResultRecord& result);
 // The conditions switched on in e's settings, as FilterCondition bits.
 uint8_t SwitchedOnConditions(const Engine& e);
 // The same for any traced chain and its hex balance marks (a result read back).

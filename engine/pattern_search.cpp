@@ -195,11 +195,11 @@ void RunPatternSearch(Engine& e) {
       ++run.RN;
       TracedFold(e);
       ++ss.results;
-      WriteChainLines(e, e.triedChain, p, ss.results);
-      WriteAnalysisLines(e, e.triedChain);
-      InsertResultLines(e);
+      ResultRecord& result = e.filingRecord;
+      AnalyseResult(e, FiledHead(e, p, ss.results), e.triedChain, result);
+      InsertResultLines(e, result);
       const int64_t filteredBefore = run.filteredCount;
-      FilterResult(e);
+      FilterResult(e, result);
       ss.filtered += run.filteredCount > filteredBefore;
       // A crash loses at most the last fraction of a second of the logs.
       if (const auto now = Clock::now(); now - lastFlush >= kFlushEvery) {

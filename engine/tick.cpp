@@ -20,11 +20,11 @@ void FileConvergedChain(Engine& e, TickOutcome& outcome) {
   ++e.run.RN;
   TracedFold(e);
   if (e.settings.patternSearchOn == 0) {
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
-    InsertResultLines(e);
+    ResultRecord& result = e.filingRecord;
+    AnalyseResult(e, FiledHead(e, 0, 0), e.triedChain, result);
+    InsertResultLines(e, result);
     const int64_t filteredBefore = e.run.filteredCount;
-    FilterResult(e);
+    FilterResult(e, result);
     outcome.results = 1;
     outcome.filtered = e.run.filteredCount > filteredBefore ? 1 : 0;
   } else if (SearchesPattern(e)) {

@@ -57,16 +57,17 @@ class StoreFiling : public ::testing::Test {
     e.settings.transitFilterOn = rejected ? 1 : 0;
     e.settings.transitLimit = 0;
     ++e.run.RN;
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
-    InsertResultLines(e);
-    FilterResult(e);
+    WriteChainLines(e, e.triedChain, 0, 0, r);
+    WriteAnalysisLines(e, e.triedChain, r);
+    InsertResultLines(e, r);
+    FilterResult(e, r);
   }
   int64_t Count(const std::string& sql) { return QueryInt(db, sql); }
 
   TempDir dir;
   std::string db = dir.file("r.db");
   Engine e;
+  ResultRecord r;
   EngineView view;
 };
 

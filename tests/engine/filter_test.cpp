@@ -37,10 +37,10 @@ class FilterExample : public ::testing::Test {
   }
   void File() {
     ++e.run.RN;
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
-    InsertResultLines(e);
-    FilterResult(e);
+    WriteChainLines(e, e.triedChain, 0, 0, r);
+    WriteAnalysisLines(e, e.triedChain, r);
+    InsertResultLines(e, r);
+    FilterResult(e, r);
   }
   bool Passes() {
     const int64_t before = e.run.filteredCount;
@@ -52,13 +52,14 @@ class FilterExample : public ::testing::Test {
     Text block;
     const int64_t rn = e.run.RN;
     e.run.RN = n;
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
+    WriteChainLines(e, e.triedChain, 0, 0, r);
+    WriteAnalysisLines(e, e.triedChain, r);
     e.run.RN = rn;
-    for (int k = 0; k < e.resultText.count; ++k) block += e.resultText.lines[size_t(k)] + "\r\n";
+    for (int k = 0; k < r.text.count; ++k) block += r.text.lines[size_t(k)] + "\r\n";
     return block;
   }
   Engine e;
+  ResultRecord r;
   RecordingView view;
   test::TempDir dir;
 };

@@ -30,27 +30,24 @@ std::vector<Text> Content(const ResultList& list) {
   return v;
 }
 
-// Puts a result with the given lines into the buffer and inserts it.
-void Insert(Engine& e, const std::vector<Text>& lines) {
-  e.resultText.Clear();
-  for (const Text& l : lines) e.resultText.Add(l);
-  InsertResultLines(e);
+// Inserts a result with the given lines; returns how many went in.
+int Insert(Engine& e, const std::vector<Text>& lines) {
+  ResultRecord r;
+  for (const Text& l : lines) r.text.Add(l);
+  return InsertResultLines(e, r);
 }
 
 TEST(InsertResultLines, NewestOnTopInOwnOrder) {
   Engine e;
   RecordingView view;
   e.SetView(&view);
-  Insert(e, {"1.", "   a", "   b"});
-  EXPECT_EQ(e.lastLineIndex, 2);
+  EXPECT_EQ(Insert(e, {"1.", "   a", "   b"}), 3);
   // Empty entries are skipped and not counted.
-  Insert(e, {"2.", "", "   c", ""});
-  EXPECT_EQ(e.lastLineIndex, 1);
+  EXPECT_EQ(Insert(e, {"2.", "", "   c", ""}), 2);
   EXPECT_EQ(Content(e.allResults), (std::vector<Text>{"2.", "   c", "1.", "   a", "   b"}));
   EXPECT_EQ(view.listsChanged, 2);
   // A result without a line leaves everything as it was.
-  Insert(e, {"", ""});
-  EXPECT_EQ(e.lastLineIndex, 1);
+  EXPECT_EQ(Insert(e, {"", ""}), 0);
   EXPECT_EQ(e.allResults.size(), 5);
   EXPECT_TRUE(e.filteredResults.empty());
 }
@@ -59,10 +56,11 @@ TEST(InsertResultLines, NewestOnTopInOwnOrder) {
 void RunOneResult(Engine& e) {
   ++e.run.RN;
   ++e.run.CN;
-  WriteChainLines(e, e.triedChain, 0, 0);
-  WriteAnalysisLines(e, e.triedChain);
-  InsertResultLines(e);
-  FilterResult(e);
+  ResultRecord r;
+  WriteChainLines(e, e.triedChain, 0, 0, r);
+  WriteAnalysisLines(e, e.triedChain, r);
+  InsertResultLines(e, r);
+  FilterResult(e, r);
 }
 
 TEST(ClearResultsAtThreshold, ResultNumber5001StandsAlone) {
