@@ -6,8 +6,7 @@
 
 #include "engine.h"
 #include "filter.h"
-#include "result_list.h"
-#include "result_text.h"
+#include "result_filing.h"
 
 namespace qz {
 
@@ -192,15 +191,8 @@ void RunPatternSearch(Engine& e) {
     while (NextAssignment(e, p, level)) {
       RelabelChain(e, p);
       ClearTrace(e.triedChain);
-      ++run.RN;
-      TracedFold(e);
       ++ss.results;
-      ResultRecord& result = e.filingRecord;
-      AnalyseResult(e, FiledHead(e, p, ss.results), e.triedChain, result);
-      InsertResultLines(e, result);
-      const int64_t filteredBefore = run.filteredCount;
-      FilterResult(e, result);
-      ss.filtered += run.filteredCount > filteredBefore;
+      ss.filtered += FileResult(e, p, ss.results) ? 1 : 0;
       // A crash loses at most the last fraction of a second of the logs.
       if (const auto now = Clock::now(); now - lastFlush >= kFlushEvery) {
         FlushLogs(e);

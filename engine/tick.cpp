@@ -3,10 +3,8 @@
 #include "chain.h"
 #include "directed_run.h"
 #include "engine.h"
-#include "filter.h"
 #include "pattern_search.h"
-#include "result_text.h"
-#include "results.h"
+#include "result_filing.h"
 #include "tries.h"
 #include "variants.h"
 
@@ -14,20 +12,18 @@ namespace qz {
 
 namespace {
 
-// patternSearchOn with an empty pattern: the chain is counted in RN and
-// written nowhere.
+// A converged chain is filed as a result. With the pattern search on it is
+// counted in RN and traced, and only the search's results are filed from it;
+// with an empty pattern it is written nowhere.
 void FileConvergedChain(Engine& e, TickOutcome& outcome) {
+  if (e.settings.patternSearchOn == 0) {
+    outcome.results = 1;
+    outcome.filtered = FileResult(e) ? 1 : 0;
+    return;
+  }
   ++e.run.RN;
   TracedFold(e);
-  if (e.settings.patternSearchOn == 0) {
-    ResultRecord& result = e.filingRecord;
-    AnalyseResult(e, FiledHead(e, 0, 0), e.triedChain, result);
-    InsertResultLines(e, result);
-    const int64_t filteredBefore = e.run.filteredCount;
-    FilterResult(e, result);
-    outcome.results = 1;
-    outcome.filtered = e.run.filteredCount > filteredBefore ? 1 : 0;
-  } else if (SearchesPattern(e)) {
+  if (SearchesPattern(e)) {
     PrepareSearch(e);
     // The search relabels the converged chain. The ticks after it start from
     // the run's own prepared chain again, not from this one: each tick is a

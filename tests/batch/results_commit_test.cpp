@@ -15,6 +15,7 @@
 #include "batch_process.h"
 #include "engine.h"
 #include "filter.h"
+#include "result_filing.h"
 #include "result_text.h"
 #include "results_db.h"
 #include "results_store.h"
@@ -56,18 +57,14 @@ class StoreFiling : public ::testing::Test {
   void File(bool rejected = false) {
     e.settings.transitFilterOn = rejected ? 1 : 0;
     e.settings.transitLimit = 0;
-    ++e.run.RN;
-    WriteChainLines(e, e.triedChain, 0, 0, r);
-    WriteAnalysisLines(e, e.triedChain, r);
-    InsertResultLines(e, r);
-    FilterResult(e, r);
+    ClearTrace(e.triedChain);
+    FileResult(e);
   }
   int64_t Count(const std::string& sql) { return QueryInt(db, sql); }
 
   TempDir dir;
   std::string db = dir.file("r.db");
   Engine e;
-  ResultRecord r;
   EngineView view;
 };
 

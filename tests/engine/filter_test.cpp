@@ -9,6 +9,7 @@
 #include "analysis_fixture.h"
 #include "engine.h"
 #include "filter_rules.h"
+#include "result_filing.h"
 #include "system_faults.h"
 #include "test_util.h"
 
@@ -35,12 +36,10 @@ class FilterExample : public ::testing::Test {
     e.SetView(&view);
     e.paths = Paths::In(dir.path().string());
   }
+  // The example's chain comes traced: the filing traces it again.
   void File() {
-    ++e.run.RN;
-    WriteChainLines(e, e.triedChain, 0, 0, r);
-    WriteAnalysisLines(e, e.triedChain, r);
-    InsertResultLines(e, r);
-    FilterResult(e, r);
+    ClearTrace(e.triedChain);
+    FileResult(e);
   }
   bool Passes() {
     const int64_t before = e.run.filteredCount;

@@ -9,6 +9,7 @@
 
 #include "analysis_fixture.h"
 #include "engine.h"
+#include "result_filing.h"
 #include "test_util.h"
 
 namespace qz {
@@ -54,13 +55,9 @@ TEST(InsertResultLines, NewestOnTopInOwnOrder) {
 
 // One result of the run step: counted, composed, inserted and filtered.
 void RunOneResult(Engine& e) {
-  ++e.run.RN;
   ++e.run.CN;
-  ResultRecord r;
-  WriteChainLines(e, e.triedChain, 0, 0, r);
-  WriteAnalysisLines(e, e.triedChain, r);
-  InsertResultLines(e, r);
-  FilterResult(e, r);
+  ClearTrace(e.triedChain);
+  FileResult(e);
 }
 
 TEST(ClearResultsAtThreshold, ResultNumber5001StandsAlone) {
