@@ -44,21 +44,28 @@ void FlushLog(Engine& e, LogFile& log) {
   if (IoStatus s = log.Flush(); !s) LogFailed(e, s);
 }
 
+// Whether a traced chain with its hex balance marks meets condition `c`.
+bool Meets(FilterCondition c, const Settings& settings, const DeckInfo& deck, const Chain& chain,
+           const std::array<uint8_t, 6>& balanced) {
+  switch (c) {
+    case kRejectedByTransits:
+      return TestTransitLimit(settings.transitLimit, chain);
+    case kRejectedBySmPattern:
+      return TestSmPattern(settings, deck, chain);
+    case kRejectedByHexBalance:
+      return TestHexBalance(settings.hexBalanceLines, balanced);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FilterResult(Engine& e, const ResultRecord& result) {
   // With sinks watching, every switched-on condition is tested once and the
   // result passes when none fails; without, the test stops at the first.
   const bool watched = !e.resultSinks.empty();
-  const uint8_t rejectedBy = watched ? RejectingConditions(e, result) : 0;
-  bool pass = rejectedBy == 0;
-  if (!watched) {
-    const Settings& s = e.settings;
-    const Chain& chain = result.chain;
-    if (s.transitFilterOn != 0 && !TestTransitLimit(s.transitLimit, chain)) pass = false;
-    if (pass && s.smFilterOn != 0 && !TestSmPattern(s, e.deck, chain)) pass = false;
-    if (pass && s.hexBalanceFilterOn != 0 && !TestHexBalance(s.hexBalanceLines, result.balancedLines)) pass = false;
-  }
+  const uint8_t rejectedBy = RejectingConditions(e, result, !watched);
+  const bool pass = rejectedBy == 0;
 
   // The result's lines as AllResults holds them: the empty ones are not.
   std::string_view lines[ResultText::kMaxLines];
@@ -81,23 +88,32 @@ bool FilterResult(Engine& e, const ResultRecord& result) {
   return pass;
 }
 
-uint8_t SwitchedOnConditions(const Engine& e) {
-  return uint8_t((e.settings.transitFilterOn != 0 ? kRejectedByTransits : 0) |
-                 (e.settings.smFilterOn != 0 ? kRejectedBySmPattern : 0) |
-                 (e.settings.hexBalanceFilterOn != 0 ? kRejectedByHexBalance : 0));
+uint8_t SwitchedOnConditions(const Settings& settings) {
+  return uint8_t((settings.transitFilterOn != 0 ? kRejectedByTransits : 0) |
+                 (settings.smFilterOn != 0 ? kRejectedBySmPattern : 0) |
+                 (settings.hexBalanceFilterOn != 0 ? kRejectedByHexBalance : 0));
 }
 
-uint8_t RejectingConditions(const Engine& e, const ResultRecord& result) {
-  return RejectingConditions(e, result.chain, result.balancedLines);
+uint8_t SwitchedOnConditions(const Engine& e) { return SwitchedOnConditions(e.settings); }
+
+uint8_t RejectingConditions(const Settings& settings, const DeckInfo& deck, const Chain& chain,
+                            const std::array<uint8_t, 6>& balanced, bool firstOnly) {
+  const uint8_t on = SwitchedOnConditions(settings);
+  uint8_t rejected = 0;
+  for (const FilterCondition c : {kRejectedByTransits, kRejectedBySmPattern, kRejectedByHexBalance}) {
+    if ((on & c) == 0 || Meets(c, settings, deck, chain, balanced)) continue;
+    rejected |= c;
+    if (firstOnly) break;
+  }
+  return rejected;
 }
 
 uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::array<uint8_t, 6>& balanced) {
-  uint8_t rejected = 0;
-  const Settings& s = e.settings;
-  if (s.transitFilterOn != 0 && !TestTransitLimit(s.transitLimit, chain)) rejected |= kRejectedByTransits;
-  if (s.smFilterOn != 0 && !TestSmPattern(s, e.deck, chain)) rejected |= kRejectedBySmPattern;
-  if (s.hexBalanceFilterOn != 0 && !TestHexBalance(s.hexBalanceLines, balanced)) rejected |= kRejectedByHexBalance;
-  return rejected;
+  return RejectingConditions(e.settings, e.deck, chain, balanced);
+}
+
+uint8_t RejectingConditions(const Engine& e, const ResultRecord& result, bool firstOnly) {
+  return RejectingConditions(e.settings, e.deck, result.chain, result.balancedLines, firstOnly);
 }
 
 bool TestTransitLimit(uint8_t limit, const Chain& chain) { return chain.transitCount <= limit; }

@@ -19,12 +19,18 @@ struct Engine;
 // all-results log in any case, then to each of e.resultSinks. Returns whether
 // it passed.
 bool FilterResult(Engine& e, const ResultRecord& result);
-// Each switched-on condition that `result` fails, as FilterCondition bits.
-uint8_t RejectingConditions(const Engine& e, const ResultRecord& result);
-// The conditions switched on in e's settings, as FilterCondition bits.
+// The conditions switched on in the settings, as FilterCondition bits.
+uint8_t SwitchedOnConditions(const Settings& settings);
 uint8_t SwitchedOnConditions(const Engine& e);
-// The same for any traced chain and its hex balance marks (a result read back).
+// Each switched-on condition that a traced chain with its hex balance marks
+// fails, as FilterCondition bits: the transit limit, then the SM pattern, then
+// the hex balance; with `firstOnly` the test ends at the first that fails.
+// What the filter decides by, what its sinks and the statistics are told.
+uint8_t RejectingConditions(const Settings& settings, const DeckInfo& deck, const Chain& chain,
+                            const std::array<uint8_t, 6>& balanced, bool firstOnly = false);
+// The same under e's settings, for any chain (a result read back) or a record.
 uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::array<uint8_t, 6>& balanced);
+uint8_t RejectingConditions(const Engine& e, const ResultRecord& result, bool firstOnly = false);
 // The three conditions, each given the settings it reads: the limit L(F); the
 // SM pattern over the ranks and suits in use; the line positions that must be
 // balanced (hexBalanceLines).

@@ -115,6 +115,49 @@ TEST_F(FilterExample, HexBalanceReadsTheSecondSet) {
   EXPECT_TRUE(TestHexBalance(e.settings.hexBalanceLines, {1, 1, 1, 1, 1, 1}));
 }
 
+// The conditions that reject the example, each switched on or off and made to
+// fail or pass: every switched-on one that fails, or only the first of them in
+// the order transits, SM pattern, hex balance.
+TEST_F(FilterExample, RejectingConditionsAllOrFirst) {
+  const int queen = 6, spades = 0;
+  const ResultRecord result = AnalyseResult(e, FiledHead(e, 0, 0), e.triedChain);
+  ASSERT_EQ(result.balancedLines, (std::array<uint8_t, 6>{1, 1, 0, 1, 1, 1}));
+  e.settings.transitFilterOn = 0;
+  e.settings.smFilterOn = 0;
+  e.settings.hexBalanceFilterOn = 0;
+  EXPECT_EQ(SwitchedOnConditions(e.settings), 0);
+  EXPECT_EQ(RejectingConditions(e, result), 0);
+  // Failing settings for all three: the example has 12 transits, Qs is static
+  // and line 3 is not balanced.
+  e.settings.transitLimit = 11;
+  e.settings.smPattern[spades][queen] = 2;
+  e.settings.hexBalanceLines[2] = 1;
+  const struct {
+    uint8_t on;
+    uint8_t all;
+    uint8_t first;
+  } cases[] = {
+      {kRejectedByTransits, kRejectedByTransits, kRejectedByTransits},
+      {kRejectedBySmPattern | kRejectedByHexBalance, kRejectedBySmPattern | kRejectedByHexBalance,
+       kRejectedBySmPattern},
+      {kRejectedByHexBalance, kRejectedByHexBalance, kRejectedByHexBalance},
+      {7, 7, kRejectedByTransits},
+  };
+  for (const auto& c : cases) {
+    e.settings.transitFilterOn = (c.on & kRejectedByTransits) != 0;
+    e.settings.smFilterOn = (c.on & kRejectedBySmPattern) != 0;
+    e.settings.hexBalanceFilterOn = (c.on & kRejectedByHexBalance) != 0;
+    EXPECT_EQ(SwitchedOnConditions(e.settings), c.on);
+    EXPECT_EQ(RejectingConditions(e, result), c.all) << int(c.on);
+    EXPECT_EQ(RejectingConditions(e, result, true), c.first) << int(c.on);
+    EXPECT_EQ(RejectingConditions(e.settings, e.deck, result.chain, result.balancedLines), c.all) << int(c.on);
+  }
+  // With all three on, the transits made to pass leave the other two.
+  e.settings.transitLimit = 12;
+  EXPECT_EQ(RejectingConditions(e, result), kRejectedBySmPattern | kRejectedByHexBalance);
+  EXPECT_EQ(RejectingConditions(e, result, true), kRejectedBySmPattern);
+}
+
 // A sink sees each result once, with its block, whether it passed, and every
 // switched-on condition that fails it, not only the first the filter met.
 TEST_F(FilterExample, SinksSeeEachResultWithEveryFailingCondition) {
