@@ -75,6 +75,9 @@ struct Engine : DrawState {
   ResultRecord filingRecord;
   ResultList allResults;
   ResultList filteredResults;
+  // Whether filed results go on the two lists, for the window to show. A run
+  // of qzc-batch keeps none: its logs and its outputs are what it gives.
+  bool keepResultLists = true;
   ResultMark resultMark;
   LogFile allLog;
   LogFile filteredLog;

@@ -74,9 +74,11 @@ bool FilterResult(Engine& e, const ResultRecord& result) {
     if (!result.text.lines[size_t(k)].empty()) lines[count++] = result.text.lines[size_t(k)];
 
   if (pass) {
-    e.filteredResults.InsertTopFrom(e.allResults, count);
+    if (e.keepResultLists) {
+      e.filteredResults.InsertTopFrom(e.allResults, count);
+      e.view->ResultListsChanged();
+    }
     ++e.run.filteredCount;
-    e.view->ResultListsChanged();
     e.view->FilteredCaptionChanged(FilteredCaption(e));
     if (e.settings.autosaveFiltered != 0) AppendToLog(e, e.filteredLog, lines, count);
   }

@@ -15,7 +15,8 @@ namespace qz {
 struct Engine;
 
 // The filter test on `result`, whose lines are on top of the list of all
-// results already: to the filtered list and its log when it passes, to the
+// results already (when the engine keeps the lists): to the filtered list and
+// its log when it passes, to the
 // all-results log in any case, then to each of e.resultSinks. Returns whether
 // it passed.
 bool FilterResult(Engine& e, const ResultRecord& result);

@@ -27,6 +27,7 @@ void PutLine(BufferedFileWriter& out, std::string_view line) {
 
 int InsertResultLines(Engine& e, const ResultRecord& result) {
   ClearResultsAtThreshold(e);
+  if (!e.keepResultLists) return 0;
   const int inserted = e.allResults.InsertTop(result.text.lines.data(), result.text.count);
   e.view->ResultListsChanged();
   return inserted;

@@ -25,7 +25,8 @@ struct ResultMark {
 };
 
 // Puts the lines of `result` on top of the list of all results (its
-// threshold clearing first); returns how many went in (empty lines do not).
+// threshold clearing first); returns how many went in (empty lines do not;
+// none while the engine keeps no lists).
 int InsertResultLines(Engine& e, const ResultRecord& result);
 void ClearResultsAtThreshold(Engine& e);
 void ClearResults(Engine& e);

@@ -61,9 +61,7 @@ class StopRules {
 
 // The engine's window interface in a batch run: each step of the build, of a
 // deep shuffle or of the search checks the stop rules (an urgent stop
-// ends the tick in hand as the window's Stop does); the result lists are dropped as
-// soon as a result is filed (the logs are the output), which keeps memory
-// bounded while RN, filteredCount and the threshold clearing stay exact.
+// ends the tick in hand as the window's Stop does).
 class BatchView : public EngineView {
  public:
   BatchView(Engine& e, StopRules& rules) : e_(e), rules_(rules) {}
@@ -75,13 +73,12 @@ class BatchView : public EngineView {
   StopRules& rules_;
 };
 
-void DropResultLists(Engine& e);
 // "path: message (error N)"; an error that names no file is its message alone.
 std::string Describe(const IoError& error);
 
 // The program's start-up (StartUp, without creating the logs) with the
-// configuration --config names; then --write-config, or the task loaded and
-// checked. kFailed with `error` set on failure.
+// configuration --config names, the result lists off; then --write-config, or
+// the task loaded and checked. kFailed with `error` set on failure.
 enum class Prepared { kRun, kDone, kFailed };
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
 

@@ -27,7 +27,6 @@ void RunParallel(Engine& e, StopRules& rules, int threads) {
     FlushLogs(e);
     rules.Fail(TakeFailures(e));
     rules.Count(outcome);
-    DropResultLists(e);
     rules.ReportProgress();
   };
   while (!rules.Done()) {

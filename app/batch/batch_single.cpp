@@ -16,7 +16,6 @@ void RunSingle(Engine& e, StopRules& rules) {
       return;
     }
     rules.Count(outcome);
-    DropResultLists(e);
     if (rules.Done()) return;
     rules.ReportProgress();
   }

@@ -9,6 +9,7 @@
 #include "analysis_fixture.h"
 #include "engine.h"
 #include "filter.h"
+#include "test_util.h"
 
 namespace qz {
 namespace {
@@ -111,6 +112,58 @@ TEST_F(ResultFiling, EachResultReplacesTheRecordWhole) {
   ASSERT_EQ(sink.seen.size(), 2u);
   EXPECT_EQ(sink.seen[0].lines.size(), 5u);
   EXPECT_EQ(sink.seen[1].lines, Lines(e.filingRecord.text));
+}
+
+// An engine that keeps no lists (a run of qzc-batch) files the same: the same
+// numbers, counts, logs and sinks, only the two lists stay empty.
+TEST_F(ResultFiling, WithoutListsOnlyTheListsAreLeftOut) {
+  struct Filed {
+    std::vector<bool> passed;
+    int64_t rn, filtered;
+    std::vector<std::vector<Text>> told;
+    std::string allLog, filteredLog;
+    int64_t listed;
+  };
+  const auto fileThree = [this](bool keep) {
+    Engine f;
+    test::SetUpExample(f);
+    test::TempDir dir;
+    f.paths = Paths::In(dir.path().string());
+    f.settings.autosaveAll = 1;
+    f.settings.autosaveFiltered = 1;
+    f.settings.transitFilterOn = 1;
+    f.keepResultLists = keep;
+    Recorder seen;
+    const auto joined = f.resultSinks.Add(seen);
+    OpenLogs(f);
+    Filed out;
+    for (const uint8_t limit : {uint8_t(12), uint8_t(11), uint8_t(40)}) {
+      f.settings.transitLimit = limit;
+      f.triedChain = untraced;
+      out.passed.push_back(FileResult(f));
+    }
+    CloseLogs(f);
+    out.rn = f.run.RN;
+    out.filtered = f.run.filteredCount;
+    for (const Seen& s : seen.seen) out.told.push_back(s.lines);
+    out.allLog = test::ReadFile(f.paths.allLog);
+    out.filteredLog = test::ReadFile(f.paths.filteredLog);
+    out.listed = f.allResults.size() + f.filteredResults.size();
+    return out;
+  };
+  const Filed kept = fileThree(true), dropped = fileThree(false);
+  EXPECT_EQ(kept.passed, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(dropped.passed, kept.passed);
+  EXPECT_EQ(dropped.rn, kept.rn);
+  EXPECT_EQ(dropped.filtered, 2);
+  EXPECT_EQ(kept.filtered, 2);
+  ASSERT_EQ(kept.told.size(), 3u);
+  EXPECT_EQ(dropped.told, kept.told);
+  EXPECT_FALSE(kept.allLog.empty());
+  EXPECT_EQ(dropped.allLog, kept.allLog);
+  EXPECT_EQ(dropped.filteredLog, kept.filteredLog);
+  EXPECT_EQ(kept.listed, 15 + 10);
+  EXPECT_EQ(dropped.listed, 0);
 }
 
 }  // namespace
