@@ -103,6 +103,6 @@ void BM_NaivePort(benchmark::State& state) {
   }
   state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_NaivePort)->Arg(1000)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NaivePort)->Arg(1000)->Arg(100)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,7 +29,22 @@ void BM_Tries(benchmark::State& state) {
   }
   state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Tries)->Arg(1000)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tries)->Arg(1000)->Arg(100)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The same tries with every shuffle made as its exchanges, as before the
+// ordering was drawn directly from the depth where they are uniform.
+void BM_TriesLiteral(benchmark::State& state) {
+  qz::Engine e;
+  PrepareGapTask(e, int(state.range(0)));
+  e.literalShuffle = true;
+  int64_t tries = 0;
+  for (auto _ : state) {
+    tries += qz::RunTries(e, 1000);
+    if (qz::Converged(e)) e.triedChain = e.preparedChain;
+  }
+  state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TriesLiteral)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The tests' plain loop of the full record, for comparison.
 void BM_TriesPlain(benchmark::State& state) {
@@ -42,7 +57,7 @@ void BM_TriesPlain(benchmark::State& state) {
   }
   state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TriesPlain)->Arg(1000)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriesPlain)->Arg(1000)->Arg(100)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_TracedFold(benchmark::State& state) {
   qz::Engine e;

@@ -46,12 +46,13 @@ file(CHMOD ${PROJECT_BINARY_DIR}/wine-run PERMISSIONS OWNER_READ OWNER_WRITE OWN
 
 set(QZ_LINUX_BATCH "" CACHE FILEPATH "A Linux qzc-batch, which a test compares with the Windows one")
 
-# Header-only libraries the host has (the command line parser, the tests' PCG
-# generator), seen through a folder of their own: the host's /usr/include
-# would bring Linux headers into the Windows build.
+# Header-only libraries the host has (the command line parser, the random
+# streams' counter-based generator, the tests' PCG generator), seen through a
+# folder of their own: the host's /usr/include would bring Linux headers into
+# the Windows build.
 set(QZ_HOST_HEADERS ${PROJECT_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${QZ_HOST_HEADERS})
-foreach(header CLI pcg_random.hpp pcg_extras.hpp pcg_uint128.hpp)
+foreach(header CLI Random123 pcg_random.hpp pcg_extras.hpp pcg_uint128.hpp)
   if(EXISTS /usr/include/${header})
     file(CREATE_LINK /usr/include/${header} ${QZ_HOST_HEADERS}/${header} SYMBOLIC)
   endif()

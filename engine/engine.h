@@ -65,6 +65,9 @@ struct Engine : DrawState {
   Chain foldCopy;
   int32_t taken[kMaxCards] = {};
   Random random;
+  // Every shuffle made as its exchanges, however deep: the tests' reference
+  // for the ordering drawn directly from DirectShuffleDepth on.
+  bool literalShuffle = false;
 
   RunState run;
   CardGrid grid;

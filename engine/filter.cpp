@@ -7,6 +7,7 @@
 
 #include "engine.h"
 #include "file_io.h"
+#include "run_plan.h"
 #include "text_append.h"
 
 namespace qz {
@@ -148,8 +149,9 @@ bool TestHexBalance(const uint8_t (&lines)[6], const std::array<uint8_t, 6>& bal
 
 void OpenLogs(Engine& e) {
   e.run.logFailed = false;
-  if (e.settings.autosaveAll != 0) OpenLog(e, e.allLog, e.paths.allLog);
-  if (e.settings.autosaveFiltered != 0) OpenLog(e, e.filteredLog, e.paths.filteredLog);
+  const RunLogs logs = LogsOfRun(e.settings);
+  if (logs.all) OpenLog(e, e.allLog, e.paths.allLog);
+  if (logs.filtered) OpenLog(e, e.filteredLog, e.paths.filteredLog);
   // Two names of one file (hard links, "x.log" and "./x.log") are found on the
   // files opened: every filtered result would be written to it twice.
   if (e.allLog.SameFileAs(e.filteredLog))

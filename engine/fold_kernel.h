@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace qz {
 
@@ -35,7 +36,16 @@ inline bool FoldCards(uint8_t* a, int n) {
 using FoldBatchFn = int (*)(const uint8_t (*chains)[64], int count, int n);
 
 int FoldBatchScalar(const uint8_t (*chains)[64], int count, int n);
-// The best kernel this processor runs (AVX-512 where present).
+// The best kernel this processor runs (AVX-512, else AVX2, else scalar).
 FoldBatchFn SelectFoldBatch();
+
+struct FoldBatchKernel {
+  const char* name;
+  FoldBatchFn fn;
+  bool runs;  // on this processor
+};
+
+// Every kernel built in, the scalar one first, each with whether it runs here.
+std::vector<FoldBatchKernel> FoldBatchKernels();
 
 }  // namespace qz

@@ -274,7 +274,10 @@ int CgroupCpuLimit() {
   for (const char* base : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
     const std::string quota = FirstLineOf(std::string(base) + "/cpu.cfs_quota_us");
     const std::string period = FirstLineOf(std::string(base) + "/cpu.cfs_period_us");
-    if (const int cpus = CpusOfCpuMax(quota + " " + period); cpus > 0)
+    std::string quotaAndPeriod = quota;
+    quotaAndPeriod += ' ';
+    quotaAndPeriod += period;
+    if (const int cpus = CpusOfCpuMax(quotaAndPeriod); cpus > 0)
       limit = limit == 0 ? cpus : std::min(limit, cpus);
   }
   return limit;

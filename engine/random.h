@@ -7,24 +7,29 @@
 
 namespace qz {
 
-// SplitMix64: the i-th word of a stream is a fixed mix of seed + i * gamma, so
-// words far ahead cost no more than the next one and many are made at once.
-// Bounded draws use Lemire's multiply-and-reject, never a biased shortcut.
+// A stream of a counter-based generator (random_core.h): the i-th word is a
+// fixed function of the key and the counter, so words far ahead cost no more
+// than the next one and many are made at once. Bounded draws use Lemire's
+// multiply-and-reject, never a biased shortcut.
 class Random {
  public:
   Random() : Random(0x853c49e6748fea9bULL) {}
   explicit Random(uint64_t seed) { Seed(seed); }
 
-  void Seed(uint64_t seed) {
-    state_ = seed;
-    units_ = 0;
-    unitsLeft_ = 0;
-  }
+  // The plain stream of a seed (tests and tools); the runs draw from
+  // TickStream and SetupStream.
+  void Seed(uint64_t seed) { *this = Random(StreamKey{seed, kPlainStream}, 0); }
+
+  // Stream `tick` of the key, from its first word.
+  Random(const StreamKey& key, uint64_t tick) : key_(key), tick_(tick) {}
 
   // The next 64-bit word of the stream.
   uint64_t Word() {
-    state_ += kGamma;
-    return Mix(state_);
+    if (lane_ == 4) {
+      StreamBlock(key_, tick_, block_++, words_);
+      lane_ = 0;
+    }
+    return words_[lane_++];
   }
 
   uint32_t Next() { return uint32_t(Word() >> 32); }
@@ -79,9 +84,8 @@ class Random {
   // units of whole words are made and bounded in bulk.
   void Positions(uint32_t n, uint8_t* out, int count);
 
-  static uint64_t Mix(uint64_t z) { return SplitMix(z); }
-
-  static constexpr uint64_t kGamma = kSplitMixGamma;
+  // The kinds of stream a seed keys.
+  static constexpr uint64_t kPlainStream = 0, kTickStream = 1, kSetupStream = 2;
 
  private:
   // The accepted draws of the next word's four units, in order, to out[0..4);
@@ -97,7 +101,11 @@ class Random {
     return kept;
   }
 
-  uint64_t state_ = 0;
+  StreamKey key_;
+  uint64_t tick_ = 0;
+  uint64_t block_ = 0;  // the next block to make
+  uint64_t words_[4] = {};
+  int lane_ = 4;        // the next word of words_; 4 when all are taken
   uint64_t units_ = 0;  // the units of the word begun, next one lowest
   int unitsLeft_ = 0;
 };
@@ -107,19 +115,14 @@ uint64_t ClockSeed();
 
 // The streams of a run. Each tick k of a run of seed S draws from a stream of
 // its own, so a tick's draws do not depend on which thread drew it nor on the
-// ticks drawn before it. The streams are stretches of one SplitMix64 sequence
-// (states origin + n * gamma): tick k begins 2^32 words after tick k - 1, a
-// jump ahead that costs one multiply. Two ticks of a run therefore never share
-// a word while each draws fewer than 2^32 words (16 billion positions; a tick
-// of 1000 tries at the default depth of 1000 draws half a million words).
-// The origin is a mix of the seed, so nearby seeds lie far apart; after 2^32
-// ticks the sequence is used up, and the next 2^32 ticks start from an origin
-// mixed anew from the seed and the epoch k / 2^32 rather than repeat.
-uint64_t TickStreamState(uint64_t seed, uint64_t tick);
+// ticks drawn before it: the generator keyed by S, counter (block, k). No
+// depth reaches another tick's words (each tick has 2^66), and streams of
+// other seeds are other keys, independent of these.
+Random TickStream(uint64_t seed, uint64_t tick);
 
 // The stream of the draws a run makes before its first tick (the placement
-// picked after the variants are built): away from every tick's stretch by a
-// mix of its own.
-uint64_t SetupStreamState(uint64_t seed);
+// picked after the variants are built): a key of its own, apart from every
+// tick's.
+Random SetupStream(uint64_t seed);
 
 }  // namespace qz

@@ -1,18 +1,27 @@
-// What the one-at-a-time generator and the bulk kernels share: the SplitMix64
-// sequence every stream is a stretch of (the i-th word a fixed mix of origin
-// + i * gamma), and the rule that bounds a 16-bit unit.
+// What the one-at-a-time generator and the bulk kernels share: the block of
+// four words at a counter of a stream, and the rule that bounds a 16-bit unit.
 #pragma once
+
+#include <Random123/philox.h>
 
 #include <cstdint>
 
 namespace qz {
 
-inline constexpr uint64_t kSplitMixGamma = 0x9e3779b97f4a7c15ULL;
+// A stream is the Philox4x64-10 generator keyed by (seed, kind of stream), its
+// counter (block, tick, 0, 0): block b of the stream holds words 4b .. 4b + 3.
+// Distinct keys or counters give independent blocks, so streams of different
+// seeds, ticks or kinds share no word, and a tick has 2^66 words of its own.
+struct StreamKey {
+  uint64_t seed = 0;
+  uint64_t kind = 0;
+};
 
-constexpr uint64_t SplitMix(uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
+inline void StreamBlock(const StreamKey& key, uint64_t tick, uint64_t block, uint64_t out[4]) {
+  const r123::Philox4x64::ctr_type counter = {{block, tick, 0, 0}};
+  const r123::Philox4x64::key_type k = {{key.seed, key.kind}};
+  const r123::Philox4x64::ctr_type words = r123::Philox4x64()(counter, k);
+  for (int j = 0; j < 4; ++j) out[j] = words.v[j];
 }
 
 // Lemire's rule on a 16-bit unit u: the draw is the high half of u * n, and

@@ -15,10 +15,10 @@ namespace qz {
 
 namespace {
 
-// A threaded Run's tick files drawn ticks for at most 20 ms, so that
-// the window reads the engine in between, and waits 5 ms for the workers' first
-// tick when none is queued.
-constexpr FilingLimits kTimerFiling{std::chrono::milliseconds(5), std::chrono::milliseconds(20)};
+// The timer's ticks: a threaded Run's tick files drawn ticks for at most
+// 20 ms, so that the window reads the engine in between, and waits 5 ms for
+// the workers' first tick when none is queued (RunDrive's defaults).
+const RunDrive kTimerDrive{};
 
 // The engine ends the Run itself (nothing can be drawn, a log failed); its
 // caller still stops it with StopRun. A step is not a Run: nothing to end.
@@ -46,7 +46,7 @@ void EndTick(Engine& e, bool underRun) {
 // The filing half of a threaded Run's tick: the workers started at the first
 // one (the variants built first, on this engine, as a tick would build them),
 // then what they have drawn filed in tick order.
-TickOutcome FileWorkersTicks(Engine& e) {
+TickOutcome FileWorkersTicks(Engine& e, const RunDrive& drive) {
   if (!e.drawingPool) {
     if (Status failure; !ReadyToDraw(e, failure)) {
       if (!failure) e.run.failures.push_back(failure.error);
@@ -54,10 +54,12 @@ TickOutcome FileWorkersTicks(Engine& e) {
       return {};
     }
     if (!e.run.RunOn() || e.run.TickEnded()) return {};
-    e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads);
+    e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads, drive.tickLimit);
   }
-  const FiledTicks filed = FileDrawnTicks(e, *e.drawingPool, kTimerFiling,
-                                          [&e] { return e.run.RunOn() && !e.run.logFailed && !e.run.Stopping(); });
+  const FiledTicks filed = FileDrawnTicks(
+      e, *e.drawingPool, drive.filing,
+      [&e, &drive] { return e.run.RunOn() && !e.run.logFailed && !e.run.Stopping() && (!drive.goOn || drive.goOn()); },
+      drive.filed);
   if (filed.failed) {
     // The Run ends as a single engine's would when it cannot pick a placement.
     e.run.failures.push_back(filed.error);
@@ -67,7 +69,7 @@ TickOutcome FileWorkersTicks(Engine& e) {
 }
 
 // A tick whose failures stay in run.failures for the entry point to return.
-TickOutcome Tick(Engine& e) {
+TickOutcome Tick(Engine& e, const RunDrive& drive) {
   TickOutcome outcome;
   if (e.run.InTick()) return outcome;
   e.run.Drop(StopScope::kTick);
@@ -75,7 +77,7 @@ TickOutcome Tick(Engine& e) {
   const bool underRun = e.run.RunOn();
 
   if (underRun && e.drawThreads > 1) {
-    outcome = FileWorkersTicks(e);
+    outcome = FileWorkersTicks(e, drive);
   } else {
     // After a confirmed stop (the build broken) nothing more is drawn.
     Status failure;
@@ -85,6 +87,7 @@ TickOutcome Tick(Engine& e) {
       outcome = FileTick(e, drawn);
       // A stop came in before the tick's tries were all made.
       outcome.cut = e.run.TickEnded() && !drawn.converged && drawn.tries < kTriesPerTick;
+      if (!outcome.cut && drive.filed) drive.filed(outcome);
     } else {
       // Drawing with a template that does not belong to the task would fill
       // stale positions: the Run ends here.
@@ -103,11 +106,13 @@ TickOutcome Tick(Engine& e) {
 
 }  // namespace
 
-TickOutcome RunGeneratorTick(Engine& e) {
-  TickOutcome outcome = Tick(e);
+TickOutcome DriveTick(Engine& e, const RunDrive& drive) {
+  TickOutcome outcome = Tick(e, drive);
   outcome.failures = TakeFailures(e);
   return outcome;
 }
+
+TickOutcome RunGeneratorTick(Engine& e) { return DriveTick(e, kTimerDrive); }
 
 void UseDrawThreads(Engine& e, int threads) { e.drawThreads = DrawThreadCount(threads); }
 

@@ -1,10 +1,13 @@
 // Run control: the generator tick, Run and step on the engine side.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "status.h"
 #include "tick.h"
+#include "tick_filing.h"
 
 namespace qz {
 
@@ -18,6 +21,26 @@ struct Engine;
 // what they have drawn, in tick order, for a few milliseconds at most.
 // The failures of the tick are in the outcome, for the caller to report.
 TickOutcome RunGeneratorTick(Engine& e);
+
+// How a caller that ticks the Run itself, one tick after another, wants it
+// driven (the window's timer ticks with the defaults).
+struct RunDrive {
+  // A threaded Run's filing of drawn ticks, each call: how long it waits for
+  // the first, how long it goes on.
+  FilingLimits filing{std::chrono::milliseconds(5), std::chrono::milliseconds(20)};
+  // With drawThreads > 1: no more ticks than this are drawn in all (0: the
+  // seed's ticks).
+  int64_t tickLimit = 0;
+  // With drawThreads > 1: asked before each drawn tick is filed; false ends
+  // the call there, the tick left for a later one.
+  std::function<bool()> goOn;
+  // Told of every tick filed whole, as it is filed, before the call ends: a
+  // tick cut short by a stop is not told of (its outcome says `cut`).
+  std::function<void(const TickOutcome&)> filed;
+};
+
+// RunGeneratorTick driven as `drive` says.
+TickOutcome DriveTick(Engine& e, const RunDrive& drive);
 
 // The drawing threads of the next Runs, as DrawThreadCount decides them: 0,
 // one per core; 1, the engine draws alone.

@@ -75,7 +75,7 @@ struct RunState {
   int directedEnding = 0;
   int64_t directedFaults = 0;
   // The run's seed and the number of the next tick to draw: tick k draws from
-  // its own stream of the seed (TickStreamState), whoever draws it.
+  // its own stream of the seed (TickStream), whoever draws it.
   uint64_t seed = 0;
   int64_t nextTick = 0;
   int64_t firstTick = 0;  // of the Run or step in hand, or the last one

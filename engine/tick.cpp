@@ -76,7 +76,7 @@ void SeedRun(Engine& e, uint64_t seed, int64_t firstTick) {
   e.run.seed = seed;
   e.run.nextTick = firstTick;
   e.run.firstTick = firstTick;
-  e.random.Seed(SetupStreamState(seed));
+  e.random = SetupStream(seed);
   e.run.placementStale = true;
 }
 
@@ -99,7 +99,7 @@ bool ReadyToDraw(Engine& e, Status& failure) {
 DrawnTick DrawTick(Engine& w, int64_t k) {
   DrawnTick tick;
   tick.number = k;
-  w.random.Seed(TickStreamState(w.run.seed, uint64_t(k)));
+  w.random = TickStream(w.run.seed, uint64_t(k));
   if (w.settings.variantMode == "Many") {
     if (const IoStatus picked = PickVariant(w); !picked) {
       tick.failed = true;

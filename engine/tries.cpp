@@ -12,6 +12,7 @@
 #include "engine.h"
 #include "fold_kernel.h"
 #include "random_bulk.h"
+#include "shuffle_depth.h"
 
 namespace qz {
 
@@ -173,6 +174,15 @@ void ShuffleBytes(Random& random, uint8_t* card, uint32_t n, int32_t count) {
   random = draws;
 }
 
+// The uniform ordering itself: Fisher-Yates, position i (from the last down)
+// taking the card at a position drawn from [0, i]. The draws are made from a
+// copy of the stream, as in ShuffleBytes.
+void ShuffleDirect(Random& random, uint8_t* card, uint32_t n) {
+  Random draws = random;
+  for (uint32_t i = n; i-- > 1;) std::swap(card[i], card[draws.Position(i + 1)]);
+  random = draws;
+}
+
 // A shuffle of many slices, the tick's end looked for between them (see
 // kShuffleSlice); false when the tick was ended meanwhile.
 bool DeepShuffle(Engine& e, uint8_t* card, uint32_t n, int32_t depth) {
@@ -210,13 +220,17 @@ int RunTries(Engine& e, int maxTries) {
   }
   const auto n = uint32_t(f.n);
   const int32_t depth = e.settings.shuffleDepth;
-  const bool deep = depth > kShuffleSlice;
+  // From the depth where d exchanges are uniform to within 1e-15, the ordering
+  // is drawn directly (shuffle_depth.h).
+  static_assert(kDirectShuffleMaxDepth == kShuffleSlice, "a deep shuffle keeps its exchanges");
+  const bool direct = !e.literalShuffle && DrawsOrderingDirectly(f.n, depth);
+  const bool deep = !direct && depth > kShuffleSlice;
   // Shallow shuffles (drawn one by one within a try) of a task whose fill
   // draws nothing: the positions of the tries are one stretch of the stream.
   // They are drawn in bulk for a group of tries whose draws fill whole chunks
   // (groupTries, a multiple of the batch), exactly as the tries would draw
   // them, so the stream is known again at each group's end.
-  const bool groupDraws = !deep && depth > 0 && 2 * depth < kChunkDraws && f.cardTokens == f.tokenCount;
+  const bool groupDraws = !direct && !deep && depth > 0 && 2 * depth < kChunkDraws && f.cardTokens == f.tokenCount;
   const int drawsPerTry = groupDraws ? 2 * depth : 0;  // a deep shuffle draws in blocks of its own
   const int groupTries = std::max(kBatch, kChunkDraws / 2 / std::gcd(depth, kChunkDraws / 2));
   alignas(64) uint8_t positions[(kChunkDraws / 2) * kChunkDraws];
@@ -236,7 +250,9 @@ int RunTries(Engine& e, int maxTries) {
     }
     const int count = std::min(deep ? 1 : kBatch, (groupDraws ? groupEnd : maxTries) - tries);
     for (int b = 0; b < count; ++b) {
-      if (groupDraws) {
+      if (direct) {
+        ShuffleDirect(e.random, f.card, n);
+      } else if (groupDraws) {
         const uint8_t* p = positions + drawsPerTry * (tries - groupFirst + b);
         for (int k = 0; k < depth; ++k) std::swap(f.card[p[2 * k]], f.card[p[2 * k + 1]]);
       } else if (deep) {

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpcg-cpp-dev
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpcg-cpp-dev librandom123-dev
           libsqlite3-dev sqlite3 parallel
           clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
           xvfb xauth fonts-dejavu-core

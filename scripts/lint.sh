@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Formatting and static checks: clang-format in check mode on every C++ file
-# of the tree, clang-tidy (the checks of .clang-tidy) on engine/, store/ and app/ with
-# warnings as errors. Needs a configured build directory for its compile
-# commands (default: build-test).
+# of the tree, clang-tidy (the checks of .clang-tidy) on engine/, store/, app/
+# and windows/ with warnings as errors. Needs a configured build directory for
+# its compile commands (default: build-test); QZ_JOBS sets how many units it
+# checks at once (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-test}
@@ -10,10 +11,22 @@ cd "$root"
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format-14 --dry-run --Werror "${sources[@]}"
 echo "clang-format: ${#sources[@]} files formatted"
-mapfile -t checked < <(git ls-files 'engine/*.cpp' 'store/*.cpp' 'app/*.cpp')
-run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "${checked[@]/#/$root/}" >"$build/clang-tidy.log" 2>&1 ||
-  { grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u; exit 1; }
-echo "clang-tidy: ${#checked[@]} files of engine/, store/ and app/ checked"
+# clang cannot read GCC's precompiled headers: clang-tidy reads a copy of the
+# compile commands without them, each unit with its own includes alone (as
+# the clang build compiles them).
+tidy=$build/clang-tidy
+mkdir -p "$tidy"
+python3 - "$build/compile_commands.json" "$tidy/compile_commands.json" <<'PY'
+import json, re, sys
+commands = json.load(open(sys.argv[1]))
+for c in commands:
+    c["command"] = re.sub(r" -Winvalid-pch| -include \S*cmake_pch\.hxx", "", c["command"])
+json.dump(commands, open(sys.argv[2], "w"), indent=1)
+PY
+mapfile -t checked < <(git ls-files 'engine/*.cpp' 'store/*.cpp' 'app/*.cpp' 'windows/*.cpp')
+run-clang-tidy-14 -p "$tidy" -quiet -j "${QZ_JOBS:-$(nproc)}" "${checked[@]/#/$root/}" >"$tidy/clang-tidy.log" 2>&1 ||
+  { grep -E "(warning|error):" "$tidy/clang-tidy.log" | sort -u; exit 1; }
+echo "clang-tidy: ${#checked[@]} files of engine/, store/, app/ and windows/ checked"
 
 # Every source file names its licence in its first lines. Off until the tree
 # carries the lines: QZ_SPDX_CHECK=1 switches it on.

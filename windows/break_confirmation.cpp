@@ -1,11 +1,15 @@
 #include "break_confirmation.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 
 BreakConfirmation::BreakConfirmation(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint) {
   setObjectName("Form7");
   setWindowTitle(QString());
   setModal(true);
@@ -37,9 +41,18 @@ BreakConfirmation::BreakConfirmation(QWidget* parent)
 }
 
 void BreakConfirmation::Retranslate() {
-  questionLabel->setText(tr("Break running process ?"));
+  questionLabel->setText(question_.isEmpty() ? tr("Break running process ?") : question_);
   yesButton->setText(tr("Yes"));
   noButton->setText(tr("No"));
+  Fit();
+}
+
+void BreakConfirmation::Fit() {
+  const int width = std::max(260, questionLabel->fontMetrics().horizontalAdvance(questionLabel->text()) + 40);
+  setFixedSize(width, 86);
+  questionLabel->setGeometry(0, 14, width, 20);
+  yesButton->move(width / 2 - 90, 48);
+  noButton->move(width / 2 + 15, 48);
 }
 
 void BreakConfirmation::changeEvent(QEvent* event) {
@@ -47,9 +60,38 @@ void BreakConfirmation::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
-bool BreakConfirmation::Ask() {
+// Above the progress window, which stays on top of the others, and where the
+// user looks: on the window that asked.
+bool BreakConfirmation::Ask(QWidget* asker, const QString& question) {
+  question_ = question;
+  Retranslate();
+  QWidget* over = asker ? asker->window() : parentWidget();
+  if (over) move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+  QTimer::singleShot(0, this, [this] {
+    raise();
+    activateWindow();
+  });
   exec();
+  question_.clear();
+  Retranslate();
   return breakConfirmed_;
+}
+
+// Each answer has its letter in both languages, whichever is shown: Y or Д
+// for Yes, N or Н for No. Escape means No, as does Enter (the default button).
+void BreakConfirmation::keyPressEvent(QKeyEvent* event) {
+  const QString letter = event->text().toLower();
+  if (!(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+    if (letter == QLatin1String("y") || letter == QString(QChar(0x0434))) {
+      yesButton->click();
+      return;
+    }
+    if (letter == QLatin1String("n") || letter == QString(QChar(0x043D))) {
+      noButton->click();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
 }
 
 // Every showing starts unconfirmed: any way of closing but Yes means No.

@@ -12,18 +12,26 @@ class BreakConfirmation : public QDialog {
  public:
   explicit BreakConfirmation(QWidget* parent = nullptr);
 
-  // Shows the confirmation modally; true when the user answered Yes.
-  bool Ask();
+  // Shows the confirmation modally, above every window of the program and
+  // centred on `asker` (the main window when none); true when the user
+  // answered Yes.
+  // `question` replaces "Break running process ?" for this showing (the
+  // question of a quit, which says that Yes also quits).
+  bool Ask(QWidget* asker = nullptr, const QString& question = {});
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   void Retranslate();
+  // Wide enough for the question shown, its buttons centred under it.
+  void Fit();
 
   QLabel* questionLabel;
   QPushButton* yesButton;
   QPushButton* noButton;
   bool breakConfirmed_ = false;
+  QString question_;
 };

@@ -79,6 +79,19 @@ int EndKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usab
   return best < 0 ? from : best;
 }
 
+int NextKeyInReadingOrder(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, int from) {
+  if (from < 0 || from > grid.lastKey || from >= qz::kGridKeys) return EndKey(grid, usable, false, -1);
+  const std::pair after{grid.keys[size_t(from)].top, grid.keys[size_t(from)].left};
+  int best = -1;
+  for (int i = 0; i <= grid.lastKey && i < qz::kGridKeys; ++i) {
+    if (i == from || !usable[size_t(i)]) continue;
+    const std::pair place{grid.keys[size_t(i)].top, grid.keys[size_t(i)].left};
+    if (place <= after) continue;
+    if (best < 0 || place < std::pair{grid.keys[size_t(best)].top, grid.keys[size_t(best)].left}) best = i;
+  }
+  return best >= 0 ? best : EndKey(grid, usable, false, -1);
+}
+
 CardGridKeys::CardGridKeys(const qz::CardGrid& grid, QWidget* parent) : QObject(parent), grid_(grid) {
   QFont font = parent->font();
   font.setPixelSize(11);
@@ -131,22 +144,11 @@ void CardGridKeys::SetCurrent(int index, bool focus) {
 
 void CardGridKeys::Sync() {
   // A current key that can no longer be pressed hands its part to the usable
-  // key nearest to it (the top left one at first), before it is disabled or
-  // hidden: Qt would otherwise carry the focus out of the grid.
+  // key after it in reading order (the top left one at first), before it is
+  // disabled or hidden: Qt would otherwise carry the focus out of the grid.
   const std::array<bool, qz::kGridKeys> usable = UsableKeys();
   if (current_ < 0 || !usable[size_t(current_)]) {
-    const QPoint from = current_ >= 0 ? Centre2(grid_.keys[size_t(current_)]) : QPoint(0, 0);
-    int nearest = -1;
-    long long nearestDistance = std::numeric_limits<long long>::max();
-    for (int i = 0; i < qz::kGridKeys; ++i) {
-      if (!usable[size_t(i)]) continue;
-      const QPoint d = Centre2(grid_.keys[size_t(i)]) - from;
-      const long long distance = (long long)d.x() * d.x() + (long long)d.y() * d.y();
-      if (distance < nearestDistance) {
-        nearestDistance = distance;
-        nearest = i;
-      }
-    }
+    const int nearest = NextKeyInReadingOrder(grid_, usable, current_);
     const QWidget* focus =
         current_ >= 0 && keys_[size_t(current_)] ? keys_[size_t(current_)]->window()->focusWidget() : nullptr;
     SetCurrent(nearest, focus && focus == keys_[size_t(current_)]);

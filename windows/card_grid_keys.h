@@ -27,6 +27,10 @@ int NeighbourKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>
 // The first (or the last) usable key in reading order (the top row first,
 // left to right), as Home and End move to; `from` when no key is usable.
 int EndKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, bool last, int from);
+// The usable key that follows key `from` in reading order, the first one
+// when none follows; -1 when no key is usable. A key pressed and used up
+// hands the focus on so: Space, Space types the row's next cards.
+int NextKeyInReadingOrder(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, int from);
 
 class CardGridKeys : public QObject {
   Q_OBJECT

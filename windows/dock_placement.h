@@ -2,6 +2,7 @@
 // shown: beside the main window, never over its controls.
 #pragma once
 
+#include <QList>
 #include <QRect>
 
 class QWidget;
@@ -16,8 +17,13 @@ struct BesidePlacement {
 // side has room, `main` moves towards the left edge to make it, and the view
 // is narrowed (not below `minimum` wide) and shortened to the room there is,
 // staying on the screen.
-BesidePlacement PlaceBeside(const QRect& main, const QSize& view, const QRect& free, int minimum);
+// The views already open (`others`) are kept clear of as well: the view goes
+// beside the main window or beside one of them where it fits whole or
+// narrowed to `minimum`, before the main window is moved for it.
+BesidePlacement PlaceBeside(const QRect& main, const QSize& view, const QRect& free, int minimum,
+                            const QList<QRect>& others = {});
 
 // Moves `view` (a floating dock or a window) beside `main` as PlaceBeside
-// says, when it stands over `main` now; false when it was left where it is.
-bool MoveBeside(QWidget& view, QWidget& main);
+// says, when it stands over `main` or over one of `others` that is shown
+// now; false when it was left where it is.
+bool MoveBeside(QWidget& view, QWidget& main, const QList<QWidget*>& others = {});

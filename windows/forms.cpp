@@ -35,7 +35,6 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   forms.aboutBox = new AboutBox(main);
   forms.optionsDialog = new OptionsDialog(engine, main);
   forms.breakConfirmation = new BreakConfirmation(main);
-  forms.progressWindow->SetConfirmation(forms.breakConfirmation);
   main->SetDialogs(forms.filterDialog, forms.progressWindow, forms.aboutBox, forms.optionsDialog,
                    forms.breakConfirmation);
 
@@ -50,6 +49,7 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
   AddLanguageMenu(*main->ViewMenu());
   // Every dock is created above: the saved state places them all.
   RestoreWindowState(*main);
+  main->RestoreTask(RememberedTask());
   for (QWidget* window : std::initializer_list<QWidget*>{main, forms.filterDialog, forms.hexTable, forms.progressWindow,
                                                          forms.aboutBox, forms.optionsDialog, forms.breakConfirmation})
     AttachToolTips(*window);

@@ -1,7 +1,9 @@
 #include "hex_table.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "hexagram.h"
@@ -21,6 +23,7 @@ class HexTablePaintBox : public QWidget {
   explicit HexTablePaintBox(HexTable* table) : QWidget(table), table_(table) {
     setObjectName("PaintBox1");
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
   }
 
  protected:
@@ -30,6 +33,31 @@ class HexTablePaintBox : public QWidget {
     table_->PointAt(p.x(), p.y());
   }
   void mouseReleaseEvent(QMouseEvent*) override { table_->PickPointed(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->modifiers() & ~Qt::KeypadModifier) return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+      case Qt::Key_Left:
+        return table_->PointNext(-1, 0);
+      case Qt::Key_Right:
+        return table_->PointNext(1, 0);
+      case Qt::Key_Up:
+        return table_->PointNext(0, -1);
+      case Qt::Key_Down:
+        return table_->PointNext(0, 1);
+      case Qt::Key_Home:
+        return table_->PointNext(-8, 0);
+      case Qt::Key_End:
+        return table_->PointNext(8, 0);
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Space:
+        return table_->PickPointed();
+      default:
+        return QWidget::keyPressEvent(event);
+    }
+  }
+  void focusInEvent(QFocusEvent*) override { update(); }
+  void focusOutEvent(QFocusEvent*) override { update(); }
 
  private:
   HexTable* table_;
@@ -66,6 +94,12 @@ void HexTablePaintBox::paintEvent(QPaintEvent*) {
       }
     }
   }
+  // The cell the keyboard points at, while the table has the focus.
+  const QRect cell = table_->PointedCell();
+  if (hasFocus() && !cell.isEmpty()) {
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(cell.adjusted(1, 1, -1, -1));
+  }
 }
 
 HexTable::HexTable(QWidget* parent) : QDialog(parent), hexTable(new HexTablePaintBox(this)) {
@@ -87,6 +121,7 @@ void HexTable::showEvent(QShowEvent* event) {
   row_ = -1;
   chosenHexagram_ = -1;
   QDialog::showEvent(event);
+  hexTable->setFocus();
 }
 
 static bool InTable(int c, int w) { return c >= 0 && c <= 7 && w >= 0 && w <= 7; }
@@ -95,7 +130,29 @@ void HexTable::PointAt(int x, int y) {
   // C++ division truncates towards zero, as the cell rule wants.
   column_ = x / (hexTable->width() / 8);
   row_ = y / (hexTable->height() / 8);
-  if (InTable(column_, row_)) setWindowTitle(tr("Hex Table  (Hex #%1)").arg(CellHexagram(column_ + 1, row_ + 1)));
+  if (InTable(column_, row_)) ShowPointed();
+}
+
+void HexTable::ShowPointed() {
+  setWindowTitle(tr("Hex Table  (Hex #%1)").arg(CellHexagram(column_ + 1, row_ + 1)));
+  hexTable->update();
+}
+
+void HexTable::PointNext(int columns, int rows) {
+  if (!InTable(column_, row_)) {
+    column_ = 0;
+    row_ = 0;
+  } else {
+    column_ = std::clamp(column_ + columns, 0, 7);
+    row_ = std::clamp(row_ + rows, 0, 7);
+  }
+  ShowPointed();
+}
+
+QRect HexTable::PointedCell() const {
+  if (!InTable(column_, row_)) return {};
+  const int w = hexTable->width() / 8, h = hexTable->height() / 8;
+  return {column_ * w, row_ * h, w, h};
 }
 
 void HexTable::PickPointed() {

@@ -19,6 +19,11 @@ class HexTable : public QDialog {
 
   void PointAt(int x, int y);
   void PickPointed();
+  // The keyboard's pointer: the arrows move it by one cell, from the top-left
+  // cell at the first press; Return, Enter and Space pick the cell pointed.
+  void PointNext(int columns, int rows);
+  // The cell pointed (0-based column and row), or an empty rectangle.
+  QRect PointedCell() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -29,4 +34,5 @@ class HexTable : public QDialog {
   int chosenHexagram_ = -1;
   int column_ = -1;  // cell under the pointer, -1 before the first move
   int row_ = -1;
+  void ShowPointed();
 };

@@ -113,3 +113,13 @@ int PluralCount(int64_t n) {
   if (n >= 0 && n <= INT32_MAX) return int(n);
   return int(n % 1000000 + 1000000 * (n < 0 ? -1 : 1));
 }
+
+QString ShownNumber(int64_t n, bool englishGrouped) {
+  if (own) return QLocale(QLocale::Russian).toString(qlonglong(n));
+  return englishGrouped ? QLocale(QLocale::English).toString(qlonglong(n)) : QString::number(n);
+}
+
+QString ShownDecimal(double value, int digits) {
+  if (own) return QLocale(QLocale::Russian).toString(value, 'f', digits);
+  return QString::number(value, 'f', digits);
+}

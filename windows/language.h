@@ -24,3 +24,9 @@ void AddLanguageMenu(QMenu& viewMenu);
 // The count a plural form is chosen by: `n` where it fits an int, otherwise a
 // number with the same last six digits (all plural rules look at the last two).
 int PluralCount(int64_t n);
+
+// A number as the windows show it: in Russian by the Russian locale's rules
+// (2 678 586, 8,4); in English as the English windows always had it, with
+// or without the group separators.
+QString ShownNumber(int64_t n, bool englishGrouped);
+QString ShownDecimal(double value, int digits);

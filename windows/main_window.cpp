@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -47,7 +48,7 @@
 #include "result_list_model.h"
 #include "results_database.h"
 #include "run_control.h"
-#include "run_files_check.h"
+#include "run_plan.h"
 #include "start_up.h"
 #include "task_check.h"
 #include "task_file.h"
@@ -133,6 +134,10 @@ void MainWindow::SetDialogs(FilterDialog* filter, ProgressWindow* progress, Abou
   optionsDialog_ = options;
   breakConfirmation_ = confirmation;
   view_.SetProgressWindow(progress);
+  // Break in the progress window breaks the listing only: a Run goes on with
+  // what was listed.
+  connect(progress, &ProgressWindow::breakClicked, this,
+          [this] { AskToBreak([this] { e_.run.Request(qz::StopScope::kBuild); }, progressWindow_); });
 }
 
 // ---------------------------------------------------------------------------
@@ -252,12 +257,14 @@ QWidget* MainWindow::CreateTopPanel() {
   connect(taskEdit, &QLineEdit::selectionChanged, this, &MainWindow::FollowTaskSelection);
   connect(stepButton, &QPushButton::clicked, this, &MainWindow::StepOrStop);
   connect(runButton, &QPushButton::clicked, this, &MainWindow::RunOrStop);
-  // Run / Stop on F5 and a step on F6, wherever the focus is in the window;
-  // a key does what a click on the button would, and nothing while it is off.
+  // Run / Stop on F5 and a step on F6, wherever the focus is in the program
+  // (the progress window, a view) but in a modal dialog; a key does what a
+  // click on the button would, and nothing while it is off.
   for (auto [key, button] : {std::pair{Qt::Key_F5, runButton}, std::pair{Qt::Key_F6, stepButton}}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
-    connect(shortcut, &QShortcut::activated, button, [button] {
-      if (button->isEnabled()) button->click();
+    shortcut->setContext(Qt::ApplicationShortcut);
+    connect(shortcut, &QShortcut::activated, button, [target = button] {
+      if (target->isEnabled()) target->click();
     });
   }
   connect(clearTaskButton, &QPushButton::clicked, this, &MainWindow::ClearTask);
@@ -513,6 +520,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // During a Run, Quit and the close box ask the one question, which says
+  // that Yes stops the Run and quits.
+  if (e_.run.InRun() && !AskToBreak({}, nullptr, tr("Stop the Run and quit?"))) {
+    event->ignore();
+    return;
+  }
   // A Run's tick in hand stops, so that the settings are read from an engine
   // at rest; after a cancelled close the Run goes on, or ends if the stopped
   // tick ended it.
@@ -539,16 +552,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // A Run that is on does not hold the window, but its logs are closed properly.
   runTimer->stop();
   ShowFileErrors(qz::ShutDown(e_));
+  RememberTask(ToQ(e_.task).trimmed());
   keys_->Free();
   SaveWindowState(*this);
   event->accept();
 }
 
 bool MainWindow::event(QEvent* event) {
-  // FormActivate: the task field takes the focus, unless a dialog just closed
-  // hands it back to the control that opened it.
-  if (event->type() == QEvent::WindowActivate) {
-    QWidget* focus = focusOnReturn_ ? focusOnReturn_.data() : taskEdit;
+  // FormActivate: the card grid's current key takes the focus (the task field
+  // while no key can be pressed), unless a dialog just closed hands it back
+  // to the control that opened it.
+  // While a Run or a step has frozen the grid the focus stays where it is
+  // (Stop, or the question just answered hands it back).
+  if (event->type() == QEvent::WindowActivate && !keys_->frozen()) {
+    QWidget* gridKey = keys_->currentKey() >= 0 ? keys_->key(keys_->currentKey()) : nullptr;
+    if (gridKey && (!gridKey->isEnabled() || !gridKey->isVisible())) gridKey = nullptr;
+    QWidget* focus = focusOnReturn_ ? focusOnReturn_.data() : gridKey ? gridKey : taskEdit;
     focusOnReturn_ = nullptr;
     focus->setFocus();
   }
@@ -581,10 +600,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Menus
 
-// During a Run, Quit asks whether to stop it; a step holds the window.
+// Quit closes the window, which asks during a Run; a step holds the window.
 void MainWindow::Quit() {
   if (e_.run.InStep()) return;
-  if (e_.run.InRun() && !AskToBreak()) return;
   close();
 }
 
@@ -638,6 +656,14 @@ void MainWindow::OpenTaskFile(const QString& path) {
                                  .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
 }
 
+void MainWindow::RestoreTask(const QString& task) {
+  if (task.isEmpty() || Busy()) return;
+  // A refused or empty text is not loaded; an incomplete task is, as Open
+  // loads it.
+  (void)qz::LoadCheckedTask(e_, FromQ(task));
+  RefreshSummary();
+}
+
 void MainWindow::SaveTask() {
   if (Busy()) return;
   const QString path = AskPath(QFileDialog::AcceptSave, tr("Save Task"), "qzt", TaskFileFilters(false));
@@ -677,10 +703,16 @@ void MainWindow::ChangeFilter() {
   changeFilterButton->setFocus();
 }
 
-void MainWindow::CardKeyClick(int index) { qz::CardKeyClick(e_, index); }
+void MainWindow::CardKeyClick(int index) {
+  if (!TaskLocked()) qz::CardKeyClick(e_, index);
+}
+
+// Nothing edits the task while a Run or a step works on it, nor from the
+// moment its controls are frozen for one.
+bool MainWindow::TaskLocked() const { return Busy() || keys_->frozen(); }
 
 void MainWindow::FollowTaskSelection() {
-  if (Busy()) return;
+  if (TaskLocked()) return;
   deleteSelectedButton->setEnabled(taskEdit->hasSelectedText());
 }
 
@@ -689,25 +721,32 @@ void MainWindow::FollowTaskSelection() {
 bool MainWindow::TaskKeyPress(const QKeyEvent* press) {
   if (press->key() != Qt::Key_Delete && press->key() != Qt::Key_Backspace) return false;
   if (press->modifiers() & ~Qt::KeypadModifier) return false;
-  if (deleteSelectedButton->isEnabled()) DeleteSelectedTokens();
+  if (deleteSelectedButton->isEnabled() && !TaskLocked()) DeleteSelectedTokens();
   return true;
 }
 
 // With nothing selected the caret stands for an empty selection.
 void MainWindow::DeleteSelectedTokens() {
+  if (TaskLocked()) return;
   const bool selected = taskEdit->hasSelectedText();
   const int start = selected ? taskEdit->selectionStart() : taskEdit->cursorPosition();
   const int length = selected ? int(taskEdit->selectedText().size()) : 0;
   qz::DeleteSelection(e_, start, length);
 }
 
-void MainWindow::ClearTask() { qz::ClearTask(e_); }
+void MainWindow::ClearTask() {
+  if (!TaskLocked()) qz::ClearTask(e_);
+}
 
 // ---------------------------------------------------------------------------
 // Run and step
 
 // A Run's next tick, on the worker.
 void MainWindow::StartTick() {
+  if (view_.WorkPaused()) {
+    tickDue_ = true;
+    return;
+  }
   if (e_.run.InRun()) worker_.Start([this] { workFailures_ = qz::TimerTick(e_).failures; });
 }
 
@@ -742,7 +781,18 @@ void MainWindow::RunOrStop() {
     StartRunning();
 }
 
-bool MainWindow::AskToBreak() { return breakConfirmation_ && breakConfirmation_->Ask(); }
+bool MainWindow::AskToBreak(const std::function<void()>& onYes, QWidget* asker, const QString& question) {
+  if (!breakConfirmation_) return false;
+  if (!asker) asker = QApplication::activeWindow();
+  if (!asker || asker == breakConfirmation_) asker = this;
+  view_.PauseWork();
+  const bool yes = breakConfirmation_->Ask(asker, question);
+  if (yes && onYes) onYes();
+  view_.ResumeWork();
+  // A tick that came due meanwhile starts now, unless the Yes stops the Run.
+  if (std::exchange(tickDue_, false) && e_.run.InRun()) runTimer->start();
+  return yes;
+}
 
 // "Stop" or "stop": the call in hand stops at its next look, after a yes
 // when it lists the placements or searches; between two ticks the Run stops
@@ -751,7 +801,10 @@ void MainWindow::StopWork() {
   if (worker_.busy()) {
     const qz::Activity now = e_.run.activity();
     if (now == qz::Activity::kStopping) return;
-    if ((now == qz::Activity::kListing || now == qz::Activity::kSearching) && !AskToBreak()) return;
+    if ((now == qz::Activity::kListing || now == qz::Activity::kSearching) && !AskToBreak([this] {
+          if (worker_.busy()) qz::RequestStop(e_);
+        }))
+      return;
   }
   // The confirmation's own event loop may have seen the call return.
   if (worker_.busy()) {
@@ -779,15 +832,37 @@ bool MainWindow::TakeEngineBack() {
 // the log's appends in one file would leave neither whole.
 bool MainWindow::RunFilesAreOwn() {
   const auto* database = findChild<ResultsDatabase*>("ResultsDatabase");
-  const QString clash = RunFilesClash(e_, database ? database->path() : QString());
+  // What the window's messages call each file; it writes its settings back.
+  const qz::RunFileRoles roles{"the log of all results (Autosave: all)",
+                               "the log of filtered results (Autosave: filtered)",
+                               "the placements file",
+                               "the settings file",
+                               qz::FileUse::kWrite,
+                               qz::FileUse::kWrite};
+  std::vector<qz::RunFile> outputs;
+  if (database && !database->path().isEmpty())
+    outputs.push_back(qz::RunFile{"the results database", QFile::encodeName(database->path()).toStdString(),
+                                  qz::FileUse::kWriteDatabase});
+  QString clash = QFile::decodeName(QByteArray::fromStdString(qz::PlanRunFiles(e_, roles, outputs).Check()));
   if (clash.isEmpty()) return true;
+  clash[0] = clash[0].toUpper();
   hooks_.showMessage(this, clash + tr(".\nNothing runs while they are one file."));
   return false;
 }
 
+// Run and step need a whole task: one that is not is said so (its keys
+// keep them off, but a task may change under them).
+bool MainWindow::TaskIsReady() {
+  if (e_.grid.taskComplete) return true;
+  hooks_.showMessage(this, ToQ(e_.task).trimmed().isEmpty()
+                               ? tr("The task is empty: nothing runs until the card keys or Open give one.")
+                               : tr("The task is not complete: nothing runs until every card of it is placed."));
+  return false;
+}
+
 void MainWindow::StartRunning() {
-  if (!RunFilesAreOwn()) return;
-  DisableControls();
+  if (!TaskIsReady() || !RunFilesAreOwn()) return;
+  DisableControls(runButton);
   // A Run is a function of its seed: qzc-batch --seed with the same settings
   // and task files the same results.
   qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
@@ -820,23 +895,30 @@ void MainWindow::StepOrStop() {
     StopWork();
     return;
   }
-  if (Busy() || !RunFilesAreOwn()) return;
-  DisableControls();
+  if (Busy() || !TaskIsReady() || !RunFilesAreOwn()) return;
+  const bool fromGrid = DisableControls(stepButton);
   // The files that fail are reported once the step's tick has returned, with
   // the tick's own.
   workFailures_ = qz::StartStep(e_);
   SetIdleMenus(false);
   stepButton->setEnabled(true);
+  if (fromGrid) stepButton->setFocus(Qt::OtherFocusReason);
   stepButton->setText(tr("stop"));
   runButton->setEnabled(false);
+  runStatus_.StepStarted();
+  stepTries_ = stepResults_ = 0;
   worker_.Start([this] {
-    const std::vector<qz::Error> drawn = qz::StepTick(e_).failures;
-    workFailures_.insert(workFailures_.end(), drawn.begin(), drawn.end());
+    const qz::TickOutcome outcome = qz::StepTick(e_);
+    stepTries_ = outcome.tries;
+    stepResults_ = outcome.results;
+    workFailures_.insert(workFailures_.end(), outcome.failures.begin(), outcome.failures.end());
   });
 }
 
 void MainWindow::EndStep() {
   ShowFileErrors(qz::StopStep(e_));
+  runStatus_.StepStopped(stepTries_, stepResults_);
+  RefreshStatus();
   stepButton->setText(tr("step"));
   RestoreControls();
   SetIdleMenus(true);
@@ -850,7 +932,13 @@ void MainWindow::SetIdleMenus(bool on) {
   if (auto* database = findChild<ResultsDatabase*>("ResultsDatabase")) database->BusyChanged();
 }
 
-void MainWindow::DisableControls() {
+// The focus leaves the grid for the button that started the work before the
+// keys are frozen: Qt would carry it into the task field, selecting its text.
+// True when it was in the grid.
+bool MainWindow::DisableControls(QWidget* focusTo) {
+  const QWidget* focus = focusWidget();
+  const bool inGrid = focus && focus->objectName().startsWith("CardKey") && focus->parentWidget() == mainPanel;
+  if (inGrid) focusTo->setFocus(Qt::OtherFocusReason);
   frozen_.clear();
   for (QWidget* control :
        std::initializer_list<QWidget*>{changeFilterButton, deleteSelectedButton, stepButton, clearTaskButton,
@@ -859,6 +947,7 @@ void MainWindow::DisableControls() {
     control->setEnabled(false);
   }
   keys_->SetFrozen(true);
+  return inGrid;
 }
 
 void MainWindow::RestoreControls() {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -81,6 +82,9 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   // Every Run starts at the first tick of this seed (qzc --seed); without
   // one, each Run takes a seed of its own from the clock.
   void UseSeed(std::optional<uint64_t> seed) { seed_ = seed; }
+  // The task kept from the last session in this folder, loaded silently: one
+  // that no longer reads (another deck, another notation) is dropped.
+  void RestoreTask(const QString& task);
 
   // Where the views and the database add their commands: the File menu, and
   // the View menu of the docked views (each shown or hidden by its action).
@@ -127,7 +131,10 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void StartTick();
   void WorkerFinished();
   void StopWork();
-  bool AskToBreak();
+  // Asks whether to break the work in hand, over `asker` (the window that is
+  // active when none); the work waits for the answer, and `onYes` runs before
+  // it is let go. True on Yes.
+  bool AskToBreak(const std::function<void()>& onYes = {}, QWidget* asker = nullptr, const QString& question = {});
   void EndStep();
   bool TakeEngineBack();
   void SetIdleMenus(bool on);
@@ -141,7 +148,9 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void StartRunning();
   bool RunFilesAreOwn();
   void StopRunning();
-  void DisableControls();
+  bool DisableControls(QWidget* focusTo);
+  bool TaskLocked() const;
+  bool TaskIsReady();
   void RestoreControls();
   QListView* ListOf(qz::ListMark list) const;
   void ShowFileError(const qz::IoError& error);
@@ -204,8 +213,10 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   ResultListModel* filteredModel_ = nullptr;
   std::vector<std::pair<QWidget*, bool>> frozen_;  // controls disabled for a run, with their state
   RunStatus runStatus_{e_};
-  bool statusDue_ = false;  // the status clock struck while the engine was in use
-  QString clearCaption_;    // as the engine gives it, in English
+  bool statusDue_ = false;                   // the status clock struck while the engine was in use
+  int64_t stepTries_ = 0, stepResults_ = 0;  // the step's tick's, written by the worker
+  bool tickDue_ = false;                     // a Run's next tick waits for the break question's answer
+  QString clearCaption_;                     // as the engine gives it, in English
   std::optional<uint64_t> seed_;
   QPointer<QWidget> focusOnReturn_;  // takes the focus at the next activation instead of the task field
   std::string configBackup_;         // qzc.cfg was not read: the name it is kept under at close

@@ -1,9 +1,13 @@
 #include "pattern_editor.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine.h"
 #include "filter_rules.h"
@@ -34,6 +38,27 @@ CardLabel::CardLabel(int suit, int rank, QWidget* parent) : QLabel(parent), suit
   QFont f = font();
   f.setPixelSize(11);
   setFont(f);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void CardLabel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      !(event->modifiers() & ~Qt::KeypadModifier)) {
+    emit clicked(this);
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void CardLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter p(this);
+  QPen pen(palette().color(QPalette::Highlight));
+  pen.setStyle(Qt::DotLine);
+  p.setPen(pen);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void CardLabel::SetLook(int state) {
@@ -120,7 +145,7 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
       for (int b = 0; b < 2; ++b) {
         auto* button = new QPushButton(box_);
         button->setObjectName(QString(b == 0 ? "ClearButton%1" : "SetButton%1").arg(k));
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setStyleSheet("QPushButton { font-size: 9px; padding: 0px; }");
         connect(button, &QPushButton::clicked, this, [this, k, b] { b == 0 ? ClearClick(k) : SetClick(k); });
         buttons_[k - 1][b] = button;
@@ -131,7 +156,9 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
     }
     for (int b = 0; b < 2; ++b) {
       QPushButton* button = buttons_[k - 1][b];
-      button->setGeometry(X + 12 + 50 * b, kBlockY + 84, 30, 12);
+      // 30 wide, and wider about the same centre where a translation needs it.
+      const int width = std::max(30, button->fontMetrics().horizontalAdvance(button->text()) + 6);
+      button->setGeometry(X + 27 + 50 * b - width / 2, kBlockY + 84, width, 12);
       button->setProperty("suit", k);
       button->setEnabled(hooks_.buttonsEnabled ? hooks_.buttonsEnabled() : true);
       button->raise();
@@ -141,13 +168,34 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
     hexLabels_[k - 1]->raise();
   }
   if (creating) Retranslate();
+  OrderTabs();
   SetActive(active_);
 }
 
+void PatternEditor::OrderTabs() {
+  std::vector<QWidget*> chain;
+  for (int k = 1; k <= 4; ++k) {
+    std::vector<QWidget*> cards;
+    for (CardLabel* card : cards_[k - 1])
+      if (card && !card->isHidden()) cards.push_back(card);
+    std::sort(cards.begin(), cards.end(),
+              [](const QWidget* a, const QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
+    chain.insert(chain.end(), cards.begin(), cards.end());
+    chain.push_back(buttons_[k - 1][0]);  // "clear", then "set", as they stand
+    chain.push_back(buttons_[k - 1][1]);
+  }
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 void PatternEditor::Retranslate() {
-  for (auto& pair : buttons_) {
-    if (pair[0]) pair[0]->setText(tr("clear"));
-    if (pair[1]) pair[1]->setText(tr("set"));
+  for (int k = 1; k <= 4; ++k) {
+    for (int b = 0; b < 2; ++b) {
+      QPushButton* button = buttons_[k - 1][b];
+      if (!button) continue;
+      button->setText(b == 0 ? tr("clear") : tr("set"));
+      const int width = std::max(30, button->fontMetrics().horizontalAdvance(button->text()) + 6);
+      button->setGeometry(BlockX(k) + 27 + 50 * b - width / 2, kBlockY + 84, width, 12);
+    }
   }
 }
 

@@ -30,6 +30,9 @@ class CardLabel : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Reached by Tab: Space or Return cycles the cell, as a click does.
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   int suit_, rank_;
@@ -79,6 +82,8 @@ class PatternEditor : public QObject {
   CardLabel* CardOfValency(int suit, int valency) const;
   void SetHexagramLabel(int suit, const QString& text);
   void Redraw();
+  // Tab goes through each suit's cards in reading order, then its buttons.
+  void OrderTabs();
 
   qz::Engine& e_;
   QGroupBox* box_;

@@ -1,13 +1,14 @@
 #include "progress_window.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
-#include "break_confirmation.h"
 #include "engine.h"
 
 ProgressWindow::ProgressWindow(qz::Engine& engine, QWidget* parent)
@@ -32,13 +33,21 @@ ProgressWindow::ProgressWindow(qz::Engine& engine, QWidget* parent)
   breakButton = new QPushButton(this);
   breakButton->setObjectName("Button1");
   breakButton->setGeometry((234 - 75) / 2, 22, 75, 25);
-  connect(breakButton, &QPushButton::clicked, this, &ProgressWindow::BreakClick);
+  connect(breakButton, &QPushButton::clicked, this, &ProgressWindow::breakClicked);
   Retranslate();
 }
 
+// Wide enough for its caption beside the title bar's buttons, as the window
+// manager's font draws it (the application's font, a little larger at most).
 void ProgressWindow::Retranslate() {
   setWindowTitle(tr("Calculating variants. Please, stand by..."));
   breakButton->setText(tr("Break"));
+  QFont title = font();
+  title.setBold(true);
+  const int width = std::max(234, QFontMetrics(title).horizontalAdvance(windowTitle()) * 6 / 5 + 90);
+  setFixedSize(width, 51);
+  framePanel->setGeometry(0, 0, width, 17);
+  breakButton->move((width - 75) / 2, 22);
 }
 
 void ProgressWindow::changeEvent(QEvent* event) {
@@ -65,8 +74,3 @@ void ProgressWindow::Move(int64_t position) { buildBar->setValue(Scaled(position
 void ProgressWindow::Finish() { hide(); }
 
 void ProgressWindow::reject() {}
-
-void ProgressWindow::BreakClick() {
-  if (!confirmation_) return;
-  if (confirmation_->Ask()) e_.run.Request(qz::StopScope::kBuild);
-}

@@ -7,7 +7,6 @@
 class QFrame;
 class QProgressBar;
 class QPushButton;
-class BreakConfirmation;
 
 namespace qz {
 struct Engine;
@@ -19,9 +18,6 @@ class ProgressWindow : public QDialog {
  public:
   explicit ProgressWindow(qz::Engine& engine, QWidget* parent = nullptr);
 
-  // The confirmation that Break asks (created after this window).
-  void SetConfirmation(BreakConfirmation* confirmation) { confirmation_ = confirmation; }
-
   // Shown without blocking at the start of a build, every build unbroken.
   void Start(int64_t minimum, int64_t maximum);
   void Move(int64_t position);
@@ -30,16 +26,18 @@ class ProgressWindow : public QDialog {
  public slots:
   void reject() override;  // Escape does not close it; Break is the way out
 
+ signals:
+  // Break was clicked: the main window asks whether to break the listing.
+  void breakClicked();
+
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
   void Retranslate();
-  void BreakClick();
   int Scaled(int64_t value) const;
 
   qz::Engine& e_;
-  BreakConfirmation* confirmation_ = nullptr;
   QFrame* framePanel;
   QProgressBar* buildBar;
   QPushButton* breakButton;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -146,6 +147,14 @@ ResultView::ResultView(qz::Engine& engine, MainWindow& main, WindowHooks hooks)
   hide();
   QAction* toggle = toggleViewAction();
   toggle->setObjectName("ResultView1");
+  // Opened from the menu, the view takes the focus: its keys work at once.
+  connect(toggle, &QAction::triggered, this, [this](bool shown) {
+    if (shown)
+      QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        foldSlider->setFocus(Qt::OtherFocusReason);
+      });
+  });
   main.ViewMenu()->addAction(toggle);
   Retranslate();
 }
@@ -182,7 +191,7 @@ void ResultView::PlaceBesideMain() {
   if (placed_ || !isFloating() || !isVisible()) return;
   placed_ = true;
   // Shown for the first time over the main window: moved beside it.
-  MoveBeside(*this, main_);
+  MoveBeside(*this, main_, {main_.findChild<QWidget*>("StatisticsView")});
 }
 
 void ResultView::Watch(QAbstractItemView* list) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QSettings>
 #include <QStatusBar>
 #include <algorithm>
@@ -28,11 +29,30 @@ qz::IoStatus CheckWritable(const std::string& path) {
   // A write that changes nothing, undone: only a statement that writes finds
   // a database the connection may only read.
   if (qz::IoStatus begun = probe.Exec("BEGIN IMMEDIATE"); !begun) return begun;
-  const qz::IoStatus written = probe.Exec("DELETE FROM runs WHERE 0");
+  qz::IoStatus written = probe.Exec("DELETE FROM runs WHERE 0");
   (void)probe.Exec("ROLLBACK");
   (void)probe.Close();
   return written;
 }
+
+// The database's label in the status line gives way to the status line
+// itself: where both do not fit, the path is shortened in its middle (its
+// text stays whole, and its tooltip shows it).
+class ElidingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("Mm...mM")), QLabel::minimumSizeHint().height()};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect area = contentsRect();
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+  }
+};
 
 }  // namespace
 
@@ -59,7 +79,7 @@ ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowH
   connect(chooseAction, &QAction::triggered, this, &ResultsDatabase::ChooseClick);
   connect(noneAction, &QAction::triggered, this, &ResultsDatabase::NoneClick);
   connect(filteredOnlyAction, &QAction::toggled, this, &ResultsDatabase::FilteredOnlyToggled);
-  statusLabel = new QLabel(&window);
+  statusLabel = new ElidingLabel(&window);
   statusLabel->setObjectName("DatabaseLabel");
   window.statusBar()->addPermanentWidget(statusLabel);
   Retranslate();
@@ -100,9 +120,11 @@ std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QStrin
   qz::IoStatus opened = store->Open(name);
   if (opened) opened = CheckWritable(name);
   if (!opened) {
-    hooks_.showMessage(&window_, FileErrorText(opened.error) +
-                                     (path_.isEmpty() ? tr("\nThe results are not stored in a database.")
-                                                      : tr("\nThe results go on being stored in %1.").arg(path_)));
+    // In Russian a sentence of its own around SQLite's English words.
+    hooks_.showMessage(
+        &window_, tr("%1", "the results database could not be opened: the error").arg(FileErrorText(opened.error)) +
+                      (path_.isEmpty() ? tr("\nThe results are not stored in a database.")
+                                       : tr("\nThe results go on being stored in %1.").arg(path_)));
     return nullptr;
   }
   store->SetOnlyFiltered(filteredOnlyAction->isChecked());
@@ -230,5 +252,6 @@ void ResultsDatabase::SyncActions() {
   statusLabel->setText(path_.isEmpty()                   ? QString()
                        : filteredOnlyAction->isChecked() ? tr("Database: %1 (filtered results only)").arg(shown)
                                                          : tr("Database: %1").arg(shown));
+  statusLabel->setToolTip(statusLabel->text());
   statusLabel->setVisible(!path_.isEmpty());
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString Number(int64_t n) { return QLocale(QLocale::English).toString(qlonglong(n)); }
+QString Number(int64_t n) { return ShownNumber(n, true); }
 
 QString Elapsed(double seconds) {
   const auto s = int64_t(seconds);
@@ -24,7 +24,7 @@ QString LogSize(bool written, const std::string& path) {
   const auto bytes = std::filesystem::file_size(path, ec);
   const QString name = QString::fromLocal8Bit(std::filesystem::path(path).filename().c_str());
   if (ec) return name + " -";
-  return RunStatus::tr("%1 %2 MB").arg(name).arg(double(bytes) / 1e6, 0, 'f', 1);
+  return RunStatus::tr("%1 %2 MB").arg(name, ShownDecimal(double(bytes) / 1e6, 1));
 }
 
 }  // namespace
@@ -33,11 +33,13 @@ QString LogSize(bool written, const std::string& path) {
 QString RunStatus::Seed() const { return QString::number(qulonglong(e_.run.seed)); }
 
 void RunStatus::Count() {
+  if (step_) return;
   tries_ = e_.run.runTries;
   results_ = e_.run.runResults;
 }
 
 void RunStatus::Started() {
+  step_ = false;
   working_ = true;
   ran_ = true;
   started_ = paceFrom_ = now_();
@@ -50,6 +52,19 @@ void RunStatus::Started() {
 void RunStatus::Stopped() {
   if (!working_) return;
   Count();
+  seconds_ = std::chrono::duration<double>(now_() - started_).count();
+  working_ = false;
+}
+
+void RunStatus::StepStarted() {
+  Started();
+  step_ = true;
+}
+
+void RunStatus::StepStopped(int64_t tries, int64_t results) {
+  if (!working_) return;
+  tries_ = tries;
+  results_ = results;
   seconds_ = std::chrono::duration<double>(now_() - started_).count();
   working_ = false;
 }

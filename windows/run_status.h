@@ -27,6 +27,10 @@ class RunStatus {
   // A Run began / ended.
   void Started();
   void Stopped();
+  // A step began / ended, having drawn `tries` and filed `results`: a step
+  // is not counted in the Run's counters.
+  void StepStarted();
+  void StepStopped(int64_t tries, int64_t results);
   // The line as it is now; `listing` while the placements are being listed.
   // Called on the status clock, a few times a second.
   QString Line(bool listing);
@@ -44,6 +48,7 @@ class RunStatus {
   std::function<Clock::time_point()> now_;
   bool working_ = false;
   bool ran_ = false;
+  bool step_ = false;
   Clock::time_point started_{};
   double seconds_ = 0;
   int64_t tries_ = 0, results_ = 0;

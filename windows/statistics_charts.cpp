@@ -184,7 +184,8 @@ void PaintHeat(QPainter* p, const QRectF& area, const HeatData& d, std::vector<I
   const double pw = body.width() / across, ph = body.height() / down;
   for (int k = 0; k < count; ++k) {
     const HeatPanel& panel = d.panels[size_t(k)];
-    const QRectF box(body.left() + pw * (k % across), body.top() + ph * (k / across), pw, ph);
+    const int row = k / across, column = k % across;
+    const QRectF box(body.left() + pw * column, body.top() + ph * row, pw, ph);
     double rowLabelWidth = 0;
     for (const QString& label : panel.rowLabels) rowLabelWidth = std::max(rowLabelWidth, fm.horizontalAdvance(label));
     const double titleHeight = panel.title.isEmpty() ? 0 : fm.height() + 4;
@@ -210,7 +211,7 @@ void PaintHeat(QPainter* p, const QRectF& area, const HeatData& d, std::vector<I
     cellFont.setPointSizeF(std::clamp(cell / 3.2, 4.0, 9.0));
     for (int r = 0; r < panel.rows; ++r)
       for (int c = 0; c < panel.columns; ++c) {
-        const size_t i = size_t(r * panel.columns + c);
+        const size_t i = size_t(r) * size_t(panel.columns) + size_t(c);
         const QRectF rect(grid.left() + cell * c, grid.top() + cell * r, cell, cell);
         if (items) items->push_back({rect, panel.tips[i]});
         if (!p) continue;
@@ -239,7 +240,7 @@ BarData LfBars(const qz::RunStats& s) {
     }
   d.subtitle = StatsChartText::tr("%1 results", nullptr, PluralCount(s.results)).arg(s.results);
   if (s.results > 0)
-    d.subtitle += StatsChartText::tr(", mean L(F) %1").arg(double(weighted) / double(s.results), 0, 'f', 2);
+    d.subtitle += StatsChartText::tr(", mean L(F) %1").arg(ShownDecimal(double(weighted) / double(s.results), 2));
   if (first > last) return d;
   for (size_t n = first; n <= last; ++n) {
     d.labels.push_back(QString::number(n));
@@ -257,8 +258,8 @@ BarData TriesBars(const qz::RunStats& s) {
   d.subtitle = StatsChartText::tr("%1 converged chains", nullptr, PluralCount(s.chains)).arg(s.chains);
   if (s.chains > 0)
     d.subtitle += StatsChartText::tr(", mean %1 tries (min %2, max %3)")
-                      .arg(QString::number(double(s.chainTries) / double(s.chains), 'f', 1),
-                           QString::number(s.triesMin), QString::number(s.triesMax));
+                      .arg(ShownDecimal(double(s.chainTries) / double(s.chains), 1), ShownNumber(s.triesMin, false),
+                           ShownNumber(s.triesMax, false));
   int first = qz::kTriesBins, last = -1;
   for (int b = 0; b < qz::kTriesBins; ++b)
     if (s.triesBins[size_t(b)] != 0) {
@@ -322,8 +323,8 @@ HeatData HexagramHeat(const qz::RunStats& s, bool second) {
     panel.rows = panel.columns = 8;
     for (int k = 0; k < 8; ++k) {
       // The trigrams in the table's (Fu Xi) order: U+2630 onwards.
-      panel.rowLabels.push_back(QString(QChar(0x2630 + k)));
-      panel.columnLabels.push_back(QString(QChar(0x2630 + k)));
+      panel.rowLabels.emplace_back(QChar(0x2630 + k));
+      panel.columnLabels.emplace_back(QChar(0x2630 + k));
     }
     for (int r = 1; r <= 8; ++r)
       for (int c = 1; c <= 8; ++c) {

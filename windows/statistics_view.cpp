@@ -91,9 +91,11 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
   layout->addWidget(summaryLabel);
 
   chartTabs = new QTabWidget(content);
+  // Every tab whole: the view is never narrower than its tab bar.
+  chartTabs->setUsesScrollButtons(false);
   chartTabs->setObjectName("StatsTabs");
   for (const Page& page : kPages) {
-    auto* chart = new StatisticsChart(sink_.stats(), page.kind, chartTabs);
+    auto* chart = new StatisticsChart(shown_, page.kind, chartTabs);
     chart->setObjectName(page.name);
     charts_.push_back(chart);
     if (page.kind != StatsChartKind::kHexagrams) {
@@ -184,11 +186,19 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
       QTimer::singleShot(0, this, [this] {
         if (placed_ || !isFloating() || !isVisible()) return;
         placed_ = true;
-        MoveBeside(*this, main_);
+        MoveBeside(*this, main_, {main_.findChild<QWidget*>("ResultView")});
       });
   });
   QAction* toggle = toggleViewAction();
   toggle->setObjectName("StatisticsViewAction");
+  // Opened from the menu, the view takes the focus: Alt+1..5 work at once.
+  connect(toggle, &QAction::triggered, this, [this](bool shown) {
+    if (shown)
+      QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        chartTabs->tabBar()->setFocus(Qt::OtherFocusReason);
+      });
+  });
   main.ViewMenu()->addAction(toggle);
   Retranslate();
 }
@@ -253,26 +263,34 @@ void StatisticsView::showEvent(QShowEvent* event) {
 }
 
 void StatisticsView::Refresh() {
-  const qz::RunStats& s = stats();
+  if (main_.EngineInUse()) {
+    refreshDue_ = true;
+    return;
+  }
+  TakeCopy();
+  const qz::RunStats& s = shown_;
   shownResults_ = s.results;
   QString summary = tr("%1 results since \"Clear Results\", %2 passed the filter", nullptr, PluralCount(s.results))
-                        .arg(s.results)
-                        .arg(s.passed);
+                        .arg(ShownNumber(s.results, false), ShownNumber(s.passed, false));
   // In the Directed mode the chains are its hits and the tries its trials
   // (the view is refreshed while the engine is not in use).
   const bool directed = qz::DrawsDirected(e_);
   if (s.chains > 0 && directed)
     summary += tr("; Directed: %1 hits, %2 directed trials each on average, ending of %3 cards", nullptr,
                   PluralCount(s.chains))
-                   .arg(s.chains)
-                   .arg(double(s.chainTries) / double(s.chains), 0, 'f', 1)
+                   .arg(ShownNumber(s.chains, false), ShownDecimal(double(s.chainTries) / double(s.chains), 1))
                    .arg(e_.run.directedEnding);
   else if (s.chains > 0)
     summary += tr("; %1 converged chains, %2 tries each on average", nullptr, PluralCount(s.chains))
-                   .arg(s.chains)
-                   .arg(double(s.chainTries) / double(s.chains), 0, 'f', 1);
+                   .arg(ShownNumber(s.chains, false), ShownDecimal(double(s.chainTries) / double(s.chains), 1));
   summaryLabel->setText(summary);
   for (StatisticsChart* chart : charts_) chart->update();
+}
+
+// The one place the window's thread reads the filed counts, while the worker
+// cannot be filing.
+void StatisticsView::TakeCopy() {
+  if (!main_.EngineInUse()) shown_ = sink_.stats();
 }
 
 StatisticsChart* StatisticsView::CurrentChart() const {
@@ -297,11 +315,12 @@ QString StatisticsView::AskExportPath(const QString& title, const QString& suffi
 void StatisticsView::ShowError(const QString& text) { main_.Hooks().showMessage(this, text); }
 
 bool StatisticsView::ExportPng(const QString& path) {
+  TakeCopy();
   const StatisticsChart* chart = CurrentChart();
   QImage image(kExportSize, QImage::Format_RGB32);
   {
     QPainter p(&image);
-    PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
+    PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), shown_, chart->kind(), chart->options);
   }
   if (image.save(path, "PNG")) return true;
   ShowError(tr("The chart could not be written to %1").arg(path));
@@ -309,9 +328,10 @@ bool StatisticsView::ExportPng(const QString& path) {
 }
 
 bool StatisticsView::ExportSvg(const QString& path) {
+  TakeCopy();
   const StatisticsChart* chart = CurrentChart();
   if (WriteSvg(path, kExportSize, StatsChartTitle(chart->kind(), chart->options), [&](QPainter& p) {
-        PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), stats(), chart->kind(), chart->options);
+        PaintStatsChart(p, QRectF(QPointF(0, 0), QSizeF(kExportSize)), shown_, chart->kind(), chart->options);
       }))
     return true;
   ShowError(tr("The chart could not be written to %1").arg(path));
@@ -319,7 +339,8 @@ bool StatisticsView::ExportSvg(const QString& path) {
 }
 
 bool StatisticsView::ExportCsv(const QString& path) {
-  const qz::IoStatus written = qz::ReplaceFile(QFile::encodeName(path).toStdString(), qz::RunStatsCsv(stats()));
+  TakeCopy();
+  const qz::IoStatus written = qz::ReplaceFile(QFile::encodeName(path).toStdString(), qz::RunStatsCsv(shown_));
   if (written) return true;
   ShowError(FileErrorText(written.error));
   return false;

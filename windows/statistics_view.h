@@ -50,9 +50,13 @@ class StatisticsView : public QDockWidget {
   StatisticsView(qz::Engine& engine, MainWindow& main);
   ~StatisticsView() override;
 
+  // The counts as filed: the worker's while the engine is in use.
   const qz::RunStats& stats() const { return sink_.stats(); }
+  // The counts the charts, their tooltips and the exports show: a copy taken
+  // on the window's thread while the engine was free.
+  const qz::RunStats& shown() const { return shown_; }
   // Shows the counts as they are now (what the display clock does while the
-  // counts change).
+  // counts change); while the engine is in use, once it is free again.
   void Refresh();
   // The exports, to a path given (the buttons ask for one); an error is
   // shown and false returned.
@@ -72,12 +76,14 @@ class StatisticsView : public QDockWidget {
   void Retranslate();
   void AddPageKeys();
   StatisticsChart* CurrentChart() const;
+  void TakeCopy();
   QString AskExportPath(const QString& title, const QString& suffix, const QString& filter);
   void ShowError(const QString& text);
 
   qz::Engine& e_;
   MainWindow& main_;
   qz::RunStatsSink sink_;
+  qz::RunStats shown_;
   qz::ResultSinks::Registration joined_;  // leaves before sink_ goes
   QTimer refreshTimer_;
   int64_t shownResults_ = -1;

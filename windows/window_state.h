@@ -4,6 +4,8 @@
 // tests) keeps none.
 #pragma once
 
+#include <QString>
+
 class QMainWindow;
 
 // Restores what SaveWindowState kept; nothing when nothing was kept. Every
@@ -11,3 +13,10 @@ class QMainWindow;
 void RestoreWindowState(QMainWindow& window);
 // Keeps the window's geometry and dock state.
 void SaveWindowState(const QMainWindow& window);
+
+// The task of the last session in the working directory, as it was shown;
+// empty when none was kept. Each folder keeps its own, as it keeps its own
+// results database.
+QString RememberedTask();
+// Keeps `task` for the working directory (an empty one forgets it).
+void RememberTask(const QString& task);

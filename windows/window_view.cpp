@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <chrono>
 #include <utility>
 
 #include "engine.h"
@@ -157,4 +158,26 @@ void WindowView::LogMended(const qz::LogMend& mend) {
   Post([this, text = QString::fromLocal8Bit(qz::DescribeLogMend(mend).c_str()) + "."] {
     hooks_.showMessage(&messageParent_, text);
   });
+}
+
+void WindowView::PauseWork() {
+  const std::lock_guard lock(pauseMutex_);
+  paused_ = true;
+}
+
+void WindowView::ResumeWork() {
+  {
+    const std::lock_guard lock(pauseMutex_);
+    paused_ = false;
+  }
+  resumed_.notify_all();
+}
+
+// On the worker, between two steps of a long loop: one atomic read while no
+// question is shown. A stop of the whole operation (the window closing) is
+// requested without a notification, so the wait looks at it now and then.
+void WindowView::WorkProgressed() {
+  if (!paused_.load(std::memory_order_acquire)) return;
+  std::unique_lock lock(pauseMutex_);
+  while (paused_ && !e_.run.Stopping()) resumed_.wait_for(lock, std::chrono::milliseconds(20));
 }

@@ -10,8 +10,10 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "status.h"
 #include "view.h"
@@ -61,6 +63,13 @@ class WindowView : public QObject, public qz::EngineView {
   // it was in use is shown now.
   void EngineFree();
 
+  // While the window asks whether to break the work in hand, the work waits
+  // at its next look (the listing, the pattern search, a deep shuffle) until
+  // ResumeWork, or a stop of the whole operation. From the window's thread.
+  void PauseWork();
+  void ResumeWork();
+  bool WorkPaused() const { return paused_; }
+
   // qz::EngineView
   void ResultsCaptionChanged(const qz::Text& caption) override;
   void FilteredCaptionChanged(const qz::Text& caption) override;
@@ -74,6 +83,7 @@ class WindowView : public QObject, public qz::EngineView {
   void ProgressMoved(int64_t position) override;
   void ProgressFinished() override;
   void LogMended(const qz::LogMend& mend) override;
+  void WorkProgressed() override;
 
   // How often a running list is redrawn, with the captions over it: a new
   // caption repaints its whole group box, which costs more than the rows.
@@ -100,5 +110,8 @@ class WindowView : public QObject, public qz::EngineView {
   // Read and written by whichever thread has the engine.
   int64_t seenAll_ = 0, seenFiltered_ = 0;
   std::atomic<bool> posted_{false};
+  std::atomic<bool> paused_{false};
+  std::mutex pauseMutex_;
+  std::condition_variable resumed_;
   std::atomic<bool> pendingEmptied_{false};
 };

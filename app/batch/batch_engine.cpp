@@ -6,6 +6,7 @@
 
 #include "config.h"
 #include "file_io.h"
+#include "filter.h"
 #include "platform.h"
 #include "start_up.h"
 #include "task_check.h"
@@ -18,6 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr auto kProgressEvery = std::chrono::seconds(1);
+// A threaded run waits this long for a drawn tick before the progress line
+// has its turn.
+constexpr FilingLimits kPolling{std::chrono::milliseconds(50), std::chrono::milliseconds(50)};
 
 // The program's start-up with the configuration named by --config, if any;
 // the logs are the run's own (created when it opens them).
@@ -225,6 +229,34 @@ Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, st
   }
   if (options.importLog) return Prepared::kRun;  // the settings alone
   return LoadTask(e, options, hooks, error) ? Prepared::kRun : Prepared::kFailed;
+}
+
+void DriveRun(Engine& e, StopRules& rules, int threads) {
+  UseDrawThreads(e, threads);
+  RunDrive drive;
+  drive.filing = kPolling;
+  drive.tickLimit = rules.tickLimit();
+  drive.goOn = [&rules] { return !rules.Done(); };
+  drive.filed = [&e, &rules](const TickOutcome& outcome) {
+    FlushLogs(e);
+    rules.Fail(TakeFailures(e));
+    rules.Count(outcome);
+    if (!rules.Done()) rules.ReportProgress();
+  };
+  while (!rules.Done()) {
+    const TickOutcome outcome = DriveTick(e, drive);
+    rules.Fail(outcome.failures);
+    // The run ends before a tick cut short, and a later part from the next
+    // tick draws it whole.
+    if (outcome.cut) return;
+    if (!e.run.RunOn()) {
+      // Ended by the engine: a log that failed is reported above; else
+      // nothing could be drawn.
+      rules.Fail("the run stopped: the task's placements could not be built");
+      return;
+    }
+    if (!outcome.ran) rules.ReportProgress();
+  }
 }
 
 }  // namespace qz::batch

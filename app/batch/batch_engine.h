@@ -1,5 +1,5 @@
-// The parts of a batch run shared by its single-engine and parallel forms:
-// preparing the engine as the program starts, and deciding when to stop.
+// The parts of a batch run on the engine: preparing it as the program starts,
+// deciding when to stop, and ticking the Run until then.
 #pragma once
 
 #include <chrono>
@@ -91,8 +91,11 @@ void RemoveStalePlacements();
 // above may take: variants.<digits>, the digits a process id.
 bool IsPlacementsName(const std::string& path);
 
-// The two forms of a run, on an engine prepared with its logs open.
-void RunSingle(Engine& e, StopRules& rules);
-void RunParallel(Engine& e, StopRules& rules, int threads);
+// The run on an engine prepared with its Run started, ticked through the
+// engine's own driver on `threads` drawing threads (as DrawThreadCount gave
+// them) until the stop rules end it: each tick filed is counted as it is
+// filed; a tick cut short by a stop is not counted, nor its tries. With a given seed the logs are the same for any
+// number of threads.
+void DriveRun(Engine& e, StopRules& rules, int threads);
 
 }  // namespace qz::batch

@@ -11,6 +11,7 @@
 #include "draw_threads.h"
 #include "platform.h"
 #include "run_files.h"
+#include "run_plan.h"
 #include "start_up.h"
 #include "task_check.h"
 #include "variants.h"
@@ -49,27 +50,47 @@ RunFilePlan MergeFiles(const Options& options) {
   return plan;
 }
 
+// What the messages of qzc-batch call the files of a run: the options that
+// name them.
+const RunFileRoles kRunRoles{"--all", "--filtered", "the placements file", "--config"};
+
+// A run's files on `e` as its options name them: a log given is written
+// whatever the configuration's autosave switch, and the placements file is
+// the run's own, so that runs sharing a directory (or the program) do not
+// overwrite each other's; it is removed at the end.
+void UseRunFiles(Engine& e, const Options& options, const std::string& placements) {
+  e.paths.variants = placements;
+  if (options.allLog) {
+    e.paths.allLog = *options.allLog;
+    e.settings.autosaveAll = 1;
+  }
+  if (options.filteredLog) {
+    e.paths.filteredLog = *options.filteredLog;
+    e.settings.autosaveFiltered = 1;
+  }
+}
+
 // Every file the run prepared on `e` opens, as its settings and options say:
-// the logs only when the run writes them (an --all or --filtered given, or the
-// configuration's autosave switch), the placements file the run's own.
-RunFilePlan RunFiles(const Engine& e, const Options& options, const std::string& placements) {
+// a run's as PlanRunFiles gives them (UseRunFiles applied), an import's or a
+// --variants-only build's as they are.
+RunFilePlan RunFiles(const Engine& e, const Options& options) {
+  std::vector<RunFile> inputs;
+  if (options.taskFile) inputs.push_back(RunFile{"--task-file", *options.taskFile, FileUse::kRead});
+  if (!options.importLog && !options.variantsOnly) {
+    std::vector<RunFile> outputs;
+    if (options.db) outputs.push_back(RunFile{"--db", *options.db, FileUse::kWriteDatabase});
+    if (options.stats) outputs.push_back(RunFile{"--stats", *options.stats, FileUse::kWrite});
+    return PlanRunFiles(e, kRunRoles, outputs, inputs);
+  }
   RunFilePlan plan;
   if (options.importLog) {
     plan.Add("--db", *options.db, FileUse::kWriteDatabase);
     plan.Add("--import", *options.importLog, FileUse::kRead);
-  } else if (options.variantsOnly) {
-    plan.Add("--variants-only", e.paths.variants, FileUse::kWrite);
   } else {
-    if (options.allLog || e.settings.autosaveAll != 0)
-      plan.Add("--all", options.allLog.value_or(e.paths.allLog), FileUse::kWriteLog);
-    if (options.filteredLog || e.settings.autosaveFiltered != 0)
-      plan.Add("--filtered", options.filteredLog.value_or(e.paths.filteredLog), FileUse::kWriteLog);
-    plan.Add("the placements file", placements, FileUse::kWrite);
-    if (options.db) plan.Add("--db", *options.db, FileUse::kWriteDatabase);
-    if (options.stats) plan.Add("--stats", *options.stats, FileUse::kWrite);
+    plan.Add("--variants-only", e.paths.variants, FileUse::kWrite);
   }
-  plan.Add("--config", e.paths.config, FileUse::kRead);
-  if (options.taskFile) plan.Add("--task-file", *options.taskFile, FileUse::kRead);
+  plan.Add(kRunRoles.settings, e.paths.config, FileUse::kRead);
+  for (const RunFile& file : inputs) plan.Add(file.role, file.path, file.use);
   return plan;
 }
 
@@ -172,7 +193,8 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   }
   // Nothing is written before every file of the run is known to be its own.
   const std::string placements = e.paths.variants + "." + std::to_string(sys::ProcessId());
-  const RunFilePlan plan = RunFiles(e, options, placements);
+  if (!options.importLog && !options.variantsOnly) UseRunFiles(e, options, placements);
+  const RunFilePlan plan = RunFiles(e, options);
   if (const std::string clash = CheckRunFiles(plan, placements); !clash.empty())
     return Failed(kExitBadArguments, clash);
   // A file that cannot be made is known before any other is.
@@ -184,17 +206,6 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   RemoveStalePlacements();
   if (options.variantsOnly) return BuildVariantsOnly(e, options, hooks);
 
-  // The run's own placements file, so that runs sharing a directory (or the
-  // program) do not overwrite each other's; removed at the end.
-  e.paths.variants = placements;
-  if (options.allLog) {
-    e.paths.allLog = *options.allLog;
-    e.settings.autosaveAll = 1;
-  }
-  if (options.filteredLog) {
-    e.paths.filteredLog = *options.filteredLog;
-    e.settings.autosaveFiltered = 1;
-  }
   const int threads = DrawThreadCount(options.threads);
   if (DirectedChosen(e) && !DirectedHasConditions(e) && hooks.warning)
     hooks.warning("GM=Directed with no filter condition on has nothing to cut early: drawing as Random");
@@ -232,10 +243,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     e.SetView(nullptr);
     return Failed(kExitFailed, rules.error());
   }
-  if (threads == 1)
-    RunSingle(e, rules);
-  else
-    RunParallel(e, rules, threads);
+  DriveRun(e, rules, threads);
   rules.Fail(ShutDown(e));
   database.Finish(rules.totals());
   e.SetView(nullptr);

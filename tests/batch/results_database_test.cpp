@@ -337,9 +337,10 @@ TEST(ResultsDatabase, FullDiskEndsTheRunWithOneMessage) {
     WriteFile(dir.file("qzc.cfg"), kPlainConfig);
     std::unique_ptr<test::BatchProcess> run;
     {
-      // Far more results than 4 MB hold: the disk fills whatever the pace.
+      // Far more results than 24 MB hold: the disk fills whatever the pace,
+      // and after one batch at least (16384 results at most, some 8 MB).
       QZ_NEEDS_POSIX("a file size limit");
-      const test::DiskFullAfter limit(4000000);
+      const test::DiskFullAfter limit(24000000);
       run = std::make_unique<test::BatchProcess>(
           dir.path(), std::vector<std::string>{"--task", "** ", "--threads", threads, "--results", "100000000", "--db",
                                                "r.db", "-q"});

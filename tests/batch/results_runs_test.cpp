@@ -143,7 +143,11 @@ TEST(ResultsRuns, EachRunSaysHowItEnded) {
     ASSERT_TRUE(
         d.Exec("CREATE TRIGGER refuse BEFORE INSERT ON result_rows BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
   }
-  const auto failed = test::RunBatch(dir.path(), ShortRun("r.db", "20"));
+  // A run far longer than the store takes to commit its first results: the
+  // refusal, not the run's end, stops it.
+  test::BatchProcess refused(dir.path(), {"--task", "** ", "--threads", "1", "--seconds", "600", "--db", "r.db", "-q"});
+  const auto failed = refused.WaitUpTo(std::chrono::seconds(120));
+  EXPECT_FALSE(failed.hung);
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_NE(failed.err.find("refused here"), std::string::npos) << failed.err;
   EXPECT_EQ(QueryRows(db, "SELECT outcome, ended IS NOT NULL, results FROM runs WHERE id = 2", 3),

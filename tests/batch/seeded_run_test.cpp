@@ -43,18 +43,18 @@ struct Pinned {
 // Seed 1234, one thread (any number writes the same), the default shuffling
 // depth of 1000 unless set.
 const Pinned kPinned[] = {
-    {"Ru, 36 cards, One", "rq_asa = 1\r\nrq_asf = 1\r\nrq_lf = 1\r\nlf_t = 7\r\n", "** ", 40, 14243, "be0d37aa59259e60",
+    {"Ru, 36 cards, One", "rq_asa = 1\r\nrq_asf = 1\r\nrq_lf = 1\r\nlf_t = 7\r\n", "** ", 40, 14257, "2bdf692eaa1757de",
      0, "cbf29ce484222325"},
     {"Ru, 36 cards, pattern search", "rq_asa = 1\r\nrq_asf = 1\r\nrq_sms = 1\r\nsm1 = 1\r\nsm3 = 0020\r\n", "** ", 6,
-     893884, "bec89d8ff2ea5350", 893884, "bec89d8ff2ea5350"},
+     980242, "b041caf79125b59d", 980242, "b041caf79125b59d"},
     {"Ru, 36 cards, Many, marks", "rq_asa = 1\r\nrq_asf = 1\r\nRV = Many\r\nrq_mt = 1\r\nrq_ms = 2\r\nrq_ds = 1\r\n",
-     "6п ** ?ч 7? ** Тк ", 40, 14671, "9613d086b94bf840", 14671, "9613d086b94bf840"},
+     "6п ** ?ч 7? ** Тк ", 40, 15602, "bb1d7001dd44dd10", 15602, "bb1d7001dd44dd10"},
     {"En, 48 cards, Many, pattern search",
      "Valencies = 3456789XJQKA\r\nDefs = En\r\nV2L = 123456ABCDEF\r\nrq_asa = 1\r\nrq_asf = 1\r\nRV = Many\r\n"
      "rq_sms = 1\r\nsm2 = 000000000001\r\nrq_hb = 1\r\nhb = 100000\r\n",
-     "As ** 7? ?h ** ", 30, 7554, "d322635b63e60aa7", 3263, "fac396d768dba472"},
+     "As ** 7? ?h ** ", 30, 6912, "da6537d40f007aa0", 4045, "05d182c029ed1489"},
     {"En, 20 cards, One, depth 10", "Valencies = XJQKA\r\nDefs = En\r\nrq_asa = 1\r\nrq_asf = 1\r\nsd_t = 10\r\n",
-     "** Kh ", 40, 5675, "11b0ccdae00fb142", 5675, "11b0ccdae00fb142"},
+     "** Kh ", 40, 5628, "f8ae5e945f5b6bc7", 5628, "f8ae5e945f5b6bc7"},
 };
 
 TEST(SeededRunTest, LogsOfPinnedRuns) {

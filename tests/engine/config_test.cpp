@@ -522,6 +522,9 @@ TEST_F(ConfigFile, AnUnreadableFileIsKeptAsBak) {
   });
   ASSERT_GE(child, 0);
   EXPECT_EQ(test::WaitChild(child), 0);
+  // The backup keeps the file's mode: readable again for a test run by a
+  // user who is not root.
+  ASSERT_TRUE(test::SetMode(path + ".bak", 0644));
   EXPECT_EQ(test::ReadFile(path + ".bak"), content);
   EXPECT_EQ(test::ReadFile(path), ConfigurationText(Engine()));
 }

@@ -69,7 +69,7 @@ TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
   for (const Case c : {Case{0, 3, true}, Case{1, 0, false}, Case{2, 0, false}, Case{3, 1, false}, Case{6, 2, false},
                        Case{9, 3, true}}) {
     SCOPED_TRACE(c.endAt);
-    TryEngine fast(c.endAt, 65), plain(c.endAt, 65);
+    TryEngine fast(c.endAt, 334), plain(c.endAt, 334);
     const int tries = RunTries(fast.e, 5);
     const int plainTries = test::ReferenceTries(plain.e, 5);  // cut as a tick at its endAt-th delivery
     ASSERT_EQ(tries, plainTries);

@@ -192,8 +192,10 @@ TEST(DirectedSearch, EveryHitOfATrialPassesTheTaskAndTheFilter) {
     const PrefixFilter f = FilterOf(c, &even);
     Random random(77);
     DirectedDraws draws(random);
+    // 3000 trials, and more where they found few hits: hits are rare
+    // under some filters, and a check of no hit proves nothing.
     int64_t hits = 0;
-    for (int k = 0; k < 3000; ++k) {
+    for (int k = 0; k < 3000 || (hits < 20 && k < 300000); ++k) {
       test::CollectHits sink;
       const TrialOutcome out = DirectedTrial(t, f, 6, draws, sink);
       ASSERT_EQ(out.hits, int64_t(sink.hits.size()));
@@ -209,7 +211,7 @@ TEST(DirectedSearch, EveryHitOfATrialPassesTheTaskAndTheFilter) {
       }
       hits += out.hits;
     }
-    EXPECT_GT(hits, 0);
+    EXPECT_GE(hits, 20);
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine.h"
 
@@ -17,11 +20,29 @@ void RandomChain(std::mt19937& gen, uint8_t* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = uint8_t((1 + gen() % suits) << 4 | (1 + gen() % ranks));
 }
 
-// The kernel in use (AVX-512 where the processor has it) and the portable one
-// must pick the same first converged chain as the fold of the full record.
+// Every kernel this processor runs picks the same first converged chain as
+// the fold of the full record; the test names the kernels it ran and those
+// it skipped, and the one in use is among those run.
 TEST(FoldKernel, KernelsAgreeWithTheChainFold) {
+  std::vector<FoldBatchKernel> run;
+  std::string ran, skipped;
+  for (const FoldBatchKernel& kernel : FoldBatchKernels()) {
+    if (kernel.runs) {
+      run.push_back(kernel);
+      ran += std::string(" ") + kernel.name;
+    } else {
+      skipped += std::string(" ") + kernel.name;
+    }
+  }
+  std::printf("fold kernels run:%s; skipped, the processor lacks them:%s\n", ran.c_str(),
+              skipped.empty() ? " none" : skipped.c_str());
+  ASSERT_FALSE(run.empty());
+  EXPECT_STREQ(run.front().name, "scalar");
+  bool selectedRun = false;
+  for (const FoldBatchKernel& kernel : run) selectedRun |= kernel.fn == SelectFoldBatch();
+  EXPECT_TRUE(selectedRun);
+
   std::mt19937 gen(5);
-  const FoldBatchFn best = SelectFoldBatch();
   for (int round = 0; round < 20000; ++round) {
     const int n = 1 + int(gen() % 48);
     const int count = 1 + int(gen() % 8);
@@ -35,8 +56,8 @@ TEST(FoldKernel, KernelsAgreeWithTheChainFold) {
         chain.cards[i] = {uint8_t(batch[c][i] & 15), uint8_t(batch[c][i] >> 4), uint8_t(i), 0};
       if (FoldChain(chain) && expected < 0) expected = c;
     }
-    ASSERT_EQ(FoldBatchScalar(batch, count, n), expected) << round;
-    ASSERT_EQ(best(batch, count, n), expected) << round;
+    for (const FoldBatchKernel& kernel : run)
+      ASSERT_EQ(kernel.fn(batch, count, n), expected) << kernel.name << ", round " << round;
   }
 }
 

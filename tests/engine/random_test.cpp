@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "random_bulk.h"
@@ -12,14 +14,46 @@
 namespace qz {
 namespace {
 
-// The words are SplitMix64's, as first published (state 0), and a word's
-// units are its four 16-bit quarters, low first.
-TEST(Random, WordsAreSplitMix64AndUnitsTheirQuarters) {
-  Random words(0);
-  EXPECT_EQ(words.Word(), 0xe220a8397b1dcdafULL);
-  EXPECT_EQ(words.Word(), 0x6e789e6aa1b965f4ULL);
-  EXPECT_EQ(words.Word(), 0x06c45d188009454fULL);
-  EXPECT_EQ(words.Word(), 0xf88bb8a8724c81ecULL);
+// Philox4x64-10's known answers, from the kat_vectors file of the Random123
+// distribution (counter, key, result; four and two words, first word first).
+struct PhiloxKnownAnswer {
+  uint64_t counter[4], key[2], result[4];
+};
+constexpr PhiloxKnownAnswer kPhiloxKnownAnswers[] = {
+    {{0, 0, 0, 0},
+     {0, 0},
+     {0x16554d9eca36314cULL, 0xdb20fe9d672d0fdcULL, 0xd7e772cee186176bULL, 0x7e68b68aec7ba23bULL}},
+    {{~0ULL, ~0ULL, ~0ULL, ~0ULL},
+     {~0ULL, ~0ULL},
+     {0x87b092c3013fe90bULL, 0x438c3c67be8d0224ULL, 0x9cc7d7c69cd777b6ULL, 0xa09caebf594f0ba0ULL}},
+    {{0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL, 0x082efa98ec4e6c89ULL},
+     {0x452821e638d01377ULL, 0xbe5466cf34e90c6cULL},
+     {0xa528f45403e61d95ULL, 0x38c72dbd566e9788ULL, 0xa5a1610e72fd18b5ULL, 0x57bd43b5e52b7fe6ULL}},
+};
+
+// The generator as compiled here gives the published answers, and a stream's
+// words are its blocks at counters (block, tick, 0, 0) in order: the plain
+// stream of seed 0 is the all-zero vector. A word's units are its four 16-bit
+// quarters, low first.
+TEST(Random, WordsArePhiloxBlocksAndUnitsTheirQuarters) {
+  for (const PhiloxKnownAnswer& answer : kPhiloxKnownAnswers) {
+    const r123::Philox4x64::ctr_type counter = {
+        {answer.counter[0], answer.counter[1], answer.counter[2], answer.counter[3]}};
+    const r123::Philox4x64::key_type key = {{answer.key[0], answer.key[1]}};
+    const r123::Philox4x64::ctr_type result = r123::Philox4x64()(counter, key);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(result.v[j], answer.result[j]) << "word " << j;
+  }
+  Random zero(0);
+  for (const uint64_t word : kPhiloxKnownAnswers[0].result) EXPECT_EQ(zero.Word(), word);
+
+  const StreamKey key{0x452821e638d01377ULL, 0xbe5466cf34e90c6cULL};
+  for (const uint64_t tick : {uint64_t(0), uint64_t(7), ~uint64_t(0)}) {
+    Random stream(key, tick);
+    for (uint64_t block = 0; block < 3; ++block) {
+      const r123::Philox4x64::ctr_type words = r123::Philox4x64()({{block, tick, 0, 0}}, {{key.seed, key.kind}});
+      for (int j = 0; j < 4; ++j) EXPECT_EQ(stream.Word(), words.v[j]) << tick << " " << block << " " << j;
+    }
+  }
 
   Random a(77), b(77);
   for (int k = 0; k < 3; ++k) {
@@ -94,19 +128,32 @@ TEST(Random, PositionsInBulkAreTheDrawsMadeOneByOne) {
 
 // Each chunk kernel this processor runs (the portable one runs everywhere)
 // bounds each chunk's units by the rule and stops after the first chunk that
-// holds a rejected unit.
+// holds a rejected unit; the test names the kernels it ran and skipped.
 TEST(Random, EveryChunkKernelFollowsTheWordsAndTheRule) {
-  const std::vector<BoundChunksKernel> kernels = RunnableBoundChunks();
+  std::vector<BoundChunksKernel> kernels;
+  std::string ran, skipped;
+  for (const BoundChunksKernel& kernel : BoundChunksKernels()) {
+    if (kernel.runs) kernels.push_back(kernel);
+    (kernel.runs ? ran : skipped) += std::string(" ") + kernel.name;
+  }
+  std::printf("chunk kernels run:%s; skipped, the processor lacks them:%s\n", ran.c_str(),
+              skipped.empty() ? " none" : skipped.c_str());
   ASSERT_FALSE(kernels.empty());
   EXPECT_STREQ(kernels.front().name, "portable");
+  bool selectedRun = false;
+  for (const BoundChunksKernel& kernel : kernels) selectedRun |= kernel.fn == SelectBoundChunks();
+  EXPECT_TRUE(selectedRun);
   constexpr int kChunks = 8;
   for (const BoundChunksKernel& kernel : kernels) {
     for (const uint32_t n : {1u, 36u, 48u, 230u, 256u}) {
       int stopped = 0;
       for (uint64_t seed = 0; seed < 60; ++seed) {
         SCOPED_TRACE(testing::Message() << kernel.name << ", n " << n << ", seed " << seed);
-        const uint64_t state = seed * 0x5851f42d4c957f2dULL;
-        Random words(state);
+        const StreamKey key{seed * 0x5851f42d4c957f2dULL, seed % 3};
+        const uint64_t tick = seed * 1000003, block = seed * 12;
+        Random words(key, tick);
+        for (uint64_t b = 0; b < block; ++b)
+          for (int j = 0; j < 4; ++j) words.Word();
         std::vector<uint8_t> expected;
         int clean = kChunks;
         for (int c = 0; c < kChunks && clean == kChunks; ++c) {
@@ -120,7 +167,7 @@ TEST(Random, EveryChunkKernelFollowsTheWordsAndTheRule) {
           }
         }
         std::vector<uint8_t> out(size_t(kChunks * kChunkDraws), 0);
-        ASSERT_EQ(kernel.fn(state, n, Random::UnitThreshold(n), out.data(), kChunks), clean);
+        ASSERT_EQ(kernel.fn(key, tick, block, n, Random::UnitThreshold(n), out.data(), kChunks), clean);
         for (size_t k = 0; k < size_t(clean * kChunkDraws); ++k) ASSERT_EQ(out[k], expected[k]) << "draw " << k;
         stopped += clean < kChunks;
       }
@@ -157,35 +204,32 @@ TEST(Random, PositionsInBulkAreUniform) {
   }
 }
 
-// How many words of the SplitMix64 sequence lie from state a to state b.
-uint64_t WordsBetween(uint64_t a, uint64_t b) {
-  // The inverse of gamma modulo 2^64, by Newton's iteration.
-  uint64_t inverse = Random::kGamma;
-  for (int k = 0; k < 5; ++k) inverse *= 2 - Random::kGamma * inverse;
-  EXPECT_EQ(inverse * Random::kGamma, 1u);
-  return (b - a) * inverse;
-}
-
-// The ticks of a seed are stretches of one sequence, 2^32 words apart, so no
-// two of them share a word unless one draws 2^32 words; the next 2^32 ticks
-// start elsewhere rather than repeat them; nearby seeds lie far apart.
-TEST(Random, TickStreamsAreDisjointStretches) {
-  constexpr uint64_t kStretch = uint64_t(1) << 32;
-  for (const uint64_t seed : {uint64_t(0), uint64_t(1), uint64_t(4321), ~uint64_t(0)}) {
-    for (const uint64_t k : {uint64_t(0), uint64_t(1), uint64_t(999), kStretch - 2}) {
-      EXPECT_EQ(WordsBetween(TickStreamState(seed, k), TickStreamState(seed, k + 1)), kStretch) << seed << " " << k;
+// The streams of a run are keyed by the seed and counted by the tick: a
+// tick's stream is its plain blocks in order, far ahead (2^64 blocks) as near,
+// and the streams of ticks, seeds and the set-up differ from the first word.
+TEST(Random, StreamsOfTicksSeedsAndTheSetupAreApart) {
+  for (const uint64_t seed : {uint64_t(0), uint64_t(42), ~uint64_t(0)}) {
+    for (const uint64_t tick : {uint64_t(0), uint64_t(1), uint64_t(1) << 32, ~uint64_t(0)}) {
+      Random stream = TickStream(seed, tick);
+      uint64_t block[4];
+      StreamBlock({seed, Random::kTickStream}, tick, 0, block);
+      for (const uint64_t word : block) EXPECT_EQ(stream.Word(), word);
     }
-    const uint64_t epoch = WordsBetween(TickStreamState(seed, 5), TickStreamState(seed, kStretch + 5));
-    EXPECT_NE(epoch % kStretch, 0u) << "tick 2^32 + 5 does not repeat tick 5";
-    const uint64_t setup = WordsBetween(TickStreamState(seed, 0), SetupStreamState(seed));
-    EXPECT_NE(setup % kStretch, 0u) << "the setup stream is no tick's";
-    const uint64_t next = WordsBetween(TickStreamState(seed, 0), TickStreamState(seed + 1, 0));
-    EXPECT_GT(next, kStretch * 1024) << "seeds " << seed << " and " << seed + 1 << " lie apart";
-    EXPECT_LT(next, 0 - kStretch * 1024) << "seeds " << seed << " and " << seed + 1 << " lie apart";
+    std::vector<uint64_t> firsts;
+    for (Random r :
+         {TickStream(seed, 0), TickStream(seed, 1), TickStream(seed, uint64_t(1) << 32), TickStream(seed + 1, 0),
+          TickStream(seed + 1, 1), SetupStream(seed), SetupStream(seed + 1), Random(seed)}) {
+      uint64_t first[2] = {r.Word(), r.Word()};
+      firsts.push_back(first[0] ^ (first[1] << 1));
+    }
+    for (size_t i = 0; i < firsts.size(); ++i)
+      for (size_t j = i + 1; j < firsts.size(); ++j) EXPECT_NE(firsts[i], firsts[j]) << seed << ": " << i << " " << j;
   }
-  // A tick's stream is the words that follow its state.
-  Random tick(TickStreamState(9, 3));
-  EXPECT_EQ(tick.Word(), Random::Mix(TickStreamState(9, 3) + Random::kGamma));
+  // A tick's last block is its own: the counter does not carry into the tick.
+  uint64_t last[4], next[4];
+  StreamBlock({5, Random::kTickStream}, 3, ~uint64_t(0), last);
+  StreamBlock({5, Random::kTickStream}, 4, 0, next);
+  EXPECT_NE(last[0], next[0]);
 }
 
 }  // namespace

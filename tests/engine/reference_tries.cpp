@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine.h"
+#include "shuffle_depth.h"
 #include "tries.h"
 
 namespace qz::test {
@@ -34,7 +35,9 @@ bool InDeck(const Engine& e, int t) { return t >= 0 && t < e.deck.deckSize && t 
 void Shuffle(Engine& e, Chain& chain) {
   const auto n = uint32_t(chain.last + 1);
   const int32_t depth = e.settings.shuffleDepth;
-  if (n > 0)
+  if (n > 0 && n <= uint32_t(kMaxCards) && !e.literalShuffle && DrawsOrderingDirectly(int(n), depth)) {
+    for (uint32_t i = n - 1; i >= 1; --i) SwapCards(chain, int(i), int(e.random.Position(i + 1)));
+  } else if (n > 0)
     for (int32_t done = 0; done < depth;) {
       const int32_t slice = std::min(kShuffleSlice, depth - done);
       for (int32_t k = 0; k < slice; ++k) {

@@ -15,8 +15,10 @@ namespace qz::test {
 
 // `depth` transpositions of two positions drawn one after the other, in
 // slices of kShuffleSlice with the tick's stop requests looked at between them (a
-// tick ended meanwhile stops the shuffle half done); the marks and the trace
-// cleared.
+// tick ended meanwhile stops the shuffle half done); where DrawsOrderingDirectly
+// (unless e.literalShuffle), one Fisher-Yates shuffle instead, position i
+// from the last down taking the card at a position drawn from [0, i]. The
+// marks and the trace cleared.
 void Shuffle(Engine& e, Chain& chain);
 // The task's tokens placed on triedChain: card tokens first, then rank and
 // suit tokens each on a card drawn among the free ones that fit.

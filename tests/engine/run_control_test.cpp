@@ -81,10 +81,10 @@ int64_t HeadCount(const ResultList& list) {
   return n;
 }
 
-// Each tick draws from its own stream: with seed 96390 (found by a search of
+// Each tick draws from its own stream: with seed 40217320 (found by a search of
 // the seeds) the thousandth try of tick 0 converges first.
 TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
-  RunFixture f(R("** "), 96390);
+  RunFixture f(R("** "), 40217320);
   ASSERT_TRUE(BuildVariants(f.e));
   f.e.run.CN = 0;
   const TickOutcome outcome = RunGeneratorTick(f.e);
@@ -196,7 +196,7 @@ TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
     ASSERT_TRUE(BuildVariants(replica.e));
     if (std::string(rv) == "Many") {
       // "Many" picks at the tick, from the stream of tick 0.
-      replica.e.random.Seed(TickStreamState(11, 0));
+      replica.e.random = TickStream(11, 0);
       ASSERT_TRUE(PickVariant(replica.e));
     }
 
@@ -489,6 +489,42 @@ TEST(ThreadedRunTest, OneThreadStartsNoWorkers) {
   EXPECT_EQ(f.e.drawingPool, nullptr);
   EXPECT_GT(f.e.run.CN, 0);
   StopRun(f.e);
+}
+
+// A Run its caller ticks: every tick filed is told of as it is filed, goOn
+// ends a threaded Run's filing between two ticks, and the Run's totals are
+// those of the ticks told of, on one drawing thread or two.
+TEST(DrivenRunTest, EachFiledTickIsToldOf) {
+  for (const int threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    RunFixture f(R("** "));
+    f.e.settings.clearAtThreshold = 0;
+    UseDrawThreads(f.e, threads);
+    StartRun(f.e);
+    int64_t told = 0, tries = 0, results = 0;
+    RunDrive drive;
+    drive.goOn = [&told] { return told < 3; };
+    drive.filed = [&](const TickOutcome& tick) {
+      EXPECT_TRUE(tick.ran);
+      ++told;
+      tries += tick.tries;
+      results += tick.results;
+    };
+    int64_t returned = 0;
+    for (int k = 0; k < 1000 && told < 3; ++k) returned += DriveTick(f.e, drive).tries;
+    ASSERT_EQ(told, 3);
+    // goOn is false now: a threaded Run files nothing more.
+    if (threads > 1) {
+      for (int k = 0; k < 3; ++k) EXPECT_FALSE(DriveTick(f.e, drive).ran);
+    }
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(returned, tries);
+    EXPECT_EQ(f.e.run.nextTick, 3);
+    EXPECT_EQ(f.e.run.runTries, tries);
+    EXPECT_EQ(f.e.run.runResults, results);
+    EXPECT_EQ(f.e.run.RN, results);
+    StopRun(f.e);
+  }
 }
 
 }  // namespace

@@ -161,65 +161,85 @@ TEST(Generator, FastTriesEqualThePlainLoopWhenTheFillDrawsNothing) {
 }
 
 // Shuffle swaps the cards, with their indices, at the positions drawn two by
-// two: the same draws applied to a plain list give the same order.
+// two; from the direct depth on (36 cards: 655) it makes one Fisher-Yates
+// shuffle instead, unless told to keep the exchanges. The same draws applied
+// to a plain list give the same order.
 TEST(Generator, ShuffleSwapsTheDrawnPositions) {
-  for (const int depth : {1, 7, 1000}) {
+  struct Case {
+    int depth;
+    bool literal;
+    bool direct;
+  };
+  for (const Case c : {Case{1, false, false}, Case{7, false, false}, Case{654, false, false}, Case{655, false, true},
+                       Case{1000, false, true}, Case{1000, true, false}, Case{kShuffleSlice, false, true},
+                       Case{kShuffleSlice + 1, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << (c.literal ? ", literal" : ""));
     Engine e;
-    e.settings.shuffleDepth = depth;
+    e.settings.shuffleDepth = c.depth;
+    e.literalShuffle = c.literal;
     PlaceTask(e, "** ", {0, 0});
-    e.random.Seed(uint64_t(depth));
+    e.random.Seed(uint64_t(c.depth));
     e.triedChain = e.preparedChain;
     Random draws = e.random;
     std::vector<Text> cards;
     for (int i = 0; i <= e.triedChain.last; ++i)
       cards.push_back({char(e.triedChain.cards[i].rank), char(e.triedChain.cards[i].suit)});
     const auto n = uint32_t(cards.size());
-    for (int k = 0; k < depth; ++k) {
-      const uint32_t p = draws.Position(n);
-      const uint32_t q = draws.Position(n);
-      std::swap(cards[p], cards[q]);
+    ASSERT_EQ(n, 36u);
+    if (c.direct) {
+      for (uint32_t i = n - 1; i >= 1; --i) std::swap(cards[i], cards[draws.Position(i + 1)]);
+    } else {
+      for (int k = 0; k < c.depth; ++k) {
+        const uint32_t p = draws.Position(n);
+        const uint32_t q = draws.Position(n);
+        std::swap(cards[p], cards[q]);
+      }
     }
     Shuffle(e, e.triedChain);
     Text expected;
     for (const Text& card : cards) expected += card + ' ';
-    EXPECT_EQ(ChainCards(e.triedChain), expected) << depth;
+    EXPECT_EQ(ChainCards(e.triedChain), expected);
     EXPECT_EQ(e.random.Word(), draws.Word());
     for (int i = 0; i <= e.triedChain.last; ++i) e.triedChain.cards[i].slot = uint8_t(i);
-    EXPECT_EQ(test::DeckPermutationFault(e, e.triedChain), "") << depth;
+    EXPECT_EQ(test::DeckPermutationFault(e, e.triedChain), "");
   }
 }
 
 // At depths where the fast loop draws its positions in bulk (over whole and
 // partial chunks and blocks), on decks of 20, 36 and 48 cards, with tokens
-// that draw between the shuffles: still the plain loop's tries and draws.
+// that draw between the shuffles: still the plain loop's tries and draws,
+// whether the deep ones draw the ordering directly or keep their exchanges.
 TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
   std::mt19937 gen(23);
   for (const char* ranks : {"XJQKA", "6789XJQKA", "3456789XJQKA"}) {
     for (const int depth : {31, 32, 33, 64, 1000, 1023, 1024, 1025, 4000}) {
-      SCOPED_TRACE(testing::Message() << ranks << ", depth " << depth);
-      Engine fast, plain;
-      fast.settings.rankLetters = ranks;
-      fast.deck.workRanks = ranks;
-      RecountDeck(fast);
-      BuildDeckText(fast);
-      ParseCards(fast, fast.preparedChain, StripBlanks(fast.deck.deckText));
-      RandomTask(fast, gen);
-      ASSERT_EQ(test::DeckPermutationFault(fast, fast.preparedChain), "");
-      static_cast<DrawState&>(plain) = static_cast<const DrawState&>(fast);
-      fast.settings.shuffleDepth = plain.settings.shuffleDepth = depth;
-      const uint64_t seed = gen();
-      fast.random.Seed(seed);
-      plain.random.Seed(seed);
-      fast.triedChain = plain.triedChain = fast.preparedChain;
-      const int maxTries = 1 + int(gen() % 40);
-      const int tries = RunTries(fast, maxTries);
-      const int plainTries = test::ReferenceTries(plain, maxTries);
-      ASSERT_EQ(tries, plainTries);
-      EXPECT_EQ(Converged(fast), Converged(plain));
-      EXPECT_TRUE(fast.triedChain == plain.triedChain) << U(ChainCards(fast.triedChain));
-      EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken));
-      EXPECT_EQ(fast.random.Word(), plain.random.Word());
-      EXPECT_EQ(test::DeckPermutationFault(fast, fast.triedChain), "");
+      for (const bool literal : {false, true}) {
+        SCOPED_TRACE(testing::Message() << ranks << ", depth " << depth << (literal ? ", literal" : ""));
+        Engine fast, plain;
+        fast.literalShuffle = plain.literalShuffle = literal;
+        fast.settings.rankLetters = ranks;
+        fast.deck.workRanks = ranks;
+        RecountDeck(fast);
+        BuildDeckText(fast);
+        ParseCards(fast, fast.preparedChain, StripBlanks(fast.deck.deckText));
+        RandomTask(fast, gen);
+        ASSERT_EQ(test::DeckPermutationFault(fast, fast.preparedChain), "");
+        static_cast<DrawState&>(plain) = static_cast<const DrawState&>(fast);
+        fast.settings.shuffleDepth = plain.settings.shuffleDepth = depth;
+        const uint64_t seed = gen();
+        fast.random.Seed(seed);
+        plain.random.Seed(seed);
+        fast.triedChain = plain.triedChain = fast.preparedChain;
+        const int maxTries = 1 + int(gen() % 40);
+        const int tries = RunTries(fast, maxTries);
+        const int plainTries = test::ReferenceTries(plain, maxTries);
+        ASSERT_EQ(tries, plainTries);
+        EXPECT_EQ(Converged(fast), Converged(plain));
+        EXPECT_TRUE(fast.triedChain == plain.triedChain) << U(ChainCards(fast.triedChain));
+        EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken));
+        EXPECT_EQ(fast.random.Word(), plain.random.Word());
+        EXPECT_EQ(test::DeckPermutationFault(fast, fast.triedChain), "");
+      }
     }
   }
 }

@@ -82,6 +82,7 @@ class DesktopConventionsTest : public QObject {
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void theGridIsOneTabStop();
+  void aUsedKeyHandsTheFocusToTheNextInReadingOrder();
   void arrowsMoveTheFocusAsTheKeysAreLaidOut();
   void spaceAndEnterPressTheFocusedKeyAsAClickDoes();
   void deleteKeysDeleteTheSelectedTokens();
@@ -94,32 +95,33 @@ class DesktopConventionsTest : public QObject {
   void theVariantsLabelIsEmptiedWhenTheTaskOrTheDeckChanges();
 };
 
-// Tab goes round the window once: the grid is one stop in it, before
-// "Change" and the task field, at its top left key.
+// The focus starts on the grid, at its top left key. Tab goes round the
+// window once: the grid is one stop in it, before "Change" and the task field.
 void DesktopConventionsTest::theGridIsOneTabStop() {
   WindowSession s(1);
   Activate(s);
-  QCOMPARE(QApplication::focusWidget(), s.find<QWidget>("Edit1"));
+  QCOMPARE(CaptionOf(QApplication::focusWidget()), QString::fromUtf8("6п"));
   QStringList round;
   for (int i = 0; i < 200; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus);
-    if (focus->objectName() == "Edit1") break;
-    round << (CaptionOf(focus).isEmpty() ? focus->objectName() : "key " + CaptionOf(focus));
+    if (!CaptionOf(focus).isEmpty()) {
+      QCOMPARE(CaptionOf(focus), QString::fromUtf8("6п"));
+      break;
+    }
+    round << focus->objectName();
   }
-  QCOMPARE(round.filter("key ").size(), 1);
-  QCOMPARE(round.filter("key ")[0], QString::fromUtf8("key 6п"));
   // The order of the controls that take the focus at start-up (step and Run
   // are off without a task, "delete selected" never takes it).
-  const QStringList expected = {"BtClearTask", "ListBox1",       "CheckBox4", "CheckBox2",
-                                "CheckBox3",   "BtClearResults", "ListBox2",  QString::fromUtf8("key 6п"),
-                                "BtChange"};
+  const QStringList expected = {"BtChange",  "Edit1",     "BtClearTask",    "ListBox1", "CheckBox4",
+                                "CheckBox2", "CheckBox3", "BtClearResults", "ListBox2"};
   qsizetype at = 0;
   for (const QString& name : round)
     if (at < expected.size() && name == expected[at]) ++at;
   QVERIFY2(at == expected.size(), qPrintable(round.join(", ")));
   // Backwards from the task field: "Change", then the grid.
+  s.find<QWidget>("Edit1")->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   QCOMPARE(QApplication::focusWidget()->objectName(), QString("BtChange"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -130,10 +132,30 @@ void DesktopConventionsTest::theGridIsOneTabStop() {
   s.find<QWidget>("Edit1")->setFocus();
   QTest::mouseClick(Key(s, "7п"), Qt::LeftButton);
   QCOMPARE(QApplication::focusWidget()->objectName(), QString("Edit1"));
-  // The key clicked is the grid's stop now.
+  // The key clicked is the grid's stop now; used up, it hands the stop to
+  // the next key of its row.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  QCOMPARE(CaptionOf(QApplication::focusWidget()), QString::fromUtf8("7б"));  // 7п is used: the key nearest to it
+  QCOMPARE(CaptionOf(QApplication::focusWidget()), QString::fromUtf8("8п"));
+}
+
+// A key pressed from the keyboard and used up hands the focus to the next
+// usable key in reading order: Space, Space types a row's cards one after
+// another, and past the row's end the next row's first usable key.
+void DesktopConventionsTest::aUsedKeyHandsTheFocusToTheNextInReadingOrder() {
+  WindowSession s(1);
+  Activate(s);
+  QCOMPARE(CaptionOf(QApplication::focusWidget()), QString::fromUtf8("6п"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QCOMPARE(CaptionOf(QApplication::focusWidget()), QString::fromUtf8("7п"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QCOMPARE(s.find<QLineEdit>("Edit1")->text().simplified(), QString::fromUtf8("6п 7п"));
+  QCOMPARE(CaptionOf(QApplication::focusWidget()), QString::fromUtf8("8п"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  const QString last = CaptionOf(QApplication::focusWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  const QString next = CaptionOf(QApplication::focusWidget());
+  QVERIFY2(!next.isEmpty() && QApplication::focusWidget()->isEnabled(), qPrintable(last + " -> " + next));
 }
 
 void DesktopConventionsTest::arrowsMoveTheFocusAsTheKeysAreLaidOut() {
@@ -304,11 +326,12 @@ void DesktopConventionsTest::listMenuOpensFromTheKeyboard() {
 
 // After the filter dialog closes the focus is on "Change" again, also when
 // the window is activated on the dialog's closing; later activations give it
-// to the task field as before.
+// to the card grid as before.
 void DesktopConventionsTest::focusReturnsToChangeAfterTheFilterDialog() {
   WindowSession s(1);
   Activate(s);
   QTimer::singleShot(0, s.forms.filterDialog, [&] { s.forms.filterDialog->reject(); });
+  s.find<QLineEdit>("Edit1")->setFocus();
   QTest::keyClick(s.find<QLineEdit>("Edit1"), Qt::Key_Backtab);
   QCOMPARE(QApplication::focusWidget(), s.button("BtChange"));
   QTest::keyClick(s.button("BtChange"), Qt::Key_Space);
@@ -318,7 +341,7 @@ void DesktopConventionsTest::focusReturnsToChangeAfterTheFilterDialog() {
   QApplication::sendEvent(&s.window(), &activate);
   QCOMPARE(s.window().focusWidget(), s.button("BtChange"));
   QApplication::sendEvent(&s.window(), &activate);
-  QCOMPARE(s.window().focusWidget()->objectName(), QString("Edit1"));
+  QCOMPARE(CaptionOf(s.window().focusWidget()), QString::fromUtf8("6п"));
 }
 
 // Open offers task files, saved results and logs, then every file; Save, which

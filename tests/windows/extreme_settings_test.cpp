@@ -148,7 +148,7 @@ void ExtremeSettingsTest::hugeDepthRunKeepsHandlingEventsAndStops() {
   QVERIFY(s.button("BtStep")->isEnabled() && s.button("BtClearTask")->isEnabled());
   // The run is over for good.
   const int64_t tries = s.e().run.CN;
-  QTest::qWait(50);
+  QVERIFY(NoTickCanCome(s.window()));
   QCOMPARE(s.e().run.CN, tries);
 }
 
@@ -159,8 +159,9 @@ void ExtremeSettingsTest::hugeDepthStepStops() {
   PressKey(s, "**");
   auto* step = s.button("BtStep");
   QTest::mouseClick(step, Qt::LeftButton);
-  QTest::qWait(700);
-  QCOMPARE(s.e().run.activity(), qz::Activity::kDrawing);
+  // A try of 2^31 transpositions lasts seconds: the step is drawing its first
+  // one when "stop" comes.
+  QTRY_VERIFY_WITH_TIMEOUT(s.e().run.activity() == qz::Activity::kDrawing, 30000);
   QVERIFY(s.window().EngineInUse());
   QCOMPARE(step->text(), QString("stop"));
   QVERIFY(!s.window().close());  // a step holds the window open
@@ -187,6 +188,7 @@ void ExtremeSettingsTest::closeInsideAHugeShuffleEndsTheTick() {
   Stopwatch tickEnd([&] { return !s.window().EngineInUse(); });
   QTimer::singleShot(500, &s.window(), [&] {
     QCOMPARE(s.e().run.activity(), qz::Activity::kDrawing);
+    AnswerConfirmation(s.forms.breakConfirmation, true);  // "Stop the Run and quit?"
     closed = s.window().close();
     tickEnd.Arm();
   });

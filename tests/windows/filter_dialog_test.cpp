@@ -1,6 +1,7 @@
 // The filter settings dialog and its pattern editor, driven offscreen.
 #include "filter_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,7 +11,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine.h"
 #include "filter_summary.h"
@@ -312,6 +316,48 @@ class FilterDialogTest : public QObject {
       QCOMPARE(queen->font().bold(), step.bold);
       QCOMPARE(HexLabel(1), QString(step.label));
     }
+  }
+
+  // Tab reaches every card shown and both buttons of every suit, each suit's
+  // cards in reading order before its buttons; Space cycles a card and
+  // presses a button.
+  void tabReachesTheCardsAndButtonsOfThePatternEditor() {
+    Open();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QStringList reached;
+    for (int n = 0; n < 300 && QApplication::focusWidget(); ++n) {
+      QWidget* focus = QApplication::focusWidget();
+      if (!reached.contains(focus->objectName())) reached << focus->objectName();
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QStringList expected;
+    for (int k = 1; k <= 4; ++k) {
+      std::vector<QWidget*> cards;
+      for (int r = 1; r <= 12; ++r) {
+        CardLabel* card = form->patternEditor()->card(k, r);
+        if (card && card->isVisible()) cards.push_back(card);
+      }
+      QVERIFY(!cards.empty());
+      std::sort(cards.begin(), cards.end(),
+                [](QWidget* a, QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
+      for (QWidget* card : cards) expected << card->objectName();
+      expected << QString("ClearButton%1").arg(k) << QString("SetButton%1").arg(k);
+    }
+    const qsizetype first = reached.indexOf(expected.front());
+    QVERIFY2(first >= 0, qPrintable(reached.join(' ')));
+    QCOMPARE(reached.mid(first, expected.size()), expected);
+
+    CardLabel* queen = Card(1, 'Q');
+    queen->setFocus();
+    QTest::keyClick(queen, Qt::Key_Space);
+    QCOMPARE(Cell(1, 'Q'), uint8_t(1));
+    QTest::keyClick(queen, Qt::Key_Return);
+    QCOMPARE(Cell(1, 'Q'), uint8_t(2));
+    auto* clear = Find<QPushButton>("ClearButton1");
+    clear->setFocus();
+    QTest::keyClick(clear, Qt::Key_Space);
+    QCOMPARE(Cell(1, 'Q'), uint8_t(0));
   }
 
   void setAndClearAHexagram() {

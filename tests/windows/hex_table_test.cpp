@@ -2,6 +2,7 @@
 #include "hex_table.h"
 
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "hexagram.h"
@@ -40,6 +41,41 @@ class HexTableTest : public QObject {
     QCOMPARE(form.ChosenHexagram(), 43);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Accepted));
+  }
+
+  // From the keyboard: the first arrow points at the top-left cell, the
+  // arrows move by one cell and stop at the edges, Return or Space picks.
+  void arrowsPointAndReturnPicks_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first press") << QList<int>{Qt::Key_Down, Qt::Key_Return} << 1 << 1;
+    QTest::newRow("right, down") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return} << 2 << 2;
+    QTest::newRow("edges") << QList<int>{Qt::Key_Up,  Qt::Key_Left,  Qt::Key_Left, Qt::Key_Up,
+                                         Qt::Key_End, Qt::Key_Right, Qt::Key_Space}
+                           << 8 << 1;
+    QTest::newRow("enter") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Home, Qt::Key_Enter} << 1 << 2;
+  }
+  void arrowsPointAndReturnPicks() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    HexTable form;
+    QWidget* box = form.findChild<QWidget*>("PaintBox1");
+    bool focused = false;
+    QString title;
+    QTimer::singleShot(0, &form, [&] {
+      focused = form.focusWidget() == box;
+      for (int key : keys) {
+        if (key == keys.back()) title = form.windowTitle();
+        QTest::keyClick(box, Qt::Key(key));
+      }
+      if (form.isVisible()) form.reject();
+    });
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    QVERIFY(focused);
+    QCOMPARE(title, QString("Hex Table  (Hex #%1)").arg(HexTable::CellHexagram(column, row)));
+    QCOMPARE(form.ChosenHexagram(), HexTable::CellHexagram(column, row));
   }
 
   void releaseBeforeAnyMovePicksNothing() {

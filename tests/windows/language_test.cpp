@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include "about_box.h"
 #include "hex_table.h"
 #include "progress_window.h"
+#include "run_status.h"
 #include "statistics_charts.h"
 #include "window_session.h"
 
@@ -108,6 +110,7 @@ class LanguageTest : public QObject {
   void qtsOwnDialogTextsFollow();
   void viewLanguageSwitchesTheRunningWindowsAndBack();
   void pluralFormsFollowTheCount();
+  void numbersFollowTheLanguageShown();
 };
 
 // The check itself: English captions are caught, the notation is let through.
@@ -238,4 +241,40 @@ void LanguageTest::pluralFormsFollowTheCount() {
 }
 
 QTEST_MAIN(LanguageTest)
+// Numbers in the Russian windows are written by the Russian locale's rules
+// (groups of three, a decimal comma); the English windows keep theirs.
+void LanguageTest::numbersFollowTheLanguageShown() {
+  qz::Engine e;
+  e.variants.listed = 20130726;
+  e.variants.total = 30260340;
+  RunStatus status(e);
+  const QChar group = QLocale(QLocale::Russian).groupSeparator().at(0);
+  QVERIFY(group.isSpace());
+  const struct {
+    const char* language;
+    QString listing, grouped, plain, decimal;
+  } cases[] = {
+      {"en", "Listing placements: 20,130,726 of 30,260,340", "2,678,586", "216729", "123.9"},
+      {"ru", QString::fromUtf8("Перечисление размещений: 20_130_726 из 30_260_340").replace('_', group),
+       QString("2_678_586").replace('_', group), QString("216_729").replace('_', group), "123,9"},
+  };
+  for (const auto& c : cases) {
+    UseLanguage(c.language);
+    QCOMPARE(ShownLanguage(), QString(c.language));
+    QCOMPARE(status.Line(true), c.listing);
+    QCOMPARE(ShownNumber(2678586, true), c.grouped);
+    QCOMPARE(ShownNumber(216729, false), c.plain);
+    QCOMPARE(ShownDecimal(123.94, 1), c.decimal);
+  }
+  // The statistics' summary: the average after a fraction takes the
+  // genitive singular, the passed count stands apart from the verb.
+  UseLanguage("ru");
+  WindowSession s(3);
+  auto* view = s.window().findChild<QDockWidget*>("StatisticsView");
+  view->toggleViewAction()->trigger();
+  auto* summary = view->findChild<QLabel*>("StatsSummary");
+  QVERIFY(
+      summary->text().startsWith(QString::fromUtf8("0 результатов с нажатия «Очистить результаты», прошли фильтр: 0")));
+}
+
 #include "language_test.moc"

@@ -11,6 +11,7 @@
 
 #include "card_grid.h"
 #include "config.h"
+#include "forwarding_view.h"
 #include "progress_window.h"
 #include "qt_text.h"
 #include "result_list.h"
@@ -52,6 +53,19 @@ void AnswerYesTimed(BreakConfirmation* confirmation, QElapsedTimer& clock) {
   });
 }
 
+// Counts the looks of the engine's long loops, on the worker's thread.
+class LookCounter : public ForwardingView {
+ public:
+  using ForwardingView::ForwardingView;
+  void WorkProgressed() override {
+    ++looks;
+    ForwardingView::WorkProgressed();
+  }
+  std::atomic<int64_t> looks{0};
+};
+
+bool Near(QPoint a, QPoint b) { return (a - b).manhattanLength() <= 4; }
+
 }  // namespace
 
 class LongWorkTest : public QObject {
@@ -63,6 +77,8 @@ class LongWorkTest : public QObject {
   void stopDuringAListingAsksAndEndsItSoon();
   void stopDuringASearchAsksAndEndsItSoon();
   void stopRightAfterTheStepIsNeverLost();
+  void breakQuestionPausesTheWorkOverTheWindowThatAsked_data();
+  void breakQuestionPausesTheWorkOverTheWindowThatAsked();
   void menusDuringARunAreOffOrAsk();
 };
 
@@ -188,9 +204,81 @@ void LongWorkTest::stopDuringASearchAsksAndEndsItSoon() {
   QVERIFY(s.e().run.searchCount > 0);
   // The Run is over for good: nothing more is drawn or searched.
   const int64_t tries = s.e().run.CN, searches = s.e().run.searchCount;
-  QTest::qWait(50);
+  QVERIFY(NoTickCanCome(s.window()));
   QCOMPARE(s.e().run.CN, tries);
   QCOMPARE(s.e().run.searchCount, searches);
+}
+
+// F5 asks from wherever the focus is (the progress window during a listing,
+// the main window during a search); the question opens on top, centred on
+// the window that asked, and the work makes no step while it is shown.
+// Answered No by a letter, the work goes on; answered Yes, it stops.
+void LongWorkTest::breakQuestionPausesTheWorkOverTheWindowThatAsked_data() {
+  QTest::addColumn<bool>("search");
+  QTest::newRow("listing") << false;
+  QTest::newRow("search") << true;
+}
+
+void LongWorkTest::breakQuestionPausesTheWorkOverTheWindowThatAsked() {
+  QFETCH(bool, search);
+  WindowSession s(25, search ? LongSearchConfiguration : std::function<void(const QString&)>());
+  LookCounter counter(s.e().view);
+  s.e().SetView(&counter);
+  if (search)
+    PressKey(s, "**");
+  else
+    EnterSixCardTask(s);
+  s.button("BtRun")->click();
+  const qz::Activity working = search ? qz::Activity::kSearching : qz::Activity::kListing;
+  QVERIFY(WaitFor([&] { return s.e().run.activity() == working && counter.looks > 10; }, 60000));
+  QWidget* asker = &s.window();
+  if (!search) {
+    asker = s.forms.progressWindow;
+    QVERIFY(WaitFor([&] { return asker->isVisible(); }, kHangMs));
+  }
+
+  auto* confirmation = s.forms.breakConfirmation;
+  struct Seen {
+    bool shown = false;
+    QPoint centre;
+    int64_t looksWhileAsked = -1;
+  };
+  auto askAndAnswer = [&](const char* letter, int key) {
+    Seen seen;
+    asker->activateWindow();
+    if (!WaitFor([&] { return QApplication::activeWindow() == asker; }, kHangMs)) return seen;
+    QTimer::singleShot(0, confirmation, [&, letter, key] {
+      seen.shown = confirmation->isVisible();
+      seen.centre = confirmation->frameGeometry().center();
+      QTest::qWait(100);  // a step in hand when the question came ends at its next look
+      const int64_t before = counter.looks;
+      QTest::qWait(400);
+      seen.looksWhileAsked = counter.looks - before;
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromUtf8(letter));
+      QApplication::sendEvent(confirmation, &press);
+    });
+    QTest::keyClick(asker, Qt::Key_F5);
+    return seen;
+  };
+
+  const Seen no = askAndAnswer("\u043d", 0x041D);
+  QVERIFY(no.shown);
+  QVERIFY2(Near(no.centre, asker->frameGeometry().center()),
+           qPrintable(QString("%1,%2").arg(no.centre.x()).arg(no.centre.y())));
+  QCOMPARE(no.looksWhileAsked, int64_t(0));
+  QVERIFY(!confirmation->isVisible());
+  const int64_t afterNo = counter.looks;
+  QVERIFY(WaitFor([&] { return counter.looks > afterNo + 10; }, kHangMs));
+  QCOMPARE(s.e().run.activity(), working);
+  QVERIFY(s.e().run.InRun());
+
+  const Seen yes = askAndAnswer("y", Qt::Key_Y);
+  QVERIFY(yes.shown);
+  QCOMPARE(yes.looksWhileAsked, int64_t(0));
+  QVERIFY(WaitFor([&] { return !s.window().Busy(); }, 30000));
+  QVERIFY(!s.e().run.InRun());
+  QCOMPARE(s.button("BtRun")->text(), QString("Run"));
+  s.e().SetView(counter.inner());
 }
 
 // During a Run, Open, Save, Options and the results database are off; Quit

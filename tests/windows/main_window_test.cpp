@@ -235,10 +235,16 @@ class MainWindowTest : public QObject {
   void deleteSelectedRemovesTheTouchedTokens();
   void eachTaskEditSyncsTheWindowOnce();
   void runFreezesTheControlsAndStopRestoresThem();
+  void aRunWhoseLogIsTheSettingsFileDoesNotStart();
   void resultsArriveInBothListsWithTheirCaptions();
   void listsFollowThresholdClearingDuringARun();
   void captionsAgreeWithTheListsDuringAThreadedRun();
   void statusLineShowsThePaceAndTheLogs();
+  void aStepShowsWhatItDidInTheStatusLine();
+  void nothingEditsTheTaskDuringARun();
+  void runAndStepOnAnIncompleteTaskSayWhy();
+  void closeBoxAndQuitAskOneQuestionDuringARun_data();
+  void closeBoxAndQuitAskOneQuestionDuringARun();
   void stepFreezesTheControlsAndRefusesTheClose();
   void rightClickPicksAResultAndSavesExactlyItsLines();
   void saveAllResultsWritesTheListTheMenuWasOpenedOn();
@@ -266,6 +272,7 @@ class MainWindowTest : public QObject {
   void openNamesAWordOfNeitherNotation();
   void openRefusesATaskHoldingACardTwice();
   void breakConfirmationDefaultsToNoAfterAYes();
+  void breakConfirmationAnswersToItsLetters();
   void optionsDialogRebuildsTheGrid();
   void aboutShowsTheBoxWhenIdle();
 };
@@ -430,6 +437,29 @@ void MainWindowTest::deleteSelectedRemovesTheTouchedTokens() {
   QVERIFY(!del->isEnabled());
 }
 
+// The files of a Run are checked before any is opened, as the autosave
+// switches say: a log switched on under the settings file's name keeps the
+// Run from starting, and says so; switched off, it is no file of the Run.
+void MainWindowTest::aRunWhoseLogIsTheSettingsFileDoesNotStart() {
+  Session s;
+  s.press("**");
+  s.e().paths.allLog = s.e().paths.config;
+  s.e().settings.autosaveAll = 1;
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(!s.e().run.RunOn());
+  QCOMPARE(s.messages,
+           QStringList{"The log of all results (Autosave: all) and the settings file name the same file " +
+                       QString::fromStdString(s.e().paths.config) + ".\nNothing runs while they are one file."});
+  QCOMPARE(s.button("BtRun")->text(), QString("Run"));
+
+  s.messages.clear();
+  s.e().settings.autosaveAll = 0;
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(s.e().run.RunOn());
+  s.stop();
+  QVERIFY(s.messages.isEmpty());
+}
+
 void MainWindowTest::runFreezesTheControlsAndStopRestoresThem() {
   Session s;
   s.press("6п");
@@ -454,7 +484,7 @@ void MainWindowTest::runFreezesTheControlsAndStopRestoresThem() {
   for (const char* box : {"CheckBox2", "CheckBox3", "CheckBox4"}) QVERIFY(s.find<QCheckBox>(box)->isEnabled());
   // The run ends for good: no tick after Stop.
   const int64_t tries = s.e().run.CN;
-  QTest::qWait(30);
+  QVERIFY(NoTickCanCome(s.window()));
   QCOMPARE(s.e().run.CN, tries);
 }
 
@@ -573,6 +603,139 @@ void MainWindowTest::statusLineShowsThePaceAndTheLogs() {
   QCOMPARE(m.captured(2).remove(',').toLongLong(), s.e().run.runResults);
   QCOMPARE(m.captured(1).remove(',').toLongLong(), s.e().run.runTries);
   QVERIFY(s.e().run.runResults > 2 * s.e().run.RN);
+}
+
+// After a step (F6) the status line tells the step's own tries and results,
+// not what the Run before it did.
+void MainWindowTest::aStepShowsWhatItDidInTheStatusLine() {
+  Session s;
+  auto* status = s.find<QLabel>("StatusLine");
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  WaitFor([&] { return s.e().run.runResults > 30; }, 60000);
+  s.stop();
+  const QString afterRun = status->text();
+  QVERIFY2(afterRun.startsWith("Stopped after "), qPrintable(afterRun));
+  const int64_t triesBefore = s.e().run.CN, resultsBefore = s.e().run.RN;
+  QTest::keyClick(&s.window(), Qt::Key_F6);
+  QVERIFY(WaitFor([&] { return !s.window().Busy(); }, 60000));
+  const QRegularExpression stopped(
+      "^Stopped after \\d+:\\d\\d:\\d\\d: ([\\d,]+) tries?, ([\\d,]+) results?, seed 20240601$");
+  const QRegularExpressionMatch m = stopped.match(status->text());
+  QVERIFY2(m.hasMatch(), qPrintable(status->text()));
+  QVERIFY(status->text() != afterRun);
+  QCOMPARE(m.captured(1).remove(',').toLongLong(), s.e().run.CN - triesBefore);
+  QCOMPARE(m.captured(2).remove(',').toLongLong(), s.e().run.RN - resultsBefore);
+  QCOMPARE(m.captured(2), QString("1"));
+}
+
+// F5 with the focus on a card key: the focus goes to Stop, not into the task
+// field, and neither "delete selected", Delete, Backspace nor "Clear Task"
+// change the task while the Run is on.
+void MainWindowTest::nothingEditsTheTaskDuringARun() {
+  Session s;
+  s.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+  s.press("**");
+  const QString task = s.task();
+  QPushButton* key = s.key("6п");
+  key->setFocus();
+  QCOMPARE(QApplication::focusWidget(), key);
+  QTest::keyClick(key, Qt::Key_F5);
+  QVERIFY(s.e().run.InRun());
+  QCOMPARE(QApplication::focusWidget(), s.button("BtRun"));
+  auto* edit = s.find<QLineEdit>("Edit1");
+  QVERIFY(!edit->hasSelectedText());
+  QVERIFY(!s.button("BtDelSel")->isEnabled());
+  edit->setFocus();
+  edit->selectAll();
+  QVERIFY(!s.button("BtDelSel")->isEnabled());
+  for (Qt::Key k : {Qt::Key_Delete, Qt::Key_Backspace}) QTest::keyClick(edit, k);
+  QTest::mouseClick(s.button("BtDelSel"), Qt::LeftButton);
+  QTest::mouseClick(s.button("BtClearTask"), Qt::LeftButton);
+  QTest::mouseClick(s.key("7п"), Qt::LeftButton);
+  QCOMPARE(s.task(), task);
+  QVERIFY(s.e().run.InRun());
+  // Drawing, past the listing of the placements (whose stop would ask).
+  QVERIFY(WaitFor([&] { return s.e().run.RN > 0; }, 60000));
+  s.stop();
+  QCOMPARE(s.task(), task);
+  QVERIFY(s.button("BtRun")->isEnabled());
+}
+
+// Run and step refuse a task that is empty or not complete, and say why.
+void MainWindowTest::runAndStepOnAnIncompleteTaskSayWhy() {
+  Session s;
+  for (const char* name : {"BtRun", "BtStep"}) {
+    QPushButton* button = s.button(name);
+    QVERIFY(!button->isEnabled());
+    button->setEnabled(true);  // as if the task had changed under an enabled button
+    s.messages.clear();
+    button->click();
+    QVERIFY(!s.window().Busy());
+    QCOMPARE(s.messages, QStringList{"The task is empty: nothing runs until the card keys or Open give one."});
+  }
+  s.press("6п");
+  s.press("**");
+  s.press("Тп");
+  if (!s.e().grid.taskComplete) {
+    s.messages.clear();
+    s.button("BtRun")->setEnabled(true);
+    s.button("BtRun")->click();
+    QVERIFY(!s.window().Busy());
+    QCOMPARE(s.messages, QStringList{"The task is not complete: nothing runs until every card of it is placed."});
+  }
+}
+
+// During a Run the close box and Quit ask one question, which says that Yes
+// quits: No leaves the Run on and the window open, Yes stops it and closes.
+void MainWindowTest::closeBoxAndQuitAskOneQuestionDuringARun_data() {
+  QTest::addColumn<bool>("quit");
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("close box, No") << false << false;
+  QTest::newRow("close box, Yes") << false << true;
+  QTest::newRow("Quit, No") << true << false;
+  QTest::newRow("Quit, Yes") << true << true;
+}
+
+void MainWindowTest::closeBoxAndQuitAskOneQuestionDuringARun() {
+  QFETCH(bool, quit);
+  QFETCH(bool, yes);
+  Session s;
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QVERIFY(WaitFor([&] { return s.e().run.RN > 0; }, 30000));
+  auto* confirmation = s.forms.breakConfirmation;
+  QStringList asked;
+  auto answer = [&] {
+    asked << confirmation->findChild<QLabel*>("Label1")->text();
+    confirmation->findChild<QPushButton*>(yes ? "btYes" : "btNo")->click();
+  };
+  struct ShowWatch : QObject {
+    std::function<void()> onShow;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Show) QTimer::singleShot(0, this, onShow);
+      return false;
+    }
+  } watch;
+  watch.onShow = answer;
+  confirmation->installEventFilter(&watch);
+  if (quit)
+    s.action("Quit1")->trigger();
+  else
+    s.window().close();
+  confirmation->removeEventFilter(&watch);
+  QCOMPARE(asked, QStringList{"Stop the Run and quit?"});
+  QCOMPARE(s.window().isVisible(), !yes);
+  QCOMPARE(s.e().run.InRun(), !yes);
+  if (!yes) {
+    QCOMPARE(s.button("BtRun")->text(), QString("Stop"));
+    const int64_t before = s.e().run.CN;
+    QVERIFY(WaitFor([&] { return s.e().run.CN > before; }, 30000));  // the Run goes on
+    s.stop();
+  } else {
+    QVERIFY(QFile::exists(s.path("qzc.cfg")));
+  }
 }
 
 // A step lists the placements, draws and files on the window's worker; the
@@ -872,6 +1035,40 @@ void MainWindowTest::breakConfirmationDefaultsToNoAfterAYes() {
   }
 }
 
+// Yes and No have their letters in both languages, whichever is shown; Escape
+// means No, and so does Enter; other letters answer nothing.
+void MainWindowTest::breakConfirmationAnswersToItsLetters() {
+  Session s;
+  auto* confirmation = s.forms.breakConfirmation;
+  QVERIFY(confirmation->windowFlags() & Qt::WindowStaysOnTopHint);
+  struct Case {
+    int key;
+    const char* text;
+    Qt::KeyboardModifiers modifiers;
+    int expected;  // 1 Yes, 0 No, -1 still asking
+  };
+  const Case cases[] = {
+      {Qt::Key_Y, "y", Qt::NoModifier, 1},       {Qt::Key_Y, "Y", Qt::ShiftModifier, 1},
+      {0x0414, "\u0434", Qt::NoModifier, 1},     {0x0414, "\u0414", Qt::ShiftModifier, 1},
+      {Qt::Key_N, "n", Qt::NoModifier, 0},       {0x041D, "\u043d", Qt::NoModifier, 0},
+      {Qt::Key_Escape, "", Qt::NoModifier, 0},   {Qt::Key_Return, "\r", Qt::NoModifier, 0},
+      {Qt::Key_Y, "y", Qt::ControlModifier, -1}, {Qt::Key_D, "d", Qt::NoModifier, -1},
+      {0x0422, "\u0442", Qt::NoModifier, -1},
+  };
+  for (const Case& c : cases) {
+    bool stillAsking = false;
+    QTimer::singleShot(0, confirmation, [&] {
+      QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
+      QApplication::sendEvent(confirmation, &press);
+      stillAsking = confirmation->isVisible();
+      if (stillAsking) confirmation->findChild<QPushButton*>("btNo")->click();
+    });
+    const bool yes = confirmation->Ask();
+    QVERIFY2(stillAsking == (c.expected < 0), c.text);
+    if (c.expected >= 0) QVERIFY2(yes == (c.expected == 1), c.text);
+  }
+}
+
 void MainWindowTest::closeWritesTheConfigurationAndRemovesTheVariants() {
   Session s;
   s.press("**");
@@ -987,7 +1184,8 @@ void MainWindowTest::menuCommandsDoNothingDuringARun() {
   QCOMPARE(s.e().resultMark.list, qz::ListMark::kNone);
   QVERIFY(!s.find<QMenu>("PopupMenu1")->isVisible());
 
-  // The window's close box ends the program even during a run.
+  // The window's close box ends the program during a run, once asked.
+  AnswerConfirmation(s.forms.breakConfirmation, true);
   QVERIFY(s.window().close());
   QVERIFY(!s.e().run.InRun());
   QVERIFY(QFile::exists(s.path("qzc.cfg")));

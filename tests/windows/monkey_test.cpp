@@ -466,16 +466,19 @@ void Monkey::CloseBox() {
   const bool stepping = w_.btStep->text() == "stop";
   const bool quit = Chance(50);
   Note(quit ? "menu Quit1" : "close box");
+  // Both ask during a Run, and do what the answer said.
+  const int64_t yeses = static_cast<ConfirmationAnswerer*>(answerer_.get())->yeses;
+  const bool running = w_.btRun->text() == "Stop";
+  bool accepted = false;
   if (quit) {
-    const int64_t yeses = static_cast<ConfirmationAnswerer*>(answerer_.get())->yeses;
-    const bool running = w_.btRun->text() == "Stop";
     s_->find<QAction>("Quit1")->trigger();
-    const bool answeredYes = static_cast<ConfirmationAnswerer*>(answerer_.get())->yeses > yeses;
-    if (running && closed() != answeredYes) Fail("Quit during a Run did not do what the answer said");
-    CheckClose(closed(), stepping);
-    return;
+    accepted = closed();
+  } else {
+    accepted = s_->window().close();
   }
-  CheckClose(s_->window().close(), stepping);
+  const bool answeredYes = static_cast<ConfirmationAnswerer*>(answerer_.get())->yeses > yeses;
+  if (running && accepted != answeredYes) Fail("closing during a Run did not do what the answer said");
+  CheckClose(accepted, stepping);
 }
 
 void Monkey::CheckClose(bool accepted, bool wasBusy) {

@@ -70,7 +70,12 @@ bool IsHead(const QString& line) { return !line.startsWith(' ') && line.endsWith
 
 }  // namespace
 
-void ResultViewTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+// The settings of this process alone: other runs of the test on the same
+// account would otherwise clear them meanwhile.
+void ResultViewTest::initTestCase() {
+  QStandardPaths::setTestModeEnabled(true);
+  QCoreApplication::setApplicationName(QString("result_view_test-%1").arg(QCoreApplication::applicationPid()));
+}
 
 void ResultViewTest::viewMenuTogglesTheHiddenDock() {
   Session s;

@@ -59,7 +59,14 @@ class ResultsDatabaseWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  // The settings of this process alone: other runs of the test on the same
+  // account would otherwise clear them meanwhile.
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(
+        QString("results_database_window_test-%1").arg(QCoreApplication::applicationPid()));
+  }
+  void cleanupTestCase() { QFile::remove(QSettings().fileName()); }
   void init() { QSettings().clear(); }
   void stepStoresItsResults();
   void choiceBelongsToTheWorkingFolder();

@@ -11,8 +11,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "card_grid_keys.h"
+#include "forwarding_view.h"
 #include "qt_text.h"
 #include "window_session.h"
 
@@ -23,6 +27,37 @@ QByteArray ReadAll(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return "<missing>";
   return file.readAll();
 }
+
+// Holds the worker in the engine's next look after a result was filed,
+// until released.
+class HoldAfterAResult : public ForwardingView {
+ public:
+  explicit HoldAfterAResult(qz::Engine& e) : ForwardingView(e.view), e_(e), resultsAtStart_(e.run.RN) {}
+  void WorkProgressed() override {
+    if (!held && e_.run.RN > resultsAtStart_) {
+      std::unique_lock lock(mutex_);
+      held = true;
+      released_.wait(lock, [this] { return release_; });
+    }
+    ForwardingView::WorkProgressed();
+  }
+  void Release() {
+    {
+      const std::lock_guard lock(mutex_);
+      release_ = true;
+    }
+    released_.notify_all();
+  }
+  ~HoldAfterAResult() override { Release(); }
+  std::atomic<bool> held{false};
+
+ private:
+  qz::Engine& e_;
+  int64_t resultsAtStart_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+};
 
 struct Session : WindowSession {
   Session() : WindowSession(17) {}
@@ -59,6 +94,7 @@ class StatisticsViewTest : public QObject {
   void rejectionsListOnlyTheConditionsSwitchedOn();
   void showsTheCountsOfARunOnTheDisplayClock();
   void namesTheDirectedModesCounters();
+  void chartsPaintFromACopyTakenWhileTheEngineIsFree();
   void exportsHoldTheNumbers();
   void clearResultsStartsTheCountsAgain();
   void failedExportIsShown();
@@ -192,6 +228,51 @@ void StatisticsViewTest::namesTheDirectedModesCounters() {
   auto* summary = view->findChild<QLabel*>("StatsSummary");
   QTRY_VERIFY_WITH_TIMEOUT(summary->text().contains("directed trials each on average, ending of 6 cards"), 2000);
   QVERIFY2(summary->text().contains("; Directed: "), qPrintable(summary->text()));
+}
+
+// A pattern search files its results on the worker, one long call: held
+// there right after a result was filed, the worker has changed the counts
+// since the window's copy, and the charts and their tooltips, painted
+// meanwhile, show the copy; once the call has returned the copy takes the
+// counts filed.
+void StatisticsViewTest::chartsPaintFromACopyTakenWhileTheEngineIsFree() {
+  WindowSession s(18, [](const QString& dir) {
+    qz::Engine other;
+    for (int rank = 0; rank < 4; ++rank) other.settings.smPattern[0][rank] = 2;
+    other.settings.patternSearchOn = 1;
+    QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+  });
+  auto* view = s.find<StatisticsView>("StatisticsView");
+  view->toggleViewAction()->trigger();
+  QTRY_VERIFY(view->isVisible());
+  HoldAfterAResult hold(s.e());
+  s.e().SetView(&hold);
+  const int index = qz::FindKeyByCaption(s.e(), FromQ(QString::fromUtf8("**")));
+  QTest::mouseClick(s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
+  s.button("BtRun")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(hold.held, 60000);
+  QVERIFY(s.window().EngineInUse());
+  const int64_t shownWhileHeld = view->shown().results;
+  QVERIFY(view->stats().results > shownWhileHeld);  // the worker is still, its writes seen
+  auto* tabs = view->findChild<QTabWidget*>();
+  QVERIFY(tabs);
+  for (int page = 0; page < tabs->count(); ++page) {
+    tabs->setCurrentIndex(page);
+    QWidget* chart = tabs->currentWidget();
+    QVERIFY(!chart->grab().isNull());
+    QHelpEvent help(QEvent::ToolTip, chart->rect().center(), chart->mapToGlobal(chart->rect().center()));
+    QApplication::sendEvent(chart, &help);
+  }
+  view->Refresh();
+  QTest::qWait(2 * StatisticsView::kRefreshMs);
+  QCOMPARE(view->shown().results, shownWhileHeld);
+  hold.Release();
+  AnswerConfirmation(s.forms.breakConfirmation, true);
+  s.button("BtRun")->click();
+  QVERIFY(s.waitIdle());
+  s.e().SetView(hold.inner());
+  QTRY_COMPARE(view->shown().results, view->stats().results);
+  QVERIFY(view->shown().results > shownWhileHeld);
 }
 
 void StatisticsViewTest::exportsHoldTheNumbers() {

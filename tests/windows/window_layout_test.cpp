@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,10 +59,17 @@ class WindowLayoutTest : public QObject {
   void viewsOpenBesideTheMainWindow();
   void placementBesideTheMainWindow();
   void sizeAndPlaceAreKeptBetweenSessions();
+  void aViewOpensClearOfTheOtherView();
+  void anOpenedViewTakesTheFocus();
+  void theTaskIsKeptPerFolder();
+  void theStatusLineIsWholeBesideTheDatabase();
 };
 
 void WindowLayoutTest::initTestCase() {
   QStandardPaths::setTestModeEnabled(true);
+  // The settings of this process alone: other runs of the test on the same
+  // account would otherwise clear them meanwhile.
+  QCoreApplication::setApplicationName(QString("window_layout_test-%1").arg(QCoreApplication::applicationPid()));
   QApplication::setQuitOnLastWindowClosed(false);
   QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), kScreen);
 }
@@ -183,6 +193,119 @@ void WindowLayoutTest::sizeAndPlaceAreKeptBetweenSessions() {
   }
   QSettings().clear();
   QCoreApplication::setOrganizationName(QString());
+}
+
+// A view opening while the other is shown goes beside the main window or
+// beside the other view, whole where it fits, else narrowed to its minimum,
+// and never over either of them.
+void WindowLayoutTest::aViewOpensClearOfTheOtherView() {
+  const QRect free(0, 0, 2560, 1440);
+  const QRect main(0, 100, 860, 800);
+  const struct {
+    QRect other;
+    QSize view;
+    QRect placed;
+  } cases[] = {
+      // The other view on the right of the main window: beside it, whole.
+      {{860, 100, 680, 600}, {800, 660}, {1540, 100, 800, 660}},
+      // No room for the whole width: narrowed to the room there is.
+      {{860, 100, 680, 600}, {1040, 660}, {1540, 100, 1020, 660}},
+      // The other view far right: the room between them.
+      {{1800, 100, 700, 600}, {900, 600}, {860, 100, 900, 600}},
+  };
+  for (const auto& c : cases) {
+    const BesidePlacement p = PlaceBeside(main, c.view, free, 700, {c.other});
+    QCOMPARE(p.view, c.placed);
+    QCOMPARE(p.main, main);
+    QVERIFY(!p.view.intersects(c.other) && !p.view.intersects(main) && free.contains(p.view));
+  }
+  // Both views opened on a wide screen's session: clear of each other and
+  // of the main window.
+  Session s;
+  s.window().move(0, 0);
+  s.stats()->toggleViewAction()->trigger();
+  QTRY_VERIFY(s.stats()->isVisible());
+  QTRY_VERIFY(!s.stats()->frameGeometry().intersects(s.window().frameGeometry()));
+  QVERIFY(s.stats()->width() >= s.stats()->findChild<QTabBar*>()->sizeHint().width());
+}
+
+// Opened from the View menu, a view has the focus: its keys work at once.
+void WindowLayoutTest::anOpenedViewTakesTheFocus() {
+  Session s;
+  s.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+  s.stats()->toggleViewAction()->trigger();
+  QTRY_VERIFY(s.stats()->isAncestorOf(QApplication::focusWidget()));
+  auto* tabs = s.stats()->findChild<QTabWidget*>();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::AltModifier);
+  QCOMPARE(tabs->currentIndex(), 2);
+  s.stats()->toggleViewAction()->trigger();
+  s.find<QAction>("ResultView1")->trigger();
+  QTRY_VERIFY(s.result()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The task of the last session comes back in the folder it was made in, and
+// only there.
+void WindowLayoutTest::theTaskIsKeptPerFolder() {
+  QCoreApplication::setOrganizationName("qzc-window-layout-test");
+  QSettings().clear();
+  QTemporaryDir first, second;
+  auto press = [](WindowSession& s, const char* caption) {
+    const int index = qz::FindKeyByCaption(s.e(), FromQ(QString::fromUtf8(caption)));
+    QVERIFY(index >= 0);
+    QTest::mouseClick(s.button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
+  };
+  QString typed;
+  {
+    WindowSession s(1, {}, first.path());
+    for (const char* caption : {"6п", "**", "Тб"}) press(s, caption);
+    typed = s.find<QLineEdit>("Edit1")->text();
+    QVERIFY(typed.contains(QString::fromUtf8("Тб")));
+    QVERIFY(s.window().close());
+  }
+  {
+    WindowSession s(1, {}, second.path());
+    QCOMPARE(s.find<QLineEdit>("Edit1")->text().trimmed(), QString());
+    press(s, "**");
+    QVERIFY(s.window().close());
+  }
+  {
+    WindowSession s(1, {}, first.path());
+    QCOMPARE(s.find<QLineEdit>("Edit1")->text(), typed);
+    QCOMPARE(ToQ(s.e().task), typed);
+    // Cleared, it is forgotten.
+    s.button("BtClearTask")->click();
+    QVERIFY(s.window().close());
+  }
+  {
+    WindowSession s(1, {}, first.path());
+    QCOMPARE(s.find<QLineEdit>("Edit1")->text().trimmed(), QString());
+    QVERIFY(s.window().close());
+  }
+  {
+    WindowSession s(1, {}, second.path());
+    QCOMPARE(s.find<QLineEdit>("Edit1")->text().trimmed(), QString("**"));
+    QVERIFY(s.window().close());
+  }
+  QSettings().clear();
+  QCoreApplication::setOrganizationName(QString());
+}
+
+// At the opening size the longest line of a Run (the largest seed, both logs)
+// stays whole beside a long database path, which gives way.
+void WindowLayoutTest::theStatusLineIsWholeBesideTheDatabase() {
+  Session s;
+  auto* line = s.find<QLabel>("StatusLine");
+  auto* database = s.find<QLabel>("DatabaseLabel");
+  line->setText(
+      "Running 123:59:59   12,345,678 tries/s   123,456 results/s   results.log 123456.7 MB   "
+      "filtered.log 123456.7 MB   seed 18446744073709551615");
+  database->setText("Database: /home/somebody/a rather long folder name/and another one/results.sqlite");
+  database->show();
+  QTRY_VERIFY(database->isVisible());
+  QTRY_VERIFY(line->width() >= line->sizeHint().width());
+  QVERIFY(database->width() > 0);
+  QVERIFY(line->geometry().right() < database->geometry().left());
 }
 
 // The screen of a desktop, before the application makes its platform.

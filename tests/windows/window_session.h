@@ -35,9 +35,11 @@ struct WindowSession {
 
   // `prepare` runs in the working directory before the windows exist (a
   // configuration file to start from); the random numbers follow `seed`.
-  explicit WindowSession(uint64_t seed, const std::function<void(const QString& dir)>& prepare = {}) {
-    QDir::setCurrent(dir.path());
-    if (prepare) prepare(dir.path());
+  // The working directory is a fresh one, or `folder` when one is named.
+  explicit WindowSession(uint64_t seed, const std::function<void(const QString& dir)>& prepare = {},
+                         const QString& folder = {}) {
+    QDir::setCurrent(folder.isEmpty() ? dir.path() : folder);
+    if (prepare) prepare(QDir::currentPath());
     engine = std::make_unique<qz::Engine>();
     WindowHooks hooks;
     hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
@@ -88,6 +90,17 @@ struct WindowSession {
     return waitIdle();
   }
 };
+
+// A Run that is over for good: the events already queued are handled (one of
+// them could start a tick), then neither the Run's tick clock nor a call of
+// the engine is left that could draw again.
+inline bool NoTickCanCome(MainWindow& window) {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  auto* tickClock = window.findChild<QTimer*>("Timer1");
+  if (!tickClock) qFatal("no timer Timer1");
+  return !tickClock->isActive() && !window.Busy();
+}
 
 // 48 cards, and the first suit's row of the pattern all mobile: a search of
 // twelve columns with long dead ends between its results.

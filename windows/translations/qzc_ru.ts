@@ -5,7 +5,7 @@
     <name>AboutBox</name>
     <message>
         <source>About QZC</source>
-        <translation>О программе QZC</translation>
+        <translation>О программе «Калькулятор QZ»</translation>
     </message>
     <message>
         <source>QZ calculator</source>
@@ -59,7 +59,7 @@
     </message>
     <message>
         <source>Variants :</source>
-        <translation>Варианты :</translation>
+        <translation>Варианты:</translation>
     </message>
     <message>
         <source>Clear at RN &gt;</source>
@@ -112,7 +112,7 @@
     </message>
     <message>
         <source>Static / Mobile elements &amp;&amp; Hexagramms</source>
-        <translation>Статичные / подвижные элементы &amp;&amp; гексаграммы</translation>
+        <translation>Статичные / подвижные элементы и гексаграммы</translation>
     </message>
     <message>
         <source>Hex Balance</source>
@@ -147,7 +147,7 @@
     </message>
     <message>
         <source>Hex Table  (Hex #%1)</source>
-        <translation>Таблица гексаграмм  (гексаграмма #%1)</translation>
+        <translation>Таблица гексаграмм (гексаграмма #%1)</translation>
     </message>
 </context>
 <context>
@@ -193,7 +193,7 @@
     </message>
     <message>
         <source>delete selected</source>
-        <translation>удалить выделенное</translation>
+        <translation>Удалить выделенное</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -205,11 +205,11 @@
     </message>
     <message>
         <source>stop</source>
-        <translation>стоп</translation>
+        <translation>Стоп</translation>
     </message>
     <message>
         <source>step</source>
-        <translation>шаг</translation>
+        <translation>Шаг</translation>
     </message>
     <message>
         <source>Start drawing chains, or stop the Run (F5)</source>
@@ -331,7 +331,7 @@ Nothing runs while they are one file.</source>
     </message>
     <message>
         <source>Task files (*.qzt)</source>
-        <translation>Файлы заданий (*.qzt)</translation>
+        <translation>Файлы задач (*.qzt)</translation>
     </message>
     <message>
         <source>Saved results (*.txt)</source>
@@ -345,6 +345,18 @@ Nothing runs while they are one file.</source>
         <source>All files (*)</source>
         <translation>Все файлы (*)</translation>
     </message>
+    <message>
+        <source>Stop the Run and quit?</source>
+        <translation>Остановить прогон и выйти?</translation>
+    </message>
+    <message>
+        <source>The task is empty: nothing runs until the card keys or Open give one.</source>
+        <translation>Задача пуста: прогон не начнётся, пока задача не набрана клавишами карт или не открыта из файла.</translation>
+    </message>
+    <message>
+        <source>The task is not complete: nothing runs until every card of it is placed.</source>
+        <translation>Задача не закончена: прогон не начнётся, пока в ней не расставлены все карты.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -354,7 +366,7 @@ Nothing runs while they are one file.</source>
     </message>
     <message>
         <source>1. Defs:</source>
-        <translation>1. Нот.:</translation>
+        <translation>1. Нотация:</translation>
     </message>
     <message>
         <source>Reset to default</source>
@@ -362,11 +374,11 @@ Nothing runs while they are one file.</source>
     </message>
     <message>
         <source>2. Sympathies \ Valencies</source>
-        <translation>2. Симпатии \ Валентности</translation>
+        <translation>2. Симпатии и валентности</translation>
     </message>
     <message>
         <source>Valencies to lines</source>
-        <translation>По линиям</translation>
+        <translation>Валентности по линиям</translation>
     </message>
     <message>
         <source>3. Results output:</source>
@@ -374,7 +386,7 @@ Nothing runs while they are one file.</source>
     </message>
     <message>
         <source>mark transits by &quot;&lt;&quot;, &quot;&gt;&quot;</source>
-        <translation>отмечать транзиты знаками &quot;&lt;&quot;, &quot;&gt;&quot;</translation>
+        <translation>отмечать транзиты знаками «&lt;», «&gt;»</translation>
     </message>
     <message>
         <source>mark static elements by:</source>
@@ -409,7 +421,7 @@ Nothing runs while they are one file.</source>
     <name>PatternEditor</name>
     <message>
         <source>clear</source>
-        <translation>сброс</translation>
+        <translation>снять</translation>
     </message>
     <message>
         <source>set</source>
@@ -618,7 +630,7 @@ The results are not stored in the database any more.</source>
     </message>
     <message>
         <source>&amp;No results database</source>
-        <translation>&amp;Без базы результатов</translation>
+        <translation>&amp;Отключить базу результатов</translation>
     </message>
     <message>
         <source>Results &amp;database...</source>
@@ -656,6 +668,12 @@ The results go on being stored in %1.</source>
         <source>Database: %1 (filtered results only)</source>
         <translation>База: %1 (только отфильтрованные результаты)</translation>
     </message>
+    <message>
+        <source>%1</source>
+        <comment>the results database could not be opened: the error</comment>
+        <translation>Не удалось открыть базу результатов:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>RunStatus</name>
@@ -669,19 +687,19 @@ The results go on being stored in %1.</source>
     </message>
     <message>
         <source>Running %1</source>
-        <translation>Работа %1</translation>
+        <translation>Время работы %1</translation>
     </message>
     <message>
         <source>%1 tries/s</source>
-        <translation>%1 попыток/с</translation>
+        <translation>попыток/с: %1</translation>
     </message>
     <message>
         <source>%1 results/s</source>
-        <translation>%1 результатов/с</translation>
+        <translation>результатов/с: %1</translation>
     </message>
     <message>
         <source>Stopped after %1: %2 tries, %3 results, seed %4</source>
-        <translation>Остановлено через %1: попыток — %2, результатов — %3, зерно %4</translation>
+        <translation>Остановлено, время работы %1: попыток — %2, результатов — %3, начальное число %4</translation>
     </message>
     <message>
         <source>Stopped after %1: %2 directed trials, %3 results, seed %4</source>
@@ -705,7 +723,7 @@ The results go on being stored in %1.</source>
     </message>
     <message>
         <source>seed %1</source>
-        <translation>зерно %1</translation>
+        <translation>начальное число %1</translation>
     </message>
     <message>
         <source>Listing placements: %1 of %2</source>
@@ -849,17 +867,17 @@ The results go on being stored in %1.</source>
     <message numerus="yes">
         <source>%1 results since &quot;Clear Results&quot;, %2 passed the filter</source>
         <translation>
-            <numerusform>%1 результат с «Очистки результатов», фильтр прошли %2</numerusform>
-            <numerusform>%1 результата с «Очистки результатов», фильтр прошли %2</numerusform>
-            <numerusform>%1 результатов с «Очистки результатов», фильтр прошли %2</numerusform>
+            <numerusform>%1 результат с нажатия «Очистить результаты», прошли фильтр: %2</numerusform>
+            <numerusform>%1 результата с нажатия «Очистить результаты», прошли фильтр: %2</numerusform>
+            <numerusform>%1 результатов с нажатия «Очистить результаты», прошли фильтр: %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>; %1 converged chains, %2 tries each on average</source>
         <translation>
-            <numerusform>; %1 сошедшаяся цепочка, в среднем %2 попыток на каждую</numerusform>
-            <numerusform>; %1 сошедшиеся цепочки, в среднем %2 попыток на каждую</numerusform>
-            <numerusform>; %1 сошедшихся цепочек, в среднем %2 попыток на каждую</numerusform>
+            <numerusform>; %1 сошедшаяся цепочка, в среднем %2 попытки на каждую</numerusform>
+            <numerusform>; %1 сошедшиеся цепочки, в среднем %2 попытки на каждую</numerusform>
+            <numerusform>; %1 сошедшихся цепочек, в среднем %2 попытки на каждую</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -876,7 +894,7 @@ The results go on being stored in %1.</source>
     </message>
     <message>
         <source>The charts of the results since the last &quot;Clear Results&quot;; Ctrl+Tab moves between them, Alt+1 to Alt+5 show one</source>
-        <translation>Диаграммы результатов с последней «Очистки результатов»; Ctrl+Tab переключает их, Alt+1 — Alt+5 показывают одну из них</translation>
+        <translation>Диаграммы результатов с последнего нажатия «Очистить результаты»; Ctrl+Tab переключает их, Alt+1 — Alt+5 показывают одну из них</translation>
     </message>
     <message>
         <source>%1 (Alt+%2)</source>
@@ -927,14 +945,14 @@ The results go on being stored in %1.</source>
     </message>
     <message>
         <source>, mean %1 tries (min %2, max %3)</source>
-        <translation>, в среднем %1 попыток (мин. %2, макс. %3)</translation>
+        <translation>, в среднем %1 попытки (мин. %2, макс. %3)</translation>
     </message>
     <message numerus="yes">
         <source>%1 tries: %2 chains (%3)</source>
         <translation>
-            <numerusform>%1 попыток: %2 цепочка (%3)</numerusform>
-            <numerusform>%1 попыток: %2 цепочки (%3)</numerusform>
-            <numerusform>%1 попыток: %2 цепочек (%3)</numerusform>
+            <numerusform>Попыток %1: %2 цепочка (%3)</numerusform>
+            <numerusform>Попыток %1: %2 цепочки (%3)</numerusform>
+            <numerusform>Попыток %1: %2 цепочек (%3)</numerusform>
         </translation>
     </message>
     <message>
@@ -944,9 +962,9 @@ The results go on being stored in %1.</source>
     <message numerus="yes">
         <source>%1 results, %2 passed the filter</source>
         <translation>
-            <numerusform>%1 результат, фильтр прошли %2</numerusform>
-            <numerusform>%1 результата, фильтр прошли %2</numerusform>
-            <numerusform>%1 результатов, фильтр прошли %2</numerusform>
+            <numerusform>%1 результат, прошли фильтр: %2</numerusform>
+            <numerusform>%1 результата, прошли фильтр: %2</numerusform>
+            <numerusform>%1 результатов, прошли фильтр: %2</numerusform>
         </translation>
     </message>
     <message>
