@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qzc-batch: the calculator's engine without windows, for long unattended runs.
 #include <atomic>
 #include <cstdio>

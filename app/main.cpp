@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program block: the application, the engine, the windows, the event loop.
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Results per second of the analysis of a converged chain (traced fold, result
 // lines, insertion into the lists, filter test) and the memory that the list of
 // all results takes per result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tries per second of qzc-batch with one engine and with several, logs off:
 // `qz-bench --benchmark_filter=Batch` prints both; their ratio is the gain
 // from the threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qzc-batch runs as the iterations of a benchmark, in a scratch folder of
 // their own with a configuration file written for them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Results per second of the pattern search with both logs on, written to files
 // in a temporary directory: the cost of the logs is the gap between this and
 // `--benchmark_filter=PatternSearch$`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference point for the speed of the try loop: a straightforward port of
 // the rules, kept beside BM_Tries so that one run shows both. It draws with
 // std::mt19937 and std::uniform_int_distribution (two draws per

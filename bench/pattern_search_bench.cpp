@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Results per second of the pattern search, logs off: each result is
 // relabelled, traced, written, put on the list and filtered.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the result view computes when a list line is selected — the picture of
 // its result (block read back, fold steps, hexagram sets) — beside the read
 // back and the text lines of the same block, which a selection costs at least.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Results per second of qzc-batch without a database, with --db, and with
 // --db-filtered under a filter that keeps about 1 % of the results (L(F) at
 // most 8 for the task "** "), side by side, at the default shuffle depth and

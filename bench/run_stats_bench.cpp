@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the run statistics cost a Run: generator ticks on the numbering engine
 // with and without the statistics sink, at a shallow and at the default
 // shuffling depth (the logs off, so that the sink is what differs).

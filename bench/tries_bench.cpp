@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tries per second of the generator (shuffle, fill, fold test) and the speed
 // of the traced fold, on fixed seeds.
 #include <benchmark/benchmark.h>

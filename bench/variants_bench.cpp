@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines per second of the variants build, the cost of a pick, and the time
 // from a new task to its first try, headless (the view does nothing).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a Windows build needs beyond the Linux one: a static C and C++ runtime
 # for the programs without windows, SQLite built from its amalgamation, and for
 # a cross build the test framework built from source and Wine to run the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compilers, their posix
 # flavour: the C++ standard library's threads need it. scripts/windows.sh uses
 # it; by hand:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card grid that builds the task, as engine data; the window only draws it.
 #pragma once
 

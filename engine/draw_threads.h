@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many threads draw a Run's ticks: decided here for the window and
 // qzc-batch alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing half of the tick on worker threads: K worker engines, each on a
 // thread of its own, take the run's ticks by number and draw each from its own
 // stream into a bounded queue; the engine that numbers the results takes them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine object: every program-wide record of the calculator. A test, the
 // GUI and each worker of the batch runner own their own.
 #pragma once

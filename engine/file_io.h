@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file operations shared by the configuration, task files, logs, saved
 // results and the variants file: write everything, replace atomically, append
 // whole blocks, read a whole file. Each returns a status; the caller reports it.

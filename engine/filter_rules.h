@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules that bring the filter settings in line with the line assignment
 // and the SM pattern, shared by the filter dialog and the batch runner.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines that describe the filter settings in the main window.
 #pragma once
 

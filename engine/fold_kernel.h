@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fold test on compact cards. A card is one byte, suit index << 4 | rank
 // index (both 1-based, so neither nibble is 0); two cards match when their
 // bytes agree in either nibble.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four hexagrams of a result, their rebalancing, numbers and weights.
 #pragma once
 

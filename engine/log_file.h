@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An appending log file that only ever holds whole result blocks.
 #pragma once
 

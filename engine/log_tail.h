@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a log's whole result blocks, and a last block a kill cut short.
 #pragma once
 

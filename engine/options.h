@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options dialog's rules: its working copy of the ranks in use and the
 // line assignment, the result output settings, and what the main window does
 // after the dialog has closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern search: relabelling a converged chain to fit the SM pattern.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What differs between the systems the program runs on: files and their
 // locks, identity and links, processes, memory, the host, the clock and the
 // console's stop requests. One source for each system implements it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer on POSIX systems: descriptors, flock, stat.
 #include <dirent.h>
 #include <fcntl.h>
@@ -277,8 +278,7 @@ int CgroupCpuLimit() {
     std::string quotaAndPeriod = quota;
     quotaAndPeriod += ' ';
     quotaAndPeriod += period;
-    if (const int cpus = CpusOfCpuMax(quotaAndPeriod); cpus > 0)
-      limit = limit == 0 ? cpus : std::min(limit, cpus);
+    if (const int cpus = CpusOfCpuMax(quotaAndPeriod); cpus > 0) limit = limit == 0 ? cpus : std::min(limit, cpus);
   }
   return limit;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child processes on POSIX systems: posix_spawn with the streams sent to files.
 #include <fcntl.h>
 #include <spawn.h>

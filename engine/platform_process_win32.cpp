@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child processes and the console's stop requests on Windows.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8 names in UTF-16 for the system's wide calls, and its error codes as
 // errno values.
 #define WIN32_LEAN_AND_MEAN

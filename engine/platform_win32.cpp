@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer on Windows: the Win32 API with UTF-16 paths, so that any
 // name works whatever the ANSI code page; errors are given as the errno values
 // the POSIX layer returns for the same cause.

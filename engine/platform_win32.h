@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Windows sources of the platform layer share: UTF-8 and UTF-16
 // names, and the errno value of a system error code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random source: a counter-based generator with unbiased bounded draws.
 #pragma once
 

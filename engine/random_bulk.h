@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random source's positions in bulk: chunks of whole words made and
 // bounded at once. One loop serves everywhere; it is also compiled for AVX2
 // and AVX-512, where the compiler vectorises the bounding of the units. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the one-at-a-time generator and the bulk kernels share: the block of
 // four words at a counter of a stream, and the rule that bounds a 16-bit unit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A result block read back from its text (a log, a saved result, a list), and
 // the block the analysis gives for it: what the results database imports and
 // what the result view draws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storage of a result list: an index of (chunk, offset, length) entries in
 // blocks, appended to, and the text of the lines in 2 MiB chunks of a text
 // store. The newest line is the last appended, so "insert at the top" is an

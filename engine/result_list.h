@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A result list: the lines of results, newest on top.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the result view draws of one result: its cards, the steps of its fold,
 // its transits and L(F), its hexagram sets with their balance and weights.
 // Everything is computed from the block's head and chain lines under the

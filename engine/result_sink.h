@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watchers of the results as they are filed: the run statistics and the
 // results database see each result once, after the filter and the logs, on
 // the engine that numbers the results (never on a drawing worker).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two result lists of the engine: filling, clearing, picking a result and
 // saving.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run control: the generator tick, Run and step on the engine side.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file a run writes or reads, known before any of them is opened: one
 // file under two names (the same name, "./" before it, a symbolic link, a hard
 // link) would have one writer destroy what the other keeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's counters, and its state: what the engine does, what it was
 // started for and the stop requested, read by the windows from their thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's statistics: counts of what the filed results show, in a record of
 // fixed size however many results there are, and the result sink that keeps
 // them up to date.

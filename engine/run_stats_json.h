@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's statistics as JSON (UTF-8), for charting a long run afterwards.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record, its defaults and the values derived from it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down of an engine in its working directory, as the
 // program does them; the window, qzc-batch and the tests share them. The
 // engine returns what went wrong; the caller reports it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outcome of an operation that can fail: empty when it worked, else why. A
 // file's failure names the file and the system's code; a refusal that is not
 // about a file (a typed number, a task that cannot fit) carries its message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A task as a user gives it (a task file, a command line) read, loaded and
 // checked, with one answer that the window and qzc-batch both show: read in
 // the other notation and converted, refused for words that mean nothing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the calculator: 8-bit windows-1251 strings, as its files hold them.
 #pragma once
 

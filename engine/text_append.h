@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composing the result lines without temporaries: they are written for every
 // converged chain, into buffers that keep their capacity from one result to
 // the next. A line is sized for its longest form first, written through a

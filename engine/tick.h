@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's tick in two halves. Drawing (a placement picked, tries until
 // a chain converges) touches only the engine it runs on, so worker engines may
 // draw on threads of their own. Filing (numbering, analysis, lists, logs,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filing what a DrawingPool's workers drew: the ticks taken in the order of
 // their numbers and filed on the engine that numbers the results, as a Run in
 // the window and a run of qzc-batch both do it. Called on whatever thread owns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ticks drawn by the worker engines, handed to the engine that files them in
 // the order of their numbers, whichever worker drew them first.
 #pragma once

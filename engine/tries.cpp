@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The try loop on compact cards: one byte per card moves in the shuffle, and
 // the fold works on those bytes. It draws the same random numbers and makes
 // the same chains as the plain loop on the full record would (the tests hold

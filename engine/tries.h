@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The try loop: shuffle, fill and fold test until a chain converges.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole numbers as a user types them in a dialog's field or writes them in
 // the configuration file: one rule for both, and one message when it fails.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The placements of the task's segments: counted, listed into the file
 // "variants" while that file stays small, and picked by their number.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the engine tells the windows what changed. Every call has an empty
 // default, so a test or the batch runner implements only what it watches.
 #pragma once

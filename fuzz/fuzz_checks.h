@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each fuzz target checks on one input. The libFuzzer targets abort on a
 // failed check; the corpus replay test runs the same checks with the normal
 // build. Each check returns an empty text when every invariant held, else

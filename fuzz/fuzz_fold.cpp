@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: qz::fuzz::CheckFold on every input.
 #include <cstddef>
 #include <cstdint>

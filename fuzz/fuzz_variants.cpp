@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: qz::fuzz::CheckVariants on every input. The variants file
 // is one of this process's own in the temporary directory, removed after
 // every input: libFuzzer may end the process without running destructors.

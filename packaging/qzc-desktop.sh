@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the calculator from the desktop menu. The program keeps its settings,
 # logs and saved files in its working directory, so a menu start gives it a
 # folder of its own under the user's data directory instead of the home folder

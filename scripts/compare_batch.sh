@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares two qzc-batch programs on seeded one-thread runs: for each setting
 # (Ru and En notation, 20/36/48 cards, the pattern search on and off, RV One
 # and Many) and seed, both run in fresh directories holding the same qzc.cfg;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares qzc-batch built for Windows, started through LAUNCHER (Wine), with
 # the Linux qzc-batch: the logs and settings of seeded one-thread runs
 # (scripts/compare_batch.sh), then the rows such a run stores with --db, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails on an include circle between units of the given directories.
 
 A unit is a header and its source (name.h with name.cpp, in one directory),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Formatting and static checks: clang-format in check mode on every C++ file
 # of the tree, clang-tidy (the checks of .clang-tidy) on engine/, store/, app/
 # and windows/ with warnings as errors. Needs a configured build directory for
@@ -28,16 +29,15 @@ run-clang-tidy-14 -p "$tidy" -quiet -j "${QZ_JOBS:-$(nproc)}" "${checked[@]/#/$r
   { grep -E "(warning|error):" "$tidy/clang-tidy.log" | sort -u; exit 1; }
 echo "clang-tidy: ${#checked[@]} files of engine/, store/, app/ and windows/ checked"
 
-# Every source file names its licence in its first lines. Off until the tree
-# carries the lines: QZ_SPDX_CHECK=1 switches it on.
-if [ "${QZ_SPDX_CHECK:-0}" = 1 ]; then
-  unmarked=()
-  while IFS= read -r file; do
-    head -n 3 "$file" | grep -q "SPDX-License-Identifier: GPL-3.0-or-later" || unmarked+=("$file")
-  done < <(git ls-files '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*CMakeLists.txt')
-  if [ ${#unmarked[@]} -gt 0 ]; then
-    printf 'no SPDX-License-Identifier line: %s\n' "${unmarked[@]}" >&2
-    exit 1
-  fi
-  echo "SPDX lines: every source file names its licence"
+# Every source file names its licence in its first lines; a manual page that
+# only names another (".so"), which must be its one line, is left out.
+unmarked=()
+while IFS= read -r file; do
+  [ "$(wc -l <"$file")" -le 1 ] && grep -q '^\.so ' "$file" && continue
+  head -n 3 "$file" | grep -q "SPDX-License-Identifier: GPL-3.0-or-later" || unmarked+=("$file")
+done < <(git ls-files '*.cpp' '*.h' '*.h.in' '*.sh' '*.py' '*.cmake' '*CMakeLists.txt' '*.1' '.ci/run')
+if [ ${#unmarked[@]} -gt 0 ]; then
+  printf 'no SPDX-License-Identifier line: %s\n' "${unmarked[@]}" >&2
+  exit 1
 fi
+echo "SPDX lines: every source file names its licence"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes every picture of the user guide (docs/*.png) from the program built
 # in BUILD_DIR (default: build), on a virtual screen of 1600×1000.
 #

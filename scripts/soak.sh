@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak of qzc-batch: a long run on both cores with the pattern search on and
 # the threshold clearing off, its memory sampled every two seconds; then both
 # logs are checked for whole result blocks, numbered in order, as many as the

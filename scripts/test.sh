@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test: the main
 # build (warnings as errors), formatting and clang-tidy checks, the tests (once
 # more as a user who is not root, when root runs it) and a smoke run of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the engine, the results database, qzc-batch and their tests for 64-bit
 # Windows with Debian's MinGW-w64 cross compiler, in build-windows/, and runs
 # the tests under Wine; one of them compares qzc-batch.exe with the Linux

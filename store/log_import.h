@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A results log (results.log, resultsf.log) or a saved result file read back
 // into the results database under the engine's settings. Each block must be
 // exactly what the analysis of its chain gives under these settings; a block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The columns of the results table, listed once: the table's definition, the
 // insert of a row, and the copies a merge or an upgrade makes, are all made
 // from this list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values a result row shows, as the program computed them, turned into
 // what the row stores (result_columns.h): the codes the hex balance and the
 // weights are made from, and each value that cannot be made from the row's

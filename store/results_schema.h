@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables of a results database: made in a new file, or brought up from an
 // older version of the schema to the one this program writes.
 #pragma once

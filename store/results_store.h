@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results database: an SQLite file holding runs and their results beside
 // the logs. A ResultsStore is a ResultSink on the engine that files the
 // results; it writes them in batched transactions, so that a crash loses at

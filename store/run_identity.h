@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identity of a run: a text that no other run has, given when the run's
 // row is made and kept wherever the row is copied (merge, import), so that a
 // run already present is recognised and not stored twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A thin owner of an SQLite connection and its prepared statements: every
 // value goes in as a bound parameter, every failure comes back as an IoStatus
 // naming the database file and SQLite's own message.

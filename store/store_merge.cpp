@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ResultsStore::Merge: the runs of other results databases copied into this
 // one, in one transaction, each run once.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One result on its way into the results table. The thread that files the
 // result only copies what the columns are made of (CapturedResult, and the
 // block's text into the batch); the store's writer thread makes the columns

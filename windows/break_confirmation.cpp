@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "break_confirmation.h"
 
 #include <QEvent>

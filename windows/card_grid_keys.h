@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys of the card grid as buttons. The engine's grid decides caption,
 // place, font, enabled and shown state; the buttons only follow it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a view that opens as a window of its own goes the first time it is
 // shown: beside the main window, never over its controls.
 #pragma once

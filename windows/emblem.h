@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's emblem for the About box, drawn at start-up.
 #pragma once
 

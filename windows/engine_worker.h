@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the engine's long calls (a tick of a Run or of a step) on a thread of
 // its own, one at a time, so that the window keeps handling its events while
 // the placements are listed, a deep shuffle turns or the pattern search runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter settings dialog; the pattern editor in its middle box.
 #pragma once
 

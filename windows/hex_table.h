@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex table: the 64 hexagrams in an 8 x 8 table, one picked with the mouse.
 #pragma once
 

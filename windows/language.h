@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language of the windows: English, the texts written in the code, or
 // Russian, a translation built into the program; Qt's own dialogs follow.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hexagram line figures shared by the pattern editor and the Options
 // dialog: a bar for a line's first target, a small circle for its second.
 #pragma once

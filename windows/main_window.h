@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: card grid and task, filter summary, the two result lists,
 // Run and step, the menus; start-up and shut-down of the program.
 #pragma once

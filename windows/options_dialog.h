@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options dialog: ranks in use, valencies to lines, result output options.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two drawings of the Options dialog: the tick grid of ranks and suits in
 // use, and the picture of the six lines beside the rank targets. Both draw
 // the dialog's working copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern editor of the filter dialog: per suit, the cards of the ranks on
 // the six hexagram lines, the lines they make and the hexagram they name.
 #pragma once

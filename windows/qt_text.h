@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's windows-1251 texts as Qt strings and back.
 #pragma once
 

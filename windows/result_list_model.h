@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A result list of the engine as a list model. The engine changes its lists
 // inside a tick, far faster than a view can follow; the model catches up when
 // asked (Refresh), on the window's display clock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing of a result picture: the chain, the fold at one step, the whole
 // trace, the hexagrams. One paint routine for the screen, PNG, SVG and the
 // clipboard.

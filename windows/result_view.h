@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result view: a dock that draws the result selected in either result
 // list — its chain, its fold step by step and as a whole, its hexagrams — and
 // copies or saves the drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > "Results database...": the file every result of a Run or step is
 // stored in while one is chosen (remembered by QSettings for the folder the
 // program works in, not in qzc.cfg; none by default), File > "No results

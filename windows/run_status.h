@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line under the lists: while a Run or a step works, its pace
 // (tries and results per second over the last second, once a second has been
 // measured; its counts until then), the time it has run and the sizes of the

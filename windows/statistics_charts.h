@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The charts of the run's statistics, painted with QPainter alike on the
 // screen, into a PNG image and into an SVG file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics view: a window of its own (a dock of the main window) with the charts of the run's
 // statistics since the last "Clear Results" (L(F), tries per converged chain,
 // hexagrams per suit, static elements per card, rejections by filter

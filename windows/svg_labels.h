@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Labels written whole into SVG files. The SVG generator writes a text
 // element for every run of one script or one font, so that a label where
 // Latin and Cyrillic letters meet ("8б between Тч") falls apart into pieces

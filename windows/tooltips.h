@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tooltips of the windows' controls: one table, by window and control
 // name, in the program's own words.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the windows ask of the user through modal dialogs. Tests replace these
 // so that no dialog blocks them; the program keeps the defaults.
 #pragma once

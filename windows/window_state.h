@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's geometry and the state of its docks (which are shown,
 // where), kept in the user's Qt settings between sessions, apart from the
 // program's own settings file. A process that names no organisation (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' side of the engine's view: captions, lists, progress and
 // errors. Changes that come once per result or per tick are only noted here
 // and shown on the display clock (Flush), so a Run is not slowed by painting;

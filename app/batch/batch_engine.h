@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of a batch run on the engine: preparing it as the program starts,
 // deciding when to stop, and ticking the Run until then.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a batch run reports to its caller: the totals, the hooks that carry
 // progress and lines to show, the exit statuses and the outcome. Shared by the
 // runner and the parts of a run it drives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qzc-batch as a library: the program's engine run without windows. Nothing
 // here prints or exits; the hooks carry what the caller shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --stats: the run's statistics kept by a result sink on the numbering engine
 // and written as JSON at the end of the run, and every --stats-every seconds
 // (at the first result filed once that time has passed: the counts change

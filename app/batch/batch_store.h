@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results database in qzc-batch: a run's results stored as they are filed
 // (--db), a log read back into it (--import) and parts merged (--merge).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of the window: how fast a Run goes in the window compared with the
 // engine alone, and how soon "Stop" takes effect. The figures are printed,
 // never asserted. Run it offscreen:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes every picture of the user guide from the program's own windows,
 // created as the program creates them, in a scratch folder so that no
 // settings or logs of the caller are touched: the main window after a short

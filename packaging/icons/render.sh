@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the PNG icons from qzc.svg, one per size of the desktop icon theme.
 # Run it after changing qzc.svg and commit the pictures; the build only copies them.
 # Needs ImageMagick (Debian package imagemagick).

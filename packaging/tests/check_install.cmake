@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build into a scratch prefix and checks what an installation must
 # hold for the desktop menu, the manual and the guide to work.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DGUI=ON|OFF -P check_install.cmake

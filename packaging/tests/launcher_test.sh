@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop launcher: where it starts the calculator, and that it refuses
 # rather than start it in a folder it could not make its own.
 #   launcher_test.sh PATH/TO/qzc-desktop.sh

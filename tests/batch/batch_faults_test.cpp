@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qzc-batch meeting file faults in the middle of a run: the run ends with a
 // message and a failure status, and the logs keep whole result blocks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the qzc-batch program in a directory and collects what it printed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The qzc-batch program run as a user runs it, in a fresh working directory.
 #include <gtest/gtest.h>
 

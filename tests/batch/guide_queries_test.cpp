@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every query the user guide gives for the sqlite3 shell runs as written
 // against a database the batch runner made.
 #include <gtest/gtest.h>

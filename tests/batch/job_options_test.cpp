@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole job on one command line: settings given with --set, read as the
 // configuration file's lines are, and --db-filtered storing only the results
 // that pass the filter.

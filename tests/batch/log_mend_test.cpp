@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A log that a killed run left ending in a block cut short: the next run
 // moves the cut bytes beside it, goes on after its last whole block, and
 // says so once on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The columns the results view makes against the program's own making of the
 // same values: a row stores a code or nothing where the program found that
 // the view's derivation gives the value back, so the two must agree exactly,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results database under SIGKILL at random moments: the file passes the
 // integrity check, each run holds a whole prefix of its results (every
 // committed batch, nothing half-written) and its row's counts agree.

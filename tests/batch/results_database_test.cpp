@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qzc-batch with the results database: every result stored as the logs hold
 // it, with the fields its analysis gives; a log imported back; parts merged;
 // the GNU parallel recipe of the user guide; a full disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a results database in the tests: plain queries, and the check that
 // a stored block is what the analysis of its chain gives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a log that can be trusted: every block that is not imported is
 // counted and named (a cut tail with its place and size), the same log is
 // imported once, and an import stopped half-way keeps whole batches.

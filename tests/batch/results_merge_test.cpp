@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merging results databases that can be trusted: each run once (by its
 // identity), all parts or none, the faulty part named, parts only read,
 // Ctrl+C and a closed output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runs table of a results database: made by many programs at once,
 // refused when it cannot be written, upgraded from schema version 1, and
 // saying how each run ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results table of the current schema: files of older versions upgraded
 // and merged with every value as it was, a row little larger than its block,
 // and a value kept apart only where the block and the hexagram numbers do

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output of seeded runs, pinned: any change of what a seed writes (the
 // random stream, the try loop, the analysis, the text of a result) shows up
 // here and must be a decision, made by updating the figures below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qzc-batch --stats: the JSON of a seeded run against the results of its log.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run split into tick ranges of its seed, run by GNU parallel as the user
 // guide's recipe does and merged: the merged database holds the results of
 // the whole run on one engine, and the guide's query finds a range missing.

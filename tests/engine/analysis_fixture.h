@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worked example of the result text: a converged 36-card chain in the En
 // notation, shared by the analysis, list and filter tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of a chain against the deck in use, shared by the engine tests and
 // the fuzz targets (no test framework here: each returns what is wrong).
 #pragma once

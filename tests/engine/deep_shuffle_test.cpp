@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shuffles deep enough to take seconds look at the stop requests between
 // slices and give up when the tick is ended; the pattern search's long dead
 // ends do the same.

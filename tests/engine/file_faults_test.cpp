@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File faults met during start-up, a Run and shut-down: a working directory
 // that cannot be written, a log on a full disk, the variants file lost under a
 // Run, a configuration that cannot be replaced. Each is reported, the engine

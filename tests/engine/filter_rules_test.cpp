@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter dialog's rules for typed values and its switches.
 #include "filter_rules.h"
 

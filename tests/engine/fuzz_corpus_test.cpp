@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the fuzz corpus, kept in fuzz/corpus/<target>/, through the fuzz
 // targets' checks with the normal build.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A log whose last block a kill cut short: finding where its whole blocks end,
 // and mending it when it is opened for appending.
 #include "log_tail.h"

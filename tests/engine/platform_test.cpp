@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer: what the engine relies on from the system, alike on
 // every system it runs on.
 #include "platform.h"

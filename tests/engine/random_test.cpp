@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random stream: its words, the rule of the bounded draws, and the bulk
 // path of the shuffle's positions against the draws made one by one.
 #include "random.h"

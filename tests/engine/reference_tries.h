@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The try loop written plainly on the full chain record, one operation after
 // another: the reference the program's fast loop (tries.cpp) is checked
 // against, try for try and draw for draw. Not part of the program.

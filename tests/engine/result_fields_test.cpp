@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields the results database stores beside a result's text: each one
 // what the text shows, from the engine's own functions.
 #include <gtest/gtest.h>

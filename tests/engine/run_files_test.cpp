@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan of a run's files: one file under two names is found whatever the
 // names look like, whether the file exists yet or not.
 #include "run_files.h"

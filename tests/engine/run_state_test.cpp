@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run state: what each question answers in each state, what a stop
 // request of each reach ends, and how long each request lasts.
 #include "run_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's statistics against the results read back from the logs of a
 // seeded run, with a reader of the log text of its own.
 #include "run_stats.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults that tests make with facilities of POSIX systems that Windows lacks
 // (a file size limit standing for a full disk, FIFOs, modes that refuse root).
 // A test that needs one starts with QZ_NEEDS_POSIX("what"): on Windows it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts from files shown on a terminal.
 #include "text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole numbers as typed in the dialogs and read from the configuration file,
 // and the setters that take them.
 #include "typed_number.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's desktop conventions, offscreen: the card grid used from
 // the keyboard, tooltips on every control of every window, the task field
 // and the filter summary sized for their contents, and the variants label

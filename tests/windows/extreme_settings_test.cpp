@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings at their extremes keep the main window usable: a shuffling depth of
 // 2147483647, an RN threshold of 0 or below, an L(F) limit of 0, 48 cards with
 // every pattern cell set and the pattern search on. The window keeps handling

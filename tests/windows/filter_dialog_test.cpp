@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter settings dialog and its pattern editor, driven offscreen.
 #include "filter_dialog.h"
 

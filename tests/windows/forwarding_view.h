@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An engine view that passes every call on to another (the window's), so that
 // a test can watch or act inside what the engine reports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex table: numbering of the cells, the caption under the pointer, the pick.
 #include "hex_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows in Russian: every text a user reads in every window is
 // translated, with nothing left in English but the notation, numbers and file
 // names; View > Language switches the running program's language and back.

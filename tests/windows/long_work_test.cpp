@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The long work of a Run or a step (the placements listing, the pattern
 // search) runs beside the window: the window keeps handling its events, Stop
 // and "stop" ask the break confirmation, and a Yes ends the work at once. How

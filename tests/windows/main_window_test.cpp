@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven offscreen: start-up and shut-down, the card grid,
 // Run, Stop and step, the result lists, their popup menu and the task files.
 #include "main_window.h"

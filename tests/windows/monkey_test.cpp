@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A monkey drives the main window and its dialogs offscreen: tens of thousands
 // of random user actions from a seeded generator (keys of the grid, the
 // buttons, the menus, the check boxes, the dialogs and what can be done in

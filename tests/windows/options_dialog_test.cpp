@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options dialog, driven offscreen: ranks in use, dragging ranks onto the
 // lines, "Reset to default", the output options and what closing leaves.
 #include "options_dialog.h"

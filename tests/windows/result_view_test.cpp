@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result view: opened from the View menu, drawing the result selected in
 // either list, stepping through its fold, exporting its drawing, and the
 // window state kept between sessions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > "Results database..." in the main window: a step stores its results
 // in the chosen file, the choice is remembered (QSettings in test mode) and
 // "No results database" stops the storing; a file that cannot be a database

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line's words, on a clock the test moves: no pace before a whole
 // second has been measured, the counts until then; the placements listed
 // against how many there are.

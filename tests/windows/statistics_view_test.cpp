@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics view in the main window: the counts of a real Run, shown on
 // the display clock, reset by "Clear Results", and exported as CSV, PNG, SVG.
 #include "statistics_view.h"

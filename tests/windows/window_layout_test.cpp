@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and its views laid out on a desktop-sized screen (an
 // offscreen screen of 1600×1000): the opening size shows several results per
 // list, the statistics and the result view open beside the main window

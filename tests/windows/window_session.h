@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows on a fresh working directory, with every modal
 // question answered by the test: file dialogs and messages through the hooks,
 // the dialogs' own messages through their message hooks.
