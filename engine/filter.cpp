@@ -81,7 +81,7 @@ uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::arra
 }
 
 uint8_t RejectingConditions(const Engine& e, const ResultRecord& result, bool firstOnly) {
-  return RejectingConditions(e.settings, e.deck, result.chain, result.balancedLines, firstOnly);
+  return RejectingConditions(e.settings, e.deck, *result.chain, result.balancedLines, firstOnly);
 }
 
 bool TestTransitLimit(uint8_t limit, const Chain& chain) { return chain.transitCount <= limit; }

@@ -34,7 +34,7 @@ void WriteBlockHead(const Engine& e, const BlockHead& head, const Chain& chain, 
   Text& line = rt.Next();
   line += kIndent;
   AppendChainText(line, e, chain);
-  out.chain = chain;
+  out.chain = &chain;
 }
 
 BlockHead FiledHead(const Engine& e, int permutation, int64_t number) {

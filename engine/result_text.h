@@ -54,8 +54,10 @@ void AppendHeadLine(Text& out, const BlockHead& head);
 // was made from, its lines, the hexagram sets its H and H2 lines show and the
 // hex balance marks that the filter reads. A filing keeps one record and
 // writes each result into it again, so that the lines keep their buffers.
+// The chain is the caller's, not copied (the filing's hot path): it must stay
+// as it is while the record is read.
 struct ResultRecord {
-  Chain chain;  // traced: foldCount, transits, F
+  const Chain* chain = nullptr;  // traced: foldCount, transits, F
   ResultText text;
   HexagramSet hexagrams;
   std::optional<HexagramSet> secondHexagrams;  // when the first set is rebalanced
@@ -74,7 +76,7 @@ Text FormatChainText(const Engine& e, const Chain& chain);
 // they show and the balance marks of the last.
 void WriteAnalysisLines(const Engine& e, const Chain& chain, ResultRecord& out);
 // The whole record of `chain` under `head`: WriteBlockHead, then
-// WriteAnalysisLines.
+// WriteAnalysisLines. The record refers to `chain`, which must outlive it.
 void AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain, ResultRecord& out);
 ResultRecord AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain);
 Text FormatFoldSegments(const Chain& chain);

@@ -49,7 +49,7 @@ void RunStatsSink::Reset(const Engine& e) {
 void RunStatsSink::ResultFiled(const Engine& e, const FiledResult& result) {
   RunStats& s = stats_;
   TakeLetters(e);
-  const Chain& chain = result.record.chain;
+  const Chain& chain = *result.record.chain;
   ++s.results;
   s.conditionsOn |= SwitchedOnConditions(e);
   if (result.passed) ++s.passed;

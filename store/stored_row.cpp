@@ -96,7 +96,7 @@ int64_t WeightCodeOf(const HexagramSet& set, int suit) {
 
 void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& out, std::string& blocks) {
   out.number = e.run.RN;
-  const Chain& c = result.record.chain;
+  const Chain& c = *result.record.chain;
   const int count = std::clamp(c.last + 1, 0, kMaxCards);
   out.cards = uint8_t(count);
   for (int i = 0; i < count; ++i) {

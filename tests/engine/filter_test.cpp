@@ -151,7 +151,7 @@ TEST_F(FilterExample, RejectingConditionsAllOrFirst) {
     EXPECT_EQ(SwitchedOnConditions(e.settings), c.on);
     EXPECT_EQ(RejectingConditions(e, result), c.all) << int(c.on);
     EXPECT_EQ(RejectingConditions(e, result, true), c.first) << int(c.on);
-    EXPECT_EQ(RejectingConditions(e.settings, e.deck, result.chain, result.balancedLines), c.all) << int(c.on);
+    EXPECT_EQ(RejectingConditions(e.settings, e.deck, *result.chain, result.balancedLines), c.all) << int(c.on);
   }
   // With all three on, the transits made to pass leave the other two.
   e.settings.transitLimit = 12;

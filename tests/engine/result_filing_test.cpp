@@ -67,7 +67,7 @@ TEST_F(ResultFiling, NumbersTracesAndHandsTheRecordOn) {
   ASSERT_EQ(passed, std::vector<bool>{true});
   EXPECT_EQ(e.run.RN, 5);
   const ResultRecord& r = e.filingRecord;
-  EXPECT_EQ(r.chain, traced);
+  EXPECT_EQ(r.chain, &e.triedChain);
   EXPECT_EQ(e.triedChain, traced);
   EXPECT_EQ(r.text.lines[0], "5 (2-3-7).");
   const ResultRecord fresh = AnalyseResult(e, FiledHead(e, 3, 7), traced);
