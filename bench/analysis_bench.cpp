@@ -45,15 +45,18 @@ void Configure(qz::Engine& e, int marks, bool clearAtThreshold) {
 }
 
 // One result as the run step files it.
-inline void FileResult(qz::Engine& e, const qz::Chain& chain, bool filter) {
+// Returns the lines it put on the list.
+inline int FileResult(qz::Engine& e, const qz::Chain& chain, bool filter) {
   e.triedChain = chain;
   qz::ClearTrace(e.triedChain);
   qz::TracedFold(e);
   ++e.run.RN;
-  qz::WriteChainLines(e, e.triedChain, 0, 0);
-  qz::WriteAnalysisLines(e, e.triedChain);
-  qz::InsertResultLines(e);
-  if (filter) qz::FilterResult(e);
+  qz::ResultRecord& result = e.filingRecord;
+  qz::WriteChainLines(e, e.triedChain, 0, 0, result);
+  qz::WriteAnalysisLines(e, e.triedChain, result);
+  const int inserted = qz::InsertResultLines(e, result);
+  if (filter) qz::FilterResult(e, result);
+  return inserted;
 }
 
 // Args: marks, threshold clearing on. With clearing off both lists grow, so
@@ -112,8 +115,7 @@ void BM_MillionResultsMemory(benchmark::State& state) {
     const bool filter = state.range(1) != 0;
     int64_t lines = 0;
     for (int k = 0; k < kResults; ++k) {
-      FileResult(e, pool[size_t(k) & 63], filter);
-      lines += e.lastLineIndex + 1;
+      lines += FileResult(e, pool[size_t(k) & 63], filter);
     }
     const double bytes = double(e.allResults.MemoryBytes());
     state.counters["all_MB"] = bytes / 1e6;

@@ -22,6 +22,7 @@ struct Block {
   qz::Engine e;
   std::vector<qz::Text> lines;
   std::vector<std::string_view> view;
+  qz::ResultRecord record;
   Block() {
     qz::UseNotation(e, qz::Notation::kEn);
     qz::UseDefaultDeck(e);
@@ -30,9 +31,9 @@ struct Block {
     e.task = "7d ** ?h";
     qz::ParseCards(e, e.triedChain, kChain);
     qz::TracedFold(e);
-    qz::WriteChainLines(e, e.triedChain, 0, 0);
-    qz::WriteAnalysisLines(e, e.triedChain);
-    lines.assign(e.resultText.lines.begin(), e.resultText.lines.begin() + e.resultText.count);
+    qz::WriteChainLines(e, e.triedChain, 0, 0, record);
+    qz::WriteAnalysisLines(e, e.triedChain, record);
+    lines.assign(record.text.lines.begin(), record.text.lines.begin() + record.text.count);
     view.assign(lines.begin(), lines.end());
   }
 };
@@ -52,8 +53,8 @@ void BM_SelectedResult_ReadAndWriteText(benchmark::State& state) {
   qz::ReadBlock block;
   for (auto _ : state) {
     benchmark::DoNotOptimize(qz::ReadResultBlock(b.e, b.view, block));
-    qz::WriteResultBlock(b.e, block);
-    benchmark::DoNotOptimize(b.e.resultText.lines[0].data());
+    qz::WriteResultBlock(b.e, block, b.record);
+    benchmark::DoNotOptimize(b.record.text.lines[0].data());
   }
 }
 BENCHMARK(BM_SelectedResult_ReadAndWriteText);

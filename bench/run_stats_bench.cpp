@@ -57,7 +57,7 @@ void BM_StatsSinkPerResult(benchmark::State& state) {
   }
   qz::RunStatsSink sink;
   std::string_view lines[1];
-  const qz::FiledResult filed{e.triedChain, lines, e.balancedLines, true, 0};
+  const qz::FiledResult filed{e.filingRecord, lines, true, 0};
   for (auto _ : state) sink.ResultFiled(e, filed);
   benchmark::DoNotOptimize(sink.stats().results);
 }

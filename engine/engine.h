@@ -74,15 +74,14 @@ struct Engine : DrawState {
   CardGrid grid;
   VariantsLock variantsLock;  // on paths.variants, from its build on
 
-  ResultText resultText;
-  std::array<uint8_t, 6> balancedLines = {};  // of the result formatted last
-  // The hexagram sets of the result formatted last (its H and H2 lines), for
-  // the result sinks.
-  HexagramSet hexagrams;
-  std::optional<HexagramSet> secondHexagrams;
+  // The record each filed result is written into (FileResult); kept between
+  // results only so that its lines keep their buffers.
+  ResultRecord filingRecord;
   ResultList allResults;
   ResultList filteredResults;
-  int64_t lastLineIndex = 0;
+  // Whether filed results go on the two lists, for the window to show. A run
+  // of qzc-batch keeps none: its logs and its outputs are what it gives.
+  bool keepResultLists = true;
   ResultMark resultMark;
   LogFile allLog;
   LogFile filteredLog;

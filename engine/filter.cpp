@@ -2,101 +2,86 @@
 #include "filter.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <utility>
 
 #include "engine.h"
-#include "file_io.h"
-#include "run_plan.h"
 #include "text_append.h"
 
 namespace qz {
 
 namespace {
 
-// A log that fails is kept among the run's failures once and stays closed;
-// the other log and the lists are not affected, but the Run or step in hand
-// ends (at the end of its tick; the pattern search at its next result), since
-// it would go on saving nothing.
-void LogFailed(Engine& e, const IoStatus& s) {
-  e.run.logFailed = true;
-  if (e.run.Searching()) e.run.Request(StopScope::kSearch);
-  e.run.failures.push_back(s.error);
-}
-
-void AppendToLog(Engine& e, LogFile& log, const std::string_view* lines, int count) {
-  if (!log.isOpen()) return;
-  if (IoStatus s = log.Append(lines, count); !s) LogFailed(e, s);
-}
-
-void OpenLog(Engine& e, LogFile& log, const std::string& path) {
-  if (IoStatus s = log.Open(path); !s) {
-    LogFailed(e, s);
-    return;
+// Whether a traced chain with its hex balance marks meets condition `c`.
+bool Meets(FilterCondition c, const Settings& settings, const DeckInfo& deck, const Chain& chain,
+           const std::array<uint8_t, 6>& balanced) {
+  switch (c) {
+    case kRejectedByTransits:
+      return TestTransitLimit(settings.transitLimit, chain);
+    case kRejectedBySmPattern:
+      return TestSmPattern(settings, deck, chain);
+    case kRejectedByHexBalance:
+      return TestHexBalance(settings.hexBalanceLines, balanced);
   }
-  if (LogMend mend; log.TakeMend(mend)) e.view->LogMended(mend);
-}
-
-void CloseLog(Engine& e, LogFile& log) {
-  if (IoStatus s = log.Close(); !s) LogFailed(e, s);
-}
-
-void FlushLog(Engine& e, LogFile& log) {
-  if (IoStatus s = log.Flush(); !s) LogFailed(e, s);
+  return true;
 }
 
 }  // namespace
 
-void FilterResult(Engine& e) {
+bool FilterResult(Engine& e, const ResultRecord& result) {
   // With sinks watching, every switched-on condition is tested once and the
   // result passes when none fails; without, the test stops at the first.
   const bool watched = !e.resultSinks.empty();
-  const uint8_t rejectedBy = watched ? RejectingConditions(e) : 0;
-  bool pass = rejectedBy == 0;
-  if (!watched) {
-    const Settings& s = e.settings;
-    if (s.transitFilterOn != 0 && !TestTransitLimit(s.transitLimit, e.triedChain)) pass = false;
-    if (pass && s.smFilterOn != 0 && !TestSmPattern(s, e.deck, e.triedChain)) pass = false;
-    if (pass && s.hexBalanceFilterOn != 0 && !TestHexBalance(s.hexBalanceLines, e.balancedLines)) pass = false;
-  }
+  const uint8_t rejectedBy = RejectingConditions(e, result, !watched);
+  const bool pass = rejectedBy == 0;
 
-  // The result's lines as AllResults holds them (a result has at most ten).
+  // The result's lines as AllResults holds them: the empty ones are not.
   std::string_view lines[ResultText::kMaxLines];
-  const int count =
-      int(std::clamp<int64_t>(std::min(e.lastLineIndex + 1, e.allResults.size()), 0, ResultText::kMaxLines));
-  for (int k = 0; k < count; ++k) lines[k] = e.allResults.line(k);
+  int count = 0;
+  for (int k = 0; k < result.text.count; ++k)
+    if (!result.text.lines[size_t(k)].empty()) lines[count++] = result.text.lines[size_t(k)];
 
   if (pass) {
-    e.filteredResults.InsertTopFrom(e.allResults, count);
+    if (e.keepResultLists) {
+      e.filteredResults.InsertTopFrom(e.allResults, count);
+      e.view->ResultListsChanged();
+    }
     ++e.run.filteredCount;
-    e.view->ResultListsChanged();
     e.view->FilteredCaptionChanged(FilteredCaption(e));
-    if (e.settings.autosaveFiltered != 0) AppendToLog(e, e.filteredLog, lines, count);
   }
-  if (e.settings.autosaveAll != 0) AppendToLog(e, e.allLog, lines, count);
+  const std::span<const std::string_view> block(lines, size_t(count));
+  LogResult(e, block, pass);
   if (watched) {
-    const FiledResult filed{e.triedChain, std::span<const std::string_view>(lines, size_t(count)), e.balancedLines,
-                            pass, rejectedBy};
+    const FiledResult filed{result, block, pass, rejectedBy};
     e.resultSinks.Tell(e, filed);
   }
+  return pass;
 }
 
-uint8_t SwitchedOnConditions(const Engine& e) {
-  return uint8_t((e.settings.transitFilterOn != 0 ? kRejectedByTransits : 0) |
-                 (e.settings.smFilterOn != 0 ? kRejectedBySmPattern : 0) |
-                 (e.settings.hexBalanceFilterOn != 0 ? kRejectedByHexBalance : 0));
+uint8_t SwitchedOnConditions(const Settings& settings) {
+  return uint8_t((settings.transitFilterOn != 0 ? kRejectedByTransits : 0) |
+                 (settings.smFilterOn != 0 ? kRejectedBySmPattern : 0) |
+                 (settings.hexBalanceFilterOn != 0 ? kRejectedByHexBalance : 0));
 }
 
-uint8_t RejectingConditions(const Engine& e) { return RejectingConditions(e, e.triedChain, e.balancedLines); }
+uint8_t SwitchedOnConditions(const Engine& e) { return SwitchedOnConditions(e.settings); }
+
+uint8_t RejectingConditions(const Settings& settings, const DeckInfo& deck, const Chain& chain,
+                            const std::array<uint8_t, 6>& balanced, bool firstOnly) {
+  const uint8_t on = SwitchedOnConditions(settings);
+  uint8_t rejected = 0;
+  for (const FilterCondition c : {kRejectedByTransits, kRejectedBySmPattern, kRejectedByHexBalance}) {
+    if ((on & c) == 0 || Meets(c, settings, deck, chain, balanced)) continue;
+    rejected |= c;
+    if (firstOnly) break;
+  }
+  return rejected;
+}
 
 uint8_t RejectingConditions(const Engine& e, const Chain& chain, const std::array<uint8_t, 6>& balanced) {
-  uint8_t rejected = 0;
-  const Settings& s = e.settings;
-  if (s.transitFilterOn != 0 && !TestTransitLimit(s.transitLimit, chain)) rejected |= kRejectedByTransits;
-  if (s.smFilterOn != 0 && !TestSmPattern(s, e.deck, chain)) rejected |= kRejectedBySmPattern;
-  if (s.hexBalanceFilterOn != 0 && !TestHexBalance(s.hexBalanceLines, balanced)) rejected |= kRejectedByHexBalance;
-  return rejected;
+  return RejectingConditions(e.settings, e.deck, chain, balanced);
+}
+
+uint8_t RejectingConditions(const Engine& e, const ResultRecord& result, bool firstOnly) {
+  return RejectingConditions(e.settings, e.deck, *result.chain, result.balancedLines, firstOnly);
 }
 
 bool TestTransitLimit(uint8_t limit, const Chain& chain) { return chain.transitCount <= limit; }
@@ -126,36 +111,5 @@ bool TestHexBalance(const uint8_t (&lines)[6], const std::array<uint8_t, 6>& bal
     if (lines[n] == 1 && balanced[n] != 1) return false;
   return true;
 }
-
-void OpenLogs(Engine& e) {
-  e.run.logFailed = false;
-  const RunLogs logs = LogsOfRun(e.settings);
-  if (logs.all) OpenLog(e, e.allLog, e.paths.allLog);
-  if (logs.filtered) OpenLog(e, e.filteredLog, e.paths.filteredLog);
-  // Two names of one file (hard links, "x.log" and "./x.log") are found on the
-  // files opened: every filtered result would be written to it twice.
-  if (e.allLog.SameFileAs(e.filteredLog))
-    LogFailed(e, IoStatus::FailMessage(e.paths.filteredLog, "The same file as " + e.paths.allLog +
-                                                                ": every result would be written to it twice"));
-}
-
-void CloseLogs(Engine& e) {
-  CloseLog(e, e.allLog);
-  CloseLog(e, e.filteredLog);
-}
-
-void FlushLogs(Engine& e) {
-  FlushLog(e, e.allLog);
-  FlushLog(e, e.filteredLog);
-}
-
-std::vector<Error> CreateLogFiles(const Engine& e) {
-  std::vector<Error> failed;
-  for (const std::string* path : {&e.paths.allLog, &e.paths.filteredLog})
-    if (Status s = CreateIfMissing(*path); !s) failed.push_back(s.error);
-  return failed;
-}
-
-std::vector<Error> TakeFailures(Engine& e) { return std::exchange(e.run.failures, {}); }
 
 }  // namespace qz

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "filter.h"
 #include "hexagram.h"
 #include "text_append.h"
 
@@ -51,15 +52,18 @@ Text CellPart(const Engine& e, int k, char suit, uint8_t state) {
 
 std::vector<Text> FormatFilterSummary(const Engine& e) {
   std::vector<Text> out;
+  // One part for each condition switched on; the line tests only with a
+  // complete line assignment.
+  const uint8_t on = SwitchedOnConditions(e);
   Text general = "GM:" + e.settings.generatorMethod + ", RV:" + e.settings.variantMode;
-  if (e.settings.transitFilterOn != 0) {
+  if ((on & kRejectedByTransits) != 0) {
     general += "; L(F) <=";
     AppendDecimal(general, e.settings.transitLimit);
   }
   out.push_back(std::move(general));
 
   const bool valid = e.deck.lineAssignmentValid == 1;
-  if (e.settings.smFilterOn != 0 && valid) {
+  if ((on & kRejectedBySmPattern) != 0 && valid) {
     const int suits = std::min<int>(int(e.deck.suitsInUse.size()), 4);
     for (int k = 0; k < suits; ++k) {
       const char suit = e.deck.suitsInUse[size_t(k)];
@@ -67,7 +71,7 @@ std::vector<Text> FormatFilterSummary(const Engine& e) {
       if (!line.empty()) out.push_back(std::move(line));
     }
   }
-  if (e.settings.hexBalanceFilterOn != 0 && valid) {
+  if ((on & kRejectedByHexBalance) != 0 && valid) {
     Text hb = "HB:(";
     for (size_t n = 0; n < 6; ++n) {
       if (n) hb += '/';

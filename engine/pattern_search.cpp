@@ -7,8 +7,7 @@
 
 #include "engine.h"
 #include "filter.h"
-#include "result_list.h"
-#include "result_text.h"
+#include "result_filing.h"
 
 namespace qz {
 
@@ -193,15 +192,8 @@ void RunPatternSearch(Engine& e) {
     while (NextAssignment(e, p, level)) {
       RelabelChain(e, p);
       ClearTrace(e.triedChain);
-      ++run.RN;
-      TracedFold(e);
       ++ss.results;
-      WriteChainLines(e, e.triedChain, p, ss.results);
-      WriteAnalysisLines(e, e.triedChain);
-      InsertResultLines(e);
-      const int64_t filteredBefore = run.filteredCount;
-      FilterResult(e);
-      ss.filtered += run.filteredCount > filteredBefore;
+      ss.filtered += FileResult(e, p, ss.results) ? 1 : 0;
       // A crash loses at most the last fraction of a second of the logs.
       if (const auto now = Clock::now(); now - lastFlush >= kFlushEvery) {
         FlushLogs(e);

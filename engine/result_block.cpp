@@ -67,9 +67,8 @@ bool ReadHeadLine(std::string_view line, BlockHead& head) {
   return ReadHead(line, head);
 }
 
-void WriteResultBlock(Engine& e, const ReadBlock& block) {
-  WriteBlockHead(e, block.head, block.chain);
-  WriteAnalysisLines(e, block.chain);
+void WriteResultBlock(const Engine& e, const ReadBlock& block, ResultRecord& out) {
+  AnalyseResult(e, block.head, block.chain, out);
 }
 
 }  // namespace qz

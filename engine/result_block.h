@@ -28,9 +28,8 @@ bool ReadResultBlock(const Engine& e, std::span<const std::string_view> lines, R
 // The head line alone ("12." or "12 (3-5-7)."); false for any other shape.
 bool ReadHeadLine(std::string_view line, BlockHead& head);
 
-// Leaves in e.resultText the lines the engine files for `block` under e's
-// settings (e.balancedLines set as for a filed result). A block read back is
-// what was filed when these lines equal it.
-void WriteResultBlock(Engine& e, const ReadBlock& block);
+// The record the engine files for `block` under e's settings. A block read
+// back is what was filed when its lines equal it.
+void WriteResultBlock(const Engine& e, const ReadBlock& block, ResultRecord& out);
 
 }  // namespace qz

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chain.h"
+#include "result_text.h"
 
 namespace qz {
 
@@ -25,10 +26,9 @@ enum FilterCondition : uint8_t {
 
 // One result as it was filed. Everything here lives only for the call.
 struct FiledResult {
-  const Chain& chain;                           // traced: foldCount, transits, F
-  std::span<const std::string_view> lines;      // the block as the logs hold it
-  const std::array<uint8_t, 6>& balancedLines;  // the hex balance marks
-  bool passed = false;                          // went to the filtered list
+  const ResultRecord& record;               // chain, hexagram sets, balance marks
+  std::span<const std::string_view> lines;  // the block as the logs hold it
+  bool passed = false;                      // went to the filtered list
   // Each condition that is switched on and fails, tested one by one (the
   // filter itself stops at the first): how often each would reject.
   uint8_t rejectedBy = 0;

@@ -27,17 +27,22 @@ void AppendHeadLine(Text& out, const BlockHead& head) {
   out += '.';
 }
 
-void WriteBlockHead(Engine& e, const BlockHead& head, const Chain& chain) {
-  ResultText& rt = e.resultText;
+void WriteBlockHead(const Engine& e, const BlockHead& head, const Chain& chain, ResultRecord& out) {
+  ResultText& rt = out.text;
   rt.Clear();
   AppendHeadLine(rt.Next(), head);
   Text& line = rt.Next();
   line += kIndent;
   AppendChainText(line, e, chain);
+  out.chain = &chain;
 }
 
-void WriteChainLines(Engine& e, const Chain& chain, int permutation, int64_t number) {
-  WriteBlockHead(e, BlockHead{e.run.RN, permutation != 0, e.run.searchCount, permutation, number}, chain);
+BlockHead FiledHead(const Engine& e, int permutation, int64_t number) {
+  return BlockHead{e.run.RN, permutation != 0, e.run.searchCount, permutation, number};
+}
+
+void WriteChainLines(const Engine& e, const Chain& chain, int permutation, int64_t number, ResultRecord& out) {
+  WriteBlockHead(e, FiledHead(e, permutation, number), chain, out);
 }
 
 void AppendChainText(Text& out, const Engine& e, const Chain& chain) {
@@ -114,18 +119,18 @@ Text FormatFoldSegments(const Chain& chain) {
   return t;
 }
 
-void WriteAnalysisLines(Engine& e, const Chain& chain) {
-  ResultText& rt = e.resultText;
+void WriteAnalysisLines(const Engine& e, const Chain& chain, ResultRecord& out) {
+  ResultText& rt = out.text;
   const bool showLines = e.deck.lineAssignmentValid == 1;
-  e.hexagrams = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
-  const HexagramSet& first = e.hexagrams;
+  out.hexagrams = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
+  const HexagramSet& first = out.hexagrams;
   if (showLines) {
     Text& line = rt.Next();
     line += kIndent;
     AppendHexagramLine(line, e, first, "");
   }
-  e.secondHexagrams = RebalanceHexagramSet(first);
-  const std::optional<HexagramSet>& second = e.secondHexagrams;
+  out.secondHexagrams = RebalanceHexagramSet(first);
+  const std::optional<HexagramSet>& second = out.secondHexagrams;
   if (second && showLines) {
     Text& line = rt.Next();
     line += kIndent;
@@ -137,7 +142,18 @@ void WriteAnalysisLines(Engine& e, const Chain& chain) {
   AppendWeights(line, e, last, second ? "2" : "");
   line += kIndent;
   AppendFoldSegments(line, chain);
-  e.balancedLines = BalancedLines(last);
+  out.balancedLines = BalancedLines(last);
+}
+
+void AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain, ResultRecord& out) {
+  WriteBlockHead(e, head, chain, out);
+  WriteAnalysisLines(e, chain, out);
+}
+
+ResultRecord AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain) {
+  ResultRecord out;
+  AnalyseResult(e, head, chain, out);
+  return out;
 }
 
 }  // namespace qz

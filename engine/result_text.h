@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "chain.h"
+#include "hexagram.h"
 #include "text.h"
 
 namespace qz {
@@ -48,15 +50,35 @@ struct BlockHead {
 };
 void AppendHeadLine(Text& out, const BlockHead& head);
 
+// One analysed result, everything that is filed of it: the traced chain it
+// was made from, its lines, the hexagram sets its H and H2 lines show and the
+// hex balance marks that the filter reads. A filing keeps one record and
+// writes each result into it again, so that the lines keep their buffers.
+// The chain is the caller's, not copied (the filing's hot path): it must stay
+// as it is while the record is read.
+struct ResultRecord {
+  const Chain* chain = nullptr;  // traced: foldCount, transits, F
+  ResultText text;
+  HexagramSet hexagrams;
+  std::optional<HexagramSet> secondHexagrams;  // when the first set is rebalanced
+  std::array<uint8_t, 6> balancedLines = {};   // of the last set
+};
+
 // The head line and the chain line of a result, as the first two lines of
-// e.resultText.
-void WriteBlockHead(Engine& e, const BlockHead& head, const Chain& chain);
-// Numbered RN; a permutation other than 0 marks a result of the pattern search.
-void WriteChainLines(Engine& e, const Chain& chain, int permutation, int64_t number);
+// `out`, and `chain` as its chain.
+void WriteBlockHead(const Engine& e, const BlockHead& head, const Chain& chain, ResultRecord& out);
+// The head of result number e.run.RN; a permutation other than 0 marks a
+// result of the pattern search, `number` within it.
+BlockHead FiledHead(const Engine& e, int permutation, int64_t number);
+void WriteChainLines(const Engine& e, const Chain& chain, int permutation, int64_t number, ResultRecord& out);
 Text FormatChainText(const Engine& e, const Chain& chain);
-// Adds the hexagram lines and the P/F line, and leaves the result's
-// BalancedLines in e.balancedLines for the filter.
-void WriteAnalysisLines(Engine& e, const Chain& chain);
+// Adds the hexagram lines and the P/F line to `out`, with the hexagram sets
+// they show and the balance marks of the last.
+void WriteAnalysisLines(const Engine& e, const Chain& chain, ResultRecord& out);
+// The whole record of `chain` under `head`: WriteBlockHead, then
+// WriteAnalysisLines. The record refers to `chain`, which must outlive it.
+void AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain, ResultRecord& out);
+ResultRecord AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain);
 Text FormatFoldSegments(const Chain& chain);
 // The lengths of the fold segments, as FormatFoldSegments writes them after
 // "F(n)=" (n, the L(F) of the result, is their count).

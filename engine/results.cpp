@@ -26,11 +26,12 @@ void PutLine(BufferedFileWriter& out, std::string_view line) {
 
 }  // namespace
 
-void InsertResultLines(Engine& e) {
+int InsertResultLines(Engine& e, const ResultRecord& result) {
   ClearResultsAtThreshold(e);
-  const int inserted = e.allResults.InsertTop(e.resultText.lines.data(), e.resultText.count);
-  if (inserted > 0) e.lastLineIndex = inserted - 1;
+  if (!e.keepResultLists) return 0;
+  const int inserted = e.allResults.InsertTop(result.text.lines.data(), result.text.count);
   e.view->ResultListsChanged();
+  return inserted;
 }
 
 void ClearResultsAtThreshold(Engine& e) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "result_list.h"
+#include "result_text.h"
 #include "status.h"
 #include "text.h"
 
@@ -24,7 +25,10 @@ struct ResultMark {
   Text number;  // head line before its first "."
 };
 
-void InsertResultLines(Engine& e);
+// Puts the lines of `result` on top of the list of all results (its
+// threshold clearing first); returns how many went in (empty lines do not;
+// none while the engine keeps no lists).
+int InsertResultLines(Engine& e, const ResultRecord& result);
 void ClearResultsAtThreshold(Engine& e);
 void ClearResults(Engine& e);
 

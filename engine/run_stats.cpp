@@ -49,7 +49,7 @@ void RunStatsSink::Reset(const Engine& e) {
 void RunStatsSink::ResultFiled(const Engine& e, const FiledResult& result) {
   RunStats& s = stats_;
   TakeLetters(e);
-  const Chain& chain = result.chain;
+  const Chain& chain = *result.record.chain;
   ++s.results;
   s.conditionsOn |= SwitchedOnConditions(e);
   if (result.passed) ++s.passed;
@@ -70,10 +70,10 @@ void RunStatsSink::ResultFiled(const Engine& e, const FiledResult& result) {
     const int rows = int(s.suits.size());
     // The sets the engine drew the H and H2 lines of this result from.
     ++s.hexagramResults;
-    CountHexagrams(s.hexagrams, e.hexagrams, rows);
-    if (e.secondHexagrams) {
+    CountHexagrams(s.hexagrams, result.record.hexagrams, rows);
+    if (result.record.secondHexagrams) {
       ++s.secondSetResults;
-      CountHexagrams(s.hexagrams2, *e.secondHexagrams, rows);
+      CountHexagrams(s.hexagrams2, *result.record.secondHexagrams, rows);
     }
   }
 

@@ -4,10 +4,8 @@
 #include "chain.h"
 #include "directed_run.h"
 #include "engine.h"
-#include "filter.h"
 #include "pattern_search.h"
-#include "result_text.h"
-#include "results.h"
+#include "result_filing.h"
 #include "tries.h"
 #include "variants.h"
 
@@ -15,20 +13,18 @@ namespace qz {
 
 namespace {
 
-// patternSearchOn with an empty pattern: the chain is counted in RN and
-// written nowhere.
+// A converged chain is filed as a result. With the pattern search on it is
+// counted in RN and traced, and only the search's results are filed from it;
+// with an empty pattern it is written nowhere.
 void FileConvergedChain(Engine& e, TickOutcome& outcome) {
+  if (e.settings.patternSearchOn == 0) {
+    outcome.results = 1;
+    outcome.filtered = FileResult(e) ? 1 : 0;
+    return;
+  }
   ++e.run.RN;
   TracedFold(e);
-  if (e.settings.patternSearchOn == 0) {
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
-    InsertResultLines(e);
-    const int64_t filteredBefore = e.run.filteredCount;
-    FilterResult(e);
-    outcome.results = 1;
-    outcome.filtered = e.run.filteredCount > filteredBefore ? 1 : 0;
-  } else if (SearchesPattern(e)) {
+  if (SearchesPattern(e)) {
     PrepareSearch(e);
     // The search relabels the converged chain. The ticks after it start from
     // the run's own prepared chain again, not from this one: each tick is a

@@ -66,6 +66,7 @@ IoStatus ImportLog(Engine& e, ResultsStore& store, std::string_view content, Imp
                    const std::atomic<bool>* interrupt) {
   const std::vector<std::string_view> lines = SplitLines(content);
   size_t k = 0;
+  ResultRecord record;  // one for the whole log: its lines keep their buffers
   while (k < lines.size()) {
     if (IsBlank(lines[k])) {
       ++k;  // between blocks
@@ -104,13 +105,13 @@ IoStatus ImportLog(Engine& e, ResultsStore& store, std::string_view content, Imp
       skip("the chain does not fold down to two cards");
       continue;
     }
-    WriteResultBlock(e, read);
-    if (const std::string why = Difference(e.resultText, block); !why.empty()) {
+    WriteResultBlock(e, read, record);
+    if (const std::string why = Difference(record.text, block); !why.empty()) {
       skip(why);
       continue;
     }
-    const uint8_t rejected = RejectingConditions(e, read.chain, e.balancedLines);
-    const FiledResult filed{read.chain, block, e.balancedLines, rejected == 0, rejected};
+    const uint8_t rejected = RejectingConditions(e, record);
+    const FiledResult filed{record, block, rejected == 0, rejected};
     store.ResultFiled(e, filed);
     if (!store.status()) return store.status();
     ++report.stored;

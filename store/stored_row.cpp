@@ -96,7 +96,7 @@ int64_t WeightCodeOf(const HexagramSet& set, int suit) {
 
 void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& out, std::string& blocks) {
   out.number = e.run.RN;
-  const Chain& c = result.chain;
+  const Chain& c = *result.record.chain;
   const int count = std::clamp(c.last + 1, 0, kMaxCards);
   out.cards = uint8_t(count);
   for (int i = 0; i < count; ++i) {
@@ -111,9 +111,9 @@ void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& o
   // sets are the ones the analysis of this result has just made for its text.
   out.rows = uint8_t(std::min<size_t>(e.deck.suitsInUse.size(), 4));
   out.hexagrams = e.deck.lineAssignmentValid == 1;
-  out.sets[0] = e.hexagrams;
-  out.second = e.secondHexagrams.has_value();
-  if (out.second) out.sets[1] = *e.secondHexagrams;
+  out.sets[0] = result.record.hexagrams;
+  out.second = result.record.secondHexagrams.has_value();
+  if (out.second) out.sets[1] = *result.record.secondHexagrams;
   out.filtered = result.passed;
   out.rejectedBy = result.rejectedBy;
 

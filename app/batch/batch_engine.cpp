@@ -201,7 +201,6 @@ Totals StopRules::totals() const {
 }
 
 void BatchView::WorkProgressed() {
-  DropResultLists(e_);
   const int64_t inSearch = e_.run.Searching() ? e_.search.results : 0;
   if (e_.run.Searching()) {
     if (rules_.Urgent() || rules_.ResultsReached(inSearch)) e_.run.Request(StopScope::kSearch);
@@ -216,12 +215,10 @@ void BatchView::WorkProgressed() {
 
 void BatchView::LogMended(const LogMend& mend) { rules_.Warn(DescribeLogMend(mend)); }
 
-void DropResultLists(Engine& e) {
-  if (!e.allResults.empty()) e.allResults.Clear();
-  if (!e.filteredResults.empty()) e.filteredResults.Clear();
-}
-
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
+  // The logs are the output: no result is kept on a list, which keeps memory
+  // bounded while RN, filteredCount and the threshold clearing stay exact.
+  e.keepResultLists = false;
   if (!StartEngine(e, options, hooks, error)) return Prepared::kFailed;
   if (options.writeConfig) {
     const IoStatus written = WriteConfiguration(e, *options.writeConfig);
@@ -245,7 +242,6 @@ void DriveRun(Engine& e, StopRules& rules, int threads) {
     FlushLogs(e);
     rules.Fail(TakeFailures(e));
     rules.Count(outcome);
-    DropResultLists(e);
     if (!rules.Done()) rules.ReportProgress();
   };
   while (!rules.Done()) {

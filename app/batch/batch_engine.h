@@ -62,9 +62,7 @@ class StopRules {
 
 // The engine's window interface in a batch run: each step of the build, of a
 // deep shuffle or of the search checks the stop rules (an urgent stop
-// ends the tick in hand as the window's Stop does); the result lists are dropped as
-// soon as a result is filed (the logs are the output), which keeps memory
-// bounded while RN, filteredCount and the threshold clearing stay exact.
+// ends the tick in hand as the window's Stop does).
 class BatchView : public EngineView {
  public:
   BatchView(Engine& e, StopRules& rules) : e_(e), rules_(rules) {}
@@ -76,13 +74,12 @@ class BatchView : public EngineView {
   StopRules& rules_;
 };
 
-void DropResultLists(Engine& e);
 // "path: message (error N)"; an error that names no file is its message alone.
 std::string Describe(const IoError& error);
 
 // The program's start-up (StartUp, without creating the logs) with the
-// configuration --config names; then --write-config, or the task loaded and
-// checked. kFailed with `error` set on failure.
+// configuration --config names, the result lists off; then --write-config, or
+// the task loaded and checked. kFailed with `error` set on failure.
 enum class Prepared { kRun, kDone, kFailed };
 Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
 
@@ -97,9 +94,8 @@ bool IsPlacementsName(const std::string& path);
 
 // The run on an engine prepared with its Run started, ticked through the
 // engine's own driver on `threads` drawing threads (as DrawThreadCount gave
-// them) until the stop rules end it: each tick filed is counted and its
-// result lists dropped as it is filed; a tick cut short by a stop is not
-// counted, nor its tries. With a given seed the logs are the same for any
+// them) until the stop rules end it: each tick filed is counted as it is
+// filed; a tick cut short by a stop is not counted, nor its tries. With a given seed the logs are the same for any
 // number of threads.
 void DriveRun(Engine& e, StopRules& rules, int threads);
 

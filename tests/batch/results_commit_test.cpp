@@ -15,6 +15,7 @@
 #include "batch_process.h"
 #include "engine.h"
 #include "filter.h"
+#include "result_filing.h"
 #include "result_text.h"
 #include "results_db.h"
 #include "results_store.h"
@@ -56,11 +57,8 @@ class StoreFiling : public ::testing::Test {
   void File(bool rejected = false) {
     e.settings.transitFilterOn = rejected ? 1 : 0;
     e.settings.transitLimit = 0;
-    ++e.run.RN;
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
-    InsertResultLines(e);
-    FilterResult(e);
+    ClearTrace(e.triedChain);
+    FileResult(e);
   }
   int64_t Count(const std::string& sql) { return QueryInt(db, sql); }
 

@@ -181,10 +181,11 @@ inline bool ReanalysesToItself(Engine& e, std::string_view block) {
   const std::vector<std::string_view> lines = BlockLines(block);
   ReadBlock read;
   if (!ReadResultBlock(e, lines, read)) return false;
-  WriteResultBlock(e, read);
-  if (size_t(e.resultText.count) != lines.size()) return false;
+  ResultRecord again;
+  WriteResultBlock(e, read, again);
+  if (size_t(again.text.count) != lines.size()) return false;
   for (size_t k = 0; k < lines.size(); ++k)
-    if (e.resultText.lines[k] != lines[k]) return false;
+    if (again.text.lines[k] != lines[k]) return false;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "analysis_fixture.h"
 #include "engine.h"
 #include "filter_rules.h"
+#include "result_filing.h"
 #include "system_faults.h"
 #include "test_util.h"
 
@@ -36,12 +37,10 @@ class FilterExample : public ::testing::Test {
     e.SetView(&view);
     e.paths = Paths::In(dir.path().string());
   }
+  // The example's chain comes traced: the filing traces it again.
   void File() {
-    ++e.run.RN;
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
-    InsertResultLines(e);
-    FilterResult(e);
+    ClearTrace(e.triedChain);
+    FileResult(e);
   }
   bool Passes() {
     const int64_t before = e.run.filteredCount;
@@ -53,13 +52,14 @@ class FilterExample : public ::testing::Test {
     Text block;
     const int64_t rn = e.run.RN;
     e.run.RN = n;
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
+    WriteChainLines(e, e.triedChain, 0, 0, r);
+    WriteAnalysisLines(e, e.triedChain, r);
     e.run.RN = rn;
-    for (int k = 0; k < e.resultText.count; ++k) block += e.resultText.lines[size_t(k)] + "\r\n";
+    for (int k = 0; k < r.text.count; ++k) block += r.text.lines[size_t(k)] + "\r\n";
     return block;
   }
   Engine e;
+  ResultRecord r;
   RecordingView view;
   test::TempDir dir;
 };
@@ -114,6 +114,49 @@ TEST_F(FilterExample, HexBalanceReadsTheSecondSet) {
   // Only the selected positions are tested.
   EXPECT_FALSE(TestHexBalance(e.settings.hexBalanceLines, {1, 1, 0, 1, 1, 0}));
   EXPECT_TRUE(TestHexBalance(e.settings.hexBalanceLines, {1, 1, 1, 1, 1, 1}));
+}
+
+// The conditions that reject the example, each switched on or off and made to
+// fail or pass: every switched-on one that fails, or only the first of them in
+// the order transits, SM pattern, hex balance.
+TEST_F(FilterExample, RejectingConditionsAllOrFirst) {
+  const int queen = 6, spades = 0;
+  const ResultRecord result = AnalyseResult(e, FiledHead(e, 0, 0), e.triedChain);
+  ASSERT_EQ(result.balancedLines, (std::array<uint8_t, 6>{1, 1, 0, 1, 1, 1}));
+  e.settings.transitFilterOn = 0;
+  e.settings.smFilterOn = 0;
+  e.settings.hexBalanceFilterOn = 0;
+  EXPECT_EQ(SwitchedOnConditions(e.settings), 0);
+  EXPECT_EQ(RejectingConditions(e, result), 0);
+  // Failing settings for all three: the example has 12 transits, Qs is static
+  // and line 3 is not balanced.
+  e.settings.transitLimit = 11;
+  e.settings.smPattern[spades][queen] = 2;
+  e.settings.hexBalanceLines[2] = 1;
+  const struct {
+    uint8_t on;
+    uint8_t all;
+    uint8_t first;
+  } cases[] = {
+      {kRejectedByTransits, kRejectedByTransits, kRejectedByTransits},
+      {kRejectedBySmPattern | kRejectedByHexBalance, kRejectedBySmPattern | kRejectedByHexBalance,
+       kRejectedBySmPattern},
+      {kRejectedByHexBalance, kRejectedByHexBalance, kRejectedByHexBalance},
+      {7, 7, kRejectedByTransits},
+  };
+  for (const auto& c : cases) {
+    e.settings.transitFilterOn = (c.on & kRejectedByTransits) != 0;
+    e.settings.smFilterOn = (c.on & kRejectedBySmPattern) != 0;
+    e.settings.hexBalanceFilterOn = (c.on & kRejectedByHexBalance) != 0;
+    EXPECT_EQ(SwitchedOnConditions(e.settings), c.on);
+    EXPECT_EQ(RejectingConditions(e, result), c.all) << int(c.on);
+    EXPECT_EQ(RejectingConditions(e, result, true), c.first) << int(c.on);
+    EXPECT_EQ(RejectingConditions(e.settings, e.deck, *result.chain, result.balancedLines), c.all) << int(c.on);
+  }
+  // With all three on, the transits made to pass leave the other two.
+  e.settings.transitLimit = 12;
+  EXPECT_EQ(RejectingConditions(e, result), kRejectedBySmPattern | kRejectedByHexBalance);
+  EXPECT_EQ(RejectingConditions(e, result, true), kRejectedBySmPattern);
 }
 
 // A sink sees each result once, with its block, whether it passed, and every

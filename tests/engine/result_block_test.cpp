@@ -29,10 +29,11 @@ TEST(ResultBlock, ReadsBackWhatWasFiledUnderEveryMarking) {
     e.settings.markStatic = m.statics;
     e.settings.deleteSpaces = m.deleteSpaces;
     e.run.RN = 41;
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
-    const std::vector<Text> filed = Copy(e.resultText);
-    const auto balanced = e.balancedLines;
+    ResultRecord r;
+    WriteChainLines(e, e.triedChain, 0, 0, r);
+    WriteAnalysisLines(e, e.triedChain, r);
+    const std::vector<Text> filed = Copy(r.text);
+    const auto balanced = r.balancedLines;
 
     ReadBlock block;
     const std::vector<std::string_view> view(filed.begin(), filed.end());
@@ -43,10 +44,10 @@ TEST(ResultBlock, ReadsBackWhatWasFiledUnderEveryMarking) {
     EXPECT_EQ(block.chain.transitCount, e.triedChain.transitCount);
     for (int k = 0; k <= e.triedChain.last; ++k) EXPECT_EQ(block.chain.foldCount[k], e.triedChain.foldCount[k]) << k;
 
-    e.balancedLines = {};
-    WriteResultBlock(e, block);
-    EXPECT_EQ(Copy(e.resultText), filed);
-    EXPECT_EQ(e.balancedLines, balanced);
+    r = ResultRecord();
+    WriteResultBlock(e, block, r);
+    EXPECT_EQ(Copy(r.text), filed);
+    EXPECT_EQ(r.balancedLines, balanced);
   }
 }
 
@@ -55,9 +56,10 @@ TEST(ResultBlock, SearchHeadRoundTrips) {
   test::SetUpExample(e);
   e.run.RN = 7;
   e.run.searchCount = 3;
-  WriteChainLines(e, e.triedChain, 12, 5);
-  EXPECT_EQ(e.resultText.lines[0], "7 (3-12-5).");
-  const std::vector<Text> keep = Copy(e.resultText);
+  ResultRecord r;
+  WriteChainLines(e, e.triedChain, 12, 5, r);
+  EXPECT_EQ(r.text.lines[0], "7 (3-12-5).");
+  const std::vector<Text> keep = Copy(r.text);
   const std::vector<std::string_view> view(keep.begin(), keep.end());
   ReadBlock block;
   ASSERT_TRUE(ReadResultBlock(e, view, block));

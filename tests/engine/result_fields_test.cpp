@@ -22,18 +22,19 @@ Text Joined(const std::vector<int>& lengths) {
 TEST(ResultFields, FoldSegmentsAndHexBalanceAreWhatTheLinesShow) {
   Engine e;
   test::SetUpExample(e);
-  WriteChainLines(e, e.triedChain, 0, 0);
-  WriteAnalysisLines(e, e.triedChain);
+  ResultRecord r;
+  WriteChainLines(e, e.triedChain, 0, 0, r);
+  WriteAnalysisLines(e, e.triedChain, r);
   const std::vector<int> lengths = FoldSegmentLengths(e.triedChain);
   EXPECT_EQ("F(" + std::to_string(lengths.size()) + ")=" + Joined(lengths) + "   ", FormatFoldSegments(e.triedChain));
   EXPECT_EQ(int(lengths.size()), e.triedChain.transitCount);
 
   const HexagramSet set = ComputeHexagramSet(e.settings.lineAssignment, e.deck, e.triedChain);
-  const Text& hexagrams = e.resultText.lines[2];
+  const Text& hexagrams = r.text.lines[2];
   EXPECT_EQ(hexagrams.substr(0, 3 + 4 + HexBalanceMarks(set).size() + 1), "   HB:(" + HexBalanceMarks(set) + ")");
   const auto second = RebalanceHexagramSet(set);
   ASSERT_TRUE(second);
-  EXPECT_NE(e.resultText.lines[3].find("HB2:(" + HexBalanceMarks(*second) + ")"), Text::npos);
+  EXPECT_NE(r.text.lines[3].find("HB2:(" + HexBalanceMarks(*second) + ")"), Text::npos);
 }
 
 TEST(ResultFields, EmptyChainHasNoSegments) {
@@ -67,16 +68,17 @@ TEST(ResultFields, HeadLineAlone) {
 TEST(ResultFields, RejectingConditionsOfAnyChain) {
   Engine e;
   test::SetUpExample(e);
-  WriteChainLines(e, e.triedChain, 0, 0);
-  WriteAnalysisLines(e, e.triedChain);
+  ResultRecord r;
+  WriteChainLines(e, e.triedChain, 0, 0, r);
+  WriteAnalysisLines(e, e.triedChain, r);
   e.settings.transitFilterOn = 1;
   e.settings.hexBalanceFilterOn = 1;
   for (uint8_t& line : e.settings.hexBalanceLines) line = 1;
   for (const uint8_t limit : {uint8_t(0), uint8_t(40)}) {
     e.settings.transitLimit = limit;
-    const uint8_t filed = RejectingConditions(e);
+    const uint8_t filed = RejectingConditions(e, r);
     Chain copy = e.triedChain;
-    EXPECT_EQ(RejectingConditions(e, copy, e.balancedLines), filed);
+    EXPECT_EQ(RejectingConditions(e, copy, r.balancedLines), filed);
     EXPECT_EQ((filed & kRejectedByTransits) != 0, limit == 0);
   }
 }

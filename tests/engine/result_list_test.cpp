@@ -10,6 +10,7 @@
 
 #include "analysis_fixture.h"
 #include "engine.h"
+#include "result_filing.h"
 #include "test_util.h"
 
 namespace qz {
@@ -31,39 +32,33 @@ std::vector<Text> Content(const ResultList& list) {
   return v;
 }
 
-// Puts a result with the given lines into the buffer and inserts it.
-void Insert(Engine& e, const std::vector<Text>& lines) {
-  e.resultText.Clear();
-  for (const Text& l : lines) e.resultText.Add(l);
-  InsertResultLines(e);
+// Inserts a result with the given lines; returns how many went in.
+int Insert(Engine& e, const std::vector<Text>& lines) {
+  ResultRecord r;
+  for (const Text& l : lines) r.text.Add(l);
+  return InsertResultLines(e, r);
 }
 
 TEST(InsertResultLines, NewestOnTopInOwnOrder) {
   Engine e;
   RecordingView view;
   e.SetView(&view);
-  Insert(e, {"1.", "   a", "   b"});
-  EXPECT_EQ(e.lastLineIndex, 2);
+  EXPECT_EQ(Insert(e, {"1.", "   a", "   b"}), 3);
   // Empty entries are skipped and not counted.
-  Insert(e, {"2.", "", "   c", ""});
-  EXPECT_EQ(e.lastLineIndex, 1);
+  EXPECT_EQ(Insert(e, {"2.", "", "   c", ""}), 2);
   EXPECT_EQ(Content(e.allResults), (std::vector<Text>{"2.", "   c", "1.", "   a", "   b"}));
   EXPECT_EQ(view.listsChanged, 2);
   // A result without a line leaves everything as it was.
-  Insert(e, {"", ""});
-  EXPECT_EQ(e.lastLineIndex, 1);
+  EXPECT_EQ(Insert(e, {"", ""}), 0);
   EXPECT_EQ(e.allResults.size(), 5);
   EXPECT_TRUE(e.filteredResults.empty());
 }
 
 // One result of the run step: counted, composed, inserted and filtered.
 void RunOneResult(Engine& e) {
-  ++e.run.RN;
   ++e.run.CN;
-  WriteChainLines(e, e.triedChain, 0, 0);
-  WriteAnalysisLines(e, e.triedChain);
-  InsertResultLines(e);
-  FilterResult(e);
+  ClearTrace(e.triedChain);
+  FileResult(e);
 }
 
 TEST(ClearResultsAtThreshold, ResultNumber5001StandsAlone) {

@@ -18,9 +18,10 @@ namespace {
 std::vector<Text> FiledExample(Engine& e) {
   test::SetUpExample(e);
   e.run.RN = 5;
-  WriteChainLines(e, e.triedChain, 0, 0);
-  WriteAnalysisLines(e, e.triedChain);
-  return std::vector<Text>(e.resultText.lines.begin(), e.resultText.lines.begin() + e.resultText.count);
+  ResultRecord r;
+  WriteChainLines(e, e.triedChain, 0, 0, r);
+  WriteAnalysisLines(e, e.triedChain, r);
+  return std::vector<Text>(r.text.lines.begin(), r.text.lines.begin() + r.text.count);
 }
 
 ResultPicture PictureOf(const Engine& e, const std::vector<Text>& lines) {

@@ -23,8 +23,8 @@ struct Sinks : testing::Test {
   // One result told to the engine's sinks; what they heard, in order.
   std::string TellOne() {
     told.clear();
-    const std::array<uint8_t, 6> balanced{};
-    e.resultSinks.Tell(e, FiledResult{e.triedChain, {}, balanced, true, 0});
+    const ResultRecord record;
+    e.resultSinks.Tell(e, FiledResult{record, {}, true, 0});
     return told;
   }
   Engine e;

@@ -48,10 +48,11 @@ class ResultTextExample : public ::testing::Test {
  protected:
   void SetUp() override { test::SetUpExample(e); }
   void Write() {
-    WriteChainLines(e, e.triedChain, 0, 0);
-    WriteAnalysisLines(e, e.triedChain);
+    WriteChainLines(e, e.triedChain, 0, 0, r);
+    WriteAnalysisLines(e, e.triedChain, r);
   }
   Engine e;
+  ResultRecord r;
 };
 
 TEST_F(ResultTextExample, TraceOfTheExampleChain) {
@@ -70,8 +71,8 @@ TEST_F(ResultTextExample, FiveLines) {
       "H2(h)=#62  (001100)   ",
       kExampleLine5,
   };
-  EXPECT_EQ(Lines(e.resultText), expected);
-  EXPECT_EQ(e.balancedLines, (std::array<uint8_t, 6>{1, 1, 0, 1, 1, 1}));
+  EXPECT_EQ(Lines(r.text), expected);
+  EXPECT_EQ(r.balancedLines, (std::array<uint8_t, 6>{1, 1, 0, 1, 1, 1}));
 }
 
 TEST_F(ResultTextExample, ChainTextMarksAndSpacing) {
@@ -107,26 +108,26 @@ TEST_F(ResultTextExample, LineAssignmentNotValid) {
   e.deck.lineAssignmentValid = 0;
   Write();
   // The weights still come from the line assignment in force.
-  EXPECT_EQ(Lines(e.resultText), (std::vector<Text>{"1.", kExampleLine2, kExampleLine5}));
+  EXPECT_EQ(Lines(r.text), (std::vector<Text>{"1.", kExampleLine2, kExampleLine5}));
 }
 
 TEST_F(ResultTextExample, PatternSearchHeadLine) {
   e.run.RN = 5;
   e.run.searchCount = 2;
-  WriteChainLines(e, e.triedChain, 7, 3);
-  EXPECT_EQ(Lines(e.resultText), (std::vector<Text>{"5 (2-7-3).", kExampleLine2}));
+  WriteChainLines(e, e.triedChain, 7, 3, r);
+  EXPECT_EQ(Lines(r.text), (std::vector<Text>{"5 (2-7-3).", kExampleLine2}));
   e.run.RN = 1234567890123;
-  WriteChainLines(e, e.triedChain, 0, 0);
-  EXPECT_EQ(e.resultText.lines[0], "1234567890123.");
+  WriteChainLines(e, e.triedChain, 0, 0, r);
+  EXPECT_EQ(r.text.lines[0], "1234567890123.");
 }
 
 TEST_F(ResultTextExample, EachResultStartsAnEmptyBuffer) {
   Write();
   Write();
-  EXPECT_EQ(e.resultText.count, 5);
+  EXPECT_EQ(r.text.count, 5);
   e.run.RN = 2;
-  WriteChainLines(e, e.triedChain, 0, 0);
-  EXPECT_EQ(Lines(e.resultText), (std::vector<Text>{"2.", kExampleLine2}));
+  WriteChainLines(e, e.triedChain, 0, 0, r);
+  EXPECT_EQ(Lines(r.text), (std::vector<Text>{"2.", kExampleLine2}));
 }
 
 TEST(ResultText, RebalancingFailsFourLines) {
@@ -136,14 +137,15 @@ TEST(ResultText, RebalancingFailsFourLines) {
   // Line 1 of spades broken, of the three others solid; 7d and 7c make two of
   // the solid lines changeable where one flip is needed: no second set.
   const Chain c = HandTracedChain(e, "9s 7d 7c ", "Kh Ah ");
-  WriteChainLines(e, c, 0, 0);
-  WriteAnalysisLines(e, c);
-  ASSERT_EQ(e.resultText.count, 4);
-  EXPECT_EQ(e.resultText.lines[2],
+  ResultRecord r;
+  WriteChainLines(e, c, 0, 0, r);
+  WriteAnalysisLines(e, c, r);
+  ASSERT_EQ(r.text.count, 4);
+  EXPECT_EQ(r.text.lines[2],
             "   HB:(+/++/++/++/++/++)   H(s)=#44  (011111)   H(d)=#1  (111111)   H(c)=#1  (111111)   "
             "H(h)=#1  (111111)   ");
-  EXPECT_EQ(e.resultText.lines[3], "   P(s,d,c,h) = {0.03, 0.02, 0.02, 0.02};   F(2)=35:1   ");
-  EXPECT_EQ(e.balancedLines, (std::array<uint8_t, 6>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(r.text.lines[3], "   P(s,d,c,h) = {0.03, 0.02, 0.02, 0.02};   F(2)=35:1   ");
+  EXPECT_EQ(r.balancedLines, (std::array<uint8_t, 6>{0, 0, 0, 0, 0, 0}));
 }
 
 TEST(ResultText, FoldSegments) {

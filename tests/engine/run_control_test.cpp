@@ -387,9 +387,9 @@ TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
     ReadBlock read;
     ASSERT_TRUE(ReadResultBlock(check, block, read));
     EXPECT_EQ(read.head.number, expected++);
-    WriteResultBlock(check, read);
-    ASSERT_EQ(size_t(check.resultText.count), block.size());
-    for (size_t k = 0; k < block.size(); ++k) EXPECT_EQ(check.resultText.lines[k], block[k]);
+    const ResultRecord again = AnalyseResult(check, read.head, read.chain);
+    ASSERT_EQ(size_t(again.text.count), block.size());
+    for (size_t k = 0; k < block.size(); ++k) EXPECT_EQ(again.text.lines[k], block[k]);
   };
   std::string_view rest = log;
   while (!rest.empty()) {
