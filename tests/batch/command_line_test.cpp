@@ -27,21 +27,17 @@ constexpr auto kWaitLimit = std::chrono::minutes(5);
 const std::string kLicence = "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>\n";
 const std::string kNoWarranty = "There is NO WARRANTY, to the extent permitted by law.\n";
 
+#ifdef QZ_GUI_EXE
 // qzc started with no display to open windows on.
 test::Finished RunWindowProgramWithoutDisplay(const fs::path& dir, const std::vector<std::string>& args) {
-#ifdef QZ_GUI_EXE
 #ifndef _WIN32
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
   ::unsetenv("QT_QPA_PLATFORM");
 #endif
   return BatchProcess(dir, args, test::OtherProgram{QZ_GUI_EXE}).WaitUpTo(kWaitLimit);
-#else
-  (void)dir;
-  (void)args;
-  return {};
-#endif
 }
+#endif
 
 TEST(CommandLine, VersionPrintsTheVersionAndTheLicence) {
   TempDir dir;
