@@ -95,15 +95,18 @@ void LeaveMemoryUncounted() {
 }  // namespace
 
 IoStatus Database::Open(const std::string& path, bool create, bool readOnly) {
+  // No SQLITE_OPEN_URI: a name such as "file:x?vfs=..." stays a file name.
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
+  return OpenAs(path, PlainFileName(path), flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE);
+}
+
+IoStatus Database::OpenAs(const std::string& path, const std::string& name, int flags) {
   LeaveMemoryUncounted();
   Close();
   path_ = path;
   saidWaiting_ = false;
-  // No SQLITE_OPEN_URI: a name such as "file:x?vfs=..." stays a file name.
-  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
-  flags |= SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  const int rc = sqlite3_open_v2(PlainFileName(path).c_str(), &db_, flags, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     IoStatus failed = db_ ? Failure(rc) : IoStatus::FailMessage(path, sqlite3_errstr(rc));
     sqlite3_close(db_);
@@ -161,20 +164,8 @@ std::string FileUri(const std::string& path) {
 }  // namespace
 
 IoStatus Database::OpenImmutable(const std::string& path) {
-  LeaveMemoryUncounted();
-  Close();
-  path_ = path;
-  saidWaiting_ = false;
-  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  const int rc = sqlite3_open_v2(FileUri(path).c_str(), &db_, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    IoStatus failed = db_ ? Failure(rc) : IoStatus::FailMessage(path, sqlite3_errstr(rc));
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return failed;
-  }
-  sqlite3_busy_handler(db_, &Database::Busy, this);
-  return {};
+  return OpenAs(path, FileUri(path),
+                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE);
 }
 
 bool Database::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }

@@ -116,6 +116,9 @@ class Database {
   IoStatus Failure(int code) const;
 
  private:
+  // Opens `name` (a file name or a URI, as `flags` say) as the file `path`,
+  // waiting out other programs' locks.
+  IoStatus OpenAs(const std::string& path, const std::string& name, int flags);
   static int Busy(void* self, int tries);
   sqlite3* db_ = nullptr;
   std::string path_;
