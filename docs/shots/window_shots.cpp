@@ -146,7 +146,8 @@ int main(int argc, char* argv[]) {
   ok = shots.Run(20240611, [&] { return engine.run.RN >= 60; }) && ok;
   ok = Save(&main, out.filePath("main-window.png")) && ok;
 
-  // The result view beside it, at step 8 of the newest result's fold (SetStep counts from 0).
+  // The result view beside it, the newest result's fold shown after its
+  // ninth removal (SetStep counts from 0).
   auto* resultView = main.findChild<ResultView*>("ResultView");
   resultView->toggleViewAction()->trigger();
   auto* all = main.findChild<QListView*>("ListBox1");

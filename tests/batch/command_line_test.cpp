@@ -169,7 +169,9 @@ TEST(CommandLine, OptionsThatDoNotApplyToTheModeAreRefused) {
 }
 
 // Standard error that is no terminal (here a file, as with nohup or
-// "2> file") gets no progress line unless it is asked for.
+// "2> file") gets no progress line unless it is asked for. The run lasts
+// past the first second by its own clock, when a progress line is due
+// however fast the machine draws.
 TEST(CommandLine, ProgressLineOnlyOnATerminalOrWhenAsked) {
   for (const bool asked : {false, true}) {
     TempDir dir;

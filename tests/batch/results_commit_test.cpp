@@ -257,17 +257,22 @@ TEST_F(StoreFiling, ALockHeldPastTheLimitFailsAndTheRowSaysSo) {
   EXPECT_NE(row[0][1].find("failed: database is locked"), std::string::npos) << row[0][1];
 }
 
+// A folder's settings and an empty results database d.db in it, for a run
+// to find when another program holds its lock; the database's path.
+std::string NewDatabase(const TempDir& dir) {
+  test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
+  const std::string db = dir.file("d.db");
+  store::ResultsStore made;
+  EXPECT_TRUE(made.Open(db));
+  return db;
+}
+
 // qzc-batch waits for a lock another program holds on its database, however
 // long within the limit, says so once on standard error, and stores every
 // result once it is free.
 TEST(ResultsLock, ARunWaitsOutALockAnotherProgramHolds) {
   TempDir dir;
-  test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
-  const std::string db = dir.file("d.db");
-  {
-    store::ResultsStore made;
-    ASSERT_TRUE(made.Open(db));
-  }
+  const std::string db = NewDatabase(dir);
   auto lock = std::make_unique<LockHolder>(db);
   test::BatchProcess run(dir.path(),
                          {"--task", "** ", "--seed", "8", "--threads", "2", "--ticks", "40", "--db", "d.db", "-q"});
@@ -294,12 +299,7 @@ TEST(ResultsLock, ARunWaitsOutALockAnotherProgramHolds) {
 // the results waiting for the lock are not stored (the logs hold them).
 TEST(ResultsLock, CtrlCEndsTheWait) {
   TempDir dir;
-  test::WriteFile(dir.file("qzc.cfg"), kPlainConfig);
-  const std::string db = dir.file("d.db");
-  {
-    store::ResultsStore made;
-    ASSERT_TRUE(made.Open(db));
-  }
+  const std::string db = NewDatabase(dir);
   LockHolder lock(db);
   test::BatchProcess run(dir.path(), {"--task", "** ", "--seed", "8", "--threads", "2", "--db", "d.db", "-q"});
   test::Finished early;
