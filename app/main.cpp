@@ -102,9 +102,9 @@ int main(int argc, char* argv[]) {
                    qz::kMaxDrawThreads, qPrintable(parser.value(threads)));
       return 2;
     }
-    qz::UseDrawThreads(engine, n);
+    engine.UseDrawThreads(n);
   } else {
-    qz::UseDrawThreads(engine, 0);
+    engine.UseDrawThreads(0);
   }
   std::optional<uint64_t> runSeed;
   if (parser.isSet(seed)) {

@@ -54,7 +54,7 @@ inline int FileResult(qz::Engine& e, const qz::Chain& chain, bool filter) {
   qz::ResultRecord& result = e.filingRecord;
   qz::WriteChainLines(e, e.triedChain, 0, 0, result);
   qz::WriteAnalysisLines(e, e.triedChain, result);
-  const int inserted = qz::InsertResultLines(e, result);
+  const int inserted = e.InsertResultLines(result);
   if (filter) qz::FilterResult(e, result);
   return inserted;
 }

@@ -36,10 +36,10 @@ void BM_PatternSearchLogged(benchmark::State& state) {
   qz::PrepareSearch(e);
   e.preparedChain = e.triedChain;
   int64_t results = 0;
-  qz::OpenLogs(e);
+  e.OpenLogs();
   for (auto _ : state) {
     qz::RunPatternSearch(e);
-    qz::FlushLogs(e);
+    e.FlushLogs();
     results += e.search.results;
     // The logs emptied now and then, so that the disk does not fill up.
     if (std::filesystem::file_size(e.paths.allLog) > (256u << 20)) {
@@ -49,7 +49,7 @@ void BM_PatternSearchLogged(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  qz::CloseLogs(e);
+  e.CloseLogs();
   state.counters["results/s"] = benchmark::Counter(double(results), benchmark::Counter::kIsRate);
   std::filesystem::remove_all(dir);
 }

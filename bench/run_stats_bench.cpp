@@ -33,7 +33,7 @@ void BM_TicksWithStats(benchmark::State& state) {
   if (state.range(1) != 0) joined = e.resultSinks.Add(sink);
   int64_t tries = 0, results = 0;
   for (auto _ : state) {
-    const qz::TickOutcome outcome = qz::RunGeneratorTick(e);
+    const qz::TickOutcome outcome = e.RunGeneratorTick();
     tries += outcome.tries;
     results += outcome.results;
   }
@@ -53,7 +53,7 @@ BENCHMARK(BM_TicksWithStats)
 void BM_StatsSinkPerResult(benchmark::State& state) {
   qz::Engine e;
   Prepare(e, 10, 7);
-  while (!qz::RunGeneratorTick(e).converged) {
+  while (!e.RunGeneratorTick().converged) {
   }
   qz::RunStatsSink sink;
   std::string_view lines[1];

@@ -2,7 +2,6 @@
 #include "engine.h"
 
 #include "notation.h"
-#include "platform.h"
 
 namespace qz {
 
@@ -27,16 +26,6 @@ void ApplyDefaults(Engine& e) {
 }
 
 }  // namespace
-
-Paths Paths::In(const std::string& dir) {
-  Paths p;
-  const std::string prefix = dir.empty() || sys::IsPathSeparator(dir.back()) ? dir : dir + "/";
-  p.config = prefix + p.config;
-  p.allLog = prefix + p.allLog;
-  p.filteredLog = prefix + p.filteredLog;
-  p.variants = prefix + p.variants;
-  return p;
-}
 
 Engine::Engine() : view(&SilentView()) {
   ApplyDefaults(*this);

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "card_grid.h"
@@ -16,30 +18,22 @@
 #include "filter.h"
 #include "hexagram.h"
 #include "log_file.h"
+#include "paths.h"
 #include "pattern_search.h"
 #include "random.h"
 #include "result_list.h"
 #include "result_sink.h"
 #include "result_text.h"
 #include "results.h"
+#include "run_control.h"
 #include "run_state.h"
 #include "settings.h"
+#include "start_up.h"
 #include "task.h"
 #include "variants.h"
 #include "view.h"
 
 namespace qz {
-
-// Names of the files in the working directory.
-struct Paths {
-  std::string config = "qzc.cfg";
-  std::string allLog = "results.log";
-  std::string filteredLog = "resultsf.log";
-  std::string variants = "variants";
-
-  // All four in `dir` (no trailing separator needed).
-  static Paths In(const std::string& dir);
-};
 
 // Everything the drawing half of a tick reads or carries over to the next
 // tick, besides the engine's own random stream and scratch chains: the
@@ -99,6 +93,95 @@ struct Engine : DrawState {
   EngineView* view;  // never null: a silent view by default
 
   void SetView(EngineView* v);
+
+  // session: the Run and the step, start-up and shut-down, the two logs and
+  // the result lists (engine_run.cpp, engine_start_up.cpp, engine_logs.cpp,
+  // engine_results.cpp).
+
+  // One tick on this engine, both halves in turn: the variants built when
+  // stale (a failed build stops the Run), a variant picked for "Many", up to
+  // kTriesPerTick tries, a converged chain filed, the results caption shown
+  // and the logs flushed. Under a Run with drawThreads > 1 the drawing is the
+  // workers' (started at the first tick, ended with the Run), and a tick files
+  // what they have drawn, in tick order, for a few milliseconds at most.
+  // The failures of the tick are in the outcome, for the caller to report.
+  TickOutcome RunGeneratorTick();
+  // RunGeneratorTick driven as `drive` says.
+  TickOutcome DriveTick(const RunDrive& drive);
+  // The drawing threads of the next Runs, as DrawThreadCount decides them: 0,
+  // one per core; 1, the engine draws alone.
+  void UseDrawThreads(int threads);
+  // The timer's expiry: one tick while a Run is on.
+  TickOutcome TimerTick();
+  // Run started / stopped: logs opened / closed, the operation kRun set /
+  // cleared; a log that cannot be opened keeps the Run from starting, one that
+  // fails later ends it with the tick (run.logFailed; the operation then reads
+  // kRunEnded until StopRun), and a step likewise. A stop that arrives inside a
+  // tick (the tick running on another thread) leaves the logs open until that
+  // tick ends, and ends the tick early as EndTickEarly does. Each returns the
+  // files that failed meanwhile (run.failures), for the caller to report.
+  std::vector<Error> StartRun();
+  std::vector<Error> StopRun();
+  // "Stop" or "stop" inside a tick: a deep shuffle gives up at its next slice
+  // and the tick ends without the try in hand. The variants build has its own
+  // Break, and the pattern search its confirmation; neither reads this.
+  void EndTickEarly();
+  // From any thread, while another runs a tick, a step or a build on the
+  // engine: the operation in hand stops at its loop's next look (the build
+  // breaks keeping what it listed, the search ends with the result in hand, a
+  // deep shuffle gives its try up, nothing more is drawn), and `activity()`
+  // reads kStopping until the caller, once the operation returned, clears the
+  // request (run.ClearStops). The Run itself is stopped by the caller, with
+  // StopRun. It touches nothing but the run's atomic stop request.
+  void RequestStop();
+  // A step in three parts, for a caller that runs its tick on another thread:
+  // StartStep opens the logs and marks the step (nothing while busy), StepTick
+  // draws its one tick (nothing for a log that could not be opened), StopStep
+  // closes the logs and ends the step. Each returns the files that failed.
+  std::vector<Error> StartStep();
+  TickOutcome StepTick();
+  std::vector<Error> StopStep();
+  // The three in turn, their failures in one list.
+  std::vector<Error> Step();
+
+  // Start-up on an engine that has its defaults: the logs of `paths` created
+  // when missing, the configuration paths.config read, the SM pattern
+  // compacted, the card grid built, and the filter settings brought in line as
+  // creating the filter dialog does. Settings a file that was not read would
+  // hold keep their defaults. `extraLines` (ConfigurationSettingLine) are read
+  // after a file that was read, as if they ended it.
+  StartUpOutcome StartUp(StartLogs logs = StartLogs::kCreate, std::string_view extraLines = {});
+  // The settings written to paths.config at close, an unread file first kept
+  // as `keepAs` (ConfigOutcome::backup). On a failure the caller may try again
+  // or close without saving.
+  IoStatus SaveSettings(const std::string& keepAs) const;
+  // Closing: a Run still on stopped with its logs closed, the variants file
+  // removed, the card grid freed. Returns the logs that failed to close.
+  std::vector<Error> ShutDown();
+
+  // Opens / closes the logs whose autosave switch is on (around a Run or a
+  // step). A log that fails goes on closed, its failure added to run.failures
+  // for the caller to report, and run.logFailed set (cleared by OpenLogs),
+  // which ends the Run, the step and the pattern search in hand.
+  void OpenLogs();
+  void CloseLogs();
+  // Hands what the logs hold buffered to the system (e.g. at the end of a tick).
+  void FlushLogs();
+  // A filed result's block to the filtered log when it passed, then to the log
+  // of all results, each when its autosave switch is on and it is open.
+  void LogResult(std::span<const std::string_view> lines, bool passed);
+
+  // Puts the lines of `result` on top of the list of all results (its
+  // threshold clearing first); returns how many went in (empty lines do not;
+  // none while the engine keeps no lists).
+  int InsertResultLines(const ResultRecord& result);
+  void ClearResultsAtThreshold();
+  void ClearResults();
+  // Sets resultMark from a line of a list; false when there is no line there,
+  // no list is named or the program is busy (the mark is then unchanged).
+  bool PickResult(ListMark list, int64_t item);
+  // The list resultMark names; null when none is marked.
+  const ResultList* MarkedList() const;
 };
 
 }  // namespace qz

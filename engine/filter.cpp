@@ -48,7 +48,7 @@ bool FilterResult(Engine& e, const ResultRecord& result) {
     e.view->FilteredCaptionChanged(FilteredCaption(e));
   }
   const std::span<const std::string_view> block(lines, size_t(count));
-  LogResult(e, block, pass);
+  e.LogResult(block, pass);
   if (watched) {
     const FiledResult filed{result, block, pass, rejectedBy};
     e.resultSinks.Tell(e, filed);

@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "engine.h"
 #include "file_io.h"
-#include "run_plan.h"
 
 namespace qz {
 
@@ -160,78 +158,13 @@ IoStatus LogFile::Close() {
   return IoStatus::Ok();
 }
 
-// The two logs of a Run.
-
-namespace {
-
-// A log that fails is kept among the run's failures once and stays closed;
-// the other log and the lists are not affected, but the Run or step in hand
-// ends (at the end of its tick; the pattern search at its next result), since
-// it would go on saving nothing.
-void LogFailed(Engine& e, const IoStatus& s) {
-  e.run.logFailed = true;
-  if (e.run.Searching()) e.run.Request(StopScope::kSearch);
-  e.run.failures.push_back(s.error);
-}
-
-void AppendToLog(Engine& e, LogFile& log, const std::string_view* lines, int count) {
-  if (!log.isOpen()) return;
-  if (IoStatus s = log.Append(lines, count); !s) LogFailed(e, s);
-}
-
-void OpenLog(Engine& e, LogFile& log, const std::string& path) {
-  if (IoStatus s = log.Open(path); !s) {
-    LogFailed(e, s);
-    return;
-  }
-  if (LogMend mend; log.TakeMend(mend)) e.view->LogMended(mend);
-}
-
-void CloseLog(Engine& e, LogFile& log) {
-  if (IoStatus s = log.Close(); !s) LogFailed(e, s);
-}
-
-void FlushLog(Engine& e, LogFile& log) {
-  if (IoStatus s = log.Flush(); !s) LogFailed(e, s);
-}
-
-}  // namespace
-
-void OpenLogs(Engine& e) {
-  e.run.logFailed = false;
-  const RunLogs logs = LogsOfRun(e.settings);
-  if (logs.all) OpenLog(e, e.allLog, e.paths.allLog);
-  if (logs.filtered) OpenLog(e, e.filteredLog, e.paths.filteredLog);
-  // Two names of one file (hard links, "x.log" and "./x.log") are found on the
-  // files opened: every filtered result would be written to it twice.
-  if (e.allLog.SameFileAs(e.filteredLog))
-    LogFailed(e, IoStatus::FailMessage(e.paths.filteredLog, "The same file as " + e.paths.allLog +
-                                                                ": every result would be written to it twice"));
-}
-
-void LogResult(Engine& e, std::span<const std::string_view> lines, bool passed) {
-  const int count = int(lines.size());
-  if (passed && e.settings.autosaveFiltered != 0) AppendToLog(e, e.filteredLog, lines.data(), count);
-  if (e.settings.autosaveAll != 0) AppendToLog(e, e.allLog, lines.data(), count);
-}
-
-void CloseLogs(Engine& e) {
-  CloseLog(e, e.allLog);
-  CloseLog(e, e.filteredLog);
-}
-
-void FlushLogs(Engine& e) {
-  FlushLog(e, e.allLog);
-  FlushLog(e, e.filteredLog);
-}
-
-std::vector<Error> CreateLogFiles(const Engine& e) {
+std::vector<Error> CreateLogFiles(const Paths& paths) {
   std::vector<Error> failed;
-  for (const std::string* path : {&e.paths.allLog, &e.paths.filteredLog})
+  for (const std::string* path : {&paths.allLog, &paths.filteredLog})
     if (Status s = CreateIfMissing(*path); !s) failed.push_back(s.error);
   return failed;
 }
 
-std::vector<Error> TakeFailures(Engine& e) { return std::exchange(e.run.failures, {}); }
+std::vector<Error> TakeFailures(RunState& run) { return std::exchange(run.failures, {}); }
 
 }  // namespace qz

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An appending log file that only ever holds whole result blocks, and the
-// two logs of a Run: opening, flushing, closing, and what a failure does.
+// An appending log file that only ever holds whole result blocks; creating the
+// two logs and taking the failures of a Run's files. Opening, flushing and
+// closing the two logs of a Run are the engine's (Engine::OpenLogs).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "log_tail.h"
+#include "paths.h"
 #include "platform.h"
+#include "run_state.h"
 #include "status.h"
 #include "text.h"
 
@@ -60,24 +63,11 @@ class LogFile {
   bool mended_ = false;
 };
 
-struct Engine;
-
-// Opens / closes the logs whose autosave switch is on (around a Run or a step).
-// A log that fails goes on closed, its failure added to run.failures for the
-// caller to report, and run.logFailed set (cleared by OpenLogs), which ends
-// the Run, the step and the pattern search in hand.
-void OpenLogs(Engine& e);
-void CloseLogs(Engine& e);
-// Hands what the logs hold buffered to the system (e.g. at the end of a tick).
-void FlushLogs(Engine& e);
-// A filed result's block to the filtered log when it passed, then to the log
-// of all results, each when its autosave switch is on and it is open.
-void LogResult(Engine& e, std::span<const std::string_view> lines, bool passed);
-// Creates results.log and resultsf.log empty when missing (start-up); returns
-// the files that could not be created.
-std::vector<Error> CreateLogFiles(const Engine& e);
+// Creates the two logs of `paths` empty when missing (start-up); returns the
+// files that could not be created.
+std::vector<Error> CreateLogFiles(const Paths& paths);
 // The failures of files met since they were last taken (run.failures), in the
 // order they failed; the caller reports them.
-std::vector<Error> TakeFailures(Engine& e);
+std::vector<Error> TakeFailures(RunState& run);
 
 }  // namespace qz

@@ -196,7 +196,7 @@ void RunPatternSearch(Engine& e) {
       ss.filtered += FileResult(e, p, ss.results) ? 1 : 0;
       // A crash loses at most the last fraction of a second of the logs.
       if (const auto now = Clock::now(); now - lastFlush >= kFlushEvery) {
-        FlushLogs(e);
+        e.FlushLogs();
         lastFlush = now;
       }
       e.view->WorkProgressed();

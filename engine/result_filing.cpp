@@ -14,7 +14,7 @@ bool FileResult(Engine& e, int permutation, int64_t searchNumber) {
   TracedFold(e);
   ResultRecord& result = e.filingRecord;
   AnalyseResult(e, FiledHead(e, permutation, searchNumber), e.triedChain, result);
-  InsertResultLines(e, result);
+  e.InsertResultLines(result);
   return FilterResult(e, result);
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "paths.h"
 #include "run_files.h"
 
 namespace qz {
 
-struct Engine;
 struct Settings;
 
 // The logs a Run writes, as the autosave switches say.
@@ -34,12 +34,12 @@ struct RunFileRoles {
   FileUse settingsUse = FileUse::kRead;
 };
 
-// The files of a Run on `e`, in this order: the logs LogsOfRun gives, at
-// e.paths; the placements file e.paths.variants; the settings file e.paths.config
-// when the Run writes it; the `outputs` asked for (a results database, a
+// The files of a Run with `settings` in `paths`, in this order: the logs
+// LogsOfRun gives; the placements file paths.variants; the settings file
+// paths.config when the Run writes it; the `outputs` asked for (a results database, a
 // statistics file), in their order; the settings file when only read; the
 // `inputs`.
-RunFilePlan PlanRunFiles(const Engine& e, const RunFileRoles& roles, const std::vector<RunFile>& outputs,
-                         const std::vector<RunFile>& inputs = {});
+RunFilePlan PlanRunFiles(const Settings& settings, const Paths& paths, const RunFileRoles& roles,
+                         const std::vector<RunFile>& outputs, const std::vector<RunFile>& inputs = {});
 
 }  // namespace qz

@@ -408,7 +408,7 @@ void MainWindow::ReadStartUpFiles() {
   e_.SetView(&view_);
   // A file that was not read is kept under another name at close, never
   // overwritten unseen.
-  const qz::StartUpOutcome config = qz::StartUp(e_);
+  const qz::StartUpOutcome config = e_.StartUp();
   ShowFileErrors(config.logFailures);
   if (!config.message.empty()) hooks_.showMessage(this, ToQ(config.message));
   configBackup_ = config.backup;
@@ -533,7 +533,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   const bool stopped = TakeEngineBack();
   // A failed write asks: write again, close without the settings, or stay.
   for (;;) {
-    const qz::IoStatus written = qz::SaveSettings(e_, configBackup_);
+    const qz::IoStatus written = e_.SaveSettings(configBackup_);
     if (written) {
       configBackup_.clear();
       break;
@@ -552,7 +552,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // A Run that is on does not hold the window, but its logs are closed properly.
   runTimer->stop();
-  ShowFileErrors(qz::ShutDown(e_));
+  ShowFileErrors(e_.ShutDown());
   RememberTask(ToQ(e_.task).trimmed());
   keys_->Free();
   SaveWindowState(*this);
@@ -748,7 +748,7 @@ void MainWindow::StartTick() {
     tickDue_ = true;
     return;
   }
-  if (e_.run.InRun()) worker_.Start([this] { workFailures_ = qz::TimerTick(e_).failures; });
+  if (e_.run.InRun()) worker_.Start([this] { workFailures_ = e_.TimerTick().failures; });
 }
 
 // What the engine was started for, or the worker's call not yet returned.
@@ -803,13 +803,13 @@ void MainWindow::StopWork() {
     const qz::Activity now = e_.run.activity();
     if (now == qz::Activity::kStopping) return;
     if ((now == qz::Activity::kListing || now == qz::Activity::kSearching) && !AskToBreak([this] {
-          if (worker_.busy()) qz::RequestStop(e_);
+          if (worker_.busy()) e_.RequestStop();
         }))
       return;
   }
   // The confirmation's own event loop may have seen the call return.
   if (worker_.busy()) {
-    qz::RequestStop(e_);
+    e_.RequestStop();
     runButton->setEnabled(false);
     stepButton->setEnabled(false);
   } else if (e_.run.InRun()) {
@@ -821,7 +821,7 @@ void MainWindow::StopWork() {
 // without waiting for the event loop. True when a call was stopped so.
 bool MainWindow::TakeEngineBack() {
   if (!worker_.busy()) return false;
-  qz::RequestStop(e_);
+  e_.RequestStop();
   worker_.Collect();
   e_.run.ClearStops();
   view_.EngineFree();
@@ -844,7 +844,8 @@ bool MainWindow::RunFilesAreOwn() {
   if (database && !database->path().isEmpty())
     outputs.push_back(qz::RunFile{"the results database", QFile::encodeName(database->path()).toStdString(),
                                   qz::FileUse::kWriteDatabase});
-  QString clash = QFile::decodeName(QByteArray::fromStdString(qz::PlanRunFiles(e_, roles, outputs).Check()));
+  QString clash =
+      QFile::decodeName(QByteArray::fromStdString(qz::PlanRunFiles(e_.settings, e_.paths, roles, outputs).Check()));
   if (clash.isEmpty()) return true;
   clash[0] = clash[0].toUpper();
   hooks_.showMessage(this, clash + tr(".\nNothing runs while they are one file."));
@@ -867,7 +868,7 @@ void MainWindow::StartRunning() {
   // A Run is a function of its seed: qzc-batch --seed with the same settings
   // and task files the same results.
   qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
-  ShowFileErrors(qz::StartRun(e_));
+  ShowFileErrors(e_.StartRun());
   // A log that could not be opened: nothing runs.
   if (!e_.run.RunOn()) {
     RestoreControls();
@@ -882,7 +883,7 @@ void MainWindow::StartRunning() {
 void MainWindow::StopRunning() {
   runTimer->stop();
   runButton->setText(tr("Run"));
-  ShowFileErrors(qz::StopRun(e_));
+  ShowFileErrors(e_.StopRun());
   runStatus_.Stopped();
   RefreshStatus();
   RestoreControls();
@@ -900,7 +901,7 @@ void MainWindow::StepOrStop() {
   const bool fromGrid = DisableControls(stepButton);
   // The files that fail are reported once the step's tick has returned, with
   // the tick's own.
-  workFailures_ = qz::StartStep(e_);
+  workFailures_ = e_.StartStep();
   SetIdleMenus(false);
   stepButton->setEnabled(true);
   if (fromGrid) stepButton->setFocus(Qt::OtherFocusReason);
@@ -909,7 +910,7 @@ void MainWindow::StepOrStop() {
   runStatus_.StepStarted();
   stepTries_ = stepResults_ = 0;
   worker_.Start([this] {
-    const qz::TickOutcome outcome = qz::StepTick(e_);
+    const qz::TickOutcome outcome = e_.StepTick();
     stepTries_ = outcome.tries;
     stepResults_ = outcome.results;
     workFailures_.insert(workFailures_.end(), outcome.failures.begin(), outcome.failures.end());
@@ -917,7 +918,7 @@ void MainWindow::StepOrStop() {
 }
 
 void MainWindow::EndStep() {
-  ShowFileErrors(qz::StopStep(e_));
+  ShowFileErrors(e_.StopStep());
   runStatus_.StepStopped(stepTries_, stepResults_);
   RefreshStatus();
   stepButton->setText(tr("step"));
@@ -965,7 +966,7 @@ void MainWindow::RestoreControls() {
 QListView* MainWindow::ListOf(qz::ListMark list) const { return list == qz::ListMark::kAll ? allList : filteredList; }
 
 void MainWindow::ClearResults() {
-  qz::ClearResults(e_);
+  e_.ClearResults();
   ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
   ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
   view_.Flush();
@@ -989,7 +990,7 @@ bool MainWindow::ListMouseUp(qz::ListMark list, QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   ListMouseMove(list, pos);  // the pointer got here, whether or not a move was seen
   const QModelIndex index = ListOf(list)->indexAt(pos);
-  if (!index.isValid() || !qz::PickResult(e_, list, index.row())) return false;
+  if (!index.isValid() || !e_.PickResult(list, index.row())) return false;
   listMenu->popup(event->globalPosition().toPoint());
   return true;
 }
@@ -1002,7 +1003,7 @@ bool MainWindow::ListMenuKey(qz::ListMark list, const QKeyEvent* press) {
   if (!menuKey && !shiftF10) return false;
   QListView* view = ListOf(list);
   const QModelIndex index = view->currentIndex().isValid() ? view->currentIndex() : view->model()->index(0, 0);
-  if (Busy() || !index.isValid() || !qz::PickResult(e_, list, index.row())) return true;
+  if (Busy() || !index.isValid() || !e_.PickResult(list, index.row())) return true;
   const QRect line = view->visualRect(index);
   ListMouseMove(list, line.center());
   listMenu->popup(view->viewport()->mapToGlobal(line.bottomLeft()));
@@ -1013,14 +1014,16 @@ void MainWindow::SavePickedResult() {
   // The file name is taken as typed: no default extension.
   const QString path =
       AskPath(QFileDialog::AcceptSave, tr("Save result #%1").arg(ToQ(e_.resultMark.number)), QString());
-  if (path.isEmpty()) return;
-  const qz::IoStatus written = qz::SaveResult(e_, LocalPath(path));
+  const qz::ResultList* list = e_.MarkedList();
+  if (path.isEmpty() || !list) return;
+  const qz::IoStatus written = qz::SaveResult(*list, e_.resultMark.item, LocalPath(path));
   if (!written) ShowFileError(written.error);
 }
 
 void MainWindow::SaveAllResultsOfList() {
   const QString path = AskPath(QFileDialog::AcceptSave, tr("Save all results"), QString());
-  if (path.isEmpty()) return;
-  const qz::IoStatus written = qz::SaveAllResults(e_, LocalPath(path));
+  const qz::ResultList* list = e_.MarkedList();
+  if (path.isEmpty() || !list) return;
+  const qz::IoStatus written = qz::SaveAllResults(*list, LocalPath(path));
   if (!written) ShowFileError(written.error);
 }

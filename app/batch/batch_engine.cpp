@@ -34,7 +34,7 @@ bool StartEngine(Engine& e, const Options& options, const Hooks& hooks, std::str
     error = "cannot read the configuration file " + path + ": No such file or directory";
     return false;
   }
-  const StartUpOutcome read = StartUp(e, StartLogs::kLeave, options.setLines);
+  const StartUpOutcome read = e.StartUp(StartLogs::kLeave, options.setLines);
   if (!read.io) {
     error = "cannot read the configuration file: " + Describe(read.io.error);
     return false;
@@ -208,7 +208,7 @@ void BatchView::WorkProgressed() {
     // A build keeps what it has; a deep shuffle gives up at once, its try not
     // made. The run ends after this tick.
     e_.run.Request(StopScope::kBuild);
-    EndTickEarly(e_);
+    e_.EndTickEarly();
   }
   rules_.ReportProgress(inSearch);
 }
@@ -233,19 +233,19 @@ Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, st
 }
 
 void DriveRun(Engine& e, StopRules& rules, int threads) {
-  UseDrawThreads(e, threads);
+  e.UseDrawThreads(threads);
   RunDrive drive;
   drive.filing = kPolling;
   drive.tickLimit = rules.tickLimit();
   drive.goOn = [&rules] { return !rules.Done(); };
   drive.filed = [&e, &rules](const TickOutcome& outcome) {
-    FlushLogs(e);
-    rules.Fail(TakeFailures(e));
+    e.FlushLogs();
+    rules.Fail(TakeFailures(e.run));
     rules.Count(outcome);
     if (!rules.Done()) rules.ReportProgress();
   };
   while (!rules.Done()) {
-    const TickOutcome outcome = DriveTick(e, drive);
+    const TickOutcome outcome = e.DriveTick(drive);
     rules.Fail(outcome.failures);
     // The run ends before a tick cut short, and a later part from the next
     // tick draws it whole.

@@ -81,7 +81,7 @@ RunFilePlan RunFiles(const Engine& e, const Options& options) {
     std::vector<RunFile> outputs;
     if (options.db) outputs.push_back(RunFile{"--db", *options.db, FileUse::kWriteDatabase});
     if (options.stats) outputs.push_back(RunFile{"--stats", *options.stats, FileUse::kWrite});
-    return PlanRunFiles(e, kRunRoles, outputs, inputs);
+    return PlanRunFiles(e.settings, e.paths, kRunRoles, outputs, inputs);
   }
   RunFilePlan plan;
   if (options.importLog) {
@@ -225,7 +225,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   // nor the database. Two names of one file that the names do not show
   // (hard links) are found by the engine on the files opened, and reported
   // as a failed log.
-  rules.Fail(StartRun(e));
+  rules.Fail(e.StartRun());
   if (!rules.failed())
     if (const IoStatus started = stats.Start(e); !started)
       rules.Fail("cannot write the statistics: " + Describe(started.error));
@@ -235,9 +235,9 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   if (rules.failed()) {
     // A file that cannot be opened: nothing else is written, and a log opened
     // beside it for nothing is taken back.
-    rules.Fail(StopRun(e));
-    CloseLogs(e);
-    rules.Fail(TakeFailures(e));
+    rules.Fail(e.StopRun());
+    e.CloseLogs();
+    rules.Fail(TakeFailures(e.run));
     if (!hadAll) RemoveIfEmpty(e.paths.allLog);
     if (!hadFiltered) RemoveIfEmpty(e.paths.filteredLog);
     database.Finish(rules.totals());
@@ -245,7 +245,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     return Failed(kExitFailed, rules.error());
   }
   DriveRun(e, rules, threads);
-  rules.Fail(ShutDown(e));
+  rules.Fail(e.ShutDown());
   database.Finish(rules.totals());
   e.SetView(nullptr);
   if (const IoStatus written = stats.Finish(); !written)

@@ -159,7 +159,7 @@ void WindowRunBench::runInTheWindowAgainstTheEngineAlone() {
   qz::Engine alone;
   QVERIFY(QDir(dir_.path()).mkpath("alone"));
   alone.paths = qz::Paths::In(dir_.filePath("alone").toStdString());
-  qz::CreateLogFiles(alone);
+  qz::CreateLogFiles(alone.paths);
   qz::BuildCardGrid(alone, true);
   PressGap(alone);
   alone.random.Seed(kSeed);
@@ -172,16 +172,16 @@ void WindowRunBench::runInTheWindowAgainstTheEngineAlone() {
   Figures engine, window;
   for (int turn = 0; turn < kTurns; ++turn) {
     // The engine alone: ticks back to back.
-    qz::StartRun(alone);
+    alone.StartRun();
     Clocks clocks;
     while (clocks.wallMs() < kTurnMs) {
-      const qz::TickOutcome tick = qz::RunGeneratorTick(alone);
+      const qz::TickOutcome tick = alone.RunGeneratorTick();
       engine.tries += tick.tries;
       engine.results += tick.results;
       ++engine.ticks;
     }
     engine.Add(clocks);
-    qz::StopRun(alone);
+    alone.StopRun();
 
     // The window, driven by its timer.
     const int64_t tries = counter.tries, ticks = counter.ticks, results = counter.results;
@@ -221,7 +221,7 @@ void WindowRunBench::workersAgainstOneEngineAndTheBatchRunner() {
   Rate window[2], batch[2];
   for (int turn = 0; turn < kLongTurns; ++turn) {
     for (int threads = 1; threads <= 2; ++threads) {
-      qz::UseDrawThreads(e, threads);
+      e.UseDrawThreads(threads);
       const int64_t tries = counter.tries;
       QElapsedTimer clock;
       clock.start();

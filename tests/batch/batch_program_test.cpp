@@ -37,13 +37,13 @@ using test::WriteFile;
 void ProgramRun(const fs::path& dir, const Text& task, uint64_t seed, int ticks) {
   Engine e;
   e.paths = Paths::In(dir.string());
-  ASSERT_TRUE(StartUp(e).io);
+  ASSERT_TRUE(e.StartUp().io);
   LoadTaskText(e, task);
   SeedRun(e, seed);
-  StartRun(e);
-  for (int k = 0; k < ticks; ++k) TimerTick(e);
-  ASSERT_TRUE(SaveSettings(e, {}));
-  ShutDown(e);
+  e.StartRun();
+  for (int k = 0; k < ticks; ++k) e.TimerTick();
+  ASSERT_TRUE(e.SaveSettings({}));
+  e.ShutDown();
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -501,8 +501,8 @@ TEST(BatchProgramTest, VariantsFileInUseByTheProgramIsLeftAlone) {
   BuildCardGrid(e, true);
   LoadTaskText(e, R("** 6п ** 7п ** "));
   e.random.Seed(1);
-  StartRun(e);
-  TimerTick(e);
+  e.StartRun();
+  e.TimerTick();
   ASSERT_TRUE(e.run.variantsReady);
   const std::string built = ReadFile(e.paths.variants);
 
@@ -512,10 +512,10 @@ TEST(BatchProgramTest, VariantsFileInUseByTheProgramIsLeftAlone) {
   EXPECT_NE(refused.err.find("variants: In use by another run of the calculator"), std::string::npos) << refused.err;
   EXPECT_EQ(ReadFile(e.paths.variants), built);
   const int64_t before = e.run.CN;
-  TimerTick(e);
+  e.TimerTick();
   EXPECT_TRUE(e.run.RunOn());
   EXPECT_GT(e.run.CN, before);
-  StopRun(e);
+  e.StopRun();
   program.reset();
 
   const auto built2 = RunBatch(dir.path(), {"--task", "** 6п ** ", "--variants-only"});

@@ -128,13 +128,13 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
   f.e.settings.shuffleDepth = INT32_MAX;
   f.e.run.CN = 0;
 
-  StartRun(f.e);
+  f.e.StartRun();
   ASSERT_TRUE(f.e.allLog.isOpen());
   f.view.onProgress = [&](int n) {
     EXPECT_TRUE(f.e.run.InTick());
-    if (n == 3) StopRun(f.e);
+    if (n == 3) f.e.StopRun();
   };
-  const TickOutcome outcome = RunGeneratorTick(f.e);
+  const TickOutcome outcome = f.e.RunGeneratorTick();
   EXPECT_EQ(f.view.looks, 3);
   EXPECT_EQ(outcome.tries, 0);
   EXPECT_FALSE(outcome.converged);
@@ -150,14 +150,14 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
 TEST(DeepShuffle, EndTickEarlyLastsOneTick) {
   TickFixture f;
   f.e.settings.shuffleDepth = kDeep;
-  EndTickEarly(f.e);  // outside a tick: nothing
+  f.e.EndTickEarly();  // outside a tick: nothing
   EXPECT_FALSE(f.e.run.TickEnded());
   for (const int endAt : {5, 3}) {
     f.view.looks = 0;
     f.view.onProgress = [&](int n) {
-      if (n == endAt) EndTickEarly(f.e);
+      if (n == endAt) f.e.EndTickEarly();
     };
-    const TickOutcome outcome = RunGeneratorTick(f.e);
+    const TickOutcome outcome = f.e.RunGeneratorTick();
     EXPECT_EQ(outcome.tries, (endAt - 1) / 2) << endAt;
     EXPECT_FALSE(f.e.run.TickEnded());
   }

@@ -56,12 +56,12 @@ SeededRun RunWithThreads(int threads) {
   e.settings.clearAtThreshold = 0;
   e.task = R("** 6п ");
   e.run.variantsReady = false;
-  UseDrawThreads(e, threads);
+  e.UseDrawThreads(threads);
   SeededRun run;
-  EXPECT_TRUE(StartRun(e).empty());
-  for (int k = 0; k < 100000 && e.run.RN <= 60; ++k) EXPECT_TRUE(TimerTick(e).failures.empty());
+  EXPECT_TRUE(e.StartRun().empty());
+  for (int k = 0; k < 100000 && e.run.RN <= 60; ++k) EXPECT_TRUE(e.TimerTick().failures.empty());
   if (e.drawingPool) run.poolThreads = e.drawingPool->threads();
-  EXPECT_TRUE(StopRun(e).empty());
+  EXPECT_TRUE(e.StopRun().empty());
   EXPECT_GT(e.run.RN, 60);
   run.log = ReadFile(e.paths.allLog);
   return run;

@@ -66,10 +66,10 @@ struct Rig {
     e.run.variantsReady = false;
   }
   void Keep(const std::vector<Error>& failures) { errors.insert(errors.end(), failures.begin(), failures.end()); }
-  void Start() { Keep(StartRun(e)); }
-  void Tick() { Keep(TimerTick(e).failures); }
-  void Stop() { Keep(StopRun(e)); }
-  void StepOnce() { Keep(Step(e)); }
+  void Start() { Keep(e.StartRun()); }
+  void Tick() { Keep(e.TimerTick().failures); }
+  void Stop() { Keep(e.StopRun()); }
+  void StepOnce() { Keep(e.Step()); }
   // Ticks of a Run until `n` results are filed in all, or the Run stops.
   void RunUntil(int64_t n) {
     Start();
@@ -111,7 +111,7 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
 
     const Settings before = e.settings;
     e.paths = Paths::In(c.where);
-    rig.Keep(CreateLogFiles(e));
+    rig.Keep(CreateLogFiles(e.paths));
     const ConfigOutcome read = ReadConfiguration(e, e.paths.config);
     if (c.code == ENOTDIR) {
       EXPECT_FALSE(read.io);

@@ -201,14 +201,14 @@ TEST_F(FilterExample, LogsTakeTheirResults) {
   e.settings.autosaveFiltered = 1;
   e.settings.transitFilterOn = 1;
   e.settings.transitLimit = 12;
-  OpenLogs(e);
+  e.OpenLogs();
   File();                        // 1 passes
   e.settings.transitLimit = 11;  // 2 fails: results.log only
   File();
   e.settings.transitLimit = 12;
   e.settings.autosaveFiltered = 0;  // 3 passes, in no filtered log
   File();
-  CloseLogs(e);
+  e.CloseLogs();
   EXPECT_TRUE(e.run.failures.empty());
   EXPECT_EQ(e.filteredResults.size(), 10);
   const Text b1 = LogBlock(1), b2 = LogBlock(2), b3 = LogBlock(3);
@@ -219,12 +219,12 @@ TEST_F(FilterExample, LogsTakeTheirResults) {
 TEST_F(FilterExample, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
   std::filesystem::create_directory(e.paths.allLog);
   e.settings.autosaveAll = 1;
-  OpenLogs(e);
+  e.OpenLogs();
   ASSERT_EQ(e.run.failures.size(), 1u);
   EXPECT_EQ(e.run.failures[0].path, e.paths.allLog);
   EXPECT_EQ(e.run.failures[0].code, EISDIR);
   for (int k = 0; k < 3; ++k) File();
-  CloseLogs(e);
+  e.CloseLogs();
   EXPECT_EQ(e.run.failures.size(), 1u);
   EXPECT_EQ(e.allResults.size(), 15);
   EXPECT_EQ(e.filteredResults.size(), 15);
@@ -235,12 +235,12 @@ TEST_F(FilterExample, LogThatFailsToWriteIsReportedOnceAndClosed) {
   QZ_NEEDS_POSIX("/dev/full");
   e.paths.allLog = "/dev/full";
   e.settings.autosaveAll = 1;
-  OpenLogs(e);
+  e.OpenLogs();
   ASSERT_TRUE(e.allLog.isOpen());
   const int results = 200;  // far more than the log's buffer holds
   for (int k = 0; k < results; ++k) File();
   EXPECT_FALSE(e.allLog.isOpen());
-  CloseLogs(e);
+  e.CloseLogs();
   ASSERT_EQ(e.run.failures.size(), 1u);
   EXPECT_EQ(e.run.failures[0].path, "/dev/full");
   EXPECT_EQ(e.run.failures[0].code, ENOSPC);
@@ -255,14 +255,14 @@ TEST_F(FilterExample, LogThatFailsToWriteIsReportedOnceAndClosed) {
 TEST_F(FilterExample, FlushAndCloseReportBufferedFailures) {
   QZ_NEEDS_POSIX("/dev/full");
   e.paths.filteredLog = "/dev/full";
-  OpenLogs(e);
+  e.OpenLogs();
   File();  // fits in the buffer
   EXPECT_TRUE(e.run.failures.empty());
-  FlushLogs(e);
+  e.FlushLogs();
   ASSERT_EQ(e.run.failures.size(), 1u);
   EXPECT_EQ(e.run.failures[0].code, ENOSPC);
   File();
-  CloseLogs(e);
+  e.CloseLogs();
   EXPECT_EQ(e.run.failures.size(), 1u);
   EXPECT_EQ(e.run.filteredCount, 2);
 }
@@ -272,13 +272,13 @@ TEST(CreateLogFiles, CreatesMissingKeepsExisting) {
   Engine e;
   e.paths = Paths::In(dir.path().string());
   test::WriteFile(e.paths.allLog, "1.\r\n");
-  EXPECT_TRUE(CreateLogFiles(e).empty());
+  EXPECT_TRUE(CreateLogFiles(e.paths).empty());
   EXPECT_EQ(test::ReadFile(e.paths.allLog), "1.\r\n");
   EXPECT_TRUE(std::filesystem::exists(e.paths.filteredLog));
   EXPECT_EQ(std::filesystem::file_size(e.paths.filteredLog), 0u);
 
   e.paths = Paths::In(dir.file("missing"));
-  const std::vector<Error> failed = CreateLogFiles(e);
+  const std::vector<Error> failed = CreateLogFiles(e.paths);
   ASSERT_EQ(failed.size(), 2u);
   EXPECT_EQ(failed[0].code, ENOENT);
   EXPECT_EQ(failed[1].path, e.paths.filteredLog);

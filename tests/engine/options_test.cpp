@@ -131,7 +131,7 @@ TEST_F(OptionsFixture, RunOnTheNewDeck) {
   CardKeyClick(e, FindKeyByCaption(e, R("3п")));
   CardKeyClick(e, FindKeyByCaption(e, "**"));
   ASSERT_TRUE(e.grid.taskComplete);
-  for (int tick = 0; tick < 200 && e.run.RN == 0; ++tick) RunGeneratorTick(e);
+  for (int tick = 0; tick < 200 && e.run.RN == 0; ++tick) e.RunGeneratorTick();
   ASSERT_GT(e.run.RN, 0);
   // The result's lines: the chain (the task puts 3п first), then the hexagrams.
   bool hexagrams = false, chain = false;

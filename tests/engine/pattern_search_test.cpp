@@ -307,7 +307,7 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
     e.task = task;
     e.run.variantsReady = false;
     bool converged = false;
-    for (int tick = 0; tick < 200 && !converged; ++tick) converged = RunGeneratorTick(e).converged;
+    for (int tick = 0; tick < 200 && !converged; ++tick) converged = e.RunGeneratorTick().converged;
     ASSERT_TRUE(converged) << test::U(task);
     e.preparedChain = e.triedChain;  // converged, traced, with the task's marks
     const Chain chain = e.triedChain;
@@ -445,10 +445,10 @@ TEST(RunPatternSearchTest, FlushesTheLogsWhileItRuns) {
   f.e.SetView(&view);
   f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
-  OpenLogs(f.e);
+  f.e.OpenLogs();
   RunPatternSearch(f.e);
   EXPECT_GT(sizeAtSecond, 0u) << "the second result came more than 100 ms into the search";
-  CloseLogs(f.e);
+  f.e.CloseLogs();
 }
 
 }  // namespace

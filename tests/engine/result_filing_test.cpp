@@ -135,14 +135,14 @@ TEST_F(ResultFiling, WithoutListsOnlyTheListsAreLeftOut) {
     f.keepResultLists = keep;
     Recorder seen;
     const auto joined = f.resultSinks.Add(seen);
-    OpenLogs(f);
+    f.OpenLogs();
     Filed out;
     for (const uint8_t limit : {uint8_t(12), uint8_t(11), uint8_t(40)}) {
       f.settings.transitLimit = limit;
       f.triedChain = untraced;
       out.passed.push_back(FileResult(f));
     }
-    CloseLogs(f);
+    f.CloseLogs();
     out.rn = f.run.RN;
     out.filtered = f.run.filteredCount;
     for (const Seen& s : seen.seen) out.told.push_back(s.lines);

@@ -36,7 +36,7 @@ std::vector<Text> Content(const ResultList& list) {
 int Insert(Engine& e, const std::vector<Text>& lines) {
   ResultRecord r;
   for (const Text& l : lines) r.text.Add(l);
-  return InsertResultLines(e, r);
+  return e.InsertResultLines(r);
 }
 
 TEST(InsertResultLines, NewestOnTopInOwnOrder) {
@@ -108,7 +108,7 @@ TEST(ClearResultsAtThreshold, Triggers) {
     Insert(e, {"1.", "   a"});
     e.run.RN = c.rn;
     e.run.filteredCount = c.filtered;
-    ClearResultsAtThreshold(e);
+    e.ClearResultsAtThreshold();
     EXPECT_EQ(e.allResults.empty(), c.clears) << c.rn << " " << c.filtered;
     EXPECT_EQ(e.run.RN == 0, c.clears);
   }
@@ -127,7 +127,7 @@ TEST(ClearResults, EmptiesListsZeroesCountersKeepsSwitches) {
   e.run.SetOperation(Operation::kRun);
   e.run.SetDoing(Activity::kDrawing);
   e.run.variantsReady = true;
-  ClearResults(e);
+  e.ClearResults();
   EXPECT_TRUE(e.allResults.empty());
   EXPECT_TRUE(e.filteredResults.empty());
   EXPECT_EQ(e.run.RN + e.run.CN + e.run.filteredCount + e.run.searchCount, 0);
@@ -164,7 +164,7 @@ TEST_F(PickAndSave, HeadLineFromEveryLine) {
   ASSERT_EQ(e.allResults.size(), 9);
   for (int64_t item = 0; item < 9; ++item) {
     EXPECT_EQ(HeadLineOf(e.allResults, item), heads[item]) << item;
-    ASSERT_TRUE(PickResult(e, ListMark::kAll, item));
+    ASSERT_TRUE(e.PickResult(ListMark::kAll, item));
     EXPECT_EQ(e.resultMark.list, ListMark::kAll);
     EXPECT_EQ(e.resultMark.item, item);
     EXPECT_EQ(e.resultMark.number, numbers[item]) << item;
@@ -174,41 +174,41 @@ TEST_F(PickAndSave, HeadLineFromEveryLine) {
 }
 
 TEST_F(PickAndSave, NoPickBelowTheListOrWhileBusy) {
-  ASSERT_TRUE(PickResult(e, ListMark::kAll, 5));
-  EXPECT_FALSE(PickResult(e, ListMark::kAll, 9));
-  EXPECT_FALSE(PickResult(e, ListMark::kFiltered, 0));  // the filtered list is empty
-  EXPECT_FALSE(PickResult(e, ListMark::kNone, 0));
+  ASSERT_TRUE(e.PickResult(ListMark::kAll, 5));
+  EXPECT_FALSE(e.PickResult(ListMark::kAll, 9));
+  EXPECT_FALSE(e.PickResult(ListMark::kFiltered, 0));  // the filtered list is empty
+  EXPECT_FALSE(e.PickResult(ListMark::kNone, 0));
   e.run.SetOperation(Operation::kRun);
-  EXPECT_FALSE(PickResult(e, ListMark::kAll, 0));
+  EXPECT_FALSE(e.PickResult(ListMark::kAll, 0));
   EXPECT_EQ(e.resultMark.item, 5);
   EXPECT_EQ(e.resultMark.number, "2");
 }
 
 TEST_F(PickAndSave, SaveOneResult) {
   const std::string path = dir.file("one.txt");
-  ASSERT_TRUE(PickResult(e, ListMark::kAll, 2));  // third line of the four-line result
-  ASSERT_TRUE(SaveResult(e, path));
+  ASSERT_TRUE(e.PickResult(ListMark::kAll, 2));  // third line of the four-line result
+  ASSERT_TRUE(SaveResult(*e.MarkedList(), e.resultMark.item, path));
   EXPECT_EQ(test::ReadFile(path), "3 (1-2-3).\r\n   c1\r\n   c2\r\n   c3\r\n");
   // The bottom result runs to the end of the list; its bytes are written as stored.
-  ASSERT_TRUE(PickResult(e, ListMark::kAll, 8));
-  ASSERT_TRUE(SaveResult(e, path));
+  ASSERT_TRUE(e.PickResult(ListMark::kAll, 8));
+  ASSERT_TRUE(SaveResult(*e.MarkedList(), e.resultMark.item, path));
   EXPECT_EQ(test::ReadFile(path), "1.\r\n" + R("   6п 7п ") + "\r\n   P(x)\r\n");
 }
 
 TEST_F(PickAndSave, SaveAllOfTheMarkedList) {
   e.filteredResults.InsertTopFrom(e.allResults, 2);
   const std::string path = dir.file("all.txt");
-  ASSERT_TRUE(PickResult(e, ListMark::kFiltered, 1));
-  ASSERT_TRUE(SaveAllResults(e, path));
+  ASSERT_TRUE(e.PickResult(ListMark::kFiltered, 1));
+  ASSERT_TRUE(SaveAllResults(*e.MarkedList(), path));
   EXPECT_EQ(test::ReadFile(path), "3 (1-2-3).\r\n   c1\r\n");
-  ASSERT_TRUE(PickResult(e, ListMark::kAll, 0));
-  ASSERT_TRUE(SaveAllResults(e, path));
+  ASSERT_TRUE(e.PickResult(ListMark::kAll, 0));
+  ASSERT_TRUE(SaveAllResults(*e.MarkedList(), path));
   EXPECT_EQ(test::ReadFile(path),
             "3 (1-2-3).\r\n   c1\r\n   c2\r\n   c3\r\n2.\r\n   b1\r\n1.\r\n" + R("   6п 7п ") + "\r\n   P(x)\r\n");
 }
 
 TEST_F(PickAndSave, FailingSaveChangesNothing) {
-  ASSERT_TRUE(PickResult(e, ListMark::kAll, 4));
+  ASSERT_TRUE(e.PickResult(ListMark::kAll, 4));
   const std::vector<Text> before = Content(e.allResults);
   const struct {
     std::string path;
@@ -219,7 +219,8 @@ TEST_F(PickAndSave, FailingSaveChangesNothing) {
       {"/dev/full", ENOSPC},
   };
   for (const auto& c : cases) {
-    for (const IoStatus& s : {SaveResult(e, c.path), SaveAllResults(e, c.path)}) {
+    for (const IoStatus& s :
+         {SaveResult(*e.MarkedList(), e.resultMark.item, c.path), SaveAllResults(*e.MarkedList(), c.path)}) {
       EXPECT_FALSE(s) << c.path;
       EXPECT_EQ(s.error.code, c.code) << c.path;
       EXPECT_EQ(s.error.path, c.path);

@@ -88,7 +88,7 @@ TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
   RunFixture f(R("** "), 40217320);
   ASSERT_TRUE(BuildVariants(f.e));
   f.e.run.CN = 0;
-  const TickOutcome outcome = RunGeneratorTick(f.e);
+  const TickOutcome outcome = f.e.RunGeneratorTick();
   EXPECT_TRUE(outcome.ran);
   EXPECT_EQ(outcome.tries, 1000);
   EXPECT_TRUE(outcome.converged);
@@ -101,7 +101,7 @@ TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
 TEST(GeneratorTickTest, FullDeckTaskThatNeverConvergesAddsAThousandTries) {
   RunFixture f(FullDeckChain(false));
   for (int tick = 1; tick <= 3; ++tick) {
-    const TickOutcome outcome = RunGeneratorTick(f.e);
+    const TickOutcome outcome = f.e.RunGeneratorTick();
     EXPECT_EQ(outcome.tries, 1000);
     EXPECT_FALSE(outcome.converged);
     EXPECT_EQ(f.e.run.CN, 1000 * tick);
@@ -116,7 +116,7 @@ TEST(GeneratorTickTest, FullDeckTaskThatConvergesGivesTheSameChainEveryTick) {
   const Text task = FullDeckChain(true);
   RunFixture f(task);
   for (int tick = 1; tick <= 3; ++tick) {
-    const TickOutcome outcome = RunGeneratorTick(f.e);
+    const TickOutcome outcome = f.e.RunGeneratorTick();
     EXPECT_EQ(outcome.tries, 1);
     EXPECT_EQ(outcome.results, 1);
     EXPECT_EQ(ChainCards(f.e.triedChain), task);
@@ -134,7 +134,7 @@ TEST(GeneratorTickTest, SearchWithEmptyPatternOnlyCounts) {
   f.e.settings.patternSearchOn = 1;
   CompactSmPattern(f.e);
   ASSERT_EQ(f.e.smColumns.count, 0);
-  const TickOutcome outcome = RunGeneratorTick(f.e);
+  const TickOutcome outcome = f.e.RunGeneratorTick();
   EXPECT_TRUE(outcome.converged);
   EXPECT_EQ(outcome.results, 0);
   EXPECT_EQ(f.e.run.RN, 1);
@@ -149,7 +149,7 @@ TEST(GeneratorTickTest, SearchWithAPatternWritesTheRelabelledChains) {
   f.e.settings.smPattern[0][0] = 1;
   CompactSmPattern(f.e);
   TickOutcome outcome;
-  for (int tick = 0; tick < 100 && !outcome.converged; ++tick) outcome = RunGeneratorTick(f.e);
+  for (int tick = 0; tick < 100 && !outcome.converged; ++tick) outcome = f.e.RunGeneratorTick();
   ASSERT_TRUE(outcome.converged);
   EXPECT_GT(outcome.results, 1);
   EXPECT_EQ(f.e.run.searchCount, 1);
@@ -170,7 +170,7 @@ TEST(GeneratorTickTest, PlacementOneOrMany) {
     f.e.settings.variantMode = rv;
     std::set<int64_t> chosen;
     for (int tick = 0; tick < 30; ++tick) {
-      RunGeneratorTick(f.e);
+      f.e.RunGeneratorTick();
       chosen.insert(f.e.variants.chosenVariant);
       const int at = int(f.e.variants.chosenVariant) - 1;
       ASSERT_EQ(f.e.taskTemplate.tokenPosition[1], at) << rv;
@@ -201,7 +201,7 @@ TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
       ASSERT_TRUE(PickVariant(replica.e));
     }
 
-    RunGeneratorTick(f.e);
+    f.e.RunGeneratorTick();
     EXPECT_EQ(triesAtBuild, 0) << rv;
     EXPECT_TRUE(f.e.run.variantsReady);
     EXPECT_EQ(f.e.variants.label, "Variants : 35");
@@ -211,7 +211,7 @@ TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
 
     // A later change of the task builds again.
     f.SetTask(R("** 6п ** "));
-    RunGeneratorTick(f.e);
+    f.e.RunGeneratorTick();
     EXPECT_EQ(f.e.variants.label, "Variants : 36");
   }
 }
@@ -220,7 +220,7 @@ TEST(StepTest, BothAutosavesOffOpensNoFile) {
   RunFixture f(FullDeckChain(true));
   f.e.settings.autosaveAll = 0;
   f.e.settings.autosaveFiltered = 0;
-  Step(f.e);
+  f.e.Step();
   EXPECT_EQ(f.e.run.RN, 1);
   EXPECT_FALSE(f.Exists("results.log"));
   EXPECT_FALSE(f.Exists("resultsf.log"));
@@ -230,7 +230,7 @@ TEST(StepTest, BothAutosavesOffOpensNoFile) {
 TEST(StepTest, LogsHoldTheResultAndAreClosedAfterwards) {
   RunFixture f(FullDeckChain(true));
   f.e.settings.autosaveAll = 1;
-  Step(f.e);
+  f.e.Step();
   EXPECT_FALSE(f.e.allLog.isOpen());
   const std::string log = ReadFile(f.e.paths.allLog);
   EXPECT_EQ(log.rfind("1.\r\n", 0), 0u) << log;
@@ -241,9 +241,9 @@ TEST(StepTest, StepInsideABuildIsRefused) {
   RunFixture f(R("** 6п ** "));
   int nested = 0;
   f.view.onProgress = [&] {
-    if (nested++ == 0) Step(f.e);
+    if (nested++ == 0) f.e.Step();
   };
-  Step(f.e);
+  f.e.Step();
   EXPECT_LE(f.e.run.CN, 1000) << "one tick only";
   EXPECT_FALSE(f.e.run.IsBusy());
   EXPECT_FALSE(f.e.run.InTick());
@@ -252,16 +252,16 @@ TEST(StepTest, StepInsideABuildIsRefused) {
 TEST(RunTest, LogsAreFlushedAtTheEndOfEveryTick) {
   RunFixture f(FullDeckChain(true));
   f.e.settings.autosaveAll = 1;
-  StartRun(f.e);
+  f.e.StartRun();
   ASSERT_TRUE(f.e.run.RunOn());
-  TimerTick(f.e);
-  TimerTick(f.e);
+  f.e.TimerTick();
+  f.e.TimerTick();
   EXPECT_TRUE(f.e.allLog.isOpen());
   const std::string log = ReadFile(f.e.paths.allLog);
   EXPECT_NE(log.find("\r\n2.\r\n"), std::string::npos) << "both results on disk while the Run goes on";
-  StopRun(f.e);
+  f.e.StopRun();
   EXPECT_FALSE(f.e.allLog.isOpen());
-  TimerTick(f.e);
+  f.e.TimerTick();
   EXPECT_EQ(f.e.run.RN, 2) << "no tick once stopped";
 }
 
@@ -270,9 +270,9 @@ TEST(RunTest, LogsAreFlushedAtTheEndOfEveryTick) {
 TEST(RunTest, StopDuringTheBuildClosesTheLogsAfterTheTick) {
   RunFixture f(FullDeckChain(true));
   f.e.settings.autosaveAll = 1;
-  f.view.onProgress = [&] { StopRun(f.e); };
-  StartRun(f.e);
-  TimerTick(f.e);
+  f.view.onProgress = [&] { f.e.StopRun(); };
+  f.e.StartRun();
+  f.e.TimerTick();
   EXPECT_FALSE(f.e.run.RunOn());
   EXPECT_FALSE(f.e.allLog.isOpen());
   EXPECT_EQ(f.e.run.RN, 1);
@@ -284,10 +284,10 @@ TEST(RunTest, StopDuringTheBuildClosesTheLogsAfterTheTick) {
 TEST(RunTest, FailedBuildStopsTheRun) {
   for (const int threads : {1, 2}) {
     RunFixture f(R("** 6п ** "));
-    UseDrawThreads(f.e, threads);
+    f.e.UseDrawThreads(threads);
     f.e.paths.variants = f.dir.file("missing/variants");
-    EXPECT_TRUE(StartRun(f.e).empty());
-    const TickOutcome outcome = TimerTick(f.e);
+    EXPECT_TRUE(f.e.StartRun().empty());
+    const TickOutcome outcome = f.e.TimerTick();
     EXPECT_FALSE(f.e.run.RunOn()) << threads;
     EXPECT_EQ(f.e.run.CN, 0) << "nothing drawn without placements";
     ASSERT_EQ(outcome.failures.size(), 1u) << threads;
@@ -298,7 +298,7 @@ TEST(RunTest, FailedBuildStopsTheRun) {
     // Ended by the engine, the Run is its caller's until the caller stops it.
     EXPECT_EQ(f.e.run.operation(), Operation::kRunEnded) << threads;
     EXPECT_FALSE(f.e.run.IsBusy()) << threads;
-    EXPECT_TRUE(StopRun(f.e).empty()) << threads;
+    EXPECT_TRUE(f.e.StopRun().empty()) << threads;
     EXPECT_EQ(f.e.run.operation(), Operation::kNone) << threads;
   }
 }
@@ -309,26 +309,26 @@ TEST(RunTest, FailedBuildStopsTheRun) {
 TEST(StepTest, StepInPartsMarksTheStep) {
   RunFixture f(FullDeckChain(true));
   f.e.settings.autosaveAll = 1;
-  RequestStop(f.e);
-  EXPECT_TRUE(StartStep(f.e).empty());
+  f.e.RequestStop();
+  EXPECT_TRUE(f.e.StartStep().empty());
   EXPECT_TRUE(f.e.run.InStep() && f.e.run.IsBusy());
   EXPECT_EQ(f.e.run.activity(), Activity::kIdle) << "the earlier stop is dropped";
   EXPECT_TRUE(f.e.allLog.isOpen());
-  EXPECT_TRUE(StartStep(f.e).empty());  // refused: one step at a time
-  const TickOutcome outcome = StepTick(f.e);
+  EXPECT_TRUE(f.e.StartStep().empty());  // refused: one step at a time
+  const TickOutcome outcome = f.e.StepTick();
   EXPECT_TRUE(outcome.ran);
   EXPECT_EQ(f.e.run.RN, 1);
   EXPECT_TRUE(f.e.run.InStep());
   EXPECT_TRUE(f.e.allLog.isOpen());
-  EXPECT_TRUE(StopStep(f.e).empty());
+  EXPECT_TRUE(f.e.StopStep().empty());
   EXPECT_EQ(f.e.run.operation(), Operation::kNone);
   EXPECT_FALSE(f.e.allLog.isOpen());
-  EXPECT_FALSE(StepTick(f.e).ran) << "no step, no tick";
+  EXPECT_FALSE(f.e.StepTick().ran) << "no step, no tick";
 
-  StartRun(f.e);
-  EXPECT_TRUE(StartStep(f.e).empty());
+  f.e.StartRun();
+  EXPECT_TRUE(f.e.StartStep().empty());
   EXPECT_TRUE(f.e.run.RunOn()) << "a step does not start during a Run";
-  StopRun(f.e);
+  f.e.StopRun();
   EXPECT_EQ(f.e.run.RN, 1);
 }
 
@@ -336,9 +336,9 @@ TEST(RunTest, TickInsideATickReturnsAtOnce) {
   RunFixture f(R("** 6п ** "));
   TickOutcome inner;
   f.view.onProgress = [&] {
-    if (!inner.ran && f.e.run.InTick()) inner = RunGeneratorTick(f.e);
+    if (!inner.ran && f.e.run.InTick()) inner = f.e.RunGeneratorTick();
   };
-  const TickOutcome outer = RunGeneratorTick(f.e);
+  const TickOutcome outer = f.e.RunGeneratorTick();
   EXPECT_TRUE(outer.ran);
   EXPECT_FALSE(inner.ran);
   EXPECT_EQ(f.e.run.CN, outer.tries);
@@ -351,22 +351,22 @@ TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
   RunFixture f(R("** "));
   f.e.settings.autosaveAll = 1;
   f.e.settings.clearAtThreshold = 0;
-  UseDrawThreads(f.e, 2);
-  StartRun(f.e);
+  f.e.UseDrawThreads(2);
+  f.e.StartRun();
   ASSERT_TRUE(f.e.run.RunOn());
   std::vector<Error> failures;
   for (int k = 0; k < 100000 && f.e.run.RN < 300; ++k) {
-    const TickOutcome tick = TimerTick(f.e);
+    const TickOutcome tick = f.e.TimerTick();
     failures.insert(failures.end(), tick.failures.begin(), tick.failures.end());
   }
   ASSERT_NE(f.e.drawingPool, nullptr);
   EXPECT_EQ(f.e.drawingPool->threads(), 2);
-  EXPECT_TRUE(StopRun(f.e).empty());
+  EXPECT_TRUE(f.e.StopRun().empty());
   EXPECT_EQ(f.e.drawingPool, nullptr) << "the workers end with the Run";
   EXPECT_FALSE(f.e.allLog.isOpen());
   const int64_t rn = f.e.run.RN;
   ASSERT_GE(rn, 300);
-  TimerTick(f.e);
+  f.e.TimerTick();
   EXPECT_EQ(f.e.run.RN, rn) << "nothing filed once stopped";
   EXPECT_EQ(HeadCount(f.e.allResults), rn);
   EXPECT_GE(f.e.run.CN, rn);
@@ -412,11 +412,11 @@ TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
 TEST(ThreadedRunTest, StopEndsTheWorkersDeepShuffles) {
   RunFixture f(R("** "));
   f.e.settings.shuffleDepth = 2000000000;
-  UseDrawThreads(f.e, 2);
-  StartRun(f.e);
-  TimerTick(f.e);
+  f.e.UseDrawThreads(2);
+  f.e.StartRun();
+  f.e.TimerTick();
   ASSERT_NE(f.e.drawingPool, nullptr);
-  StopRun(f.e);
+  f.e.StopRun();
   EXPECT_EQ(f.e.drawingPool, nullptr);
   EXPECT_EQ(f.e.run.CN, 0);
   EXPECT_EQ(f.e.run.RN, 0);
@@ -442,12 +442,12 @@ TEST(RequestStopTest, StopsAStepRunningOnAnotherThread) {
     RunFixture f(c.task);
     f.e.settings.shuffleDepth = c.depth;
     f.e.variants.listingBound = kListEverything;  // a listing to stop
-    std::thread step([&] { Step(f.e); });
+    std::thread step([&] { f.e.Step(); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (f.e.run.activity() != c.waitFor && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(f.e.run.activity(), c.waitFor) << c.what;
-    RequestStop(f.e);
+    f.e.RequestStop();
     step.join();
     EXPECT_EQ(f.e.run.activity(), Activity::kStopping) << c.what << ": until the caller clears the request";
     EXPECT_EQ(f.e.run.CN, 0) << c.what << ": nothing drawn after the stop";
@@ -469,27 +469,27 @@ TEST(RunTest, RunCountersGoOnAcrossClearings) {
   RunFixture f(R("** "));
   f.e.settings.clearAtThreshold = 1;
   f.e.settings.clearThreshold = 3;
-  StartRun(f.e);
+  f.e.StartRun();
   int64_t tries = 0;
-  while (f.e.run.runResults < 20) tries += RunGeneratorTick(f.e).tries;
-  StopRun(f.e);
+  while (f.e.run.runResults < 20) tries += f.e.RunGeneratorTick().tries;
+  f.e.StopRun();
   EXPECT_LE(f.e.run.RN, 4);
   EXPECT_EQ(f.e.run.runTries, tries);
-  StartRun(f.e);
+  f.e.StartRun();
   EXPECT_EQ(f.e.run.runTries, 0);
   EXPECT_EQ(f.e.run.runResults, 0);
-  StopRun(f.e);
+  f.e.StopRun();
 }
 
 // One drawing thread is the engine drawing its own ticks, as before.
 TEST(ThreadedRunTest, OneThreadStartsNoWorkers) {
   RunFixture f(R("** "));
-  UseDrawThreads(f.e, 1);
-  StartRun(f.e);
-  TimerTick(f.e);
+  f.e.UseDrawThreads(1);
+  f.e.StartRun();
+  f.e.TimerTick();
   EXPECT_EQ(f.e.drawingPool, nullptr);
   EXPECT_GT(f.e.run.CN, 0);
-  StopRun(f.e);
+  f.e.StopRun();
 }
 
 // A Run its caller ticks: every tick filed is told of as it is filed, goOn
@@ -500,8 +500,8 @@ TEST(DrivenRunTest, EachFiledTickIsToldOf) {
     SCOPED_TRACE(threads);
     RunFixture f(R("** "));
     f.e.settings.clearAtThreshold = 0;
-    UseDrawThreads(f.e, threads);
-    StartRun(f.e);
+    f.e.UseDrawThreads(threads);
+    f.e.StartRun();
     int64_t told = 0, tries = 0, results = 0;
     RunDrive drive;
     drive.goOn = [&told] { return told < 3; };
@@ -512,11 +512,11 @@ TEST(DrivenRunTest, EachFiledTickIsToldOf) {
       results += tick.results;
     };
     int64_t returned = 0;
-    for (int k = 0; k < 1000 && told < 3; ++k) returned += DriveTick(f.e, drive).tries;
+    for (int k = 0; k < 1000 && told < 3; ++k) returned += f.e.DriveTick(drive).tries;
     ASSERT_EQ(told, 3);
     // goOn is false now: a threaded Run files nothing more.
     if (threads > 1) {
-      for (int k = 0; k < 3; ++k) EXPECT_FALSE(DriveTick(f.e, drive).ran);
+      for (int k = 0; k < 3; ++k) EXPECT_FALSE(f.e.DriveTick(drive).ran);
     }
     EXPECT_EQ(told, 3);
     EXPECT_EQ(returned, tries);
@@ -524,7 +524,7 @@ TEST(DrivenRunTest, EachFiledTickIsToldOf) {
     EXPECT_EQ(f.e.run.runTries, tries);
     EXPECT_EQ(f.e.run.runResults, results);
     EXPECT_EQ(f.e.run.RN, results);
-    StopRun(f.e);
+    f.e.StopRun();
   }
 }
 

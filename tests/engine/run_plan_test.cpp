@@ -71,7 +71,7 @@ TEST(RunPlanTest, TheFilesOfARunInOrder) {
     RunFileRoles roles = kRoles;
     roles.logUse = c.logUse;
     roles.settingsUse = c.settingsUse;
-    const RunFilePlan plan = PlanRunFiles(e, roles, c.outputs, c.inputs);
+    const RunFilePlan plan = PlanRunFiles(e.settings, e.paths, roles, c.outputs, c.inputs);
     EXPECT_EQ(Roles(plan), c.roles);
     const auto named = [&plan](const std::string& role) {
       for (const RunFile& file : plan.files())
@@ -98,15 +98,17 @@ TEST(RunPlanTest, AnOutputNamedAsALogClashesWhileTheLogIsWritten) {
   e.paths = Paths::In(dir.path().string());
   const std::vector<RunFile> outputs = {{"D", e.paths.allLog, FileUse::kWriteDatabase}};
   e.settings.autosaveAll = 0;
-  EXPECT_EQ(PlanRunFiles(e, kRoles, outputs).Check(), "");
+  EXPECT_EQ(PlanRunFiles(e.settings, e.paths, kRoles, outputs).Check(), "");
   e.settings.autosaveAll = 1;
-  EXPECT_EQ(PlanRunFiles(e, kRoles, outputs).Check(), "A and D name the same file " + e.paths.allLog);
+  EXPECT_EQ(PlanRunFiles(e.settings, e.paths, kRoles, outputs).Check(), "A and D name the same file " + e.paths.allLog);
   // Written settings come before the outputs; read ones clash with none read.
   const std::vector<RunFile> onSettings = {{"D", e.paths.config, FileUse::kWriteDatabase}};
   RunFileRoles written = kRoles;
   written.settingsUse = FileUse::kWrite;
-  EXPECT_EQ(PlanRunFiles(e, written, onSettings).Check(), "S and D name the same file " + e.paths.config);
-  EXPECT_EQ(PlanRunFiles(e, kRoles, onSettings).Check(), "D and S name the same file " + e.paths.config);
+  EXPECT_EQ(PlanRunFiles(e.settings, e.paths, written, onSettings).Check(),
+            "S and D name the same file " + e.paths.config);
+  EXPECT_EQ(PlanRunFiles(e.settings, e.paths, kRoles, onSettings).Check(),
+            "D and S name the same file " + e.paths.config);
 }
 
 }  // namespace

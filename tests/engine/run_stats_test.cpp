@@ -145,10 +145,10 @@ struct StatsRun {
   }
 
   void Run(int ticks) {
-    StartRun(e);
+    e.StartRun();
     int64_t tries = 0;
     for (int t = 0; t < ticks; ++t) {
-      const TickOutcome outcome = RunGeneratorTick(e);
+      const TickOutcome outcome = e.RunGeneratorTick();
       ASSERT_TRUE(outcome.ran);
       tries += outcome.tries;
       if (!outcome.converged) continue;
@@ -156,7 +156,7 @@ struct StatsRun {
       chainTries.push_back(tries);
       tries = 0;
     }
-    StopRun(e);
+    e.StopRun();
   }
 
   std::vector<LoggedResult> Logged() const { return ReadLog(ReadFile(e.paths.allLog), e); }

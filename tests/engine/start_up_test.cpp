@@ -50,7 +50,7 @@ TEST(StartUpTest, ConfigurationsReadNormalisedAndKeptAtClose) {
     else if (c.config)
       WriteFile(e.paths.config, c.content);
 
-    const ConfigOutcome outcome = StartUp(e);
+    const ConfigOutcome outcome = e.StartUp();
     EXPECT_EQ(bool(outcome.io), c.read);
     if (!c.read) {
       EXPECT_EQ(outcome.io.error.path, e.paths.config);
@@ -65,10 +65,10 @@ TEST(StartUpTest, ConfigurationsReadNormalisedAndKeptAtClose) {
     EXPECT_EQ(e.grid.keys[size_t(e.grid.lastKey)].caption, "??") << "the card grid is built";
 
     if (fs::is_directory(e.paths.config)) {
-      EXPECT_FALSE(SaveSettings(e, outcome.backup)) << "a directory is never replaced";
+      EXPECT_FALSE(e.SaveSettings(outcome.backup)) << "a directory is never replaced";
       continue;
     }
-    ASSERT_TRUE(SaveSettings(e, outcome.backup));
+    ASSERT_TRUE(e.SaveSettings(outcome.backup));
     EXPECT_EQ(ReadFile(e.paths.config), ConfigurationText(e));
     if (c.keptAsBak) {
       EXPECT_TRUE(ReadFile(e.paths.config + ".bak") == c.content);
@@ -77,7 +77,7 @@ TEST(StartUpTest, ConfigurationsReadNormalisedAndKeptAtClose) {
     // What was written is read back to the same settings.
     Engine again;
     again.paths = e.paths;
-    ASSERT_TRUE(StartUp(again).io);
+    ASSERT_TRUE(again.StartUp().io);
     EXPECT_EQ(ConfigurationText(again), ConfigurationText(e));
   }
 }
@@ -87,7 +87,7 @@ TEST(StartUpTest, ANumberThatStopsTheReadingIsReadAndReported) {
   Engine e;
   e.paths = Paths::In(dir.path().string());
   WriteFile(e.paths.config, "rq_mt = 1\r\nrn_t = 12a\r\nrq_ds = 1\r\n");
-  const ConfigOutcome outcome = StartUp(e);
+  const ConfigOutcome outcome = e.StartUp();
   EXPECT_TRUE(outcome.io);
   EXPECT_EQ(outcome.message, "'12A' is not a valid integer value");
   EXPECT_TRUE(outcome.backup.empty());
@@ -99,7 +99,7 @@ TEST(StartUpTest, BatchStartUpCreatesNoLogs) {
   TempDir dir;
   Engine e;
   e.paths = Paths::In(dir.path().string());
-  EXPECT_TRUE(StartUp(e, StartLogs::kLeave).io);
+  EXPECT_TRUE(e.StartUp(StartLogs::kLeave).io);
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
@@ -110,17 +110,17 @@ TEST(StartUpTest, ShutDownStopsTheRunAndRemovesTheVariants) {
   TempDir dir;
   Engine e;
   e.paths = Paths::In(dir.path().string());
-  ASSERT_TRUE(StartUp(e).io);
+  ASSERT_TRUE(e.StartUp().io);
   e.settings.autosaveAll = 1;
   e.task = "** ";
   SeedRun(e, 3);
-  StartRun(e);
+  e.StartRun();
   ASSERT_TRUE(e.run.RunOn());
-  for (int k = 0; k < 20 && e.run.RN == 0; ++k) TimerTick(e);
+  for (int k = 0; k < 20 && e.run.RN == 0; ++k) e.TimerTick();
   ASSERT_GT(e.run.RN, 0);
   ASSERT_TRUE(fs::exists(e.paths.variants));
   ASSERT_TRUE(e.variantsLock.held());
-  ShutDown(e);
+  e.ShutDown();
   EXPECT_FALSE(e.run.RunOn());
   EXPECT_FALSE(e.variantsLock.held());
   EXPECT_FALSE(fs::exists(e.paths.variants));

@@ -41,7 +41,7 @@ struct Filer {
 TEST(TickFiling, FilesInTickOrderOnTheThreadThatOwnsTheEngine) {
   constexpr int64_t kTicks = 60;
   Filer alone;
-  for (int64_t k = 0; k < kTicks; ++k) ASSERT_TRUE(RunGeneratorTick(alone.e).ran);
+  for (int64_t k = 0; k < kTicks; ++k) ASSERT_TRUE(alone.e.RunGeneratorTick().ran);
 
   Filer pooled;
   std::vector<int64_t> nextTicks;

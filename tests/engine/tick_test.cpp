@@ -79,17 +79,17 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
       ASSERT_TRUE(ReadyToDraw(one.e, failure)) << failure.error.message;
       ASSERT_TRUE(ReadyToDraw(two.e, failure)) << failure.error.message;
       const std::unique_ptr<Engine> worker = MakeWorker(two.e);
-      OpenLogs(one.e);
-      OpenLogs(two.e);
+      one.e.OpenLogs();
+      two.e.OpenLogs();
       int64_t results = 0;
       for (int tick = 0; tick < c.ticks; ++tick) {
         SCOPED_TRACE("tick " + std::to_string(tick));
-        const TickOutcome alone = RunGeneratorTick(one.e);
+        const TickOutcome alone = one.e.RunGeneratorTick();
         const DrawnTick drawn = DrawTickOnWorker(*worker, tick);
         ASSERT_EQ(drawn.number, tick);
         ASSERT_FALSE(drawn.failed);
         const TickOutcome filed = FileTick(two.e, drawn);
-        FlushLogs(two.e);
+        two.e.FlushLogs();
         ASSERT_TRUE(alone.ran);
         ASSERT_EQ(filed.tries, alone.tries);
         ASSERT_EQ(filed.converged, alone.converged);
@@ -101,8 +101,8 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
         ASSERT_EQ(ResultsCaption(two.e), ResultsCaption(one.e));
         results += alone.results;
       }
-      CloseLogs(one.e);
-      CloseLogs(two.e);
+      one.e.CloseLogs();
+      two.e.CloseLogs();
       EXPECT_EQ(Lines(two.e.allResults), Lines(one.e.allResults));
       EXPECT_EQ(Lines(two.e.filteredResults), Lines(one.e.filteredResults));
       const std::string all = ReadFile(one.e.paths.allLog);

@@ -549,7 +549,7 @@ TEST(BuildVariantsTest, ABigTaskDrawsAtOnceWithoutItsFile) {
     std::set<int64_t> chosen;
     int64_t tries = 0;
     for (int tick = 0; tick < 20; ++tick) {
-      const TickOutcome outcome = RunGeneratorTick(f.e);
+      const TickOutcome outcome = f.e.RunGeneratorTick();
       ASSERT_TRUE(outcome.ran) << mode;
       ASSERT_TRUE(outcome.failures.empty()) << mode;
       tries += outcome.tries;

@@ -550,7 +550,7 @@ void MainWindowTest::captionsAgreeWithTheListsDuringAThreadedRun() {
 
 void MainWindowTest::captionsAgreeWithTheLists(int threads) {
   Session s;
-  qz::UseDrawThreads(s.e(), threads);
+  s.e().UseDrawThreads(threads);
   s.e().settings.clearThreshold = 1000000;
   auto* all = s.find<QListView>("ListBox1");
   auto* filtered = s.find<QListView>("ListBox2");

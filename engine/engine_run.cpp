@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run_control.h"
-
+// The engine's Run and step: the generator tick, starting and stopping.
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -9,7 +8,9 @@
 #include "drawing_pool.h"
 #include "engine.h"
 #include "filter.h"
+#include "log_file.h"
 #include "results.h"
+#include "run_control.h"
 #include "tick_filing.h"
 
 namespace qz {
@@ -23,22 +24,22 @@ const RunDrive kTimerDrive{};
 
 // The engine ends the Run itself (nothing can be drawn, a log failed); its
 // caller still stops it with StopRun. A step is not a Run: nothing to end.
-void EndRunHere(Engine& e) {
-  if (e.run.RunOn()) e.run.SetOperation(Operation::kRunEnded);
+void EndRunHere(RunState& run) {
+  if (run.RunOn()) run.SetOperation(Operation::kRunEnded);
 }
 
 // The end of every tick: the caption, the logs handed to the system, a failed
 // log ending the Run, the logs closed when a stop came in during the tick.
 void EndTick(Engine& e, bool underRun) {
   e.view->ResultsCaptionChanged(ResultsCaption(e));
-  FlushLogs(e);
+  e.FlushLogs();
   // A log that failed ends the Run: it would go on saving nothing.
-  if (e.run.logFailed) EndRunHere(e);
+  if (e.run.logFailed) EndRunHere(e.run);
   if (underRun && !e.run.RunOn()) {
     // A stop that came in during the tick: the workers end, and the logs are
     // closed now that the tick is over.
     e.drawingPool.reset();
-    CloseLogs(e);
+    e.CloseLogs();
   }
   e.run.Drop(StopScope::kTick);
   e.run.SetDoing(Activity::kIdle);
@@ -51,7 +52,7 @@ TickOutcome FileWorkersTicks(Engine& e, const RunDrive& drive) {
   if (!e.drawingPool) {
     if (Status failure; !ReadyToDraw(e, failure)) {
       if (!failure) e.run.failures.push_back(failure.error);
-      EndRunHere(e);
+      EndRunHere(e.run);
       return {};
     }
     if (!e.run.RunOn() || e.run.TickEnded()) return {};
@@ -64,7 +65,7 @@ TickOutcome FileWorkersTicks(Engine& e, const RunDrive& drive) {
   if (filed.failed) {
     // The Run ends as a single engine's would when it cannot pick a placement.
     e.run.failures.push_back(filed.error);
-    EndRunHere(e);
+    EndRunHere(e.run);
   }
   return filed.total;
 }
@@ -94,7 +95,7 @@ TickOutcome Tick(Engine& e, const RunDrive& drive) {
       // stale positions: the Run ends here.
       if (!failure) e.run.failures.push_back(failure.error);
       if (drawn.failed) e.run.failures.push_back(drawn.error);
-      EndRunHere(e);
+      EndRunHere(e.run);
     }
   }
   if (underRun) {
@@ -107,83 +108,85 @@ TickOutcome Tick(Engine& e, const RunDrive& drive) {
 
 }  // namespace
 
-TickOutcome DriveTick(Engine& e, const RunDrive& drive) {
-  TickOutcome outcome = Tick(e, drive);
-  outcome.failures = TakeFailures(e);
+TickOutcome Engine::DriveTick(const RunDrive& drive) {
+  TickOutcome outcome = Tick(*this, drive);
+  outcome.failures = TakeFailures(run);
   return outcome;
 }
 
-TickOutcome RunGeneratorTick(Engine& e) { return DriveTick(e, kTimerDrive); }
+TickOutcome Engine::RunGeneratorTick() { return DriveTick(kTimerDrive); }
 
-void UseDrawThreads(Engine& e, int threads) { e.drawThreads = DrawThreadCount(threads); }
+void Engine::UseDrawThreads(int threads) { drawThreads = DrawThreadCount(threads); }
 
-TickOutcome TimerTick(Engine& e) { return e.run.RunOn() ? RunGeneratorTick(e) : TickOutcome{}; }
+TickOutcome Engine::TimerTick() { return run.RunOn() ? RunGeneratorTick() : TickOutcome{}; }
 
-std::vector<Error> StartRun(Engine& e) {
-  if (e.run.RunOn()) return {};
-  OpenLogs(e);
+std::vector<Error> Engine::StartRun() {
+  if (run.RunOn()) return {};
+  OpenLogs();
   // A log that cannot be opened: the Run does not start.
-  if (e.run.logFailed) {
-    CloseLogs(e);
-    return TakeFailures(e);
+  if (run.logFailed) {
+    CloseLogs();
+    return TakeFailures(run);
   }
-  e.run.ClearStops();
-  e.run.SetOperation(Operation::kRun);
-  e.run.runTries = 0;
-  e.run.runResults = 0;
-  return TakeFailures(e);
+  run.ClearStops();
+  run.SetOperation(Operation::kRun);
+  run.runTries = 0;
+  run.runResults = 0;
+  return TakeFailures(run);
 }
 
-std::vector<Error> StopRun(Engine& e) {
-  if (!e.run.RunOn()) {
+std::vector<Error> Engine::StopRun() {
+  if (!run.RunOn()) {
     // Ended by the engine, its logs closed then: now stopped for its caller too.
-    if (e.run.InRun()) e.run.SetOperation(Operation::kNone);
+    if (run.InRun()) run.SetOperation(Operation::kNone);
     return {};
   }
-  e.run.SetOperation(Operation::kNone);
-  if (e.run.InTick()) {
-    EndTickEarly(e);
+  run.SetOperation(Operation::kNone);
+  if (run.InTick()) {
+    EndTickEarly();
   } else {
-    e.drawingPool.reset();
-    CloseLogs(e);
+    drawingPool.reset();
+    CloseLogs();
   }
-  return TakeFailures(e);
+  return TakeFailures(run);
 }
 
-void RequestStop(Engine& e) { e.run.Request(StopScope::kWhole); }
+// The stop request is atomic: this is what lets another thread call it while
+// a tick runs.
+void Engine::RequestStop() { run.Request(StopScope::kWhole); }
 
-void EndTickEarly(Engine& e) {
-  if (e.run.InTick()) e.run.Request(StopScope::kTick);
+void Engine::EndTickEarly() {
+  if (run.InTick()) run.Request(StopScope::kTick);
 }
 
-std::vector<Error> StartStep(Engine& e) {
-  if (e.run.IsBusy()) return {};
-  e.run.ClearStops();
-  e.run.SetOperation(Operation::kStep);
+std::vector<Error> Engine::StartStep() {
+  if (run.IsBusy()) return {};
+  run.ClearStops();
+  run.SetOperation(Operation::kStep);
   // A step draws the next tick of the seed in use.
-  e.run.firstTick = e.run.nextTick;
-  OpenLogs(e);
-  return TakeFailures(e);
+  run.firstTick = run.nextTick;
+  OpenLogs();
+  return TakeFailures(run);
 }
 
-TickOutcome StepTick(Engine& e) {
+TickOutcome Engine::StepTick() {
   // Nothing is drawn for a log that cannot be opened.
-  if (!e.run.InStep() || e.run.logFailed) return {};
-  return RunGeneratorTick(e);
+  if (!run.InStep() || run.logFailed) return {};
+  return RunGeneratorTick();
 }
 
-std::vector<Error> StopStep(Engine& e) {
-  if (!e.run.InStep()) return {};
-  CloseLogs(e);
-  e.run.SetOperation(Operation::kNone);
-  return TakeFailures(e);
+std::vector<Error> Engine::StopStep() {
+  if (!run.InStep()) return {};
+  CloseLogs();
+  run.SetOperation(Operation::kNone);
+  return TakeFailures(run);
 }
 
-std::vector<Error> Step(Engine& e) {
-  if (e.run.IsBusy()) return {};
-  std::vector<Error> failures = StartStep(e);
-  const std::vector<Error> drawn = StepTick(e).failures;
-  const std::vector<Error> closed = StopStep(e);
+std::vector<Error> Engine::Step() {
+  if (run.IsBusy()) return {};
+  std::vector<Error> failures = StartStep();
+  const std::vector<Error> drawn = StepTick().failures;
+  const std::vector<Error> closed = StopStep();
   failures.insert(failures.end(), drawn.begin(), drawn.end());
   failures.insert(failures.end(), closed.begin(), closed.end());
   return failures;

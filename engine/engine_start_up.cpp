@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine's start-up in its working directory, saving its settings and
+// shutting down.
+#include <cstdio>
+
+#include "card_grid.h"
+#include "engine.h"
+#include "filter.h"
+#include "filter_rules.h"
+#include "log_file.h"
+#include "pattern_search.h"
+#include "platform.h"
+#include "start_up.h"
+
+namespace qz {
+
+StartUpOutcome Engine::StartUp(StartLogs logs, std::string_view extraLines) {
+  StartUpOutcome out;
+  if (logs == StartLogs::kCreate) out.logFailures = CreateLogFiles(paths);
+  static_cast<ConfigOutcome&>(out) = ReadConfiguration(*this, paths.config);
+  if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(*this, extraLines, "--set");
+  CompactSmPattern(*this);
+  BuildCardGrid(*this, true);
+  NormalizeFilterSettings(*this);
+  return out;
+}
+
+IoStatus Engine::SaveSettings(const std::string& keepAs) const {
+  return WriteConfiguration(*this, paths.config, keepAs);
+}
+
+std::vector<Error> Engine::ShutDown() {
+  std::vector<Error> failed = StopRun();
+  // The lock goes before the file: on Windows a file still open is not gone,
+  // or not deleted at all.
+  variantsLock.Release();
+  (void)sys::RemoveFile(paths.variants);
+  FreeCardGrid(*this);
+  return failed;
+}
+
+}  // namespace qz
