@@ -23,4 +23,10 @@ Status Status::FailMessage(std::string path, std::string message) {
   return s;
 }
 
+std::string Describe(const Error& error) {
+  std::string text = error.path.empty() ? error.message : error.path + ": " + error.message;
+  if (error.code > 0) text += " (error " + std::to_string(error.code) + ")";
+  return text;
+}
+
 }  // namespace qz

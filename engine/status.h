@@ -31,6 +31,9 @@ struct Status {
 
 // The names file operations have always used for the same type.
 using IoError = Error;
+
+// "path: message (error N)"; an error that names no file is its message alone.
+std::string Describe(const Error& error);
 using IoStatus = Status;
 
 }  // namespace qz

@@ -508,7 +508,13 @@ QStringList MainWindow::TaskFileFilters(bool open) {
 
 void MainWindow::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
 
+// The first failure met under a Run is the reason its database row gives.
+void MainWindow::KeepRunFailure(const std::vector<qz::Error>& errors) {
+  if (runFailure_.empty() && !errors.empty()) runFailure_ = qz::Describe(errors.front());
+}
+
 void MainWindow::ShowFileErrors(const std::vector<qz::Error>& errors) {
+  if (e_.run.InRun()) KeepRunFailure(errors);
   for (const qz::Error& error : errors) ShowFileError(error);
 }
 
@@ -552,7 +558,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // A Run that is on does not hold the window, but its logs are closed properly.
   runTimer->stop();
-  ShowFileErrors(e_.ShutDown());
+  const bool inRun = e_.run.InRun(), stopRequested = e_.run.RunOn();
+  const std::vector<qz::Error> closed = e_.ShutDown();
+  if (inRun) KeepRunFailure(closed);
+  ShowFileErrors(closed);
+  if (inRun) emit runEnded(stopRequested, std::exchange(runFailure_, {}));
   RememberTask(ToQ(e_.task).trimmed());
   keys_->Free();
   SaveWindowState(*this);
@@ -868,22 +878,30 @@ void MainWindow::StartRunning() {
   // A Run is a function of its seed: qzc-batch --seed with the same settings
   // and task files the same results.
   qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
+  runFailure_.clear();
   ShowFileErrors(e_.StartRun());
   // A log that could not be opened: nothing runs.
   if (!e_.run.RunOn()) {
     RestoreControls();
     return;
   }
+  emit runStarted();
   SetIdleMenus(false);
   runButton->setText(tr("Stop"));
   runStatus_.Started();
   StartTick();
 }
 
+// A Run still on is stopped by the user; one the engine ended (nothing could
+// be drawn, a file failed) ended by itself.
 void MainWindow::StopRunning() {
   runTimer->stop();
   runButton->setText(tr("Run"));
-  ShowFileErrors(e_.StopRun());
+  const bool stopRequested = e_.run.RunOn();
+  const std::vector<qz::Error> closed = e_.StopRun();
+  KeepRunFailure(closed);
+  ShowFileErrors(closed);
+  emit runEnded(stopRequested, std::exchange(runFailure_, {}));
   runStatus_.Stopped();
   RefreshStatus();
   RestoreControls();

@@ -101,6 +101,11 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   // An engine call on the worker returned: the views that read the engine
   // and found it in use read it now.
   void engineFree();
+  // A Run began; a Run is over: stopped by the user (Stop, or the window
+  // closed) or ended by itself, `failure` the reason of the first file that
+  // failed under it (empty: none).
+  void runStarted();
+  void runEnded(bool stopRequested, const std::string& failure);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -156,6 +161,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   QListView* ListOf(qz::ListMark list) const;
   void ShowFileError(const qz::IoError& error);
   void ShowFileErrors(const std::vector<qz::Error>& errors);
+  void KeepRunFailure(const std::vector<qz::Error>& errors);
   // mode: QFileDialog::AcceptMode; no filters: every file.
   QString AskPath(int mode, const QString& title, const QString& suffix, const QStringList& filters = {});
   static QStringList TaskFileFilters(bool open);
@@ -223,5 +229,6 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   std::string configBackup_;         // qzc.cfg was not read: the name it is kept under at close
   // What the call on the worker returned as failed, reported once it has returned.
   std::vector<qz::Error> workFailures_;
-  EngineWorker worker_;  // destroyed first: it waits for the call in hand
+  std::string runFailure_;  // the first failure of the Run in hand, described
+  EngineWorker worker_;     // destroyed first: it waits for the call in hand
 };

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The program as the runs table names it.
+std::string Program() { return std::string("qzc ") + qz::kVersion; }
+
 // Whether the database takes a write: a file it may only read (its mode, its
 // folder, its medium) is refused when chosen, not at the next Run.
 qz::IoStatus CheckWritable(const std::string& path) {
@@ -92,6 +95,8 @@ ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowH
   connect(&window, &MainWindow::engineFree, this, [this] {
     if (commitDue_) ClockTick();
   });
+  connect(&window, &MainWindow::runStarted, this, &ResultsDatabase::RunStarted);
+  connect(&window, &MainWindow::runEnded, this, &ResultsDatabase::RunEnded);
 
   // A file that cannot be opened now is said so; the choice is kept for the
   // next start.
@@ -129,7 +134,7 @@ std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QStrin
     return nullptr;
   }
   store->SetOnlyFiltered(filteredOnlyAction->isChecked());
-  store->SetRunRecord(qz::store::RunRecord{std::string("qzc ") + qz::kVersion, std::nullopt, 0, {}, std::nullopt});
+  store->SetRunRecord(qz::store::RunRecord{Program(), std::nullopt, 0, {}, std::nullopt});
   // Reported after the filing in hand, never from inside a tick.
   store->onError = [this](const qz::IoError& error) {
     QMetaObject::invokeMethod(
@@ -144,6 +149,7 @@ std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QStrin
 
 void ResultsDatabase::Attach(std::unique_ptr<qz::store::ResultsStore> store, const QString& path) {
   store_ = std::move(store);
+  runRow_ = std::make_unique<qz::store::RunRow>(*store_);
   path_ = path;
   joined_ = e_.resultSinks.Add(*store_);
   commitClock.start();
@@ -199,6 +205,11 @@ void ResultsDatabase::ClockTick() {
   // The filing is the worker's while it runs: the clock's work waits for it.
   commitDue_ = window_.EngineInUse();
   if (commitDue_) return;
+  // A Run's row is ended when the Run is (RunEnded), with how it ended.
+  if (runRow_->open()) {
+    (void)store_->StartCommit();  // a failure has been reported through onError
+    return;
+  }
   // The run's row is closed once the Run or step is over: the next one
   // begins a row of its own with the settings and task it runs with.
   // The row's ticks: from its first tick to the last one drawn, so that the
@@ -209,11 +220,27 @@ void ResultsDatabase::ClockTick() {
   (void)s;  // a failure has been reported through onError
 }
 
+void ResultsDatabase::RunStarted() {
+  if (!store_ || !store_->isOpen() || !store_->status()) return;
+  (void)runRow_->Begin(e_, qz::store::RunRecord{Program(), e_.run.seed, 0, {}, e_.run.firstTick});
+}
+
+void ResultsDatabase::RunEnded(bool stopRequested, const std::string& failure) {
+  if (!store_ || !runRow_->open()) return;
+  // The row's ticks: from its first tick to the last one drawn, so that the
+  // row names the tick range qzc-batch --first-tick repeats.
+  runRow_->SetTotals(e_.run.nextTick - e_.run.firstTick, e_.run.runTries);
+  if (!failure.empty()) runRow_->Fail(failure);
+  if (stopRequested) runRow_->StopRequested();
+  (void)runRow_->End();  // a failure has been reported through onError
+}
+
 void ResultsDatabase::Detach() {
   commitClock.stop();
   if (store_) {
     joined_.Reset();
-    if (store_->isOpen()) (void)store_->Close();
+    if (store_->isOpen()) (void)(runRow_->open() ? runRow_->EndAndClose() : store_->Close());
+    runRow_.reset();
     store_.reset();
   }
   path_.clear();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "results_store.h"
+#include "run_row.h"
 #include "window_hooks.h"
 
 class QAction;
@@ -49,6 +50,13 @@ class ResultsDatabase : public QObject {
   // The main window began or ended a Run or a step: the commands are off
   // while it is busy, since they cannot act then.
   void BusyChanged() { SyncActions(); }
+  // A Run began: its row is begun at once, with the seed and first tick it
+  // draws from. A step's row is begun by its first result instead.
+  void RunStarted();
+  // The Run is over: its row records the ticks and tries, and how it ended
+  // (`failure`, the first failure's reason, when there was one; else
+  // interrupted when the user stopped it, done when it ended by itself).
+  void RunEnded(bool stopRequested, const std::string& failure);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,7 +79,8 @@ class ResultsDatabase : public QObject {
   MainWindow& window_;
   WindowHooks hooks_;
   std::unique_ptr<qz::store::ResultsStore> store_;
-  qz::ResultSinks::Registration joined_;  // store_'s place among the engine's sinks
+  std::unique_ptr<qz::store::RunRow> runRow_;  // the Run's row, on store_
+  qz::ResultSinks::Registration joined_;       // store_'s place among the engine's sinks
   QString path_;
   QAction* chooseAction;
   QAction* noneAction;

@@ -133,12 +133,6 @@ void RemoveStalePlacements() {
   }
 }
 
-std::string Describe(const IoError& error) {
-  std::string text = error.path.empty() ? error.message : error.path + ": " + error.message;
-  if (error.code > 0) text += " (error " + std::to_string(error.code) + ")";
-  return text;
-}
-
 StopRules::StopRules(const Options& options, const Hooks& hooks)
     : options_(options), hooks_(hooks), start_(Clock::now()), nextProgress_(start_ + kProgressEvery) {}
 

@@ -74,8 +74,8 @@ class BatchView : public EngineView {
   StopRules& rules_;
 };
 
-// "path: message (error N)"; an error that names no file is its message alone.
-std::string Describe(const IoError& error);
+// "path: message (error N)" (the engine's own description of a failed file).
+using qz::Describe;
 
 // The program's start-up (StartUp, without creating the logs) with the
 // configuration --config names, the result lists off; then --write-config, or

@@ -46,7 +46,7 @@ IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   WaitForLocks(store_, options_, [this](const std::string& line) { rules_.Warn(line); });
   store_.SetGiveUp([this] { return rules_.Interrupted(); });
   IoStatus s = store_.Open(*options_.db);
-  if (s) s = store_.BeginRun(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
+  if (s) s = row_.Begin(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
   store_.onError = [this](const IoError& error) { rules_.Fail(DatabaseError(error)); };
   store_.SetOnlyFiltered(options_.dbFiltered);
@@ -61,13 +61,12 @@ void DatabaseRun::Finish(const Totals& totals) {
   const bool failedBefore = !store_.status();
   // A run that failed before its first tick did not run: like every other
   // file of such a run, the database keeps nothing of it.
-  if (rules_.failed() && totals.ticks == 0 && !failedBefore) (void)store_.DiscardRun();
-  store::RunTotals ended{totals.ticks, totals.tries};
-  if (rules_.failed())
-    ended.outcome = "failed: " + rules_.error();
-  else if (rules_.Interrupted())
-    ended.outcome = "interrupted";
-  if (const IoStatus closed = store_.Close(ended); !closed && !failedBefore) rules_.Fail(DatabaseError(closed.error));
+  if (rules_.failed() && totals.ticks == 0 && !failedBefore) (void)row_.Discard();
+  row_.SetTotals(totals.ticks, totals.tries);
+  if (rules_.failed()) row_.Fail(rules_.error());
+  // Ctrl+C or a signal.
+  if (rules_.Interrupted()) row_.StopRequested();
+  if (const IoStatus closed = row_.EndAndClose(); !closed && !failedBefore) rules_.Fail(DatabaseError(closed.error));
 }
 
 namespace {

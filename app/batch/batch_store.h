@@ -7,6 +7,7 @@
 
 #include "batch_engine.h"
 #include "results_store.h"
+#include "run_row.h"
 
 namespace qz::batch {
 
@@ -24,6 +25,7 @@ class DatabaseRun {
   const Options& options_;
   StopRules& rules_;
   store::ResultsStore store_;
+  store::RunRow row_{store_};
   ResultSinks::Registration joined_;  // last: leaves before the store closes
 };
 

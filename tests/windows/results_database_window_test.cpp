@@ -77,6 +77,8 @@ class ResultsDatabaseWindowTest : public QObject {
   void databaseThatIsALogKeepsRunAndStepFromStarting();
   void filteredOnlyStoresWhatPassesAndIsRemembered();
   void runThatClearsAtTheThresholdStoresEveryResult();
+  void runStoppedByTheUserIsInterruptedWithItsTotals();
+  void runThatAFileEndsRecordsTheFailure();
 };
 
 // A Run whose lists are cleared at RN > 20 numbers its results from 1 again
@@ -107,6 +109,57 @@ void ResultsDatabaseWindowTest::runThatClearsAtTheThresholdStoresEveryResult() {
   QCOMPARE(Count(db, "SELECT max(number) FROM results"), int64_t(21));
   QCOMPARE(Count(db, "SELECT max(numbering) FROM results"), (results - 1) / 21);
   QCOMPARE(Count(db, "SELECT count(*) FROM results WHERE number = 1"), (results - 1) / 21 + 1);
+}
+
+// A Run the user stops: its row is begun as it starts (before any result)
+// and ended at the Stop as interrupted, with the seed, the tries made and
+// the tick range drawn.
+void ResultsDatabaseWindowTest::runStoppedByTheUserIsInterruptedWithItsTotals() {
+  Session s;
+  s.fileAnswer = [](QFileDialog&) { return QString("runs.db"); };
+  s.action("ResultsDatabase1")->trigger();
+  const QString db = s.dir.filePath("runs.db");
+  s.press("**");
+  s.button("BtRun")->click();
+  QCOMPARE(Count(db, "SELECT count(*) FROM runs WHERE ended IS NULL"), int64_t(1));
+  QTRY_VERIFY_WITH_TIMEOUT(s.e().run.runResults >= 5, 60000);
+  QVERIFY(s.stop());
+  QCOMPARE(Count(db, "SELECT count(*) FROM runs"), int64_t(1));
+  QCOMPARE(Blocks(db, "SELECT outcome FROM runs"), QByteArray("interrupted"));
+  QVERIFY(s.e().run.runTries > 0);
+  QCOMPARE(Count(db, "SELECT tries FROM runs"), s.e().run.runTries);
+  QCOMPARE(Count(db, "SELECT ticks FROM runs"), s.e().run.nextTick - s.e().run.firstTick);
+  QCOMPARE(Count(db, "SELECT results FROM runs"), s.e().run.runResults);
+  QCOMPARE(Count(db, "SELECT count(*) FROM results"), s.e().run.runResults);
+  QCOMPARE(Count(db, "SELECT seed FROM runs"), int64_t(s.e().run.seed));
+  QCOMPARE(Count(db, "SELECT count(*) FROM runs WHERE ended IS NOT NULL"), int64_t(1));
+  QCOMPARE(s.messages, QStringList());
+}
+
+// A Run whose log fails is ended by the engine: its row says why, the
+// failure as the window reported it.
+void ResultsDatabaseWindowTest::runThatAFileEndsRecordsTheFailure() {
+  const auto fullDisk = [](const QString& dir) {
+    QFile cfg(QDir(dir).filePath("qzc.cfg"));
+    QVERIFY(cfg.open(QIODevice::WriteOnly));
+    cfg.write("rq_asa = 1\r\n");
+    cfg.close();
+    QVERIFY(QFile::link("/dev/full", QDir(dir).filePath("results.log")));
+  };
+  Session s(fullDisk);
+  s.fileAnswer = [](QFileDialog&) { return QString("runs.db"); };
+  s.action("ResultsDatabase1")->trigger();
+  const QString db = s.dir.filePath("runs.db");
+  s.messages.clear();
+  s.press("**");
+  s.button("BtRun")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!s.e().run.InRun(), 60000);
+  QTRY_COMPARE_WITH_TIMEOUT(Count(db, "SELECT count(*) FROM runs WHERE ended IS NOT NULL"), int64_t(1), 5000);
+  const QByteArray outcome = Blocks(db, "SELECT outcome FROM runs");
+  QVERIFY2(outcome.startsWith("failed: ") && outcome.endsWith("results.log: No space left on device (error 28)"),
+           outcome.constData());
+  QCOMPARE(Count(db, "SELECT tries FROM runs"), s.e().run.runTries);
+  QVERIFY(!s.messages.isEmpty());
 }
 
 // "Store only filtered results": the database holds exactly the blocks of
