@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "filter.h"
 #include "pattern_search.h"
+#include "reference_tries.h"
 #include "task.h"
 #include "tries.h"
 
@@ -30,7 +31,7 @@ void BM_PatternSearchLogged(benchmark::State& state) {
   qz::ParseTask(e, "** ");
   e.random.Seed(2024);
   e.triedChain = e.preparedChain;
-  while (qz::RunTries(e, 1000) == 1000 && !qz::Converged(e)) {
+  while (qz::test::TriesOnEngine(e, 1000) == 1000 && !qz::Converged(e)) {
   }
   qz::TracedFold(e);
   qz::PrepareSearch(e);

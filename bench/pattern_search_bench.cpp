@@ -6,6 +6,7 @@
 #include "chain.h"
 #include "engine.h"
 #include "pattern_search.h"
+#include "reference_tries.h"
 #include "task.h"
 #include "tries.h"
 
@@ -16,7 +17,7 @@ void ConvergedChain(qz::Engine& e) {
   qz::ParseTask(e, "** ");
   e.random.Seed(2024);
   e.triedChain = e.preparedChain;
-  while (qz::RunTries(e, 1000) == 1000 && !qz::Converged(e)) {
+  while (qz::test::TriesOnEngine(e, 1000) == 1000 && !qz::Converged(e)) {
   }
   qz::TracedFold(e);
 }

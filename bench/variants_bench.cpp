@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine.h"
+#include "reference_tries.h"
 #include "text.h"
 #include "tick.h"
 #include "tries.h"
@@ -67,7 +68,7 @@ void BM_FirstTry(benchmark::State& state) {
     qz::SeedRun(e, 42);
     if (!qz::BuildVariants(e)) state.SkipWithError("build failed");
     e.triedChain = e.preparedChain;
-    benchmark::DoNotOptimize(qz::RunTries(e, 1));
+    benchmark::DoNotOptimize(qz::test::TriesOnEngine(e, 1));
     state.counters["placements"] = double(e.variants.variantCount);
   }
   std::filesystem::remove_all(dir);

@@ -14,6 +14,7 @@
 #include "chain.h"
 #include "drawing_pool.h"
 #include "filter.h"
+#include "generator.h"
 #include "hexagram.h"
 #include "log_file.h"
 #include "pattern_search.h"
@@ -25,6 +26,7 @@
 #include "run_state.h"
 #include "settings.h"
 #include "task.h"
+#include "tick.h"
 #include "variants.h"
 #include "view.h"
 
@@ -44,8 +46,8 @@ struct Paths {
 // Everything the drawing half of a tick reads or carries over to the next
 // tick, besides the engine's own random stream and scratch chains: the
 // settings and what is derived from them, the task and its placements. A
-// worker engine is made by copying this whole (MakeWorker), so a field added
-// here reaches the workers; a field a draw needs belongs here.
+// draw reads its part of it through a DrawInput (generator.h): a field a
+// draw needs belongs here and there.
 struct DrawState {
   Settings settings;
   DeckInfo deck;
@@ -64,11 +66,7 @@ struct Engine : DrawState {
 
   Chain triedChain;
   Chain foldCopy;
-  int32_t taken[kMaxCards] = {};
   Random random;
-  // Every shuffle made as its exchanges, however deep: the tests' reference
-  // for the ordering drawn directly from DirectShuffleDepth on.
-  bool literalShuffle = false;
 
   RunState run;
   CardGrid grid;
@@ -99,6 +97,17 @@ struct Engine : DrawState {
   EngineView* view;  // never null: a silent view by default
 
   void SetView(EngineView* v);
+
+  // drawing: the engine's own generator, over the engine's own draw input
+  // (read where it stands at each tick), and the tick it draws with one
+  // drawing thread.
+  DrawInput drawInput{settings, deck, preparedChain, taskTemplate, variants, paths.variants, run.seed};
+  Generator generator{drawInput, run, view};
+  // Tick `k` drawn by the engine's generator (DrawTick), what it leaves
+  // behind kept on the engine as a draw on the engine itself keeps it: the
+  // stream where the tick left it, the placement a "Many" tick picked, the
+  // variants no longer ready when the pick failed.
+  DrawnTick DrawOwnTick(int64_t k);
 };
 
 }  // namespace qz

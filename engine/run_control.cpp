@@ -55,7 +55,7 @@ TickOutcome FileWorkersTicks(Engine& e, const RunDrive& drive) {
       return {};
     }
     if (!e.run.RunOn() || e.run.TickEnded()) return {};
-    e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads, drive.tickLimit);
+    e.drawingPool = std::make_unique<DrawingPool>(e.drawInput, e.drawThreads, e.run.nextTick, drive.tickLimit);
   }
   const FiledTicks filed = FileDrawnTicks(
       e, *e.drawingPool, drive.filing,
@@ -83,7 +83,7 @@ TickOutcome Tick(Engine& e, const RunDrive& drive) {
     // After a confirmed stop (the build broken) nothing more is drawn.
     Status failure;
     const bool ready = ReadyToDraw(e, failure) && !e.run.Stopping();
-    const DrawnTick drawn = ready ? DrawTick(e, e.run.nextTick++) : DrawnTick{};
+    const DrawnTick drawn = ready ? e.DrawOwnTick(e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
       outcome = FileTick(e, drawn);
       // A stop came in before the tick's tries were all made.

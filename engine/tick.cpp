@@ -4,6 +4,7 @@
 #include "chain.h"
 #include "directed_run.h"
 #include "engine.h"
+#include "generator.h"
 #include "pattern_search.h"
 #include "result_filing.h"
 #include "tries.h"
@@ -40,12 +41,11 @@ void FileConvergedChain(Engine& e, TickOutcome& outcome) {
 }
 
 // The directed trials of a tick from the prepared chain and the placement.
-void DrawDirected(Engine& w, DrawnTick& tick) {
+void DrawDirected(Generator& g, DrawnTick& tick) {
   tick.directed = true;
   DirectedPlan plan;
-  if (!PlanDirected(w, plan)) return;
-  DirectedTickDraw draw = DrawDirectedTrials(w, plan, kDirectedTrialsPerTick);
-  w.run.CN += draw.trials;
+  if (!PlanDirected(g.input.settings, g.input.deck, g.input.preparedChain, g.placed, plan)) return;
+  DirectedTickDraw draw = DrawDirectedTrials(g.random, plan, kDirectedTrialsPerTick);
   tick.tries = draw.trials;
   tick.clusters = draw.clusters;
   tick.ending = plan.ending;
@@ -97,32 +97,30 @@ bool ReadyToDraw(Engine& e, Status& failure) {
   return e.run.variantsReady;
 }
 
-DrawnTick DrawTick(Engine& w, int64_t k) {
+DrawnTick DrawTick(Generator& g, int64_t k) {
+  const DrawInput& in = g.input;
   DrawnTick tick;
   tick.number = k;
-  w.random = TickStream(w.run.seed, uint64_t(k));
-  if (w.settings.variantMode == "Many") {
-    if (const IoStatus picked = PickVariant(w); !picked) {
+  g.random = TickStream(in.seed, uint64_t(k));
+  g.placed = in.taskTemplate;
+  if (in.settings.variantMode == "Many") {
+    if (const IoStatus picked =
+            PickPlacement(in.variants, in.variantsPath, in.deck.deckSize, g.random, g.placed, g.chosenVariant);
+        !picked) {
       tick.failed = true;
       tick.error = picked.error;
       return tick;
     }
   }
-  w.triedChain = w.preparedChain;
-  if (DrawsDirected(w)) {
-    DrawDirected(w, tick);
+  g.tried = in.preparedChain;
+  if (DrawsDirected(in.settings, in.deck)) {
+    DrawDirected(g, tick);
     return tick;
   }
-  tick.tries = RunTries(w, kTriesPerTick);
+  tick.tries = RunTries(g, kTriesPerTick);
   // A tick ended in its first deep shuffle made no try at all.
-  tick.converged = tick.tries > 0 && Converged(w);
-  return tick;
-}
-
-DrawnTick DrawTickOnWorker(Engine& w, int64_t k) {
-  DrawnTick tick = DrawTick(w, k);
-  tick.onWorker = true;
-  if (tick.converged && !tick.directed) tick.chain = w.triedChain;
+  tick.converged = tick.tries > 0 && g.Converged();
+  if (tick.converged) tick.chain = g.tried;
   return tick;
 }
 
@@ -132,24 +130,14 @@ TickOutcome FileTick(Engine& e, const DrawnTick& tick) {
   outcome.ran = true;
   outcome.tries = tick.tries;
   outcome.converged = tick.converged;
-  if (tick.onWorker) {
-    e.run.CN += tick.tries;
-    if (tick.converged && !tick.directed) e.triedChain = tick.chain;
-  }
+  e.run.CN += tick.tries;
+  if (tick.converged && !tick.directed) e.triedChain = tick.chain;
   if (tick.directed) {
     FileDirectedHits(e, tick, outcome);
     return outcome;
   }
   if (tick.converged) FileConvergedChain(e, outcome);
   return outcome;
-}
-
-std::unique_ptr<Engine> MakeWorker(const Engine& from) {
-  auto w = std::make_unique<Engine>();
-  static_cast<DrawState&>(*w) = static_cast<const DrawState&>(from);
-  w->run.variantsReady = from.run.variantsReady;
-  w->run.seed = from.run.seed;
-  return w;
 }
 
 }  // namespace qz

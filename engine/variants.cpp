@@ -280,18 +280,17 @@ IoStatus ListPlacements(Engine& e, Record* records, bool endAnchored, sys::FileH
 
 // Draws a placement's number and reads its line from the listed file into
 // `startOf`, records 0 to M.
-IoStatus ReadPlacement(Engine& e, int32_t* startOf) {
-  VariantsState& vs = e.variants;
-  const TaskTemplate& tt = e.taskTemplate;
+IoStatus ReadPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random,
+                       const TaskTemplate& tt, int32_t* startOf, int64_t& chosen) {
   const int count = vs.recordCount;
   sys::FileHandle file = sys::kNoFile;
-  if (IoStatus opened = OpenRegular(e.paths.variants, sys::kRead, file); !opened) return opened;
-  vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
+  if (IoStatus opened = OpenRegular(path, sys::kRead, file); !opened) return opened;
+  chosen = int64_t(RandomBelow(random, uint64_t(vs.variantCount))) + 1;
   // Every line has the same length: read the chosen one straight from its
   // place, at an offset past 4 GB in a large file.
   char text[(kMaxTokens + 1) * kRecordWidth + 2];
   const auto length = size_t(vs.lineLength);
-  const int64_t at = (vs.chosenVariant - 1) * int64_t(vs.lineLength);
+  const int64_t at = (chosen - 1) * int64_t(vs.lineLength);
   size_t got = 0;
   int readError = 0;
   while (got < length && readError == 0) {
@@ -302,13 +301,12 @@ IoStatus ReadPlacement(Engine& e, int32_t* startOf) {
   }
   (void)sys::CloseFile(file);
   if (got < length)
-    return readError ? IoStatus::Fail(e.paths.variants, readError)
-                     : IoStatus::FailMessage(e.paths.variants, "unexpected end of file");
+    return readError ? IoStatus::Fail(path, readError) : IoStatus::FailMessage(path, "unexpected end of file");
 
   // Three two-digit numbers per record, each followed by a blank; the records
   // in order, each segment in the deck and clear of the one before. A line
   // that breaks any of this (a file changed under the run) places nothing.
-  auto damaged = [&] { return IoStatus::FailMessage(e.paths.variants, "the variants file is damaged"); };
+  auto damaged = [&] { return IoStatus::FailMessage(path, "the variants file is damaged"); };
   if (text[length - 2] != '\r' || text[length - 1] != '\n') return damaged();
   int32_t end = 0;
   for (int g = 0; g < count; ++g) {
@@ -319,7 +317,7 @@ IoStatus ReadPlacement(Engine& e, int32_t* startOf) {
       value[f] = (field[0] - '0') * 10 + (field[1] - '0');
     }
     const int32_t segment = value[0], start = value[1], len = value[2];
-    if (segment != g || len != tt.segmentLength[g] || start + len > e.deck.deckSize) return damaged();
+    if (segment != g || len != tt.segmentLength[g] || start + len > deckSize) return damaged();
     if (len != 0 && (start < end || (g == 0 && count > 1 && start != 0))) return damaged();
     if (len != 0) end = start + len;
     startOf[g] = start;
@@ -455,24 +453,26 @@ void MarkVariantsStale(Engine& e) {
 }
 
 IoStatus PickVariant(Engine& e) {
-  VariantsState& vs = e.variants;
-  TaskTemplate& tt = e.taskTemplate;
+  IoStatus picked =
+      PickPlacement(e.variants, e.paths.variants, e.deck.deckSize, e.random, e.taskTemplate, e.variants.chosenVariant);
+  if (!picked) e.run.variantsReady = false;
+  return picked;
+}
+
+IoStatus PickPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random, TaskTemplate& tt,
+                       int64_t& chosen) {
   const int count = vs.recordCount;
-  auto broken = [&](IoStatus status) {
-    e.run.variantsReady = false;
-    return status;
-  };
-  const int64_t placements = PlacementCount(tt, e.deck.deckSize);
+  const int64_t placements = PlacementCount(tt, deckSize);
   if (vs.variantCount < 1 || vs.variantCount > placements || count != tt.gapCount + 1 ||
       vs.lineLength != count * kRecordWidth + 2)
-    return broken(IoStatus::FailMessage(e.paths.variants, "the variants do not belong to the task"));
+    return IoStatus::FailMessage(path, "the variants do not belong to the task");
 
   int32_t startOf[kMaxTokens + 1];
   if (!vs.inFile) {
-    vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
-    PlacementStarts(tt, e.deck.deckSize, vs.chosenVariant, startOf);
-  } else if (IoStatus read = ReadPlacement(e, startOf); !read) {
-    return broken(std::move(read));
+    chosen = int64_t(RandomBelow(random, uint64_t(vs.variantCount))) + 1;
+    PlacementStarts(tt, deckSize, chosen, startOf);
+  } else if (IoStatus read = ReadPlacement(vs, path, deckSize, random, tt, startOf, chosen); !read) {
+    return read;
   }
   for (int k = 1; k <= tt.tokenCount; ++k) tt.tokenPosition[k] = startOf[tt.tokenSegment[k]] + tt.tokenOffset[k];
   return IoStatus::Ok();

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform.h"
+#include "random.h"
 #include "run_state.h"
 #include "status.h"
 #include "text.h"
@@ -78,6 +80,11 @@ void MarkVariantsStale(Engine& e);
 // TaskTemplate.tokenPosition: from the file (seeking to its line) when it was
 // listed, else from the number. A failure is returned and clears variantsReady.
 IoStatus PickVariant(Engine& e);
+// The pick itself on the parts it reads: the variant drawn from `random` into
+// `chosen`, tt.tokenPosition set from the file at `path` (when the placements
+// are listed there) or from the number; a failure is returned, tt unchanged.
+IoStatus PickPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random, TaskTemplate& tt,
+                       int64_t& chosen);
 
 // The number of placements of a parsed task (gaps collapsed) in a deck of
 // `deckSize` cards, C(F + s, s); 0 when its segments do not fit.

@@ -208,7 +208,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   if (options.variantsOnly) return BuildVariantsOnly(e, options, hooks);
 
   const int threads = DrawThreadCount(options.threads);
-  if (DirectedChosen(e) && !DirectedHasConditions(e) && hooks.warning)
+  if (DirectedChosen(e.settings) && !DirectedHasConditions(e.settings, e.deck) && hooks.warning)
     hooks.warning("GM=Directed with no filter condition on has nothing to cut early: drawing as Random");
 
   StopRules rules(options, hooks);
@@ -253,7 +253,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
 
   Outcome out;
   out.totals = rules.totals();
-  if (DrawsDirected(e)) {
+  if (DrawsDirected(e.settings, e.deck)) {
     out.totals.directed = true;
     out.totals.clusters = e.run.directedClusters;
     out.totals.ending = e.run.directedEnding;

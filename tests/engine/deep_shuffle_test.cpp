@@ -71,7 +71,7 @@ TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
                        Case{9, 3, true}}) {
     SCOPED_TRACE(c.endAt);
     TryEngine fast(c.endAt, 334), plain(c.endAt, 334);
-    const int tries = RunTries(fast.e, 5);
+    const int tries = test::TriesOnEngine(fast.e, 5);
     const int plainTries = test::ReferenceTries(plain.e, 5);  // cut as a tick at its endAt-th delivery
     ASSERT_EQ(tries, plainTries);
     EXPECT_EQ(tries, c.tries);
@@ -92,7 +92,7 @@ TEST(DeepShuffle, NormalDepthsLetNoEventsThrough) {
   for (const int32_t depth : {1000, kShuffleSlice}) {
     TryEngine t(1, 5);
     t.e.settings.shuffleDepth = depth;
-    EXPECT_EQ(RunTries(t.e, 3), 3);
+    EXPECT_EQ(test::TriesOnEngine(t.e, 3), 3);
     Shuffle(t.e, t.e.triedChain);
     EXPECT_EQ(t.view.looks, 0) << depth;
   }
@@ -122,7 +122,7 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
   do {
     f.e.triedChain = f.e.preparedChain;
     f.e.settings.shuffleDepth = 1000;
-    RunTries(f.e, 1000000);
+    test::TriesOnEngine(f.e, 1000000);
   } while (!Converged(f.e));
   f.e.preparedChain = f.e.triedChain;
   f.e.settings.shuffleDepth = INT32_MAX;

@@ -88,13 +88,13 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
     CompactSmPattern(e);
     e.task = R(c.task);
     e.run.variantsReady = false;
-    ASSERT_TRUE(DrawsDirected(e));
+    ASSERT_TRUE(DrawsDirected(e.settings, e.deck));
     SeedRun(e, 3);
     Status failure;
     ASSERT_TRUE(ReadyToDraw(e, failure)) << failure.error.message;
     int64_t hits = 0;
     for (int tick = 0; tick < 12 && hits < 40; ++tick) {
-      const DrawnTick drawn = DrawTick(e, tick);
+      const DrawnTick drawn = e.DrawOwnTick(tick);
       ASSERT_TRUE(drawn.directed);
       ASSERT_EQ(drawn.tries, kDirectedTrialsPerTick);
       ASSERT_LE(drawn.clusters, int(drawn.hits.size()));
@@ -126,9 +126,9 @@ TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
   SeedRun(e, 8);
   Status failure;
   ASSERT_TRUE(ReadyToDraw(e, failure)) << failure.error.message;
-  DrawnTick drawn = DrawTick(e, 0);
+  DrawnTick drawn = e.DrawOwnTick(0);
   int tick = 1;
-  while (drawn.hits.empty() && tick < 200) drawn = DrawTick(e, tick++);
+  while (drawn.hits.empty() && tick < 200) drawn = e.DrawOwnTick(tick++);
   ASSERT_FALSE(drawn.hits.empty());
   // The same chains under a limit that the first of them exceeds.
   e.triedChain = drawn.hits[0];
@@ -143,19 +143,19 @@ TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
 TEST(DirectedRun, ModeDrawsDirectedOnlyWithAConditionToCutOn) {
   Engine e;
   e.settings.smFilterOn = 0;
-  EXPECT_FALSE(DrawsDirected(e));
+  EXPECT_FALSE(DrawsDirected(e.settings, e.deck));
   e.settings.generatorMethod = kDirectedMode;
-  EXPECT_TRUE(DirectedChosen(e));
-  EXPECT_FALSE(DrawsDirected(e));
+  EXPECT_TRUE(DirectedChosen(e.settings));
+  EXPECT_FALSE(DrawsDirected(e.settings, e.deck));
   e.settings.smFilterOn = 1;  // on, with an empty pattern: nothing to cut on
-  EXPECT_FALSE(DrawsDirected(e));
+  EXPECT_FALSE(DrawsDirected(e.settings, e.deck));
   e.settings.smPattern[2][3] = 2;
-  EXPECT_TRUE(DrawsDirected(e));
+  EXPECT_TRUE(DrawsDirected(e.settings, e.deck));
   e.settings.smFilterOn = 0;
   e.settings.hexBalanceFilterOn = 1;
-  EXPECT_FALSE(DrawsDirected(e));  // no line selected
+  EXPECT_FALSE(DrawsDirected(e.settings, e.deck));  // no line selected
   e.settings.hexBalanceLines[5] = 1;
-  EXPECT_TRUE(DrawsDirected(e));
+  EXPECT_TRUE(DrawsDirected(e.settings, e.deck));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(TickFiling, FilesInTickOrderOnTheThreadThatOwnsTheEngine) {
   TickOutcome total;
   bool failed = false;
   std::thread owner([&] {
-    DrawingPool pool(pooled.e, 3, kTicks);
+    DrawingPool pool(pooled.e.drawInput, 3, pooled.e.run.nextTick, kTicks);
     const auto goOn = [&] { return int64_t(nextTicks.size()) < kTicks; };
     for (int round = 0; round < 1000 && goOn() && !failed; ++round) {
       const FiledTicks filed = FileDrawnTicks(pooled.e, pool, kPatient, goOn,
@@ -80,7 +80,7 @@ constexpr int kRounds = 100;
 // taken stay queued, in order, for its next calls.
 TEST(TickFiling, TakesNothingWhileTheCallerSaysStop) {
   Filer f;
-  DrawingPool pool(f.e, 2, 20);
+  DrawingPool pool(f.e.drawInput, 2, f.e.run.nextTick, 20);
   const FiledTicks none = FileDrawnTicks(f.e, pool, kPatient, [] { return false; });
   EXPECT_FALSE(none.total.ran);
   EXPECT_EQ(f.e.run.nextTick, 0);
@@ -105,7 +105,7 @@ TEST(TickFiling, TakesNothingWhileTheCallerSaysStop) {
 TEST(TickFiling, AWorkersFailureStopsTheFilingAndIsReturned) {
   Filer f("Many");
   std::filesystem::resize_file(f.e.paths.variants, 5);
-  DrawingPool pool(f.e, 2, 5);
+  DrawingPool pool(f.e.drawInput, 2, f.e.run.nextTick, 5);
   FiledTicks filed;
   for (int round = 0; round < kRounds && !filed.failed; ++round)
     filed = FileDrawnTicks(f.e, pool, kShort, [] { return true; });
