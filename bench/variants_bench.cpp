@@ -65,7 +65,7 @@ void BM_FirstTry(benchmark::State& state) {
     e.settings.shuffleDepth = 1000;
     if (state.range(1) != 0) e.variants.listingBound = qz::kListEverything;
     e.task = qz::Utf8ToCp1251(tasks[state.range(0)]);
-    qz::SeedRun(e, 42);
+    e.SeedRun(42);
     if (!qz::BuildVariants(e)) state.SkipWithError("build failed");
     e.triedChain = e.preparedChain;
     benchmark::DoNotOptimize(qz::test::TriesOnEngine(e, 1));

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "settings.h"
 #include "task.h"
 #include "tick.h"
+#include "tick_filing.h"
 #include "variants.h"
 #include "view.h"
 
@@ -108,6 +110,32 @@ struct Engine : DrawState {
   // stream where the tick left it, the placement a "Many" tick picked, the
   // variants no longer ready when the pick failed.
   DrawnTick DrawOwnTick(int64_t k);
+  // A run of `seed` from tick `firstTick` on: the ticks drawn next are
+  // firstTick, firstTick + 1, ..., and the placement of a task whose variants
+  // are built already is picked again from the seed (at the first tick), so
+  // that what the run files depends on the seed and the settings alone.
+  void SeedRun(uint64_t seed, int64_t firstTick = 0);
+  // The variants of the task built when stale, or the run's placement picked;
+  // false when nothing can be drawn, with `failure` set for the caller to
+  // report when a file or a refusal was the cause (an empty task fails nothing).
+  bool ReadyToDraw(Status& failure);
+  // The filing half of a drawn tick: its tries counted in CN; a converged
+  // chain counted in RN, traced, then written and filtered, or handed to the
+  // pattern search. Callers show the captions and flush the logs.
+  TickOutcome FileTick(const DrawnTick& tick);
+  // Files the pool's ticks in order while `goOn()` holds (asked before each
+  // tick), within `limits`; `filed` is told of each tick after it is filed.
+  // run.nextTick follows the last tick filed, so that a step, or a pool
+  // started again, goes on after it.
+  FiledTicks FileDrawnTicks(DrawingPool& pool, const FilingLimits& limits, const std::function<bool()>& goOn,
+                            const std::function<void(const TickOutcome&)>& filed = {});
+  // Files the untraced chain in triedChain as the next result: counts it in
+  // RN (its number), traces it, analyses it into filingRecord, puts its lines
+  // on the list of all results and hands it to the filter, which passes it on
+  // to the filtered list, the logs and the sinks. `permutation` 0 marks a
+  // result of the random draw; any other a result of the pattern search,
+  // `searchNumber` within it. Returns whether the result passed the filter.
+  bool FileResult(int permutation = 0, int64_t searchNumber = 0);
 };
 
 }  // namespace qz

@@ -7,7 +7,6 @@
 
 #include "engine.h"
 #include "filter.h"
-#include "result_filing.h"
 
 namespace qz {
 
@@ -23,6 +22,10 @@ namespace {
 const uint8_t* Permutation(const Engine& e, int p) { return SuitPermutations[e.search.allowed[p]]; }
 
 }  // namespace
+
+bool SearchesPattern(const Settings& s, const SmColumns& columns) {
+  return s.patternSearchOn != 0 && columns.count > 0;
+}
 
 void CompactSmPattern(Engine& e) {
   SmColumns& sc = e.smColumns;
@@ -193,7 +196,7 @@ void RunPatternSearch(Engine& e) {
       RelabelChain(e, p);
       ClearTrace(e.triedChain);
       ++ss.results;
-      ss.filtered += FileResult(e, p, ss.results) ? 1 : 0;
+      ss.filtered += e.FileResult(p, ss.results) ? 1 : 0;
       // A crash loses at most the last fraction of a second of the logs.
       if (const auto now = Clock::now(); now - lastFlush >= kFlushEvery) {
         FlushLogs(e);

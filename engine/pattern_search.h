@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "settings.h"
+
 namespace qz {
 
 struct Engine;
@@ -29,6 +31,9 @@ struct SearchState {
   int64_t results = 0;
   int64_t filtered = 0;
 };
+
+// Whether converged chains go to the pattern search (patternSearchOn and K' > 0).
+bool SearchesPattern(const Settings& s, const SmColumns& columns);
 
 void CompactSmPattern(Engine& e);
 // From triedChain (traced, with the task's marks): free ranks and suits, the

@@ -4,7 +4,7 @@
 // draw on threads of their own. Filing (numbering, analysis, lists, logs,
 // filter, pattern search) happens on the one engine that numbers the results,
 // in the order the drawn ticks arrive. One engine alone draws through its own
-// generator and files in turn.
+// generator and files in turn (Engine::FileTick).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,6 @@
 
 namespace qz {
 
-struct Engine;
 struct Generator;
 
 // Tries drawn in one tick at most.
@@ -60,17 +59,6 @@ struct DrawnTick {
   std::vector<Chain> hits;
 };
 
-// A run of `seed` from tick `firstTick` on: the ticks drawn next are
-// firstTick, firstTick + 1, ..., and the placement of a task whose variants
-// are built already is picked again from the seed (at the first tick), so
-// that what the run files depends on the seed and the settings alone.
-void SeedRun(Engine& e, uint64_t seed, int64_t firstTick = 0);
-
-// The variants of the task built when stale, or the run's placement picked;
-// false when nothing can be drawn, with `failure` set for the caller to report
-// when a file or a refusal was the cause (an empty task fails nothing).
-bool ReadyToDraw(Engine& e, Status& failure);
-
 // The drawing half of tick `k` on `g`, whose input's variants are ready: g's
 // random source set to the tick's own stream, for "Many" a placement picked
 // into g.placed (a failure is returned in the tick, for the caller to report),
@@ -79,13 +67,5 @@ bool ReadyToDraw(Engine& e, Status& failure);
 // with a filter condition on, kDirectedTrialsPerTick directed trials instead,
 // their hits in the tick. Nothing carries over to the next tick.
 DrawnTick DrawTick(Generator& g, int64_t k);
-
-// The filing half on the numbering engine: the tick's tries counted in CN; a
-// converged chain counted in RN, traced, then written and filtered, or handed
-// to the pattern search. Callers show the captions and flush the logs.
-TickOutcome FileTick(Engine& e, const DrawnTick& tick);
-
-// Whether converged chains go to the pattern search (patternSearchOn and K' > 0).
-bool SearchesPattern(const Engine& e);
 
 }  // namespace qz

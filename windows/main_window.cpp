@@ -418,7 +418,7 @@ void MainWindow::ReadStartUpFiles() {
                                  tr("\nThe settings start from the defaults; at Quit the file is kept as %1")
                                      .arg(QString::fromLocal8Bit(configBackup_.c_str())));
   // The seed of the steps made before the first Run.
-  qz::SeedRun(e_, qz::ClockSeed());
+  e_.SeedRun(qz::ClockSeed());
 
   SyncSettings();
   SyncTask();
@@ -866,7 +866,7 @@ void MainWindow::StartRunning() {
   DisableControls(runButton);
   // A Run is a function of its seed: qzc-batch --seed with the same settings
   // and task files the same results.
-  qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
+  e_.SeedRun(seed_.value_or(qz::ClockSeed()));
   ShowFileErrors(qz::StartRun(e_));
   // A log that could not be opened: nothing runs.
   if (!e_.run.RunOn()) {

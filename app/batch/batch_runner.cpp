@@ -202,7 +202,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   if (const std::string missing = plan.CheckFolders(); !missing.empty())
     return Failed(kExitFailed, "cannot write " + missing);
   const uint64_t seed = options.seed.value_or(ClockSeed());
-  SeedRun(e, seed, options.firstTick);
+  e.SeedRun(seed, options.firstTick);
   if (options.importLog) return ImportIntoDatabase(e, options, hooks);
   RemoveStalePlacements();
   if (options.variantsOnly) return BuildVariantsOnly(e, options, hooks);

@@ -39,7 +39,7 @@ void ProgramRun(const fs::path& dir, const Text& task, uint64_t seed, int ticks)
   e.paths = Paths::In(dir.string());
   ASSERT_TRUE(StartUp(e).io);
   LoadTaskText(e, task);
-  SeedRun(e, seed);
+  e.SeedRun(seed);
   StartRun(e);
   for (int k = 0; k < ticks; ++k) TimerTick(e);
   ASSERT_TRUE(SaveSettings(e, {}));

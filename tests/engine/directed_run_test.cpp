@@ -89,9 +89,9 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
     e.task = R(c.task);
     e.run.variantsReady = false;
     ASSERT_TRUE(DrawsDirected(e.settings, e.deck));
-    SeedRun(e, 3);
+    e.SeedRun(3);
     Status failure;
-    ASSERT_TRUE(ReadyToDraw(e, failure)) << failure.error.message;
+    ASSERT_TRUE(e.ReadyToDraw(failure)) << failure.error.message;
     int64_t hits = 0;
     for (int tick = 0; tick < 12 && hits < 40; ++tick) {
       const DrawnTick drawn = e.DrawOwnTick(tick);
@@ -100,7 +100,7 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
       ASSERT_LE(drawn.clusters, int(drawn.hits.size()));
       for (const Chain& hit : drawn.hits) ExpectValid(e, hit);
       const int64_t before = e.run.filteredCount;
-      const TickOutcome filed = FileTick(e, drawn);
+      const TickOutcome filed = e.FileTick(drawn);
       EXPECT_EQ(filed.results, int64_t(drawn.hits.size()));
       EXPECT_EQ(e.run.filteredCount - before, int64_t(drawn.hits.size()));
       hits += int64_t(drawn.hits.size());
@@ -123,9 +123,9 @@ TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
   e.settings.autosaveFiltered = 0;
   e.task = R("** ");
   e.run.variantsReady = false;
-  SeedRun(e, 8);
+  e.SeedRun(8);
   Status failure;
-  ASSERT_TRUE(ReadyToDraw(e, failure)) << failure.error.message;
+  ASSERT_TRUE(e.ReadyToDraw(failure)) << failure.error.message;
   DrawnTick drawn = e.DrawOwnTick(0);
   int tick = 1;
   while (drawn.hits.empty() && tick < 200) drawn = e.DrawOwnTick(tick++);
@@ -134,7 +134,7 @@ TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
   e.triedChain = drawn.hits[0];
   TracedFold(e);
   e.settings.transitLimit = uint8_t(e.triedChain.transitCount - 1);
-  const TickOutcome filed = FileTick(e, drawn);
+  const TickOutcome filed = e.FileTick(drawn);
   EXPECT_EQ(filed.results, int64_t(drawn.hits.size()));
   EXPECT_GE(e.run.directedFaults, 1);
   EXPECT_EQ(e.run.directedFaults, filed.results - filed.filtered);

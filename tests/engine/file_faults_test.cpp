@@ -56,7 +56,7 @@ using test::DiskFullAfter;
 struct Rig {
   Rig() {
     e.paths = Paths::In(dir.path().string());
-    SeedRun(e, 11);
+    e.SeedRun(11);
     e.settings.shuffleDepth = 50;
     e.settings.clearAtThreshold = 0;
     SetTask("** ");

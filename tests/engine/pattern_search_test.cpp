@@ -287,7 +287,7 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
   for (int round = 0; round < 48; ++round) {
     Engine e;
     e.paths = Paths::In(dir.path().string());
-    SeedRun(e, uint64_t(round) + 1);
+    e.SeedRun(uint64_t(round) + 1);
     e.settings.shuffleDepth = 40;
     e.settings.autosaveAll = e.settings.autosaveFiltered = 0;
     e.settings.patternSearchOn = 0;

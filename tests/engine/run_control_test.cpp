@@ -51,7 +51,7 @@ struct RunFixture {
   explicit RunFixture(const Text& task, uint64_t seed = 5) {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
-    SeedRun(e, seed);
+    e.SeedRun(seed);
     e.settings.shuffleDepth = 50;
     e.settings.autosaveFiltered = 0;
     SetTask(task);

@@ -132,7 +132,7 @@ struct StatsRun {
 
   explicit StatsRun(uint64_t seed) {
     e.paths = Paths::In(dir.path().string());
-    SeedRun(e, seed);
+    e.SeedRun(seed);
     e.settings.shuffleDepth = 40;
     e.settings.markStatic = 2;
     e.settings.markTransits = 1;

@@ -85,11 +85,11 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
     for (const uint64_t seed : {1u, 7u, 42u}) {
       SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
       Side one(R(c.task), c.configure), two(R(c.task), c.configure);
-      SeedRun(one.e, seed);
-      SeedRun(two.e, seed);
+      one.e.SeedRun(seed);
+      two.e.SeedRun(seed);
       Status failure;
-      ASSERT_TRUE(ReadyToDraw(one.e, failure)) << failure.error.message;
-      ASSERT_TRUE(ReadyToDraw(two.e, failure)) << failure.error.message;
+      ASSERT_TRUE(one.e.ReadyToDraw(failure)) << failure.error.message;
+      ASSERT_TRUE(two.e.ReadyToDraw(failure)) << failure.error.message;
       Worker worker(two.e);
       OpenLogs(one.e);
       OpenLogs(two.e);
@@ -102,7 +102,7 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
         ASSERT_EQ(two.e.run.RN, numbered) << "the worker numbers nothing";
         ASSERT_EQ(drawn.number, tick);
         ASSERT_FALSE(drawn.failed);
-        const TickOutcome filed = FileTick(two.e, drawn);
+        const TickOutcome filed = two.e.FileTick(drawn);
         FlushLogs(two.e);
         ASSERT_TRUE(alone.ran);
         ASSERT_EQ(filed.tries, alone.tries);
@@ -136,9 +136,9 @@ TEST(TickHalvesTest, WorkerCopiesWhatADrawReads) {
     s.shuffleDepth = 77;
     s.smPattern[1][3] = 2;
   });
-  SeedRun(from.e, 5);
+  from.e.SeedRun(5);
   Status failure;
-  ASSERT_TRUE(ReadyToDraw(from.e, failure)) << failure.error.message;
+  ASSERT_TRUE(from.e.ReadyToDraw(failure)) << failure.error.message;
   Worker w(from.e);
   const DrawInput& in = w.g.input;
   EXPECT_TRUE(in.settings == from.e.settings);

@@ -61,7 +61,7 @@ struct Fixture {
   Fixture() {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
-    SeedRun(e, 7);
+    e.SeedRun(7);
   }
   std::string File() const { return ReadFile(e.paths.variants); }
 };
