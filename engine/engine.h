@@ -136,6 +136,13 @@ struct Engine : DrawState {
   // result of the random draw; any other a result of the pattern search,
   // `searchNumber` within it. Returns whether the result passed the filter.
   bool FileResult(int permutation = 0, int64_t searchNumber = 0);
+  // The pattern search from the converged chain in preparedChain: every
+  // relabelled chain counted, traced, written and filtered; stops after the
+  // result in hand once a stop reaching the search is requested (by another
+  // thread, or by the view when told of the work's progress). The logs are
+  // flushed at least every 100 ms. What the engine was doing before is what
+  // it does again after.
+  void RunPatternSearch();
 };
 
 }  // namespace qz

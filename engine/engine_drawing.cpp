@@ -28,14 +28,14 @@ void FileConvergedChain(Engine& e, TickOutcome& outcome) {
   ++e.run.RN;
   TracedFold(e);
   if (SearchesPattern(e.settings, e.smColumns)) {
-    PrepareSearch(e);
+    PrepareSearch(e.settings, e.deck, e.smColumns, e.triedChain, e.search);
     // The search relabels the converged chain. The ticks after it start from
     // the run's own prepared chain again, not from this one: each tick is a
     // function of the seed and its number alone, whoever drew the ticks
     // before it (a shuffle of the usual depth forgets its start anyway).
     const Chain start = e.preparedChain;
     e.preparedChain = e.triedChain;
-    RunPatternSearch(e);
+    e.RunPatternSearch();
     e.preparedChain = start;
     outcome.results = e.search.results;
     outcome.filtered = e.search.filtered;

@@ -181,7 +181,7 @@ bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before) {
     return false;
 
   ClearSmFilter(e.settings);
-  CompactSmPattern(e);
+  e.smColumns = CompactSmPattern(e.settings, e.deck);
   CheckLineAssignment(e);
   MarkVariantsStale(e);
   BuildCardGrid(e, false);

@@ -18,7 +18,7 @@ StartUpOutcome StartUp(Engine& e, StartLogs logs, std::string_view extraLines) {
   if (logs == StartLogs::kCreate) out.logFailures = CreateLogFiles(e);
   static_cast<ConfigOutcome&>(out) = ReadConfiguration(e, e.paths.config);
   if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(e, extraLines, "--set");
-  CompactSmPattern(e);
+  e.smColumns = CompactSmPattern(e.settings, e.deck);
   BuildCardGrid(e, true);
   NormalizeFilterSettings(e);
   return out;

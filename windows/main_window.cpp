@@ -697,7 +697,7 @@ void MainWindow::ShowAbout() {
 void MainWindow::ChangeFilter() {
   if (!filterDialog_) return;
   filterDialog_->exec();
-  qz::CompactSmPattern(e_);
+  e_.smColumns = qz::CompactSmPattern(e_.settings, e_.deck);
   RefreshSummary();
   // Back at "Change", now and when the window is activated again.
   focusOnReturn_ = changeFilterButton;

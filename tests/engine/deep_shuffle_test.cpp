@@ -182,13 +182,15 @@ struct DeadEnds {
 TEST(DeepShuffle, DeadEndsOfThePatternSearchLetEventsThroughAndCanBeBroken) {
   DeadEnds all;
   int level = 0;
-  EXPECT_FALSE(NextAssignment(all.e, 1, level));
+  EXPECT_FALSE(
+      NextAssignment(all.e.search, all.e.smColumns.count, all.e.deck.rankCount, all.e.run, *all.e.view, 1, level));
   EXPECT_GT(all.view.looks, 2);
 
   DeadEnds broken;
   broken.view.onProgress = [&](int) { broken.e.run.Request(StopScope::kSearch); };
   level = 0;
-  EXPECT_FALSE(NextAssignment(broken.e, 1, level));
+  EXPECT_FALSE(NextAssignment(broken.e.search, broken.e.smColumns.count, broken.e.deck.rankCount, broken.e.run,
+                              *broken.e.view, 1, level));
   EXPECT_EQ(broken.view.looks, 1);
 }
 

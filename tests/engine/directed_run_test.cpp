@@ -85,7 +85,7 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
     e.settings.transitFilterOn = 1;
     e.settings.autosaveFiltered = 0;
     c.configure(e.settings);
-    CompactSmPattern(e);
+    e.smColumns = CompactSmPattern(e.settings, e.deck);
     e.task = R(c.task);
     e.run.variantsReady = false;
     ASSERT_TRUE(DrawsDirected(e.settings, e.deck));

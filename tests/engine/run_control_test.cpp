@@ -132,7 +132,7 @@ TEST(GeneratorTickTest, FullDeckTaskThatConvergesGivesTheSameChainEveryTick) {
 TEST(GeneratorTickTest, SearchWithEmptyPatternOnlyCounts) {
   RunFixture f(FullDeckChain(true));
   f.e.settings.patternSearchOn = 1;
-  CompactSmPattern(f.e);
+  f.e.smColumns = CompactSmPattern(f.e.settings, f.e.deck);
   ASSERT_EQ(f.e.smColumns.count, 0);
   const TickOutcome outcome = RunGeneratorTick(f.e);
   EXPECT_TRUE(outcome.converged);
@@ -147,7 +147,7 @@ TEST(GeneratorTickTest, SearchWithAPatternWritesTheRelabelledChains) {
   RunFixture f(R("** "));
   f.e.settings.patternSearchOn = 1;
   f.e.settings.smPattern[0][0] = 1;
-  CompactSmPattern(f.e);
+  f.e.smColumns = CompactSmPattern(f.e.settings, f.e.deck);
   TickOutcome outcome;
   for (int tick = 0; tick < 100 && !outcome.converged; ++tick) outcome = RunGeneratorTick(f.e);
   ASSERT_TRUE(outcome.converged);

@@ -31,7 +31,7 @@ struct Side {
     e.settings.autosaveAll = 1;
     e.settings.autosaveFiltered = 1;
     configure(e.settings);
-    CompactSmPattern(e);
+    e.smColumns = CompactSmPattern(e.settings, e.deck);
     e.task = task;
     e.run.variantsReady = false;
   }
