@@ -143,6 +143,23 @@ struct Engine : DrawState {
   // flushed at least every 100 ms. What the engine was doing before is what
   // it does again after.
   void RunPatternSearch();
+  // Counts the placements of the current task (task), lists them into the
+  // variants file when it stays within variants.listingBound (emptied
+  // otherwise), and picks one. Two gap tokens in a row count as one gap. A
+  // task with more fixed tokens than the deck has cards is refused (a refusal
+  // that names no file). Failures are returned for the caller to report;
+  // variantsReady is then false and the template must not be drawn. The file
+  // must be a regular file (a pipe is refused at once, never waited on), and
+  // one that another process holds locked is refused untouched.
+  IoStatus BuildVariants();
+  // The task or the deck changed: the placements must be built again, and the
+  // label that counted the old ones is emptied for every view.
+  void MarkVariantsStale();
+  // Picks a variant at random, Random(V) + 1, and sets
+  // TaskTemplate.tokenPosition: from the file (seeking to its line) when it
+  // was listed, else from the number. A failure is returned and clears
+  // variantsReady.
+  IoStatus PickVariant();
 };
 
 }  // namespace qz

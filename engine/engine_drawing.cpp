@@ -85,14 +85,14 @@ void Engine::SeedRun(uint64_t seed, int64_t firstTick) {
 bool Engine::ReadyToDraw(Status& failure) {
   if (!run.variantsReady) {
     // The build picks the placement, from the setup stream of a seeded run.
-    failure = BuildVariants(*this);
+    failure = BuildVariants();
     if (!failure) return false;
     run.placementStale = false;
   }
   if (run.placementStale && run.variantsReady) {
     run.placementStale = false;
     // "Many" picks one at every tick, from the tick's own stream.
-    if (settings.variantMode != "Many") failure = PickVariant(*this);
+    if (settings.variantMode != "Many") failure = PickVariant();
     if (!failure) return false;
   }
   return run.variantsReady;

@@ -481,7 +481,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
   CappedBuildView view(e, steps);
   e.SetView(&view);
-  const IoStatus built = BuildVariants(e);
+  const IoStatus built = e.BuildVariants();
   QZ_FUZZ_EXPECT(!e.run.IsBusy());
 
   // What the build should make of the task, counted here on its own.
@@ -529,7 +529,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
     QZ_FUZZ_EXPECT(vs.variantCount <= steps + 1);
 
   for (int pick = 0; pick < 6; ++pick) {
-    if (pick > 0) QZ_FUZZ_EXPECT(PickVariant(e));
+    if (pick > 0) QZ_FUZZ_EXPECT(e.PickVariant());
     QZ_FUZZ_EXPECT(vs.chosenVariant >= 1 && vs.chosenVariant <= vs.variantCount);
     const std::vector<int>& starts = lines[size_t(vs.chosenVariant - 1)];
     for (int k = 1; k <= tt.tokenCount; ++k) {

@@ -126,7 +126,7 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
   BatchView view(e, rules);
   e.SetView(&view);
   e.variants.listingBound = kListEverything;
-  const IoStatus built = BuildVariants(e);
+  const IoStatus built = e.BuildVariants();
   e.SetView(nullptr);
   Outcome out;
   if (!built || rules.failed()) {

@@ -108,7 +108,7 @@ struct TickFixture {
     e.settings.autosaveFiltered = 0;
     e.random.Seed(3);
     e.task = R("** ");
-    EXPECT_TRUE(BuildVariants(e));
+    EXPECT_TRUE(e.BuildVariants());
   }
 };
 

@@ -86,7 +86,7 @@ int64_t HeadCount(const ResultList& list) {
 // the seeds) the thousandth try of tick 0 converges first.
 TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
   RunFixture f(R("** "), 40217320);
-  ASSERT_TRUE(BuildVariants(f.e));
+  ASSERT_TRUE(f.e.BuildVariants());
   f.e.run.CN = 0;
   const TickOutcome outcome = RunGeneratorTick(f.e);
   EXPECT_TRUE(outcome.ran);
@@ -194,11 +194,11 @@ TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
     int64_t triesAtBuild = -1;
     f.view.onProgressStarted = [&] { triesAtBuild = f.e.run.CN; };
     RunFixture replica(R("6п ** 7б ** "), 11);
-    ASSERT_TRUE(BuildVariants(replica.e));
+    ASSERT_TRUE(replica.e.BuildVariants());
     if (std::string(rv) == "Many") {
       // "Many" picks at the tick, from the stream of tick 0.
       replica.e.random = TickStream(11, 0);
-      ASSERT_TRUE(PickVariant(replica.e));
+      ASSERT_TRUE(replica.e.PickVariant());
     }
 
     RunGeneratorTick(f.e);
