@@ -10,7 +10,7 @@ struct Generator;
 
 // A shuffle deeper than one slice of transpositions lets window events
 // through after every slice (a depth of 2^31 takes many seconds), and gives up
-// when the tick is ended (run.TickEnded); the try is then not made.
+// when the tick is ended (g.stops.TickEnded); the try is then not made.
 inline constexpr int32_t kShuffleSlice = 1 << 18;
 
 // Up to `maxTries` tries on g.tried (shuffle, fill with g.placed, fold test),
