@@ -11,6 +11,7 @@
 #include "chain.h"
 #include "engine.h"
 #include "filter.h"
+#include "reference_tries.h"
 #include "result_list.h"
 #include "result_text.h"
 #include "task.h"
@@ -27,7 +28,7 @@ const std::vector<qz::Chain>& ConvergedChains() {
     std::vector<qz::Chain> chains;
     while (chains.size() < 64) {
       e.triedChain = e.preparedChain;
-      qz::RunTries(e, 1000000);
+      qz::test::TriesOnEngine(e, 1000000);
       if (qz::Converged(e)) chains.push_back(e.triedChain);
     }
     return chains;

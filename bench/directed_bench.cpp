@@ -21,7 +21,7 @@ void BM_Directed(benchmark::State& state) {
   e.settings.transitLimit = uint8_t(state.range(0));
   for (int j = 0; j < int(state.range(2)); ++j) e.settings.smPattern[0][j] = 1;
   qz::DirectedPlan plan;
-  if (!qz::PlanDirected(e, plan)) {
+  if (!qz::PlanDirected(e.settings, e.deck, e.preparedChain, e.taskTemplate, plan)) {
     state.SkipWithError("no plan");
     return;
   }
@@ -29,7 +29,7 @@ void BM_Directed(benchmark::State& state) {
   e.random.Seed(12345);
   int64_t trials = 0, clusters = 0, hits = 0;
   for (auto _ : state) {
-    const qz::DirectedTickDraw draw = qz::DrawDirectedTrials(e, plan, qz::kDirectedTrialsPerTick);
+    const qz::DirectedTickDraw draw = qz::DrawDirectedTrials(e.random, plan, qz::kDirectedTrialsPerTick);
     trials += draw.trials;
     clusters += draw.clusters;
     hits += int64_t(draw.hits.size());

@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "filter.h"
 #include "pattern_search.h"
+#include "reference_tries.h"
 #include "task.h"
 #include "tries.h"
 
@@ -26,19 +27,19 @@ void BM_PatternSearchLogged(benchmark::State& state) {
   // The same two pattern columns as the search benchmark.
   e.settings.smPattern[0][0] = 1;
   e.settings.smPattern[1][4] = 2;
-  qz::CompactSmPattern(e);
+  e.smColumns = qz::CompactSmPattern(e.settings, e.deck);
   qz::ParseTask(e, "** ");
   e.random.Seed(2024);
   e.triedChain = e.preparedChain;
-  while (qz::RunTries(e, 1000) == 1000 && !qz::Converged(e)) {
+  while (qz::test::TriesOnEngine(e, 1000) == 1000 && !qz::Converged(e)) {
   }
   qz::TracedFold(e);
-  qz::PrepareSearch(e);
+  qz::PrepareSearch(e.settings, e.deck, e.smColumns, e.triedChain, e.search);
   e.preparedChain = e.triedChain;
   int64_t results = 0;
   e.OpenLogs();
   for (auto _ : state) {
-    qz::RunPatternSearch(e);
+    e.RunPatternSearch();
     e.FlushLogs();
     results += e.search.results;
     // The logs emptied now and then, so that the disk does not fill up.

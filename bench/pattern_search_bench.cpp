@@ -6,6 +6,7 @@
 #include "chain.h"
 #include "engine.h"
 #include "pattern_search.h"
+#include "reference_tries.h"
 #include "task.h"
 #include "tries.h"
 
@@ -16,7 +17,7 @@ void ConvergedChain(qz::Engine& e) {
   qz::ParseTask(e, "** ");
   e.random.Seed(2024);
   e.triedChain = e.preparedChain;
-  while (qz::RunTries(e, 1000) == 1000 && !qz::Converged(e)) {
+  while (qz::test::TriesOnEngine(e, 1000) == 1000 && !qz::Converged(e)) {
   }
   qz::TracedFold(e);
 }
@@ -28,13 +29,13 @@ void BM_PatternSearch(benchmark::State& state) {
   // Two pattern columns: up to 9 * 8 assignments for each of 24 permutations.
   e.settings.smPattern[0][0] = 1;
   e.settings.smPattern[1][4] = 2;
-  qz::CompactSmPattern(e);
+  e.smColumns = qz::CompactSmPattern(e.settings, e.deck);
   ConvergedChain(e);
-  qz::PrepareSearch(e);
+  qz::PrepareSearch(e.settings, e.deck, e.smColumns, e.triedChain, e.search);
   e.preparedChain = e.triedChain;
   int64_t results = 0;
   for (auto _ : state) {
-    qz::RunPatternSearch(e);
+    e.RunPatternSearch();
     results += e.search.results;
   }
   state.counters["results/s"] = benchmark::Counter(double(results), benchmark::Counter::kIsRate);

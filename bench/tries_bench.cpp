@@ -6,6 +6,7 @@
 #include "card_grid.h"
 #include "chain.h"
 #include "engine.h"
+#include "generator.h"
 #include "reference_tries.h"
 #include "task.h"
 #include "tries.h"
@@ -20,14 +21,24 @@ void PrepareGapTask(qz::Engine& e, int depth) {
   e.triedChain = e.preparedChain;
 }
 
-void BM_Tries(benchmark::State& state) {
+// Tries of a generator over the engine's draw input, from the engine's stream.
+int64_t GeneratorTries(benchmark::State& state, bool literal) {
   qz::Engine e;
   PrepareGapTask(e, int(state.range(0)));
+  qz::Generator g(e.drawInput, e.run, e.view);
+  g.literalShuffle = literal;
+  g.random = e.random;
+  g.tried = e.preparedChain;
   int64_t tries = 0;
   for (auto _ : state) {
-    tries += qz::RunTries(e, 1000);
-    if (qz::Converged(e)) e.triedChain = e.preparedChain;
+    tries += qz::RunTries(g, 1000);
+    if (g.Converged()) g.tried = e.preparedChain;
   }
+  return tries;
+}
+
+void BM_Tries(benchmark::State& state) {
+  const int64_t tries = GeneratorTries(state, false);
   state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Tries)->Arg(1000)->Arg(100)->Arg(10)->Unit(benchmark::kMicrosecond);
@@ -35,14 +46,7 @@ BENCHMARK(BM_Tries)->Arg(1000)->Arg(100)->Arg(10)->Unit(benchmark::kMicrosecond)
 // The same tries with every shuffle made as its exchanges, as before the
 // ordering was drawn directly from the depth where they are uniform.
 void BM_TriesLiteral(benchmark::State& state) {
-  qz::Engine e;
-  PrepareGapTask(e, int(state.range(0)));
-  e.literalShuffle = true;
-  int64_t tries = 0;
-  for (auto _ : state) {
-    tries += qz::RunTries(e, 1000);
-    if (qz::Converged(e)) e.triedChain = e.preparedChain;
-  }
+  const int64_t tries = GeneratorTries(state, true);
   state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TriesLiteral)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -63,7 +67,7 @@ BENCHMARK(BM_TriesPlain)->Arg(1000)->Arg(100)->Arg(10)->Unit(benchmark::kMicrose
 void BM_TracedFold(benchmark::State& state) {
   qz::Engine e;
   PrepareGapTask(e, 1000);
-  qz::RunTries(e, 1000000);  // a converged chain
+  qz::test::TriesOnEngine(e, 1000000);  // a converged chain
   int64_t folds = 0;
   for (auto _ : state) {
     qz::ClearTrace(e.triedChain);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine.h"
+#include "reference_tries.h"
 #include "text.h"
 #include "tick.h"
 #include "tries.h"
@@ -25,7 +26,7 @@ void BM_BuildVariants(benchmark::State& state) {
   e.task = qz::Utf8ToCp1251(kFiveCards);
   int64_t lines = 0;
   for (auto _ : state) {
-    if (!qz::BuildVariants(e)) state.SkipWithError("build failed");
+    if (!e.BuildVariants()) state.SkipWithError("build failed");
     lines += e.variants.variantCount;
   }
   state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
@@ -42,8 +43,8 @@ void BM_PickVariant(benchmark::State& state) {
   e.paths = qz::Paths::In(dir.string());
   if (state.range(0) == 0) e.variants.listingBound = 0;
   e.task = qz::Utf8ToCp1251(kFiveCards);
-  if (!qz::BuildVariants(e)) state.SkipWithError("build failed");
-  for (auto _ : state) benchmark::DoNotOptimize(qz::PickVariant(e).ok);
+  if (!e.BuildVariants()) state.SkipWithError("build failed");
+  for (auto _ : state) benchmark::DoNotOptimize(e.PickVariant().ok);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PickVariant)->ArgName("listed")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -64,10 +65,10 @@ void BM_FirstTry(benchmark::State& state) {
     e.settings.shuffleDepth = 1000;
     if (state.range(1) != 0) e.variants.listingBound = qz::kListEverything;
     e.task = qz::Utf8ToCp1251(tasks[state.range(0)]);
-    qz::SeedRun(e, 42);
-    if (!qz::BuildVariants(e)) state.SkipWithError("build failed");
+    e.SeedRun(42);
+    if (!e.BuildVariants()) state.SkipWithError("build failed");
     e.triedChain = e.preparedChain;
-    benchmark::DoNotOptimize(qz::RunTries(e, 1));
+    benchmark::DoNotOptimize(qz::test::TriesOnEngine(e, 1));
     state.counters["placements"] = double(e.variants.variantCount);
   }
   std::filesystem::remove_all(dir);

@@ -155,7 +155,7 @@ namespace {
 // The task's text changed: the placements are stale and the prepared chain is
 // made again. The view is told once, by the operation that made the change.
 void TaskEdited(Engine& e) {
-  MarkVariantsStale(e);
+  e.MarkVariantsStale();
   ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
 }
 

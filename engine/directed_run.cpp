@@ -3,32 +3,32 @@
 
 #include <algorithm>
 
-#include "engine.h"
 #include "filter.h"
 #include "hexagram.h"
 
 namespace qz {
 
-bool DirectedChosen(const Engine& e) { return e.settings.generatorMethod == kDirectedMode; }
+bool DirectedChosen(const Settings& s) { return s.generatorMethod == kDirectedMode; }
 
-bool DirectedHasConditions(const Engine& e) {
-  const Settings& s = e.settings;
+bool DirectedHasConditions(const Settings& s, const DeckInfo& deck) {
   if (s.transitFilterOn != 0 && s.transitLimit < 255) return true;
   if (s.hexBalanceFilterOn != 0 &&
       std::any_of(s.hexBalanceLines, s.hexBalanceLines + 6, [](uint8_t b) { return b == 1; }))
     return true;
   if (s.smFilterOn != 0)
-    for (int k = 0; k < std::min(e.deck.suitCount, 4); ++k)
-      for (int j = 0; j < std::min(e.deck.rankCount, 12); ++j)
+    for (int k = 0; k < std::min(deck.suitCount, 4); ++k)
+      for (int j = 0; j < std::min(deck.rankCount, 12); ++j)
         if (s.smPattern[k][j] != 0) return true;
   return false;
 }
 
-bool DrawsDirected(const Engine& e) { return DirectedChosen(e) && DirectedHasConditions(e); }
+bool DrawsDirected(const Settings& s, const DeckInfo& deck) {
+  return DirectedChosen(s) && DirectedHasConditions(s, deck);
+}
 
-HexBalanceCondition::HexBalanceCondition(const Engine& e, const uint8_t (&rankLetter)[kCardIds],
-                                         const uint8_t (&suitLetter)[kCardIds])
-    : e_(e), rankLetter_(rankLetter), suitLetter_(suitLetter) {}
+HexBalanceCondition::HexBalanceCondition(const Settings& settings, const DeckInfo& deck,
+                                         const uint8_t (&rankLetter)[kCardIds], const uint8_t (&suitLetter)[kCardIds])
+    : settings_(settings), deck_(deck), rankLetter_(rankLetter), suitLetter_(suitLetter) {}
 
 bool HexBalanceCondition::Passes(const FoldState& s) const {
   Chain c;
@@ -39,23 +39,22 @@ bool HexBalanceCondition::Passes(const FoldState& s) const {
     c.cards[p].slot = uint8_t(p);
     c.foldCount[p] = s.foldCount[p];
   }
-  const HexagramSet first = ComputeHexagramSet(e_.settings.lineAssignment, e_.deck, c);
+  const HexagramSet first = ComputeHexagramSet(settings_.lineAssignment, deck_, c);
   const std::optional<HexagramSet> second = RebalanceHexagramSet(first);
-  return TestHexBalance(e_.settings.hexBalanceLines, BalancedLines(second ? *second : first));
+  return TestHexBalance(settings_.hexBalanceLines, BalancedLines(second ? *second : first));
 }
 
 namespace {
 
-bool LoadDeck(const Engine& e, DirectedPlan& plan) {
-  const Chain& c = e.preparedChain;
+bool LoadDeck(const DeckInfo& deck, const Chain& c, DirectedPlan& plan) {
   const int n = c.last + 1;
-  if (n < 1 || n > kMaxCards || n != e.deck.deckSize || e.deck.rankCount > 12 || e.deck.suitCount > 4) return false;
+  if (n < 1 || n > kMaxCards || n != deck.deckSize || deck.rankCount > 12 || deck.suitCount > 4) return false;
   bool seen[kCardIds] = {};
   plan.task = DirectedTask{};
   plan.task.n = n;
   for (int i = 0; i < n; ++i) {
     const int r = c.rankIndex[i], s = c.suitIndex[i];
-    if (r < 1 || r > e.deck.rankCount || s < 1 || s > e.deck.suitCount) return false;
+    if (r < 1 || r > deck.rankCount || s < 1 || s > deck.suitCount) return false;
     const int id = s << 4 | r;
     if (seen[id]) return false;
     seen[id] = true;
@@ -70,11 +69,10 @@ bool LoadDeck(const Engine& e, DirectedPlan& plan) {
 // The task's tokens as the fill serves them: a card token puts its card at
 // its position (a card named twice only once); a rank or a suit token asks
 // for a card of its rank or suit there; "??" asks nothing.
-void LoadTokens(const Engine& e, DirectedPlan& plan) {
+void LoadTokens(const Settings& settings, const DeckInfo& deck, const TaskTemplate& tt, DirectedPlan& plan) {
   DirectedTask& t = plan.task;
   std::fill(plan.mark, plan.mark + kMaxCards, 0);
   bool placed[kCardIds] = {};
-  const TaskTemplate& tt = e.taskTemplate;
   for (int pass = 0; pass < 2; ++pass)
     for (int k = 1; k <= tt.tokenCount; ++k) {
       const char* tok = tt.tokens[k];
@@ -82,8 +80,8 @@ void LoadTokens(const Engine& e, DirectedPlan& plan) {
       if (p < 0 || p >= t.n || plan.mark[p] != 0) continue;
       const bool isCard = tok[0] != '?' && tok[1] != '?';
       if (isCard != (pass == 0)) continue;
-      const int r = tok[0] != '?' ? LetterPosition(tok[0], e.settings.rankLetters) : 0;
-      const int s = tok[1] != '?' ? LetterPosition(tok[1], e.deck.suitsInUse) : 0;
+      const int r = tok[0] != '?' ? LetterPosition(tok[0], settings.rankLetters) : 0;
+      const int s = tok[1] != '?' ? LetterPosition(tok[1], deck.suitsInUse) : 0;
       if (isCard) {
         const int id = s << 4 | r;
         if (r == 0 || s == 0 || placed[id]) continue;
@@ -103,17 +101,16 @@ void LoadTokens(const Engine& e, DirectedPlan& plan) {
     if (plan.rankOf[id] != 0 && !placed[id]) t.freeCards[t.freeCount++] = uint8_t(id);
 }
 
-void LoadFilter(const Engine& e, DirectedPlan& plan) {
-  const Settings& s = e.settings;
+void LoadFilter(const Settings& s, const DeckInfo& deck, DirectedPlan& plan) {
   PrefixFilter& f = plan.filter;
   f = PrefixFilter{};
   if (s.transitFilterOn != 0) f.transitLimit = s.transitLimit;
   if (s.smFilterOn != 0)
-    for (int k = 0; k < std::min(e.deck.suitCount, 4); ++k)
-      for (int j = 0; j < std::min(e.deck.rankCount, 12); ++j) f.want[(k + 1) << 4 | (j + 1)] = s.smPattern[k][j];
+    for (int k = 0; k < std::min(deck.suitCount, 4); ++k)
+      for (int j = 0; j < std::min(deck.rankCount, 12); ++j) f.want[(k + 1) << 4 | (j + 1)] = s.smPattern[k][j];
   plan.hexBalance.reset();
   if (s.hexBalanceFilterOn != 0) {
-    plan.hexBalance = std::make_unique<HexBalanceCondition>(e, plan.rankLetter, plan.suitLetter);
+    plan.hexBalance = std::make_unique<HexBalanceCondition>(s, deck, plan.rankLetter, plan.suitLetter);
     f.end = plan.hexBalance.get();
   }
 }
@@ -130,10 +127,11 @@ class KeepHits : public HitSink {
 
 }  // namespace
 
-bool PlanDirected(const Engine& e, DirectedPlan& plan) {
-  if (!LoadDeck(e, plan)) return false;
-  LoadTokens(e, plan);
-  LoadFilter(e, plan);
+bool PlanDirected(const Settings& settings, const DeckInfo& deck, const Chain& prepared, const TaskTemplate& placed,
+                  DirectedPlan& plan) {
+  if (!LoadDeck(deck, prepared, plan)) return false;
+  LoadTokens(settings, deck, placed, plan);
+  LoadFilter(settings, deck, plan);
   plan.ending = EndingSize(plan.filter, plan.task.freeCount);
   return true;
 }
@@ -149,9 +147,9 @@ void ChainOfHit(const DirectedPlan& plan, const FoldState& s, Chain& chain) {
   }
 }
 
-DirectedTickDraw DrawDirectedTrials(Engine& w, const DirectedPlan& plan, int trials) {
+DirectedTickDraw DrawDirectedTrials(Random& random, const DirectedPlan& plan, int trials) {
   DirectedTickDraw out;
-  DirectedDraws draws(w.random);
+  DirectedDraws draws(random);
   KeepHits sink(plan, out.hits);
   for (int k = 0; k < trials; ++k) {
     const TrialOutcome t = DirectedTrial(plan.task, plan.filter, plan.ending, draws, sink);

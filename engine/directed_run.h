@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Directed drawing on the engine: the task, the filter settings and the deck
-// turned into a directed task and filter, and a tick's trials drawn from the
-// tick's own stream.
+// Directed drawing: the task, the filter settings and the deck turned into a
+// directed task and filter, and a tick's trials drawn from the tick's own
+// stream.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,11 @@
 #include "chain.h"
 #include "directed_fold.h"
 #include "directed_sampler.h"
+#include "random.h"
+#include "settings.h"
+#include "task.h"
 
 namespace qz {
-
-struct Engine;
 
 inline constexpr char kRandomMode[] = "Random";
 inline constexpr char kDirectedMode[] = "Directed";
@@ -23,26 +24,28 @@ inline constexpr char kDirectedMode[] = "Directed";
 inline constexpr int kDirectedTrialsPerTick = 1000;
 
 // The generation mode chosen is "Directed".
-bool DirectedChosen(const Engine& e);
+bool DirectedChosen(const Settings& s);
 // A filter condition is on that directed drawing can cut on: without one it
 // has nothing to cut early, and the Random mode draws instead.
-bool DirectedHasConditions(const Engine& e);
+bool DirectedHasConditions(const Settings& s, const DeckInfo& deck);
 // Draws directed: chosen, and a condition on.
-bool DrawsDirected(const Engine& e);
+bool DrawsDirected(const Settings& s, const DeckInfo& deck);
 
 // The hex balance, tested on a finished fold as the filter tests a result.
 class HexBalanceCondition : public EndCondition {
  public:
-  HexBalanceCondition(const Engine& e, const uint8_t (&rankLetter)[kCardIds], const uint8_t (&suitLetter)[kCardIds]);
+  HexBalanceCondition(const Settings& settings, const DeckInfo& deck, const uint8_t (&rankLetter)[kCardIds],
+                      const uint8_t (&suitLetter)[kCardIds]);
   bool Passes(const FoldState& s) const override;
 
  private:
-  const Engine& e_;
+  const Settings& settings_;
+  const DeckInfo& deck_;
   const uint8_t (&rankLetter_)[kCardIds];
   const uint8_t (&suitLetter_)[kCardIds];
 };
 
-// What a directed draw of the engine's task needs, built once per placement.
+// What a directed draw of the task needs, built once per placement.
 struct DirectedPlan {
   DirectedTask task;
   PrefixFilter filter;
@@ -55,11 +58,13 @@ struct DirectedPlan {
   std::unique_ptr<HexBalanceCondition> hexBalance;
 };
 
-// The plan for the prepared chain, the task's placement and the filter
-// settings; false when the prepared chain does not describe the deck.
-bool PlanDirected(const Engine& e, DirectedPlan& plan);
+// The plan for the prepared chain, the placement in `placed` and the filter
+// settings; false when the prepared chain does not describe the deck. The
+// plan's filter keeps references to `settings` and `deck`.
+bool PlanDirected(const Settings& settings, const DeckInfo& deck, const Chain& prepared, const TaskTemplate& placed,
+                  DirectedPlan& plan);
 
-// A hit as the engine's chain record, trace cleared, marks of the task set.
+// A hit as a chain record, trace cleared, marks of the task set.
 void ChainOfHit(const DirectedPlan& plan, const FoldState& s, Chain& chain);
 
 // What a tick's trials found.
@@ -69,7 +74,7 @@ struct DirectedTickDraw {
   std::vector<Chain> hits;
 };
 
-// `trials` trials of the plan, drawing from w.random.
-DirectedTickDraw DrawDirectedTrials(Engine& w, const DirectedPlan& plan, int trials);
+// `trials` trials of the plan, drawing from `random`.
+DirectedTickDraw DrawDirectedTrials(Random& random, const DirectedPlan& plan, int trials);
 
 }  // namespace qz

@@ -50,16 +50,16 @@ void EndTick(Engine& e, bool underRun) {
 // then what they have drawn filed in tick order.
 TickOutcome FileWorkersTicks(Engine& e, const RunDrive& drive) {
   if (!e.drawingPool) {
-    if (Status failure; !ReadyToDraw(e, failure)) {
+    if (Status failure; !e.ReadyToDraw(failure)) {
       if (!failure) e.run.failures.push_back(failure.error);
       EndRunHere(e.run);
       return {};
     }
     if (!e.run.RunOn() || e.run.TickEnded()) return {};
-    e.drawingPool = std::make_unique<DrawingPool>(e, e.drawThreads, drive.tickLimit);
+    e.drawingPool = std::make_unique<DrawingPool>(e.drawInput, e.drawThreads, e.run.nextTick, drive.tickLimit);
   }
-  const FiledTicks filed = FileDrawnTicks(
-      e, *e.drawingPool, drive.filing,
+  const FiledTicks filed = e.FileDrawnTicks(
+      *e.drawingPool, drive.filing,
       [&e, &drive] { return e.run.RunOn() && !e.run.logFailed && !e.run.Stopping() && (!drive.goOn || drive.goOn()); },
       drive.filed);
   if (filed.failed) {
@@ -83,10 +83,10 @@ TickOutcome Tick(Engine& e, const RunDrive& drive) {
   } else {
     // After a confirmed stop (the build broken) nothing more is drawn.
     Status failure;
-    const bool ready = ReadyToDraw(e, failure) && !e.run.Stopping();
-    const DrawnTick drawn = ready ? DrawTick(e, e.run.nextTick++) : DrawnTick{};
+    const bool ready = e.ReadyToDraw(failure) && !e.run.Stopping();
+    const DrawnTick drawn = ready ? e.DrawOwnTick(e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
-      outcome = FileTick(e, drawn);
+      outcome = e.FileTick(drawn);
       // A stop came in before the tick's tries were all made.
       outcome.cut = e.run.TickEnded() && !drawn.converged && drawn.tries < kTriesPerTick;
       if (!outcome.cut && drive.filed) drive.filed(outcome);

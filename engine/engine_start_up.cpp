@@ -19,7 +19,7 @@ StartUpOutcome Engine::StartUp(StartLogs logs, std::string_view extraLines) {
   if (logs == StartLogs::kCreate) out.logFailures = CreateLogFiles(paths);
   static_cast<ConfigOutcome&>(out) = ReadConfiguration(*this, paths.config);
   if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(*this, extraLines, "--set");
-  CompactSmPattern(*this);
+  smColumns = CompactSmPattern(settings, deck);
   BuildCardGrid(*this, true);
   NormalizeFilterSettings(*this);
   return out;

@@ -97,7 +97,7 @@ void OpenOptions(Engine& e, OptionsWork& w) {
   e.deck.workSuits = e.deck.suitScale;
   e.deck.workRanks = RanksInUse(w, e.deck.valencyScale);
   e.deck.lineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
-  if (changed) MarkVariantsStale(e);
+  if (changed) e.MarkVariantsStale();
 }
 
 void SetOptionsRankInUse(Engine& e, OptionsWork& w, int valency, bool on) {
@@ -108,7 +108,7 @@ void SetOptionsRankInUse(Engine& e, OptionsWork& w, int valency, bool on) {
   }
   e.deck.workRanks = RanksInUse(w, e.deck.valencyScale);
   e.deck.lineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
-  MarkVariantsStale(e);
+  e.MarkVariantsStale();
 }
 
 void MoveOptionsRank(Engine& e, OptionsWork& w, int valency, RankPlace place) {
@@ -122,7 +122,7 @@ void StoreOptionsAssignment(Engine& e, const OptionsWork& w) {
 }
 
 void ResetOptions(Engine& e, OptionsWork& w, Notation n) {
-  MarkVariantsStale(e);
+  e.MarkVariantsStale();
   for (size_t k = 0; k < 12; ++k) {
     w.rankInUse[k] = k >= 3;
     if (!w.rankInUse[k]) w.place[k] = kHome;
@@ -181,9 +181,9 @@ bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before) {
     return false;
 
   ClearSmFilter(e.settings);
-  CompactSmPattern(e);
+  e.smColumns = CompactSmPattern(e.settings, e.deck);
   CheckLineAssignment(e);
-  MarkVariantsStale(e);
+  e.MarkVariantsStale();
   BuildCardGrid(e, false);
   if (e.settings.rankLetters.size() != before.rankLetters.size()) ClearTask(e);
   // SetTaskText rebuilds preparedChain from the new deckText even when the text

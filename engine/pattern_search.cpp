@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pattern_search.h"
 
-#include <chrono>
 #include <cstring>
 #include <utility>
-
-#include "engine.h"
-#include "filter.h"
-#include "result_filing.h"
 
 namespace qz {
 
@@ -20,37 +15,40 @@ const uint8_t SuitPermutations[24][4] = {
 
 namespace {
 
-const uint8_t* Permutation(const Engine& e, int p) { return SuitPermutations[e.search.allowed[p]]; }
+const uint8_t* Permutation(const SearchState& ss, int p) { return SuitPermutations[ss.allowed[p]]; }
 
 }  // namespace
 
-void CompactSmPattern(Engine& e) {
-  SmColumns& sc = e.smColumns;
-  sc.count = 0;
-  for (int r = 1; r <= e.deck.rankCount && r <= 12; ++r) {
-    bool any = false;
-    for (int s = 0; s < e.deck.suitCount; ++s) any = any || e.settings.smPattern[s][r - 1] != 0;
-    if (!any) continue;
-    ++sc.count;
-    for (int s = 0; s < e.deck.suitCount; ++s) sc.columns[s][sc.count] = e.settings.smPattern[s][r - 1];
-    sc.ranks[sc.count] = uint8_t(r);
-  }
+bool SearchesPattern(const Settings& s, const SmColumns& columns) {
+  return s.patternSearchOn != 0 && columns.count > 0;
 }
 
-void PrepareSearch(Engine& e) {
-  SearchState& ss = e.search;
-  const Chain& c = e.triedChain;
-  const int ranks = e.deck.rankCount, suits = e.deck.suitCount;
+SmColumns CompactSmPattern(const Settings& settings, const DeckInfo& deck) {
+  SmColumns sc;
+  for (int r = 1; r <= deck.rankCount && r <= 12; ++r) {
+    bool any = false;
+    for (int s = 0; s < deck.suitCount; ++s) any = any || settings.smPattern[s][r - 1] != 0;
+    if (!any) continue;
+    ++sc.count;
+    for (int s = 0; s < deck.suitCount; ++s) sc.columns[s][sc.count] = settings.smPattern[s][r - 1];
+    sc.ranks[sc.count] = uint8_t(r);
+  }
+  return sc;
+}
+
+void PrepareSearch(const Settings& settings, const DeckInfo& deck, const SmColumns& sc, const Chain& c,
+                   SearchState& ss) {
+  const int ranks = deck.rankCount, suits = deck.suitCount;
 
   // The ranks and suits that the task left free: every card of them unfixed.
   for (int r = 1; r <= ranks; ++r) {
-    const auto letter = uint8_t(e.settings.rankLetters[size_t(r - 1)]);
+    const auto letter = uint8_t(settings.rankLetters[size_t(r - 1)]);
     int count = 0;
     for (int i = 0; i <= c.last; ++i) count += c.cards[i].rank == letter && !(c.cards[i].fixedMask & kRankFixed);
     ss.rankFree[r] = count == suits;
   }
   for (int s = 1; s <= suits; ++s) {
-    const auto letter = uint8_t(e.deck.suitsInUse[size_t(s - 1)]);
+    const auto letter = uint8_t(deck.suitsInUse[size_t(s - 1)]);
     int count = 0;
     for (int i = 0; i <= c.last; ++i) count += c.cards[i].suit == letter && !(c.cards[i].fixedMask & kSuitFixed);
     ss.suitFree[s] = count == ranks;
@@ -67,7 +65,6 @@ void PrepareSearch(Engine& e) {
   // suit π⁻¹[s] and the rank r that serves column k, so that card's state is
   // what the column asks of row s. A free rank serves only a free column: a
   // column whose rank the task fixed keeps that rank, and a fixed rank stays.
-  const SmColumns& sc = e.smColumns;
   ss.allowedCount = 0;
   for (int row = 0; row < 24; ++row) {
     const uint8_t* pi = SuitPermutations[row];
@@ -96,17 +93,14 @@ void PrepareSearch(Engine& e) {
 // that the ranks can almost but not quite serve make tens of millions of dead
 // ends before the next result: the stop requests are looked at meanwhile, and
 // a confirmed break ends the enumeration.
-bool NextAssignment(Engine& e, int p, int& level) {
+bool NextAssignment(SearchState& ss, int columns, int ranks, const RunState& run, EngineView& view, int p, int& level) {
   constexpr uint32_t kStepsPerLook = 1 << 16;
-  SearchState& ss = e.search;
-  const int columns = e.smColumns.count;
-  const int ranks = e.deck.rankCount;
   if (columns == 0) return false;
   int l = level;
   for (uint32_t steps = 1;; ++steps) {
     if (steps % kStepsPerLook == 0) {
-      e.view->WorkProgressed();
-      if (e.run.SearchEnded()) return false;
+      view.WorkProgressed();
+      if (run.SearchEnded()) return false;
     }
     ++l;
     const uint8_t* match = ss.matchTable[p][l];
@@ -139,27 +133,25 @@ bool NextAssignment(Engine& e, int p, int& level) {
   }
 }
 
-void RelabelChain(Engine& e, int p) {
-  Chain& c = e.triedChain;
-  const Chain& from = e.preparedChain;
+void RelabelChain(const Chain& from, const SearchState& ss, const SmColumns& sc, const Settings& settings,
+                  const DeckInfo& deck, int p, Chain& c) {
   c = from;
-  const uint8_t* pi = Permutation(e, p);
+  const uint8_t* pi = Permutation(ss, p);
   for (int i = 0; i <= c.last; ++i) {
     const int s = from.suitIndex[i];
     if (s < 1 || s > 4) continue;
     c.suitIndex[i] = pi[s - 1];
-    c.cards[i].suit = uint8_t(e.deck.suitsInUse[size_t(pi[s - 1] - 1)]);
+    c.cards[i].suit = uint8_t(deck.suitsInUse[size_t(pi[s - 1] - 1)]);
   }
   // One bijection of the rank indices, so that the rank serving column k
   // becomes that column's rank and no later column undoes an earlier one:
   // each column exchanges the rank now mapped onto its own with the image of
   // its assigned rank. Fixed ranks only ever serve their own column, so they
   // keep their place.
-  const SmColumns& sc = e.smColumns;
   uint8_t sigma[13];
   for (int r = 0; r <= 12; ++r) sigma[r] = uint8_t(r);
   for (int k = 1; k <= sc.count; ++k) {
-    const int own = sc.ranks[k], assigned = e.search.assignment[k];
+    const int own = sc.ranks[k], assigned = ss.assignment[k];
     if (assigned < 1 || assigned > 12) continue;
     int x = 1;
     while (x <= 12 && sigma[x] != own) ++x;
@@ -169,41 +161,8 @@ void RelabelChain(Engine& e, int p) {
     const int r = from.rankIndex[i];
     if (r < 1 || r > 12 || sigma[r] == r) continue;
     c.rankIndex[i] = sigma[r];
-    c.cards[i].rank = uint8_t(e.settings.rankLetters[size_t(sigma[r] - 1)]);
+    c.cards[i].rank = uint8_t(settings.rankLetters[size_t(sigma[r] - 1)]);
   }
-}
-
-void RunPatternSearch(Engine& e) {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kFlushEvery = std::chrono::milliseconds(100);
-  RunState& run = e.run;
-  SearchState& ss = e.search;
-  // A search inside a tick leaves the tick drawing when it ends.
-  const Activity before = run.doing();
-  run.Drop(StopScope::kSearch);
-  run.SetDoing(Activity::kSearching);
-  ++run.searchCount;
-  ss.results = 0;
-  ss.filtered = 0;
-  auto lastFlush = Clock::now();
-  for (int p = 1; p <= ss.allowedCount && !run.SearchEnded(); ++p) {
-    std::memset(ss.assignment, 0, sizeof ss.assignment);
-    int level = 0;
-    while (NextAssignment(e, p, level)) {
-      RelabelChain(e, p);
-      ClearTrace(e.triedChain);
-      ++ss.results;
-      ss.filtered += FileResult(e, p, ss.results) ? 1 : 0;
-      // A crash loses at most the last fraction of a second of the logs.
-      if (const auto now = Clock::now(); now - lastFlush >= kFlushEvery) {
-        e.FlushLogs();
-        lastFlush = now;
-      }
-      e.view->WorkProgressed();
-      if (run.SearchEnded()) break;
-    }
-  }
-  run.SetDoing(before);
 }
 
 }  // namespace qz

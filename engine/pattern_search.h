@@ -4,9 +4,12 @@
 
 #include <cstdint>
 
-namespace qz {
+#include "chain.h"
+#include "run_state.h"
+#include "settings.h"
+#include "view.h"
 
-struct Engine;
+namespace qz {
 
 struct SmColumns {
   uint8_t count = 0;            // K'
@@ -30,20 +33,22 @@ struct SearchState {
   int64_t filtered = 0;
 };
 
-void CompactSmPattern(Engine& e);
-// From triedChain (traced, with the task's marks): free ranks and suits, the
+// Whether converged chains go to the pattern search (patternSearchOn and K' > 0).
+bool SearchesPattern(const Settings& s, const SmColumns& columns);
+
+// The SM pattern's columns that ask something of a rank in use, packed.
+SmColumns CompactSmPattern(const Settings& settings, const DeckInfo& deck);
+// From chain `c` (traced, with the task's marks): free ranks and suits, the
 // chain's static/mobile table, the allowed permutations and matchTable.
-void PrepareSearch(Engine& e);
-// The next assignment of ranks to the pattern columns for allowed permutation
-// p (1-based); `level` is 0 before the first call for p.
-bool NextAssignment(Engine& e, int p, int& level);
-// triedChain := preparedChain relabelled by permutation p and the assignment.
-void RelabelChain(Engine& e, int p);
-// Every relabelled chain counted, traced, written and filtered; stops after
-// the result in hand once a stop reaching the search is requested (by
-// another thread, or by the view when told of the work's progress). The logs
-// are flushed at least every 100 ms. What the engine was doing before is what
-// it does again after.
-void RunPatternSearch(Engine& e);
+void PrepareSearch(const Settings& settings, const DeckInfo& deck, const SmColumns& sc, const Chain& c,
+                   SearchState& ss);
+// The next assignment of ranks to the `columns` pattern columns for allowed
+// permutation p (1-based); `level` is 0 before the first call for p. A long
+// enumeration tells `view` of its progress now and then and ends when a stop
+// reaching the search is requested on `run`.
+bool NextAssignment(SearchState& ss, int columns, int ranks, const RunState& run, EngineView& view, int p, int& level);
+// `to` := `from` relabelled by permutation p and the assignment.
+void RelabelChain(const Chain& from, const SearchState& ss, const SmColumns& sc, const Settings& settings,
+                  const DeckInfo& deck, int p, Chain& to);
 
 }  // namespace qz

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's tick in two halves. Drawing (a placement picked, tries until
-// a chain converges) touches only the engine it runs on, so worker engines may
+// a chain converges) touches only the Generator it runs on, so generators may
 // draw on threads of their own. Filing (numbering, analysis, lists, logs,
 // filter, pattern search) happens on the one engine that numbers the results,
-// in the order the drawn ticks arrive. One engine alone draws and files in turn.
+// in the order the drawn ticks arrive. One engine alone draws through its own
+// generator and files in turn (Engine::FileTick).
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "chain.h"
@@ -15,7 +15,7 @@
 
 namespace qz {
 
-struct Engine;
+struct Generator;
 
 // Tries drawn in one tick at most.
 inline constexpr int kTriesPerTick = 1000;
@@ -48,9 +48,8 @@ struct DrawnTick {
   bool converged = false;
   bool failed = false;  // no placement could be picked (the variants file failed)
   IoError error;        // why, for the caller to report
-  // Drawn on a worker: the converged chain travels in `chain`, and the tries
-  // are added to the filing engine's CN when it is filed.
-  bool onWorker = false;
+  // The converged chain of a tick of the Random mode; the tries are added to
+  // the filing engine's CN when the tick is filed.
   Chain chain;
   // A directed tick: its trials are the tries; every chain that passed, in
   // the order found, and the trials that found any (clusters).
@@ -60,39 +59,13 @@ struct DrawnTick {
   std::vector<Chain> hits;
 };
 
-// A run of `seed` from tick `firstTick` on: the ticks drawn next are
-// firstTick, firstTick + 1, ..., and the placement of a task whose variants
-// are built already is picked again from the seed (at the first tick), so
-// that what the run files depends on the seed and the settings alone.
-void SeedRun(Engine& e, uint64_t seed, int64_t firstTick = 0);
-
-// The variants of the task built when stale, or the run's placement picked;
-// false when nothing can be drawn, with `failure` set for the caller to report
-// when a file or a refusal was the cause (an empty task fails nothing).
-bool ReadyToDraw(Engine& e, Status& failure);
-
-// The drawing half of tick `k` on `w`, whose variants are ready: w's random
-// source set to the tick's own stream, for "Many" a placement picked (a
-// failure is returned in the tick, for the caller to report), then up to
-// kTriesPerTick tries from the prepared chain, counted in w's CN; the last one
-// stays in w.triedChain. In the Directed mode with a filter condition on,
-// kDirectedTrialsPerTick directed trials instead, counted in CN, their hits
-// in the tick. Nothing carries over to the next tick.
-DrawnTick DrawTick(Engine& w, int64_t k);
-// The drawing half on a worker engine: the converged chain taken along.
-DrawnTick DrawTickOnWorker(Engine& w, int64_t k);
-
-// The filing half on the numbering engine: a worker's tries counted in CN; a
-// converged chain counted in RN, traced, then written and filtered, or handed
-// to the pattern search. Callers show the captions and flush the logs.
-TickOutcome FileTick(Engine& e, const DrawnTick& tick);
-
-// Whether converged chains go to the pattern search (patternSearchOn and K' > 0).
-bool SearchesPattern(const Engine& e);
-
-// A worker engine for the drawing half: everything a draw reads copied from
-// `from` (its DrawState whole, the readiness of its variants, the run's
-// seed), a silent view. The variants file is read, never written, by workers.
-std::unique_ptr<Engine> MakeWorker(const Engine& from);
+// The drawing half of tick `k` on `g`, whose input's variants are ready: g's
+// random source set to the tick's own stream, for "Many" a placement picked
+// into g.placed (a failure is returned in the tick, for the caller to report),
+// then up to kTriesPerTick tries from the prepared chain; the last one stays
+// in g.tried, a converged one is taken along in the tick. In the Directed mode
+// with a filter condition on, kDirectedTrialsPerTick directed trials instead,
+// their hits in the tick. Nothing carries over to the next tick.
+DrawnTick DrawTick(Generator& g, int64_t k);
 
 }  // namespace qz

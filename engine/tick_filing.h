@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Filing what a DrawingPool's workers drew: the ticks taken in the order of
-// their numbers and filed on the engine that numbers the results, as a Run in
-// the window and a run of qzc-batch both do it. Called on whatever thread owns
-// that engine; it waits only on the pool's queue.
+// Filing what a DrawingPool's workers drew (Engine::FileDrawnTicks): the ticks
+// taken in the order of their numbers and filed on the engine that numbers the
+// results, as a Run in the window and a run of qzc-batch both do it. Called on
+// whatever thread owns that engine; it waits only on the pool's queue.
 #pragma once
 
 #include <chrono>
-#include <functional>
 
 #include "tick.h"
 
 namespace qz {
-
-struct Engine;
-class DrawingPool;
 
 struct FilingLimits {
   // How long to wait for the first tick when none is queued; once one has
@@ -29,12 +25,5 @@ struct FiledTicks {
   bool failed = false;  // a worker could not pick a placement: filing stopped there
   IoError error;        // why, for the caller to report
 };
-
-// Files the pool's ticks in order while `goOn()` holds (asked before each
-// tick), within `limits`; `filed` is told of each tick after it is filed.
-// e.run.nextTick follows the last tick filed, so that a step, or a pool
-// started again, goes on after it.
-FiledTicks FileDrawnTicks(Engine& e, DrawingPool& pool, const FilingLimits& limits, const std::function<bool()>& goOn,
-                          const std::function<void(const TickOutcome&)>& filed = {});
 
 }  // namespace qz

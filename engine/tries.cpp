@@ -10,8 +10,8 @@
 #include <cstring>
 #include <numeric>
 
-#include "engine.h"
 #include "fold_kernel.h"
+#include "generator.h"
 #include "random_bulk.h"
 #include "shuffle_depth.h"
 
@@ -45,21 +45,22 @@ struct TryFrame {
   int cardTokens = 0;  // tokens[0..cardTokens) are card tokens
 };
 
-bool Load(const Engine& e, TryFrame& f) {
-  const Chain& c = e.triedChain;
+bool Load(const Generator& g, TryFrame& f) {
+  const Chain& c = g.tried;
+  const Settings& settings = g.input.settings;
+  const DeckInfo& deck = g.input.deck;
   f.n = c.last + 1;
-  if (f.n < 1 || f.n > kMaxCards || f.n != e.deck.deckSize || e.deck.rankCount > 12 || e.deck.suitCount > 4)
-    return false;
+  if (f.n < 1 || f.n > kMaxCards || f.n != deck.deckSize || deck.rankCount > 12 || deck.suitCount > 4) return false;
   bool seen[kCardBytes] = {};
   for (int i = 0; i < f.n; ++i) {
     const int r = c.rankIndex[i], s = c.suitIndex[i];
-    if (r < 1 || r > e.deck.rankCount || s < 1 || s > e.deck.suitCount) return false;
+    if (r < 1 || r > deck.rankCount || s < 1 || s > deck.suitCount) return false;
     const int id = s << 4 | r;
     if (seen[id]) return false;
     seen[id] = true;
     // Letters must be those the indices name, or the bytes would fold differently.
-    if (c.cards[i].rank != uint8_t(e.settings.rankLetters[size_t(r - 1)]) ||
-        c.cards[i].suit != uint8_t(e.deck.suitsInUse[size_t(s - 1)]))
+    if (c.cards[i].rank != uint8_t(settings.rankLetters[size_t(r - 1)]) ||
+        c.cards[i].suit != uint8_t(deck.suitsInUse[size_t(s - 1)]))
       return false;
     f.card[i] = uint8_t(id);
     f.rankOf[id] = uint8_t(r);
@@ -68,7 +69,7 @@ bool Load(const Engine& e, TryFrame& f) {
     f.suitLetter[id] = c.cards[i].suit;
   }
   // Tokens in the order the fill serves them: card tokens first.
-  const TaskTemplate& tt = e.taskTemplate;
+  const TaskTemplate& tt = g.placed;
   f.tokenCount = 0;
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) f.cardTokens = f.tokenCount;
@@ -80,15 +81,15 @@ bool Load(const Engine& e, TryFrame& f) {
       if (isCard != (pass == 0)) continue;
       FillToken ft{0, 0, uint8_t(t)};
       if (isCard) {
-        const int r = LetterPosition(tok[0], e.settings.rankLetters);
-        const int s = LetterPosition(tok[1], e.deck.suitsInUse);
+        const int r = LetterPosition(tok[0], settings.rankLetters);
+        const int s = LetterPosition(tok[1], deck.suitsInUse);
         if (r == 0 || s == 0) continue;  // no such card: the token places nothing
         ft = {kTokCard, uint8_t(s << 4 | r), uint8_t(t)};
       } else if (tok[0] != '?') {
-        ft = {kTokRank, uint8_t(LetterPosition(tok[0], e.settings.rankLetters)), uint8_t(t)};
+        ft = {kTokRank, uint8_t(LetterPosition(tok[0], settings.rankLetters)), uint8_t(t)};
         if (ft.value == 0) continue;
       } else if (tok[1] != '?') {
-        ft = {kTokSuit, uint8_t(LetterPosition(tok[1], e.deck.suitsInUse)), uint8_t(t)};
+        ft = {kTokSuit, uint8_t(LetterPosition(tok[1], deck.suitsInUse)), uint8_t(t)};
         if (ft.value == 0) continue;
       } else {
         continue;  // "??" places nothing
@@ -132,9 +133,8 @@ void Fill(TryFrame& f, Random& random) {
   }
 }
 
-void Store(Engine& e, const TryFrame& f) {
-  Chain& c = e.triedChain;
-  std::fill(e.taken, e.taken + kMaxCards, 0);
+void Store(Generator& g, const TryFrame& f) {
+  Chain& c = g.tried;
   for (int i = 0; i < f.n; ++i) {
     const uint8_t id = f.card[i];
     c.cards[i].rank = f.rankLetter[id];
@@ -144,7 +144,6 @@ void Store(Engine& e, const TryFrame& f) {
     c.suitIndex[i] = f.suitOf[id];
     c.foldCount[i] = 0;
     c.transit[i] = 0;
-    e.taken[i] = f.mark[i] != 0 ? 1 : 0;
   }
 }
 
@@ -186,14 +185,14 @@ void ShuffleDirect(Random& random, uint8_t* card, uint32_t n) {
 
 // A shuffle of many slices, the tick's end looked for between them (see
 // kShuffleSlice); false when the tick was ended meanwhile.
-bool DeepShuffle(Engine& e, uint8_t* card, uint32_t n, int32_t depth) {
+bool DeepShuffle(Generator& g, uint8_t* card, uint32_t n, int32_t depth) {
   for (int32_t done = 0; done < depth;) {
     const int32_t slice = std::min(kShuffleSlice, depth - done);
-    ShuffleBytes(e.random, card, n, slice);
+    ShuffleBytes(g.random, card, n, slice);
     done += slice;
     if (done == depth) break;
-    e.view->WorkProgressed();
-    if (e.run.TickEnded()) return false;
+    g.view->WorkProgressed();
+    if (g.stops.TickEnded()) return false;
   }
   return true;
 }
@@ -209,22 +208,22 @@ const FoldBatchFn kFoldBatch = SelectFoldBatch();
 // that try, so the outcome is that of tries made one by one. Deep shuffles
 // go one to a batch: a try made past the converged one would cost seconds. A
 // deep shuffle that the tick's end cuts off is undone and ends the loop.
-int RunTries(Engine& e, int maxTries) {
+int RunTries(Generator& g, int maxTries) {
   if (maxTries <= 0) return 0;
   TryFrame f;
   // Every deck the settings allow has 1 to 48 cards of at most 12 ranks and 4
   // suits, and the chains the program makes describe it: a chain that does
   // not is a fault of its maker, and no try is made on it.
-  if (!Load(e, f)) {
-    assert(false && "triedChain does not describe the deck");
+  if (!Load(g, f)) {
+    assert(false && "the tried chain does not describe the deck");
     return 0;
   }
   const auto n = uint32_t(f.n);
-  const int32_t depth = e.settings.shuffleDepth;
+  const int32_t depth = g.input.settings.shuffleDepth;
   // From the depth where d exchanges are uniform to within 1e-15, the ordering
   // is drawn directly (shuffle_depth.h).
   static_assert(kDirectShuffleMaxDepth == kShuffleSlice, "a deep shuffle keeps its exchanges");
-  const bool direct = !e.literalShuffle && DrawsOrderingDirectly(f.n, depth);
+  const bool direct = !g.literalShuffle && DrawsOrderingDirectly(f.n, depth);
   const bool deep = !direct && depth > kShuffleSlice;
   // Shallow shuffles (drawn one by one within a try) of a task whose fill
   // draws nothing: the positions of the tries are one stretch of the stream.
@@ -244,53 +243,54 @@ int RunTries(Engine& e, int maxTries) {
   bool converged = false, cut = false;
   while (tries < maxTries && !converged) {
     if (groupDraws && tries == groupEnd) {
-      groupStart = e.random;
+      groupStart = g.random;
       groupFirst = tries;
       groupEnd = tries + std::min(groupTries, maxTries - tries);
-      e.random.Positions(n, positions, drawsPerTry * (groupEnd - groupFirst));
+      g.random.Positions(n, positions, drawsPerTry * (groupEnd - groupFirst));
     }
     const int count = std::min(deep ? 1 : kBatch, (groupDraws ? groupEnd : maxTries) - tries);
     for (int b = 0; b < count; ++b) {
       if (direct) {
-        ShuffleDirect(e.random, f.card, n);
+        ShuffleDirect(g.random, f.card, n);
       } else if (groupDraws) {
         const uint8_t* p = positions + drawsPerTry * (tries - groupFirst + b);
         for (int k = 0; k < depth; ++k) std::swap(f.card[p[2 * k]], f.card[p[2 * k + 1]]);
       } else if (deep) {
         alignas(64) uint8_t before[64];
         std::memcpy(before, f.card, 64);
-        if (!DeepShuffle(e, f.card, n, depth)) {
+        if (!DeepShuffle(g, f.card, n, depth)) {
           std::memcpy(f.card, before, 64);  // the try that was cut off is not made
           cut = true;
           break;
         }
       } else {
-        ShuffleBytes(e.random, f.card, n, depth);
+        ShuffleBytes(g.random, f.card, n, depth);
       }
-      Fill(f, e.random);
+      Fill(f, g.random);
       std::memcpy(batch[b], f.card, 64);
       std::memcpy(marks[b], f.mark, size_t(f.n));
-      if (!groupDraws) after[b] = e.random;
+      if (!groupDraws) after[b] = g.random;
     }
     if (cut) break;
     const int hit = kFoldBatch(batch, count, f.n);
     if (hit >= 0 && hit < count - 1) {
       std::memcpy(f.card, batch[hit], 64);
       std::memcpy(f.mark, marks[hit], size_t(f.n));
-      if (!groupDraws) e.random = after[hit];
+      if (!groupDraws) g.random = after[hit];
     }
     if (hit >= 0 && groupDraws && tries + hit + 1 < groupEnd) {
       // The stream as it stood after the converged try: the group's draws
       // again, up to that try's.
-      e.random = groupStart;
-      e.random.Positions(n, positions, drawsPerTry * (tries + hit + 1 - groupFirst));
+      g.random = groupStart;
+      g.random.Positions(n, positions, drawsPerTry * (tries + hit + 1 - groupFirst));
     }
     converged = hit >= 0;
     tries += converged ? hit + 1 : count;
   }
-  e.run.CN += tries;
-  Store(e, f);
-  FoldTest(e);  // foldCopy as the plain loop leaves it
+  Store(g, f);
+  // The fold as the plain loop leaves it.
+  g.fold = g.tried;
+  FoldChain(g.fold);
   return tries;
 }
 

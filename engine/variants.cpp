@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine.h"
+#include "chain.h"
 #include "file_io.h"
 #include "platform.h"
 #include "task.h"
@@ -228,24 +228,23 @@ bool CanMoveRight(const Record* records, int j, int m, int deckSize) {
 // here), one line each; `v` is then the number of lines written, fewer than
 // all when Break stopped the listing. The progress window shows the second
 // segment's moves.
-IoStatus ListPlacements(Engine& e, Record* records, bool endAnchored, sys::FileHandle file, int64_t& v) {
-  const int m = e.taskTemplate.gapCount;
-  const int n = e.deck.deckSize;
-  e.run.SetDoing(Activity::kListing);
-  e.view->ProgressStarted(0, n - records[m].start);
+IoStatus ListPlacements(const VariantsBuild& b, int m, int n, Record* records, bool endAnchored, sys::FileHandle file,
+                        int64_t& v) {
+  b.run.SetDoing(Activity::kListing);
+  b.view.ProgressStarted(0, n - records[m].start);
 
-  BufferedFileWriter writer(file, e.paths.variants);
+  BufferedFileWriter writer(file, b.path);
   PlacementLine line(records, m + 1);
   v = 1;
-  e.variants.listed = v;
+  b.variants.listed = v;
   int64_t progress = 0;
   bool ok = true;
   int top = m;  // no record above `top` is movable
   // Move the highest movable segment one place right, repacking the
   // segments after it, until none can move.
   for (;;) {
-    e.view->WorkProgressed();
-    if (e.run.BuildBroken()) break;
+    b.view.WorkProgressed();
+    if (b.run.BuildBroken()) break;
     while (top >= 0 && !records[top].movable) --top;
     if (top < 0) break;
     const int j = top;
@@ -253,8 +252,8 @@ IoStatus ListPlacements(Engine& e, Record* records, bool endAnchored, sys::FileH
       records[j].movable = false;
       continue;
     }
-    if (j == 1) e.view->ProgressMoved(++progress);
-    e.variants.listed = ++v;
+    if (j == 1) b.view.ProgressMoved(++progress);
+    b.variants.listed = ++v;
     const std::string& text = line.Format(records);
     if (!writer.Put(text)) {
       ok = false;
@@ -274,24 +273,23 @@ IoStatus ListPlacements(Engine& e, Record* records, bool endAnchored, sys::FileH
     writer.Put(text);
   }
   IoStatus closed = writer.Close();
-  e.view->ProgressFinished();
+  b.view.ProgressFinished();
   return closed;
 }
 
 // Draws a placement's number and reads its line from the listed file into
 // `startOf`, records 0 to M.
-IoStatus ReadPlacement(Engine& e, int32_t* startOf) {
-  VariantsState& vs = e.variants;
-  const TaskTemplate& tt = e.taskTemplate;
+IoStatus ReadPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random,
+                       const TaskTemplate& tt, int32_t* startOf, int64_t& chosen) {
   const int count = vs.recordCount;
   sys::FileHandle file = sys::kNoFile;
-  if (IoStatus opened = OpenRegular(e.paths.variants, sys::kRead, file); !opened) return opened;
-  vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
+  if (IoStatus opened = OpenRegular(path, sys::kRead, file); !opened) return opened;
+  chosen = int64_t(RandomBelow(random, uint64_t(vs.variantCount))) + 1;
   // Every line has the same length: read the chosen one straight from its
   // place, at an offset past 4 GB in a large file.
   char text[(kMaxTokens + 1) * kRecordWidth + 2];
   const auto length = size_t(vs.lineLength);
-  const int64_t at = (vs.chosenVariant - 1) * int64_t(vs.lineLength);
+  const int64_t at = (chosen - 1) * int64_t(vs.lineLength);
   size_t got = 0;
   int readError = 0;
   while (got < length && readError == 0) {
@@ -302,13 +300,12 @@ IoStatus ReadPlacement(Engine& e, int32_t* startOf) {
   }
   (void)sys::CloseFile(file);
   if (got < length)
-    return readError ? IoStatus::Fail(e.paths.variants, readError)
-                     : IoStatus::FailMessage(e.paths.variants, "unexpected end of file");
+    return readError ? IoStatus::Fail(path, readError) : IoStatus::FailMessage(path, "unexpected end of file");
 
   // Three two-digit numbers per record, each followed by a blank; the records
   // in order, each segment in the deck and clear of the one before. A line
   // that breaks any of this (a file changed under the run) places nothing.
-  auto damaged = [&] { return IoStatus::FailMessage(e.paths.variants, "the variants file is damaged"); };
+  auto damaged = [&] { return IoStatus::FailMessage(path, "the variants file is damaged"); };
   if (text[length - 2] != '\r' || text[length - 1] != '\n') return damaged();
   int32_t end = 0;
   for (int g = 0; g < count; ++g) {
@@ -319,7 +316,7 @@ IoStatus ReadPlacement(Engine& e, int32_t* startOf) {
       value[f] = (field[0] - '0') * 10 + (field[1] - '0');
     }
     const int32_t segment = value[0], start = value[1], len = value[2];
-    if (segment != g || len != tt.segmentLength[g] || start + len > e.deck.deckSize) return damaged();
+    if (segment != g || len != tt.segmentLength[g] || start + len > deckSize) return damaged();
     if (len != 0 && (start < end || (g == 0 && count > 1 && start != 0))) return damaged();
     if (len != 0) end = start + len;
     startOf[g] = start;
@@ -384,95 +381,63 @@ void PlacementStarts(const TaskTemplate& tt, int deckSize, int64_t number, int32
   for (int g = 0; g <= m; ++g) starts[g] = records[g].start;
 }
 
-IoStatus BuildVariants(Engine& e) {
-  // A build inside a tick leaves the tick drawing when it ends, however it ends.
-  struct DoingRestore {
-    Engine& e;
-    Activity doing;
-    ~DoingRestore() { e.run.SetDoing(doing); }
-  } restore{e, e.run.doing()};
-
-  // A text without one whole token (a stray character) counts as empty too:
-  // the template would otherwise be left as the previous task made it.
-  const Text tokens = CollapseGaps(StripBlanks(e.task));
-  if (tokens.empty()) return IoStatus::Ok();
-
-  // The task parsed before the file is created, so that a refused task writes nothing.
-  ParseTask(e, tokens);
-  e.run.variantsReady = false;
-  const TaskTemplate& tt = e.taskTemplate;
-  const int n = e.deck.deckSize;
+IoStatus ListVariants(const TaskTemplate& tt, int deckSize, const VariantsBuild& b) {
+  const int n = deckSize;
   const int m = tt.gapCount;
-  if (tt.tokenCount > n) {
-    const Text message = "The task holds " + TooManyFixedTokens(tt.tokenCount, n) + ": no chain can fit it.";
-    return Status::Refuse(message);
-  }
-
   Record records[kMaxTokens + 1];
   const bool endAnchored = FirstPlacement(tt, records, n);
 
   // The file, emptied, whether it is listed or not: it never shows an earlier
   // task's placements. This engine's lock on the file it built before goes
   // first: the same file is usually built again.
-  e.variantsLock.Release();
+  b.lock.Release();
   sys::FileHandle file = sys::kNoFile;
-  if (IoStatus created = CreateLocked(e.paths.variants, e.variantsLock, file); !created) return created;
-  e.run.Drop(StopScope::kBuild);
+  if (IoStatus created = CreateLocked(b.path, b.lock, file); !created) return created;
+  b.run.Drop(StopScope::kBuild);
   const int64_t total = CountPlacements(records, m, n, endAnchored);
   const int lineLength = (m + 1) * kRecordWidth + 2;
-  e.variants.total = total;
-  e.variants.listed = 0;
+  b.variants.total = total;
+  b.variants.listed = 0;
 
   // A file within the bound is listed, with the progress window and Break;
   // a larger one stays empty, and every placement is computed from its number.
   int64_t v = total;
-  const bool listed = total <= e.variants.listingBound / lineLength;
+  const bool listed = total <= b.variants.listingBound / lineLength;
   if (listed) {
-    if (IoStatus written = ListPlacements(e, records, endAnchored, file, v); !written) {
-      e.variantsLock.Release();
+    if (IoStatus written = ListPlacements(b, m, n, records, endAnchored, file, v); !written) {
+      b.lock.Release();
       return written;
     }
   } else if (const int code = sys::CloseFile(file); code != 0) {
-    e.variantsLock.Release();
-    return IoStatus::Fail(e.paths.variants, code);
+    b.lock.Release();
+    return IoStatus::Fail(b.path, code);
   }
 
   // The placements are ready: their count and where the picks find them.
-  e.run.variantsReady = true;
-  e.variants.variantCount = v;
-  e.variants.recordCount = m + 1;
-  e.variants.lineLength = lineLength;
-  e.variants.inFile = listed;
-  e.variants.label = "Variants : " + Decimal(v);
-  e.view->VariantsLabelChanged(e.variants.label);
-  return PickVariant(e);
+  b.run.variantsReady = true;
+  b.variants.variantCount = v;
+  b.variants.recordCount = m + 1;
+  b.variants.lineLength = lineLength;
+  b.variants.inFile = listed;
+  b.variants.label = "Variants : " + Decimal(v);
+  b.view.VariantsLabelChanged(b.variants.label);
+  return IoStatus::Ok();
 }
 
-void MarkVariantsStale(Engine& e) {
-  e.run.variantsReady = false;
-  e.variants.label.clear();
-  e.view->VariantsLabelChanged(e.variants.label);
-}
-
-IoStatus PickVariant(Engine& e) {
-  VariantsState& vs = e.variants;
-  TaskTemplate& tt = e.taskTemplate;
+IoStatus PickPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random, TaskTemplate& tt,
+                       int64_t& chosen) {
   const int count = vs.recordCount;
-  auto broken = [&](IoStatus status) {
-    e.run.variantsReady = false;
-    return status;
-  };
-  const int64_t placements = PlacementCount(tt, e.deck.deckSize);
+  const int64_t placements = PlacementCount(tt, deckSize);
   if (vs.variantCount < 1 || vs.variantCount > placements || count != tt.gapCount + 1 ||
       vs.lineLength != count * kRecordWidth + 2)
-    return broken(IoStatus::FailMessage(e.paths.variants, "the variants do not belong to the task"));
+    return IoStatus::FailMessage(path, "the variants do not belong to the task");
 
   int32_t startOf[kMaxTokens + 1];
   if (!vs.inFile) {
-    vs.chosenVariant = int64_t(RandomBelow(e.random, uint64_t(vs.variantCount))) + 1;
-    PlacementStarts(tt, e.deck.deckSize, vs.chosenVariant, startOf);
-  } else if (IoStatus read = ReadPlacement(e, startOf); !read) {
-    return broken(std::move(read));
+    chosen = int64_t(RandomBelow(random, uint64_t(vs.variantCount))) + 1;
+    PlacementStarts(tt, deckSize, chosen, startOf);
+  } else if (IoStatus read = ReadPlacement(vs, path, deckSize, random, tt, startOf, chosen); !read) {
+    return read;
   }
   for (int k = 1; k <= tt.tokenCount; ++k) tt.tokenPosition[k] = startOf[tt.tokenSegment[k]] + tt.tokenOffset[k];
   return IoStatus::Ok();

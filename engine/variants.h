@@ -4,15 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform.h"
+#include "random.h"
 #include "run_state.h"
 #include "status.h"
 #include "text.h"
+#include "view.h"
 
 namespace qz {
 
-struct Engine;
 struct TaskTemplate;
 
 // The largest placements file a build lists: 32 MiB, some 330,000 lines of
@@ -62,22 +64,29 @@ class VariantsLock {
 
 Text ZeroPad(int64_t value, int width);
 
-// Counts the placements of the current task (e.task), lists them into the
-// variants file when it stays within variants.listingBound (emptied
-// otherwise), and picks one. Two gap tokens in a row count as one gap. A task with
-// more fixed tokens than the deck has cards is refused (a refusal that names
-// no file). Failures are returned for the caller to report; variantsReady is
-// then false and the template must not be drawn.
-// The file must be a regular file (a pipe is refused at once, never waited
-// on), and one that another process holds locked is refused untouched.
-IoStatus BuildVariants(Engine& e);
-// The task or the deck changed: the placements must be built again, and the
-// label that counted the old ones is emptied for every view.
-void MarkVariantsStale(Engine& e);
-// Picks a variant at random, Random(V) + 1, and sets
-// TaskTemplate.tokenPosition: from the file (seeking to its line) when it was
-// listed, else from the number. A failure is returned and clears variantsReady.
-IoStatus PickVariant(Engine& e);
+// What a build of the placements works on: the variants file and the lock
+// on it, the placements' state that the picks read, the run (its activity,
+// Break, variantsReady) and the view told of the progress.
+struct VariantsBuild {
+  const std::string& path;
+  VariantsState& variants;
+  VariantsLock& lock;
+  RunState& run;
+  EngineView& view;
+};
+
+// Counts the placements of the parsed template `tt` in a deck of `deckSize`
+// cards and lists them into the file when it stays within
+// variants.listingBound (emptied otherwise). The file must be a regular file
+// (a pipe is refused at once, never waited on), and one that another process
+// holds locked is refused untouched. A failure is returned for the caller to
+// report; on success run.variantsReady is set and the label shows the count.
+IoStatus ListVariants(const TaskTemplate& tt, int deckSize, const VariantsBuild& build);
+// The pick itself on the parts it reads: the variant drawn from `random` into
+// `chosen`, tt.tokenPosition set from the file at `path` (when the placements
+// are listed there) or from the number; a failure is returned, tt unchanged.
+IoStatus PickPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random, TaskTemplate& tt,
+                       int64_t& chosen);
 
 // The number of placements of a parsed task (gaps collapsed) in a deck of
 // `deckSize` cards, C(F + s, s); 0 when its segments do not fit.

@@ -19,6 +19,7 @@
 #include "config.h"
 #include "deck_checks.h"
 #include "engine.h"
+#include "generator.h"
 #include "notation.h"
 #include "task.h"
 #include "task_file.h"
@@ -438,9 +439,11 @@ inline std::string CheckPlacement(const Engine& e, const std::vector<int>& start
 // every card token lands on its position (a card asked for twice, once).
 inline std::string CheckTryOnPlacement(Engine& e) {
   const TaskTemplate& tt = e.taskTemplate;
-  e.triedChain = e.preparedChain;
-  RunTries(e, 2);
-  QZ_FUZZ_EXPECT(test::DeckPermutationFault(e, e.triedChain).empty());
+  Generator g(e.drawInput, e.run, e.view);
+  g.random = e.random;
+  g.tried = e.preparedChain;
+  RunTries(g, 2);
+  QZ_FUZZ_EXPECT(test::DeckPermutationFault(e, g.tried).empty());
   std::vector<Text> placed;
   for (int k = 1; k <= tt.tokenCount; ++k) {
     const Text card{tt.tokens[k][0], tt.tokens[k][1]};
@@ -449,7 +452,7 @@ inline std::string CheckTryOnPlacement(Engine& e) {
         std::find(placed.begin(), placed.end(), card) != placed.end())
       continue;
     placed.push_back(card);
-    const Entry& at = e.triedChain.cards[tt.tokenPosition[k]];
+    const Entry& at = g.tried.cards[tt.tokenPosition[k]];
     QZ_FUZZ_EXPECT(at.rank == uint8_t(card[0]) && at.suit == uint8_t(card[1]));
   }
   return {};
@@ -478,7 +481,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
   CappedBuildView view(e, steps);
   e.SetView(&view);
-  const IoStatus built = BuildVariants(e);
+  const IoStatus built = e.BuildVariants();
   QZ_FUZZ_EXPECT(!e.run.IsBusy());
 
   // What the build should make of the task, counted here on its own.
@@ -526,7 +529,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
     QZ_FUZZ_EXPECT(vs.variantCount <= steps + 1);
 
   for (int pick = 0; pick < 6; ++pick) {
-    if (pick > 0) QZ_FUZZ_EXPECT(PickVariant(e));
+    if (pick > 0) QZ_FUZZ_EXPECT(e.PickVariant());
     QZ_FUZZ_EXPECT(vs.chosenVariant >= 1 && vs.chosenVariant <= vs.variantCount);
     const std::vector<int>& starts = lines[size_t(vs.chosenVariant - 1)];
     for (int k = 1; k <= tt.tokenCount; ++k) {

@@ -283,7 +283,7 @@ void FilterDialog::UpdateBalanceBoxes() {
 
 // Directed drawing lays the cards out one by one and shuffles nothing.
 void FilterDialog::ShowDepthApplies() {
-  const bool applies = !qz::DirectedChosen(e_);
+  const bool applies = !qz::DirectedChosen(e_.settings);
   depthBox->setEnabled(applies);
   SetTextColour(depthLabel, applies);
   depthBox->setToolTip(applies ? QString() : tr("The Directed mode does not shuffle: the depth does not apply"));

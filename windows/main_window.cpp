@@ -418,7 +418,7 @@ void MainWindow::ReadStartUpFiles() {
                                  tr("\nThe settings start from the defaults; at Quit the file is kept as %1")
                                      .arg(QString::fromLocal8Bit(configBackup_.c_str())));
   // The seed of the steps made before the first Run.
-  qz::SeedRun(e_, qz::ClockSeed());
+  e_.SeedRun(qz::ClockSeed());
 
   SyncSettings();
   SyncTask();
@@ -707,7 +707,7 @@ void MainWindow::ShowAbout() {
 void MainWindow::ChangeFilter() {
   if (!filterDialog_) return;
   filterDialog_->exec();
-  qz::CompactSmPattern(e_);
+  e_.smColumns = qz::CompactSmPattern(e_.settings, e_.deck);
   RefreshSummary();
   // Back at "Change", now and when the window is activated again.
   focusOnReturn_ = changeFilterButton;
@@ -877,7 +877,7 @@ void MainWindow::StartRunning() {
   DisableControls(runButton);
   // A Run is a function of its seed: qzc-batch --seed with the same settings
   // and task files the same results.
-  qz::SeedRun(e_, seed_.value_or(qz::ClockSeed()));
+  e_.SeedRun(seed_.value_or(qz::ClockSeed()));
   runFailure_.clear();
   ShowFileErrors(e_.StartRun());
   // A log that could not be opened: nothing runs.

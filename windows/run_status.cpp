@@ -78,8 +78,9 @@ QString RunStatus::Line(bool listing) {
   if (!working_) {
     if (!ran_) return {};
     // In the Directed mode the tries are directed trials and the results its hits.
-    const QString stopped = qz::DrawsDirected(e_) ? tr("Stopped after %1: %2 directed trials, %3 results, seed %4")
-                                                  : tr("Stopped after %1: %2 tries, %3 results, seed %4");
+    const QString stopped = qz::DrawsDirected(e_.settings, e_.deck)
+                                ? tr("Stopped after %1: %2 directed trials, %3 results, seed %4")
+                                : tr("Stopped after %1: %2 tries, %3 results, seed %4");
     return stopped.arg(Elapsed(seconds_), Number(tries_), Number(results_), Seed());
   }
   Count();
@@ -95,7 +96,7 @@ QString RunStatus::Line(bool listing) {
   }
   // Within the first second there is no pace yet, only what has been counted.
   QStringList parts{tr("Running %1").arg(Elapsed(seconds_))};
-  const bool directed = qz::DrawsDirected(e_);
+  const bool directed = qz::DrawsDirected(e_.settings, e_.deck);
   if (paced_)
     parts << (directed ? tr("%1 directed trials/s") : tr("%1 tries/s")).arg(Number(int64_t(triesPerSecond_)))
           << tr("%1 results/s").arg(Number(int64_t(resultsPerSecond_)));
@@ -107,7 +108,7 @@ QString RunStatus::Line(bool listing) {
   for (const QString& log :
        {LogSize(e_.allLog.isOpen(), e_.paths.allLog), LogSize(e_.filteredLog.isOpen(), e_.paths.filteredLog)})
     if (!log.isEmpty()) parts << log;
-  if (qz::DirectedChosen(e_) && !directed) parts << tr("Directed with no filter condition: drawn as Random");
+  if (qz::DirectedChosen(e_.settings) && !directed) parts << tr("Directed with no filter condition: drawn as Random");
   parts << tr("seed %1").arg(Seed());
   return parts.join("   ");
 }

@@ -275,7 +275,7 @@ void StatisticsView::Refresh() {
                         .arg(ShownNumber(s.results, false), ShownNumber(s.passed, false));
   // In the Directed mode the chains are its hits and the tries its trials
   // (the view is refreshed while the engine is not in use).
-  const bool directed = qz::DrawsDirected(e_);
+  const bool directed = qz::DrawsDirected(e_.settings, e_.deck);
   if (s.chains > 0 && directed)
     summary += tr("; Directed: %1 hits, %2 directed trials each on average, ending of %3 cards", nullptr,
                   PluralCount(s.chains))

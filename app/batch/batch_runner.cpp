@@ -126,7 +126,7 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
   BatchView view(e, rules);
   e.SetView(&view);
   e.variants.listingBound = kListEverything;
-  const IoStatus built = BuildVariants(e);
+  const IoStatus built = e.BuildVariants();
   e.SetView(nullptr);
   Outcome out;
   if (!built || rules.failed()) {
@@ -202,13 +202,13 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   if (const std::string missing = plan.CheckFolders(); !missing.empty())
     return Failed(kExitFailed, "cannot write " + missing);
   const uint64_t seed = options.seed.value_or(ClockSeed());
-  SeedRun(e, seed, options.firstTick);
+  e.SeedRun(seed, options.firstTick);
   if (options.importLog) return ImportIntoDatabase(e, options, hooks);
   RemoveStalePlacements();
   if (options.variantsOnly) return BuildVariantsOnly(e, options, hooks);
 
   const int threads = DrawThreadCount(options.threads);
-  if (DirectedChosen(e) && !DirectedHasConditions(e) && hooks.warning)
+  if (DirectedChosen(e.settings) && !DirectedHasConditions(e.settings, e.deck) && hooks.warning)
     hooks.warning("GM=Directed with no filter condition on has nothing to cut early: drawing as Random");
 
   StopRules rules(options, hooks);
@@ -253,7 +253,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
 
   Outcome out;
   out.totals = rules.totals();
-  if (DrawsDirected(e)) {
+  if (DrawsDirected(e.settings, e.deck)) {
     out.totals.directed = true;
     out.totals.clusters = e.run.directedClusters;
     out.totals.ending = e.run.directedEnding;

@@ -45,7 +45,7 @@ IoStatus StatsFile::Write(bool finished) {
   run.tries = totals.tries;
   run.seconds = totals.seconds;
   run.finished = finished;
-  if (engine_ != nullptr && DrawsDirected(*engine_)) {
+  if (engine_ != nullptr && DrawsDirected(engine_->settings, engine_->deck)) {
     run.directed = true;
     run.clusters = engine_->run.directedClusters;
     run.ending = engine_->run.directedEnding;

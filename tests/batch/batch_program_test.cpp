@@ -39,7 +39,7 @@ void ProgramRun(const fs::path& dir, const Text& task, uint64_t seed, int ticks)
   e.paths = Paths::In(dir.string());
   ASSERT_TRUE(e.StartUp().io);
   LoadTaskText(e, task);
-  SeedRun(e, seed);
+  e.SeedRun(seed);
   e.StartRun();
   for (int k = 0; k < ticks; ++k) e.TimerTick();
   ASSERT_TRUE(e.SaveSettings({}));

@@ -15,7 +15,6 @@
 #include "batch_process.h"
 #include "engine.h"
 #include "filter.h"
-#include "result_filing.h"
 #include "result_text.h"
 #include "results_db.h"
 #include "results_store.h"
@@ -58,7 +57,7 @@ class StoreFiling : public ::testing::Test {
     e.settings.transitFilterOn = rejected ? 1 : 0;
     e.settings.transitLimit = 0;
     ClearTrace(e.triedChain);
-    FileResult(e);
+    e.FileResult();
   }
   int64_t Count(const std::string& sql) { return QueryInt(db, sql); }
 

@@ -10,7 +10,6 @@
 
 #include "analysis_fixture.h"
 #include "engine.h"
-#include "result_filing.h"
 #include "results_db.h"
 #include "results_store.h"
 #include "test_util.h"
@@ -50,7 +49,7 @@ class RunRowStore : public ::testing::Test {
   void FileThree() {
     for (int k = 0; k < 3; ++k) {
       ClearTrace(e.triedChain);
-      FileResult(e);
+      e.FileResult();
     }
   }
 

@@ -71,7 +71,7 @@ TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
                        Case{9, 3, true}}) {
     SCOPED_TRACE(c.endAt);
     TryEngine fast(c.endAt, 334), plain(c.endAt, 334);
-    const int tries = RunTries(fast.e, 5);
+    const int tries = test::TriesOnEngine(fast.e, 5);
     const int plainTries = test::ReferenceTries(plain.e, 5);  // cut as a tick at its endAt-th delivery
     ASSERT_EQ(tries, plainTries);
     EXPECT_EQ(tries, c.tries);
@@ -92,7 +92,7 @@ TEST(DeepShuffle, NormalDepthsLetNoEventsThrough) {
   for (const int32_t depth : {1000, kShuffleSlice}) {
     TryEngine t(1, 5);
     t.e.settings.shuffleDepth = depth;
-    EXPECT_EQ(RunTries(t.e, 3), 3);
+    EXPECT_EQ(test::TriesOnEngine(t.e, 3), 3);
     Shuffle(t.e, t.e.triedChain);
     EXPECT_EQ(t.view.looks, 0) << depth;
   }
@@ -108,7 +108,7 @@ struct TickFixture {
     e.settings.autosaveFiltered = 0;
     e.random.Seed(3);
     e.task = R("** ");
-    EXPECT_TRUE(BuildVariants(e));
+    EXPECT_TRUE(e.BuildVariants());
   }
 };
 
@@ -122,7 +122,7 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
   do {
     f.e.triedChain = f.e.preparedChain;
     f.e.settings.shuffleDepth = 1000;
-    RunTries(f.e, 1000000);
+    test::TriesOnEngine(f.e, 1000000);
   } while (!Converged(f.e));
   f.e.preparedChain = f.e.triedChain;
   f.e.settings.shuffleDepth = INT32_MAX;
@@ -182,13 +182,15 @@ struct DeadEnds {
 TEST(DeepShuffle, DeadEndsOfThePatternSearchLetEventsThroughAndCanBeBroken) {
   DeadEnds all;
   int level = 0;
-  EXPECT_FALSE(NextAssignment(all.e, 1, level));
+  EXPECT_FALSE(
+      NextAssignment(all.e.search, all.e.smColumns.count, all.e.deck.rankCount, all.e.run, *all.e.view, 1, level));
   EXPECT_GT(all.view.looks, 2);
 
   DeadEnds broken;
   broken.view.onProgress = [&](int) { broken.e.run.Request(StopScope::kSearch); };
   level = 0;
-  EXPECT_FALSE(NextAssignment(broken.e, 1, level));
+  EXPECT_FALSE(NextAssignment(broken.e.search, broken.e.smColumns.count, broken.e.deck.rankCount, broken.e.run,
+                              *broken.e.view, 1, level));
   EXPECT_EQ(broken.view.looks, 1);
 }
 

@@ -85,22 +85,22 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
     e.settings.transitFilterOn = 1;
     e.settings.autosaveFiltered = 0;
     c.configure(e.settings);
-    CompactSmPattern(e);
+    e.smColumns = CompactSmPattern(e.settings, e.deck);
     e.task = R(c.task);
     e.run.variantsReady = false;
-    ASSERT_TRUE(DrawsDirected(e));
-    SeedRun(e, 3);
+    ASSERT_TRUE(DrawsDirected(e.settings, e.deck));
+    e.SeedRun(3);
     Status failure;
-    ASSERT_TRUE(ReadyToDraw(e, failure)) << failure.error.message;
+    ASSERT_TRUE(e.ReadyToDraw(failure)) << failure.error.message;
     int64_t hits = 0;
     for (int tick = 0; tick < 12 && hits < 40; ++tick) {
-      const DrawnTick drawn = DrawTick(e, tick);
+      const DrawnTick drawn = e.DrawOwnTick(tick);
       ASSERT_TRUE(drawn.directed);
       ASSERT_EQ(drawn.tries, kDirectedTrialsPerTick);
       ASSERT_LE(drawn.clusters, int(drawn.hits.size()));
       for (const Chain& hit : drawn.hits) ExpectValid(e, hit);
       const int64_t before = e.run.filteredCount;
-      const TickOutcome filed = FileTick(e, drawn);
+      const TickOutcome filed = e.FileTick(drawn);
       EXPECT_EQ(filed.results, int64_t(drawn.hits.size()));
       EXPECT_EQ(e.run.filteredCount - before, int64_t(drawn.hits.size()));
       hits += int64_t(drawn.hits.size());
@@ -123,18 +123,18 @@ TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
   e.settings.autosaveFiltered = 0;
   e.task = R("** ");
   e.run.variantsReady = false;
-  SeedRun(e, 8);
+  e.SeedRun(8);
   Status failure;
-  ASSERT_TRUE(ReadyToDraw(e, failure)) << failure.error.message;
-  DrawnTick drawn = DrawTick(e, 0);
+  ASSERT_TRUE(e.ReadyToDraw(failure)) << failure.error.message;
+  DrawnTick drawn = e.DrawOwnTick(0);
   int tick = 1;
-  while (drawn.hits.empty() && tick < 200) drawn = DrawTick(e, tick++);
+  while (drawn.hits.empty() && tick < 200) drawn = e.DrawOwnTick(tick++);
   ASSERT_FALSE(drawn.hits.empty());
   // The same chains under a limit that the first of them exceeds.
   e.triedChain = drawn.hits[0];
   TracedFold(e);
   e.settings.transitLimit = uint8_t(e.triedChain.transitCount - 1);
-  const TickOutcome filed = FileTick(e, drawn);
+  const TickOutcome filed = e.FileTick(drawn);
   EXPECT_EQ(filed.results, int64_t(drawn.hits.size()));
   EXPECT_GE(e.run.directedFaults, 1);
   EXPECT_EQ(e.run.directedFaults, filed.results - filed.filtered);
@@ -143,19 +143,19 @@ TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
 TEST(DirectedRun, ModeDrawsDirectedOnlyWithAConditionToCutOn) {
   Engine e;
   e.settings.smFilterOn = 0;
-  EXPECT_FALSE(DrawsDirected(e));
+  EXPECT_FALSE(DrawsDirected(e.settings, e.deck));
   e.settings.generatorMethod = kDirectedMode;
-  EXPECT_TRUE(DirectedChosen(e));
-  EXPECT_FALSE(DrawsDirected(e));
+  EXPECT_TRUE(DirectedChosen(e.settings));
+  EXPECT_FALSE(DrawsDirected(e.settings, e.deck));
   e.settings.smFilterOn = 1;  // on, with an empty pattern: nothing to cut on
-  EXPECT_FALSE(DrawsDirected(e));
+  EXPECT_FALSE(DrawsDirected(e.settings, e.deck));
   e.settings.smPattern[2][3] = 2;
-  EXPECT_TRUE(DrawsDirected(e));
+  EXPECT_TRUE(DrawsDirected(e.settings, e.deck));
   e.settings.smFilterOn = 0;
   e.settings.hexBalanceFilterOn = 1;
-  EXPECT_FALSE(DrawsDirected(e));  // no line selected
+  EXPECT_FALSE(DrawsDirected(e.settings, e.deck));  // no line selected
   e.settings.hexBalanceLines[5] = 1;
-  EXPECT_TRUE(DrawsDirected(e));
+  EXPECT_TRUE(DrawsDirected(e.settings, e.deck));
 }
 
 }  // namespace

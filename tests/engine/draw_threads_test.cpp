@@ -49,7 +49,7 @@ SeededRun RunWithThreads(int threads) {
   TempDir dir;
   Engine e;
   e.paths = Paths::In(dir.path().string());
-  SeedRun(e, 17);
+  e.SeedRun(17);
   e.settings.shuffleDepth = 50;
   e.settings.autosaveAll = 1;
   e.settings.autosaveFiltered = 0;

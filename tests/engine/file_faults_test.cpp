@@ -56,7 +56,7 @@ using test::DiskFullAfter;
 struct Rig {
   Rig() {
     e.paths = Paths::In(dir.path().string());
-    SeedRun(e, 11);
+    e.SeedRun(11);
     e.settings.shuffleDepth = 50;
     e.settings.clearAtThreshold = 0;
     SetTask("** ");
@@ -163,7 +163,7 @@ TEST(FileFaults, FullDiskUnderTheAllLogStopsTheRun) {
     e.settings.patternSearchOn = search;
     e.settings.smFilterOn = 0;
     e.settings.smPattern[0][0] = 1;
-    CompactSmPattern(e);
+    e.smColumns = CompactSmPattern(e.settings, e.deck);
     WriteFile(e.paths.filteredLog, "earlier\r\n");
     rig.RunUntil(200);
     EXPECT_FALSE(e.run.RunOn());
@@ -200,7 +200,7 @@ TEST(FileFaults, FullDiskLeavesTheLogsEndingInAWholeBlock) {
     e.settings.autosaveAll = e.settings.autosaveFiltered = 1;
     e.settings.patternSearchOn = search;
     e.settings.smPattern[0][0] = 1;
-    CompactSmPattern(e);
+    e.smColumns = CompactSmPattern(e.settings, e.deck);
     {
       QZ_NEEDS_POSIX("a file size limit");
       const DiskFullAfter limit(30000);

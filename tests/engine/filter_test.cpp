@@ -10,7 +10,6 @@
 #include "analysis_fixture.h"
 #include "engine.h"
 #include "filter_rules.h"
-#include "result_filing.h"
 #include "system_faults.h"
 #include "test_util.h"
 
@@ -40,7 +39,7 @@ class FilterExample : public ::testing::Test {
   // The example's chain comes traced: the filing traces it again.
   void File() {
     ClearTrace(e.triedChain);
-    FileResult(e);
+    e.FileResult();
   }
   bool Passes() {
     const int64_t before = e.run.filteredCount;

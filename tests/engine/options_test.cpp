@@ -121,7 +121,7 @@ TEST_F(OptionsFixture, LineAssignmentAloneClearsTheFilterAndKeepsTheTask) {
 TEST_F(OptionsFixture, RunOnTheNewDeck) {
   TempDir dir;
   e.paths = Paths::In(dir.path().string());
-  SeedRun(e, 11);
+  e.SeedRun(11);
   e.settings.shuffleDepth = 50;
   const OptionsSnapshot before = TakeOptionsSnapshot(e);
   const LineAssignment all12 = {{{7, 5}, {4, 6}, {8, 1}, {10, 9}, {11, 2}, {12, 3}}};

@@ -46,8 +46,8 @@ struct SearchFixture {
     }
   }
   void Prepare() {
-    CompactSmPattern(e);
-    PrepareSearch(e);
+    e.smColumns = CompactSmPattern(e.settings, e.deck);
+    PrepareSearch(e.settings, e.deck, e.smColumns, e.triedChain, e.search);
     e.preparedChain = e.triedChain;
   }
   int Position(const char* card) const {
@@ -86,7 +86,7 @@ std::vector<std::vector<int>> Enumerate(Engine& e, int p) {
   std::vector<std::vector<int>> all;
   std::fill(std::begin(e.search.assignment), std::end(e.search.assignment), uint8_t(0));
   int level = 0;
-  while (NextAssignment(e, p, level)) {
+  while (NextAssignment(e.search, e.smColumns.count, e.deck.rankCount, e.run, *e.view, p, level)) {
     std::vector<int> a;
     for (int k = 1; k <= e.smColumns.count; ++k) a.push_back(e.search.assignment[k]);
     all.push_back(a);
@@ -108,7 +108,7 @@ TEST(CompactSmPatternTest, PacksTheColumnsWithConditions) {
   e.settings.smPattern[1][1] = 1;  // second rank, second suit
   e.settings.smPattern[3][1] = 2;
   e.settings.smPattern[0][4] = 2;  // fifth rank
-  CompactSmPattern(e);
+  e.smColumns = CompactSmPattern(e.settings, e.deck);
   ASSERT_EQ(e.smColumns.count, 2);
   EXPECT_EQ(e.smColumns.ranks[1], 2);
   EXPECT_EQ(e.smColumns.ranks[2], 5);
@@ -118,14 +118,14 @@ TEST(CompactSmPatternTest, PacksTheColumnsWithConditions) {
     EXPECT_EQ(e.smColumns.columns[s][2], second[s]) << "row " << s + 1;
   }
   e.settings.smPattern[1][1] = e.settings.smPattern[3][1] = e.settings.smPattern[0][4] = 0;
-  CompactSmPattern(e);
+  e.smColumns = CompactSmPattern(e.settings, e.deck);
   EXPECT_EQ(e.smColumns.count, 0);
 }
 
 TEST(CompactSmPatternTest, IgnoresCellsBeyondTheRanksInUse) {
   Engine e;
   e.settings.smPattern[2][10] = 1;  // an eleventh rank, not in use with nine
-  CompactSmPattern(e);
+  e.smColumns = CompactSmPattern(e.settings, e.deck);
   EXPECT_EQ(e.smColumns.count, 0);
 }
 
@@ -208,7 +208,7 @@ TEST(RelabelChainTest, PermutesTheSuitsAndExchangesFreeRanks) {
   f.Prepare();
   const Chain& from = f.e.preparedChain;
   f.e.search.assignment[1] = k7;  // column Q served by 7
-  RelabelChain(f.e, 7);           // π = 2 3 4 1
+  RelabelChain(f.e.preparedChain, f.e.search, f.e.smColumns, f.e.settings, f.e.deck, 7, f.e.triedChain);  // π = 2 3 4 1
   const Chain& to = f.e.triedChain;
   const char* suits = "sdch";
   const int pi[5] = {0, 2, 3, 4, 1};
@@ -240,7 +240,7 @@ TEST(RelabelChainTest, FixedRankOnItsColumnChangesNothing) {
   f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   ASSERT_EQ(Enumerate(f.e, 1), std::vector<std::vector<int>>{{kQ}});
-  RelabelChain(f.e, 1);
+  RelabelChain(f.e.preparedChain, f.e.search, f.e.smColumns, f.e.settings, f.e.deck, 1, f.e.triedChain);
   EXPECT_EQ(ChainCards(f.e.triedChain), ChainCards(f.e.preparedChain));
 }
 
@@ -252,7 +252,7 @@ TEST(RelabelChainTest, ColumnsServedByEachOthersRanksExchangeThem) {
   f.Prepare();
   f.e.search.assignment[1] = kQ;
   f.e.search.assignment[2] = k7;
-  RelabelChain(f.e, 1);
+  RelabelChain(f.e.preparedChain, f.e.search, f.e.smColumns, f.e.settings, f.e.deck, 1, f.e.triedChain);
   const Chain& from = f.e.preparedChain;
   const Chain& to = f.e.triedChain;
   for (int i = 0; i <= from.last; ++i) {
@@ -269,7 +269,7 @@ TEST(RelabelChainTest, ChainedAssignmentsMoveEachRankOnce) {
   f.e.search.assignment[1] = k7;
   f.e.search.assignment[2] = k8;
   f.e.search.assignment[3] = k6;
-  RelabelChain(f.e, 1);
+  RelabelChain(f.e.preparedChain, f.e.search, f.e.smColumns, f.e.settings, f.e.deck, 1, f.e.triedChain);
   const int image[10] = {0, k8, k6, k7, k9, kX, kJ, kQ, kK, kA};
   for (int i = 0; i <= f.e.preparedChain.last; ++i)
     EXPECT_EQ(f.e.triedChain.rankIndex[i], image[f.e.preparedChain.rankIndex[i]]) << i;
@@ -287,7 +287,7 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
   for (int round = 0; round < 48; ++round) {
     Engine e;
     e.paths = Paths::In(dir.path().string());
-    SeedRun(e, uint64_t(round) + 1);
+    e.SeedRun(uint64_t(round) + 1);
     e.settings.shuffleDepth = 40;
     e.settings.autosaveAll = e.settings.autosaveFiltered = 0;
     e.settings.patternSearchOn = 0;
@@ -316,15 +316,16 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
       for (auto& row : e.settings.smPattern) std::fill(std::begin(row), std::end(row), uint8_t(0));
       for (int cells = 1 + int(pick(4)); cells > 0; --cells)
         e.settings.smPattern[pick(4)][pick(uint32_t(ranks.size()))] = uint8_t(1 + pick(2));
-      CompactSmPattern(e);
+      e.smColumns = CompactSmPattern(e.settings, e.deck);
       e.triedChain = chain;
-      PrepareSearch(e);
+      PrepareSearch(e.settings, e.deck, e.smColumns, e.triedChain, e.search);
       for (int p = 1; p <= e.search.allowedCount; ++p) {
         std::fill(std::begin(e.search.assignment), std::end(e.search.assignment), uint8_t(0));
         int level = 0;
-        for (int n = 0; n < 30 && NextAssignment(e, p, level); ++n) {
+        for (int n = 0;
+             n < 30 && NextAssignment(e.search, e.smColumns.count, e.deck.rankCount, e.run, *e.view, p, level); ++n) {
           if (n == 0) ++permutationsSeen;
-          RelabelChain(e, p);
+          RelabelChain(e.preparedChain, e.search, e.smColumns, e.settings, e.deck, p, e.triedChain);
           ClearTrace(e.triedChain);
           TracedFold(e);
           ++checked;
@@ -363,7 +364,7 @@ TEST(RunPatternSearchTest, WritesOneResultPerAssignment) {
       heads.push_back(Decimal(1 + expected) + " (5-" + Decimal(p) + "-" + Decimal(expected) + ").");
     }
   ASSERT_GT(expected, 24);
-  RunPatternSearch(f.e);
+  f.e.RunPatternSearch();
   EXPECT_EQ(f.e.run.RN, 1 + expected);
   EXPECT_EQ(f.e.run.searchCount, 5);
   EXPECT_EQ(f.e.search.results, expected);
@@ -386,7 +387,7 @@ TEST(RunPatternSearchTest, EveryCardFixedGivesTheChainItself) {
     f.e.settings.smPattern[0][kQ - 1] = uint8_t(cell);
     f.Prepare();
     const Text chain = ChainCards(f.e.preparedChain);
-    RunPatternSearch(f.e);
+    f.e.RunPatternSearch();
     if (cell == 1) {
       ASSERT_EQ(f.e.search.results, 1);
       EXPECT_EQ(ChainCards(f.e.triedChain), chain);
@@ -403,7 +404,7 @@ TEST(RunPatternSearchTest, ColumnThatNoRankServesGivesNoResult) {
   SearchFixture f;
   for (int s = 0; s < 4; ++s) f.e.settings.smPattern[s][kQ - 1] = 1;  // no rank is static in all four suits
   f.Prepare();
-  RunPatternSearch(f.e);
+  f.e.RunPatternSearch();
   EXPECT_EQ(f.e.search.results, 0);
   EXPECT_EQ(f.e.run.RN, 1);
   EXPECT_EQ(f.e.run.searchCount, 1);
@@ -419,7 +420,7 @@ TEST(RunPatternSearchTest, BreakAfterTheThirdResultKeepsThree) {
   f.e.SetView(&view);
   f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
-  RunPatternSearch(f.e);
+  f.e.RunPatternSearch();
   EXPECT_EQ(f.e.search.results, 3);
   EXPECT_EQ(f.e.run.RN, 4);
   EXPECT_EQ(HeadLines(f.e.allResults).size(), 3u);
@@ -446,7 +447,7 @@ TEST(RunPatternSearchTest, FlushesTheLogsWhileItRuns) {
   f.e.settings.smPattern[0][kQ - 1] = 1;
   f.Prepare();
   f.e.OpenLogs();
-  RunPatternSearch(f.e);
+  f.e.RunPatternSearch();
   EXPECT_GT(sizeAtSecond, 0u) << "the second result came more than 100 ms into the search";
   f.e.CloseLogs();
 }

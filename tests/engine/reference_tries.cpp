@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine.h"
+#include "generator.h"
 #include "shuffle_depth.h"
 #include "tries.h"
 
@@ -33,10 +34,10 @@ bool InDeck(const Engine& e, int t) { return t >= 0 && t < e.deck.deckSize && t 
 
 }  // namespace
 
-void Shuffle(Engine& e, Chain& chain) {
+void Shuffle(Engine& e, Chain& chain, bool literal) {
   const auto n = uint32_t(chain.last + 1);
   const int32_t depth = e.settings.shuffleDepth;
-  if (n > 0 && n <= uint32_t(kMaxCards) && !e.literalShuffle && DrawsOrderingDirectly(int(n), depth)) {
+  if (n > 0 && n <= uint32_t(kMaxCards) && !literal && DrawsOrderingDirectly(int(n), depth)) {
     for (uint32_t i = n - 1; i >= 1; --i) SwapCards(chain, int(i), int(e.random.Position(i + 1)));
   } else if (n > 0)
     for (int32_t done = 0; done < depth;) {
@@ -61,7 +62,7 @@ void Shuffle(Engine& e, Chain& chain) {
 int32_t TakenOf(const Engine& e, uint8_t rank, uint8_t suit) {
   const Chain& c = e.triedChain;
   for (int p = 0; p < e.deck.deckSize && p <= c.last; ++p)
-    if (c.cards[p].rank == rank && c.cards[p].suit == suit) return e.taken[p];
+    if (c.cards[p].rank == rank && c.cards[p].suit == suit) return c.cards[p].fixedMask != 0 ? 1 : 0;
   return -1;
 }
 
@@ -69,11 +70,10 @@ void FillTask(Engine& e) {
   Chain& c = e.triedChain;
   const TaskTemplate& tt = e.taskTemplate;
   const int deck = std::min(e.deck.deckSize, c.last + 1);
-  std::fill(e.taken, e.taken + kMaxCards, 0);
+  for (int p = 0; p < deck; ++p) c.cards[p].fixedMask = 0;
   auto place = [&](int p, int t, uint8_t mask) {
     SwapCards(c, p, t);
     c.cards[t].fixedMask = mask;
-    e.taken[t] = 1;
   };
   for (int k = 1; k <= tt.tokenCount; ++k) {
     const char* tok = tt.tokens[k];
@@ -95,7 +95,7 @@ void FillTask(Engine& e) {
     for (int p = 0; p < deck; ++p) {
       const bool fits =
           kind == TokenKind::kRank ? c.cards[p].rank == uint8_t(tok[0]) : c.cards[p].suit == uint8_t(tok[1]);
-      if (fits && e.taken[p] == 0) candidates[n++] = p;
+      if (fits && c.cards[p].fixedMask == 0) candidates[n++] = p;
     }
     // No free card left for the token: its position keeps its card.
     if (n == 0) continue;
@@ -104,13 +104,13 @@ void FillTask(Engine& e) {
   }
 }
 
-int ReferenceTries(Engine& e, int maxTries) {
+int ReferenceTries(Engine& e, int maxTries, bool literal) {
   const bool deep = e.settings.shuffleDepth > kShuffleSlice;
   int tries = 0;
   Chain before;
   while (tries < maxTries) {
     if (deep) before = e.triedChain;
-    Shuffle(e, e.triedChain);
+    Shuffle(e, e.triedChain, literal);
     if (deep && e.run.TickEnded()) {
       e.triedChain = before;
       FoldTest(e);
@@ -122,6 +122,20 @@ int ReferenceTries(Engine& e, int maxTries) {
     FoldTest(e);
     if (Converged(e)) break;
   }
+  return tries;
+}
+
+int TriesOnEngine(Engine& e, int maxTries, bool literal) {
+  Generator g(e.drawInput, e.run, e.view);
+  g.literalShuffle = literal;
+  g.random = e.random;
+  g.tried = e.triedChain;
+  g.fold = e.foldCopy;
+  const int tries = RunTries(g, maxTries);
+  e.triedChain = g.tried;
+  e.foldCopy = g.fold;
+  e.random = g.random;
+  e.run.CN += tries;
   return tries;
 }
 

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "result_filing.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -49,7 +47,7 @@ class ResultFiling : public ::testing::Test {
   }
   void FileAgain(int permutation = 0, int64_t number = 0) {
     e.triedChain = untraced;
-    passed.push_back(FileResult(e, permutation, number));
+    passed.push_back(e.FileResult(permutation, number));
   }
   Engine e;
   Chain traced, untraced;
@@ -140,7 +138,7 @@ TEST_F(ResultFiling, WithoutListsOnlyTheListsAreLeftOut) {
     for (const uint8_t limit : {uint8_t(12), uint8_t(11), uint8_t(40)}) {
       f.settings.transitLimit = limit;
       f.triedChain = untraced;
-      out.passed.push_back(FileResult(f));
+      out.passed.push_back(f.FileResult());
     }
     f.CloseLogs();
     out.rn = f.run.RN;

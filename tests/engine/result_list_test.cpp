@@ -10,7 +10,6 @@
 
 #include "analysis_fixture.h"
 #include "engine.h"
-#include "result_filing.h"
 #include "test_util.h"
 
 namespace qz {
@@ -58,7 +57,7 @@ TEST(InsertResultLines, NewestOnTopInOwnOrder) {
 void RunOneResult(Engine& e) {
   ++e.run.CN;
   ClearTrace(e.triedChain);
-  FileResult(e);
+  e.FileResult();
 }
 
 TEST(ClearResultsAtThreshold, ResultNumber5001StandsAlone) {

@@ -51,7 +51,7 @@ struct RunFixture {
   explicit RunFixture(const Text& task, uint64_t seed = 5) {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
-    SeedRun(e, seed);
+    e.SeedRun(seed);
     e.settings.shuffleDepth = 50;
     e.settings.autosaveFiltered = 0;
     SetTask(task);
@@ -86,7 +86,7 @@ int64_t HeadCount(const ResultList& list) {
 // the seeds) the thousandth try of tick 0 converges first.
 TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
   RunFixture f(R("** "), 40217320);
-  ASSERT_TRUE(BuildVariants(f.e));
+  ASSERT_TRUE(f.e.BuildVariants());
   f.e.run.CN = 0;
   const TickOutcome outcome = f.e.RunGeneratorTick();
   EXPECT_TRUE(outcome.ran);
@@ -132,7 +132,7 @@ TEST(GeneratorTickTest, FullDeckTaskThatConvergesGivesTheSameChainEveryTick) {
 TEST(GeneratorTickTest, SearchWithEmptyPatternOnlyCounts) {
   RunFixture f(FullDeckChain(true));
   f.e.settings.patternSearchOn = 1;
-  CompactSmPattern(f.e);
+  f.e.smColumns = CompactSmPattern(f.e.settings, f.e.deck);
   ASSERT_EQ(f.e.smColumns.count, 0);
   const TickOutcome outcome = f.e.RunGeneratorTick();
   EXPECT_TRUE(outcome.converged);
@@ -147,7 +147,7 @@ TEST(GeneratorTickTest, SearchWithAPatternWritesTheRelabelledChains) {
   RunFixture f(R("** "));
   f.e.settings.patternSearchOn = 1;
   f.e.settings.smPattern[0][0] = 1;
-  CompactSmPattern(f.e);
+  f.e.smColumns = CompactSmPattern(f.e.settings, f.e.deck);
   TickOutcome outcome;
   for (int tick = 0; tick < 100 && !outcome.converged; ++tick) outcome = f.e.RunGeneratorTick();
   ASSERT_TRUE(outcome.converged);
@@ -194,11 +194,11 @@ TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
     int64_t triesAtBuild = -1;
     f.view.onProgressStarted = [&] { triesAtBuild = f.e.run.CN; };
     RunFixture replica(R("6п ** 7б ** "), 11);
-    ASSERT_TRUE(BuildVariants(replica.e));
+    ASSERT_TRUE(replica.e.BuildVariants());
     if (std::string(rv) == "Many") {
       // "Many" picks at the tick, from the stream of tick 0.
       replica.e.random = TickStream(11, 0);
-      ASSERT_TRUE(PickVariant(replica.e));
+      ASSERT_TRUE(replica.e.PickVariant());
     }
 
     f.e.RunGeneratorTick();

@@ -132,7 +132,7 @@ struct StatsRun {
 
   explicit StatsRun(uint64_t seed) {
     e.paths = Paths::In(dir.path().string());
-    SeedRun(e, seed);
+    e.SeedRun(seed);
     e.settings.shuffleDepth = 40;
     e.settings.markStatic = 2;
     e.settings.markTransits = 1;
@@ -257,7 +257,7 @@ TEST(RunStatsTest, PatternSearchResultsCountOnceForTheirChain) {
   st.smPattern[0][1] = 1;
   st.smPattern[1][1] = 2;
   st.smPattern[0][4] = 2;
-  CompactSmPattern(run.e);
+  run.e.smColumns = CompactSmPattern(run.e.settings, run.e.deck);
   run.Run(60);
   const auto logged = run.Logged();
   ASSERT_GT(int64_t(logged.size()), run.convergedTicks);

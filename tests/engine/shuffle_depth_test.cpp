@@ -13,6 +13,7 @@
 
 #include "chain.h"
 #include "engine.h"
+#include "reference_tries.h"
 #include "task.h"
 #include "tries.h"
 
@@ -126,14 +127,13 @@ struct ShuffleStatistics {
 ShuffleStatistics Sample(bool literal, int32_t depth, int tries, uint64_t seed) {
   Engine e;
   e.settings.shuffleDepth = depth;
-  e.literalShuffle = literal;
   EXPECT_FALSE(ParseTask(e, "** "));
   for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = 0;
   e.random.Seed(seed);
   ShuffleStatistics s;
   for (int t = 0; t < tries; ++t) {
     e.triedChain = e.preparedChain;
-    EXPECT_EQ(RunTries(e, 1), 1);
+    EXPECT_EQ(test::TriesOnEngine(e, 1, literal), 1);
     ++s.tries;
     const Chain& c = e.triedChain;
     for (int p = 0; p < 36; ++p) ++s.cardAt[size_t(36 * p + 9 * (c.suitIndex[p] - 1) + (c.rankIndex[p] - 1))];

@@ -113,7 +113,7 @@ TEST(StartUpTest, ShutDownStopsTheRunAndRemovesTheVariants) {
   ASSERT_TRUE(e.StartUp().io);
   e.settings.autosaveAll = 1;
   e.task = "** ";
-  SeedRun(e, 3);
+  e.SeedRun(3);
   e.StartRun();
   ASSERT_TRUE(e.run.RunOn());
   for (int k = 0; k < 20 && e.run.RN == 0; ++k) e.TimerTick();

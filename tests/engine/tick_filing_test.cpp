@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tick_filing.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,12 +24,12 @@ struct Filer {
   Engine e;
   explicit Filer(const char* mode = "One") {
     e.paths = Paths::In(dir.path().string());
-    SeedRun(e, 9);
+    e.SeedRun(9);
     e.settings.shuffleDepth = 50;
     e.settings.variantMode = mode;
     e.task = R("6п ** 7ч ** ");
     Status failure;
-    EXPECT_TRUE(ReadyToDraw(e, failure)) << failure.error.message;
+    EXPECT_TRUE(e.ReadyToDraw(failure)) << failure.error.message;
   }
 };
 
@@ -48,11 +46,11 @@ TEST(TickFiling, FilesInTickOrderOnTheThreadThatOwnsTheEngine) {
   TickOutcome total;
   bool failed = false;
   std::thread owner([&] {
-    DrawingPool pool(pooled.e, 3, kTicks);
+    DrawingPool pool(pooled.e.drawInput, 3, pooled.e.run.nextTick, kTicks);
     const auto goOn = [&] { return int64_t(nextTicks.size()) < kTicks; };
     for (int round = 0; round < 1000 && goOn() && !failed; ++round) {
-      const FiledTicks filed = FileDrawnTicks(pooled.e, pool, kPatient, goOn,
-                                              [&](const TickOutcome&) { nextTicks.push_back(pooled.e.run.nextTick); });
+      const FiledTicks filed = pooled.e.FileDrawnTicks(
+          pool, kPatient, goOn, [&](const TickOutcome&) { nextTicks.push_back(pooled.e.run.nextTick); });
       failed = filed.failed;
       total.tries += filed.total.tries;
       total.results += filed.total.results;
@@ -80,15 +78,15 @@ constexpr int kRounds = 100;
 // taken stay queued, in order, for its next calls.
 TEST(TickFiling, TakesNothingWhileTheCallerSaysStop) {
   Filer f;
-  DrawingPool pool(f.e, 2, 20);
-  const FiledTicks none = FileDrawnTicks(f.e, pool, kPatient, [] { return false; });
+  DrawingPool pool(f.e.drawInput, 2, f.e.run.nextTick, 20);
+  const FiledTicks none = f.e.FileDrawnTicks(pool, kPatient, [] { return false; });
   EXPECT_FALSE(none.total.ran);
   EXPECT_EQ(f.e.run.nextTick, 0);
   int taken = 0;
   const auto takeUpTo = [&](int count) {
     for (int round = 0; round < kRounds && taken < count; ++round)
-      (void)FileDrawnTicks(
-          f.e, pool, kShort, [&] { return taken < count; }, [&](const TickOutcome&) { ++taken; });
+      (void)f.e.FileDrawnTicks(
+          pool, kShort, [&] { return taken < count; }, [&](const TickOutcome&) { ++taken; });
   };
   takeUpTo(2);
   EXPECT_EQ(taken, 2);
@@ -105,10 +103,10 @@ TEST(TickFiling, TakesNothingWhileTheCallerSaysStop) {
 TEST(TickFiling, AWorkersFailureStopsTheFilingAndIsReturned) {
   Filer f("Many");
   std::filesystem::resize_file(f.e.paths.variants, 5);
-  DrawingPool pool(f.e, 2, 5);
+  DrawingPool pool(f.e.drawInput, 2, f.e.run.nextTick, 5);
   FiledTicks filed;
   for (int round = 0; round < kRounds && !filed.failed; ++round)
-    filed = FileDrawnTicks(f.e, pool, kShort, [] { return true; });
+    filed = f.e.FileDrawnTicks(pool, kShort, [] { return true; });
   EXPECT_TRUE(filed.failed);
   EXPECT_FALSE(filed.total.ran);
   EXPECT_EQ(filed.error.path, f.e.paths.variants);

@@ -9,6 +9,7 @@
 #include "config.h"
 #include "engine.h"
 #include "filter.h"
+#include "generator.h"
 #include "pattern_search.h"
 #include "results.h"
 #include "run_control.h"
@@ -30,10 +31,21 @@ struct Side {
     e.settings.autosaveAll = 1;
     e.settings.autosaveFiltered = 1;
     configure(e.settings);
-    CompactSmPattern(e);
+    e.smColumns = CompactSmPattern(e.settings, e.deck);
     e.task = task;
     e.run.variantsReady = false;
   }
+};
+
+// A drawing thread's generator, as a DrawingPool makes it: over a copy of the
+// engine's draw input, with a stop and a silent view of its own.
+struct Worker {
+  explicit Worker(const Engine& from) : copy(from.drawInput) {}
+  DrawInputCopy copy;
+  RunState stops;
+  EngineView silent;
+  EngineView* view = &silent;
+  Generator g{copy.input, stops, view};
 };
 
 std::vector<std::string> Lines(const ResultList& list) {
@@ -73,22 +85,24 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
     for (const uint64_t seed : {1u, 7u, 42u}) {
       SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
       Side one(R(c.task), c.configure), two(R(c.task), c.configure);
-      SeedRun(one.e, seed);
-      SeedRun(two.e, seed);
+      one.e.SeedRun(seed);
+      two.e.SeedRun(seed);
       Status failure;
-      ASSERT_TRUE(ReadyToDraw(one.e, failure)) << failure.error.message;
-      ASSERT_TRUE(ReadyToDraw(two.e, failure)) << failure.error.message;
-      const std::unique_ptr<Engine> worker = MakeWorker(two.e);
+      ASSERT_TRUE(one.e.ReadyToDraw(failure)) << failure.error.message;
+      ASSERT_TRUE(two.e.ReadyToDraw(failure)) << failure.error.message;
+      Worker worker(two.e);
       one.e.OpenLogs();
       two.e.OpenLogs();
       int64_t results = 0;
       for (int tick = 0; tick < c.ticks; ++tick) {
         SCOPED_TRACE("tick " + std::to_string(tick));
         const TickOutcome alone = one.e.RunGeneratorTick();
-        const DrawnTick drawn = DrawTickOnWorker(*worker, tick);
+        const int64_t numbered = two.e.run.RN;
+        const DrawnTick drawn = DrawTick(worker.g, tick);
+        ASSERT_EQ(two.e.run.RN, numbered) << "the worker numbers nothing";
         ASSERT_EQ(drawn.number, tick);
         ASSERT_FALSE(drawn.failed);
-        const TickOutcome filed = FileTick(two.e, drawn);
+        const TickOutcome filed = two.e.FileTick(drawn);
         two.e.FlushLogs();
         ASSERT_TRUE(alone.ran);
         ASSERT_EQ(filed.tries, alone.tries);
@@ -110,8 +124,6 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
       EXPECT_GT(results, 3);
       EXPECT_TRUE(ReadFile(two.e.paths.allLog) == all);
       EXPECT_TRUE(ReadFile(two.e.paths.filteredLog) == ReadFile(one.e.paths.filteredLog));
-      EXPECT_EQ(worker->run.RN, 0) << "the worker numbers nothing";
-      EXPECT_TRUE(worker->allResults.empty());
     }
   }
 }
@@ -124,26 +136,29 @@ TEST(TickHalvesTest, WorkerCopiesWhatADrawReads) {
     s.shuffleDepth = 77;
     s.smPattern[1][3] = 2;
   });
-  SeedRun(from.e, 5);
+  from.e.SeedRun(5);
   Status failure;
-  ASSERT_TRUE(ReadyToDraw(from.e, failure)) << failure.error.message;
-  const std::unique_ptr<Engine> w = MakeWorker(from.e);
-  EXPECT_EQ(ConfigurationText(*w), ConfigurationText(from.e));
-  EXPECT_EQ(w->task, from.e.task);
-  EXPECT_EQ(w->paths.variants, from.e.paths.variants);
-  EXPECT_EQ(w->variants.variantCount, from.e.variants.variantCount);
-  EXPECT_EQ(w->smColumns.count, from.e.smColumns.count);
-  EXPECT_EQ(ChainCards(w->preparedChain), ChainCards(from.e.preparedChain));
-  EXPECT_TRUE(w->run.variantsReady);
-  EXPECT_EQ(w->run.seed, 5u);
+  ASSERT_TRUE(from.e.ReadyToDraw(failure)) << failure.error.message;
+  Worker w(from.e);
+  const DrawInput& in = w.g.input;
+  EXPECT_TRUE(in.settings == from.e.settings);
+  EXPECT_EQ(in.deck.deckText, from.e.deck.deckText);
+  EXPECT_EQ(in.variantsPath, from.e.paths.variants);
+  EXPECT_EQ(in.variants.variantCount, from.e.variants.variantCount);
+  EXPECT_EQ(in.variants.inFile, from.e.variants.inFile);
+  EXPECT_EQ(ChainCards(in.preparedChain), ChainCards(from.e.preparedChain));
+  EXPECT_EQ(in.taskTemplate.tokenCount, from.e.taskTemplate.tokenCount);
+  EXPECT_EQ(in.seed, 5u);
   // Its draws of a tick are those of the engine it is made from, in any order.
   for (const int tick : {3, 0, 4, 1, 2}) {
-    const DrawnTick a = DrawTick(from.e, tick), b = DrawTickOnWorker(*w, tick);
+    const DrawnTick a = from.e.DrawOwnTick(tick), b = DrawTick(w.g, tick);
     ASSERT_EQ(a.tries, b.tries);
     ASSERT_EQ(a.converged, b.converged);
-    EXPECT_EQ(ChainCards(w->triedChain), ChainCards(from.e.triedChain));
+    EXPECT_EQ(ChainCards(w.g.tried), ChainCards(from.e.generator.tried));
+    EXPECT_EQ(w.g.chosenVariant, from.e.variants.chosenVariant);
     if (b.converged) {
-      EXPECT_EQ(ChainCards(b.chain), ChainCards(from.e.triedChain));
+      EXPECT_EQ(ChainCards(b.chain), ChainCards(a.chain));
+      EXPECT_EQ(ChainCards(b.chain), ChainCards(w.g.tried));
     }
   }
 }

@@ -58,11 +58,20 @@ void ExpectTokensPlaced(const Engine& e) {
       EXPECT_EQ(at.fixedMask, 0);
     }
   }
-  int marked = 0;
-  for (int i = 0; i <= c.last; ++i) marked += c.cards[i].fixedMask != 0;
-  int placed = 0;
-  for (int i = 0; i <= c.last; ++i) placed += e.taken[i];
-  EXPECT_EQ(marked, placed);
+  // The fill marks only the places of the tokens.
+  for (int i = 0; i <= c.last; ++i) {
+    if (c.cards[i].fixedMask == 0) continue;
+    bool target = false;
+    for (int k = 1; k <= t.tokenCount; ++k) target = target || t.tokenPosition[k] == i;
+    EXPECT_TRUE(target) << "position " << i << " marked";
+  }
+}
+
+// The marks of the chain's places, one letter per card: what the fill placed.
+std::string Marks(const Chain& c) {
+  std::string marks;
+  for (int i = 0; i <= c.last; ++i) marks += char('0' + c.cards[i].fixedMask);
+  return marks;
 }
 
 // A random task of card, rank, suit and any-card tokens at random distinct positions.
@@ -136,13 +145,14 @@ int CompareFastAndPlainLoops(std::mt19937& gen, int rounds, bool drawingTokens, 
     fast.triedChain = fast.preparedChain;
     plain.triedChain = plain.preparedChain;
     const int maxTries = 1 + int(gen() % uint32_t(triesBound));
-    const int tries = RunTries(fast, maxTries);
+    const int tries = test::TriesOnEngine(fast, maxTries);
     EXPECT_EQ(tries, test::ReferenceTries(plain, maxTries));
     EXPECT_EQ(fast.run.CN, tries);
     EXPECT_EQ(Converged(fast), Converged(plain));
     converged += Converged(fast) ? 1 : 0;
+    // The chains with their marks: the same cards placed by the fill.
     EXPECT_TRUE(fast.triedChain == plain.triedChain) << U(ChainCards(fast.triedChain));
-    EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken));
+    EXPECT_EQ(Marks(fast.triedChain), Marks(plain.triedChain));
     EXPECT_EQ(fast.random.Next(), plain.random.Next());
   }
   return converged;
@@ -177,7 +187,6 @@ TEST(Generator, ShuffleSwapsTheDrawnPositions) {
     SCOPED_TRACE(testing::Message() << "depth " << c.depth << (c.literal ? ", literal" : ""));
     Engine e;
     e.settings.shuffleDepth = c.depth;
-    e.literalShuffle = c.literal;
     PlaceTask(e, "** ", {0, 0});
     e.random.Seed(uint64_t(c.depth));
     e.triedChain = e.preparedChain;
@@ -196,7 +205,7 @@ TEST(Generator, ShuffleSwapsTheDrawnPositions) {
         std::swap(cards[p], cards[q]);
       }
     }
-    Shuffle(e, e.triedChain);
+    Shuffle(e, e.triedChain, c.literal);
     Text expected;
     for (const Text& card : cards) expected += card + ' ';
     EXPECT_EQ(ChainCards(e.triedChain), expected);
@@ -217,7 +226,6 @@ TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
       for (const bool literal : {false, true}) {
         SCOPED_TRACE(testing::Message() << ranks << ", depth " << depth << (literal ? ", literal" : ""));
         Engine fast, plain;
-        fast.literalShuffle = plain.literalShuffle = literal;
         fast.settings.rankLetters = ranks;
         fast.deck.workRanks = ranks;
         RecountDeck(fast);
@@ -232,12 +240,12 @@ TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
         plain.random.Seed(seed);
         fast.triedChain = plain.triedChain = fast.preparedChain;
         const int maxTries = 1 + int(gen() % 40);
-        const int tries = RunTries(fast, maxTries);
-        const int plainTries = test::ReferenceTries(plain, maxTries);
+        const int tries = test::TriesOnEngine(fast, maxTries, literal);
+        const int plainTries = test::ReferenceTries(plain, maxTries, literal);
         ASSERT_EQ(tries, plainTries);
         EXPECT_EQ(Converged(fast), Converged(plain));
         EXPECT_TRUE(fast.triedChain == plain.triedChain) << U(ChainCards(fast.triedChain));
-        EXPECT_EQ(0, std::memcmp(fast.taken, plain.taken, sizeof fast.taken));
+        EXPECT_EQ(Marks(fast.triedChain), Marks(plain.triedChain));
         EXPECT_EQ(fast.random.Word(), plain.random.Word());
         EXPECT_EQ(test::DeckPermutationFault(fast, fast.triedChain), "");
       }
@@ -266,7 +274,7 @@ TEST(Generator, AFullTaskGivesExactlyTheTask) {
   PlaceTask(e, task, {0});
   e.triedChain = e.preparedChain;
   for (int k = 0; k < 3; ++k) {
-    RunTries(e, 1);
+    test::TriesOnEngine(e, 1);
     EXPECT_EQ(ChainCards(e.triedChain), task);
   }
 }

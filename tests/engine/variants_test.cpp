@@ -61,7 +61,7 @@ struct Fixture {
   Fixture() {
     e.paths = Paths::In(dir.path().string());
     e.SetView(&view);
-    SeedRun(e, 7);
+    e.SeedRun(7);
   }
   std::string File() const { return ReadFile(e.paths.variants); }
 };
@@ -164,7 +164,7 @@ TEST(BuildVariantsTest, TotalIsKnownBeforeTheListing) {
   for (const auto& c : cases) {
     Fixture f;
     f.e.task = R(c.task);
-    ASSERT_TRUE(BuildVariants(f.e)) << c.task;
+    ASSERT_TRUE(f.e.BuildVariants()) << c.task;
     EXPECT_EQ(f.e.variants.total, c.total) << c.task;
     EXPECT_EQ(f.e.variants.variantCount, c.total) << c.task;
     EXPECT_EQ(int64_t(Lines(f.File()).size()), f.e.variants.total) << c.task;
@@ -195,7 +195,7 @@ TEST(BuildVariantsTest, WorkedTasks) {
   for (const auto& c : cases) {
     Fixture f;
     f.e.task = R(c.task);
-    ASSERT_TRUE(BuildVariants(f.e)) << c.task;
+    ASSERT_TRUE(f.e.BuildVariants()) << c.task;
     const auto lines = Lines(f.File());
     ASSERT_EQ(int64_t(lines.size()), c.lines) << c.task;
     EXPECT_EQ(lines.front(), c.first) << c.task;
@@ -221,7 +221,7 @@ TEST(BuildVariantsTest, WorkedTasks) {
 TEST(BuildVariantsTest, ProgressFollowsTheSecondSegment) {
   Fixture f;
   f.e.task = R("6п ** 7п ** 8п ");
-  ASSERT_TRUE(BuildVariants(f.e));
+  ASSERT_TRUE(f.e.BuildVariants());
   // The bar's maximum is only 1, yet segment 1 moves 33 times.
   EXPECT_EQ(f.view.progressMoves, 33);
   EXPECT_EQ(f.view.progressLast, 33);
@@ -230,7 +230,7 @@ TEST(BuildVariantsTest, ProgressFollowsTheSecondSegment) {
 TEST(BuildVariantsTest, TaskWithoutGapsIsOneLine) {
   Fixture f;
   f.e.task = FullDeckTask(f.e);
-  ASSERT_TRUE(BuildVariants(f.e));
+  ASSERT_TRUE(f.e.BuildVariants());
   EXPECT_EQ(f.File(), "00 00 36 \r\n");
   for (int k = 1; k <= 36; ++k) EXPECT_EQ(f.e.taskTemplate.tokenPosition[k], k - 1);
 }
@@ -250,7 +250,7 @@ TEST(BuildVariantsTest, EnumeratesEveryPlacementOnce) {
   for (const auto& c : cases) {
     Fixture f;
     f.e.task = R(c.task);
-    ASSERT_TRUE(BuildVariants(f.e)) << c.task;
+    ASSERT_TRUE(f.e.BuildVariants()) << c.task;
     const auto lines = Lines(f.File());
     ASSERT_EQ(int64_t(lines.size()), c.count) << c.task;
     const TaskTemplate& tt = f.e.taskTemplate;
@@ -282,8 +282,8 @@ TEST(BuildVariantsTest, RunsOfGapTokensCountAsOneGap) {
   Fixture single, doubled;
   single.e.task = R("6п ** 7п ?ч ** ");
   doubled.e.task = R("6п ** ** 7п ?ч ** ** ");
-  ASSERT_TRUE(BuildVariants(single.e));
-  ASSERT_TRUE(BuildVariants(doubled.e));
+  ASSERT_TRUE(single.e.BuildVariants());
+  ASSERT_TRUE(doubled.e.BuildVariants());
   EXPECT_EQ(doubled.File(), single.File());
   EXPECT_EQ(doubled.e.variants.variantCount, 34);
 }
@@ -291,7 +291,7 @@ TEST(BuildVariantsTest, RunsOfGapTokensCountAsOneGap) {
 TEST(BuildVariantsTest, RefusesMoreFixedTokensThanCards) {
   Fixture f;
   f.e.task = FullDeckTask(f.e) + R("6? ** ");
-  const IoStatus status = BuildVariants(f.e);
+  const IoStatus status = f.e.BuildVariants();
   EXPECT_FALSE(status);
   EXPECT_EQ(status.error.message,
             "The task holds 37 fixed tokens, more than the 36 cards of the deck: no chain can fit it.");
@@ -305,7 +305,7 @@ TEST(BuildVariantsTest, RefusesMoreFixedTokensThanCards) {
 TEST(BuildVariantsTest, EmptyTaskChangesNothing) {
   Fixture f;
   f.e.task = "   ";
-  EXPECT_TRUE(BuildVariants(f.e));
+  EXPECT_TRUE(f.e.BuildVariants());
   EXPECT_FALSE(std::filesystem::exists(f.e.paths.variants));
   EXPECT_FALSE(f.e.run.variantsReady);
   EXPECT_FALSE(f.e.run.IsBusy());
@@ -318,7 +318,7 @@ TEST(BuildVariantsTest, KeepsWhatTheCallerWasDoing) {
   f.e.task = R("** 6п ** ");
   f.e.run.SetOperation(Operation::kStep);
   f.e.run.SetDoing(Activity::kDrawing);
-  ASSERT_TRUE(BuildVariants(f.e));
+  ASSERT_TRUE(f.e.BuildVariants());
   EXPECT_TRUE(f.e.run.InStep());
   EXPECT_EQ(f.e.run.doing(), Activity::kDrawing);
 }
@@ -327,7 +327,7 @@ TEST(BuildVariantsTest, FileThatCannotBeCreatedIsReported) {
   Fixture f;
   f.e.paths.variants = f.dir.file("missing/variants");
   f.e.task = R("** 6п ** ");
-  const Status built = BuildVariants(f.e);
+  const Status built = f.e.BuildVariants();
   EXPECT_FALSE(built);
   EXPECT_EQ(built.error.path, f.e.paths.variants);
   EXPECT_GT(built.error.code, 0);
@@ -343,7 +343,7 @@ TEST(BuildVariantsTest, BreakKeepsTheLinesWrittenSoFar) {
     f.e.SetView(&breaking);
     f.e.task = R("** 6п ** 7п ** 8п ** ");
     f.e.run.Request(StopScope::kBuild);  // left over from an earlier build
-    ASSERT_TRUE(BuildVariants(f.e));
+    ASSERT_TRUE(f.e.BuildVariants());
     const auto lines = Lines(f.File());
     ASSERT_FALSE(lines.empty());
     EXPECT_LT(int64_t(lines.size()), 7140);
@@ -380,25 +380,25 @@ TEST(BuildVariantsTest, AFileInUseByAnotherEngineIsLeftAlone) {
     return s;
   };
   auto owner = side("** 6п ** ");
-  ASSERT_TRUE(BuildVariants(owner->e));
+  ASSERT_TRUE(owner->e.BuildVariants());
   const std::string built = ReadFile(owner->e.paths.variants);
 
   auto other = side("** 6п ** 7п ** ");
-  const Status refused = BuildVariants(other->e);
+  const Status refused = other->e.BuildVariants();
   EXPECT_FALSE(refused);
   EXPECT_EQ(refused.error.path, owner->e.paths.variants);
   EXPECT_NE(refused.error.message.find("In use by another run of the calculator"), std::string::npos)
       << refused.error.message;
   EXPECT_FALSE(other->e.run.variantsReady);
   EXPECT_EQ(ReadFile(owner->e.paths.variants), built);
-  EXPECT_TRUE(PickVariant(owner->e));
+  EXPECT_TRUE(owner->e.PickVariant());
 
   owner->e.task = R("** 7п ** ");
-  ASSERT_TRUE(BuildVariants(owner->e));
-  EXPECT_FALSE(BuildVariants(other->e));
+  ASSERT_TRUE(owner->e.BuildVariants());
+  EXPECT_FALSE(other->e.BuildVariants());
 
   owner.reset();
-  ASSERT_TRUE(BuildVariants(other->e));
+  ASSERT_TRUE(other->e.BuildVariants());
   EXPECT_EQ(other->e.variants.variantCount, 630);
 }
 
@@ -414,7 +414,7 @@ TEST(PlacementStartsTest, EqualsTheListingForEveryPlacement) {
       Fixture f;
       if (twelveRanks) UseTwelveRanks(f.e);
       f.e.task = RandomTask(f.e, rng, twelveRanks ? 4 : 5);
-      ASSERT_TRUE(BuildVariants(f.e)) << U(f.e.task);
+      ASSERT_TRUE(f.e.BuildVariants()) << U(f.e.task);
       if (f.e.variants.variantCount > 100000) continue;  // listed, but too slow to check line by line
       ASSERT_TRUE(f.e.variants.inFile) << U(f.e.task);
       SCOPED_TRACE(U(f.e.task));
@@ -444,7 +444,7 @@ TEST(PlacementStartsTest, EqualsTheListingForTasksFromFiles) {
     LoadTaskText(f.e, line);
     SCOPED_TRACE(U(f.e.task));
     ASSERT_FALSE(f.e.task.empty());
-    ASSERT_TRUE(BuildVariants(f.e));
+    ASSERT_TRUE(f.e.BuildVariants());
     ASSERT_TRUE(f.e.variants.inFile);
     ExpectEveryLineComputed(f.e, f.File());
   }
@@ -460,7 +460,7 @@ TEST(PlacementStartsTest, LargestTaskOfTheLargestDeck) {
   Text task = "** ";
   for (int c = 0; c < 24; ++c) task += deck.substr(size_t(2 * c), 2) + " ** ";
   f.e.task = task;
-  ASSERT_TRUE(BuildVariants(f.e));
+  ASSERT_TRUE(f.e.BuildVariants());
   const int64_t v = 32247603683100;  // C(48, 24)
   EXPECT_EQ(f.e.variants.variantCount, v);
   EXPECT_EQ(f.e.variants.label, "Variants : 32247603683100");
@@ -493,8 +493,8 @@ TEST(PickVariantTest, FromTheNumberAsFromTheFile) {
     listed.e.variants.listingBound = kListEverything;
     computed.e.variants.listingBound = 0;
     listed.e.task = computed.e.task = R(task);
-    ASSERT_TRUE(BuildVariants(listed.e)) << task;
-    ASSERT_TRUE(BuildVariants(computed.e)) << task;
+    ASSERT_TRUE(listed.e.BuildVariants()) << task;
+    ASSERT_TRUE(computed.e.BuildVariants()) << task;
     ASSERT_TRUE(listed.e.variants.inFile);
     ASSERT_FALSE(computed.e.variants.inFile);
     EXPECT_EQ(computed.File(), "");
@@ -507,8 +507,8 @@ TEST(PickVariantTest, FromTheNumberAsFromTheFile) {
     std::set<int64_t> chosen;
     for (int pick = 0; pick < 300; ++pick) {
       if (pick > 0) {
-        ASSERT_TRUE(PickVariant(listed.e));
-        ASSERT_TRUE(PickVariant(computed.e));
+        ASSERT_TRUE(listed.e.PickVariant());
+        ASSERT_TRUE(computed.e.PickVariant());
       }
       ASSERT_EQ(computed.e.variants.chosenVariant, listed.e.variants.chosenVariant) << task << " pick " << pick;
       chosen.insert(listed.e.variants.chosenVariant);
@@ -526,7 +526,7 @@ TEST(BuildVariantsTest, ListsTheFileUpToTheBound) {
     f.e.variants.listingBound = bound;
     f.e.task = R("** 6п ** 7п ** ");
     test::WriteFile(f.e.paths.variants, "an earlier task's placements\r\n");
-    ASSERT_TRUE(BuildVariants(f.e));
+    ASSERT_TRUE(f.e.BuildVariants());
     const bool listed = bound >= bytes;
     EXPECT_EQ(f.e.variants.inFile, listed) << bound;
     EXPECT_EQ(int64_t(f.File().size()), listed ? bytes : 0) << bound;
@@ -571,12 +571,12 @@ TEST(BuildVariantsTest, ABigTaskDrawsAtOnceWithoutItsFile) {
 TEST(PickVariantTest, SetsTheTokenPositionsOfTheChosenLine) {
   Fixture f;
   f.e.task = R("6п ?ч ** 7п 8? ** Тч ");
-  ASSERT_TRUE(BuildVariants(f.e));
+  ASSERT_TRUE(f.e.BuildVariants());
   const auto lines = Lines(f.File());
   const TaskTemplate& tt = f.e.taskTemplate;
   std::set<int64_t> chosen;
   for (int pick = 0; pick < 2000; ++pick) {
-    ASSERT_TRUE(PickVariant(f.e));
+    ASSERT_TRUE(f.e.PickVariant());
     const int64_t v = f.e.variants.chosenVariant;
     ASSERT_GE(v, 1);
     ASSERT_LE(v, int64_t(lines.size()));
@@ -599,16 +599,16 @@ TEST(PickVariantTest, DamagedOrMissingFileStopsTheTemplate) {
   for (const auto& c : cases) {
     Fixture f;
     f.e.task = R("** 6п ** ");
-    ASSERT_TRUE(BuildVariants(f.e));
+    ASSERT_TRUE(f.e.BuildVariants());
     if (c.content.empty() && !test::RemoveHeldFile(f.e.paths.variants)) {
       // Windows refuses to remove the file the engine holds: picking goes on.
       EXPECT_TRUE(test::kHeldFilesKeepTheirNames);
-      EXPECT_TRUE(PickVariant(f.e));
+      EXPECT_TRUE(f.e.PickVariant());
       continue;
     }
     if (!c.content.empty()) test::WriteFile(f.e.paths.variants, c.content);
     Status picked;
-    for (int pick = 0; pick < 50 && picked; ++pick) picked = PickVariant(f.e);
+    for (int pick = 0; pick < 50 && picked; ++pick) picked = f.e.PickVariant();
     EXPECT_FALSE(picked) << c.what;
     EXPECT_FALSE(f.e.run.variantsReady) << c.what;
     EXPECT_EQ(picked.error.path, f.e.paths.variants) << c.what;

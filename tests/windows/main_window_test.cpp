@@ -98,7 +98,7 @@ struct Session {
     };
     forms = CreateForms(*engine, hooks);
     window().show();
-    qz::SeedRun(*engine, 20240601);
+    engine->SeedRun(20240601);
     window().UseSeed(20240601);
   }
   ~Session() {

@@ -54,7 +54,7 @@ struct WindowSession {
     forms.optionsDialog->SetMessageHook(note);
     window().show();
     // Every Run of the session starts from this seed, as qzc --seed does.
-    qz::SeedRun(*engine, seed);
+    engine->SeedRun(seed);
     window().UseSeed(seed);
   }
   ~WindowSession() {
