@@ -40,7 +40,7 @@
 #include "engine.h"
 #include "filter.h"
 #include "filter_dialog.h"
-#include "filter_summary.h"
+#include "mode_names.h"
 #include "notation.h"
 #include "options.h"
 #include "options_dialog.h"
@@ -391,6 +391,7 @@ void MainWindow::Retranslate() {
     ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
     ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
     ShowVariantsLabel(ToQ(e_.variants.label));
+    RefreshSummary();  // the modes' names
   }
   ShowTaskCaption(ToQ(e_.grid.taskCaption));
   ShowClearCaption(clearCaption_);
@@ -461,7 +462,7 @@ void MainWindow::RefreshStatus() {
 
 void MainWindow::RefreshSummary() {
   filterSummaryList->clear();
-  for (const qz::Text& line : qz::FormatFilterSummary(e_)) filterSummaryList->addItem(ToQ(line));
+  filterSummaryList->addItems(ShownFilterSummary(e_));
 }
 
 void MainWindow::SyncTask() {
