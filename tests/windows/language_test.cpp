@@ -117,6 +117,7 @@ class LanguageTest : public QObject {
   void pluralFormsFollowTheCount();
   void numbersFollowTheLanguageShown();
   void modesAreNamedInTheLanguageShown();
+  void chartNumbersFollowTheLanguageShown();
 };
 
 // The check itself: English captions are caught, the notation is let through.
@@ -317,6 +318,36 @@ void LanguageTest::modesAreNamedInTheLanguageShown() {
     auto* summary = s.find<QListWidget>("ListBox3");
     QTRY_VERIFY(summary->count() > 0);
     QCOMPARE(summary->item(0)->text(), QString::fromUtf8(c.summary));
+  }
+}
+
+// The charts' counts and shares are written by the language's rules too:
+// the tooltip of a bar of the L(F) chart, whichever bar it is.
+void LanguageTest::chartNumbersFollowTheLanguageShown() {
+  qz::RunStats stats;
+  stats.results = 2678586;
+  stats.passed = 2678586;
+  stats.lf[3] = 2678586;
+  const QRectF area(0, 0, 960, 640);
+  const QChar group = QLocale(QLocale::Russian).groupSeparator().at(0);
+  const struct {
+    const char* language;
+    QString count, share;
+  } cases[] = {
+      {"en", "2678586", "100.0 %"},
+      {"ru", QString("2_678_586").replace('_', group), "100,0 %"},
+  };
+  for (const auto& c : cases) {
+    UseLanguage(c.language);
+    QStringList tips;
+    for (double x = area.left(); x < area.right(); x += 2) {
+      const QString tip = StatsChartToolTip(area, QPointF(x, area.center().y()), stats, StatsChartKind::kLf, {});
+      if (!tip.isEmpty() && !tips.contains(tip)) tips << tip;
+    }
+    QVERIFY(!tips.isEmpty());
+    const QStringList bar = tips.filter(c.count);
+    QVERIFY2(bar.size() == 1, qPrintable(tips.join('\n')));
+    QVERIFY2(bar.front().contains(c.share), qPrintable(bar.front()));
   }
 }
 
