@@ -10,7 +10,8 @@ class VerticalScroll : public QScrollArea {
   Q_OBJECT
 
  public:
-  // Holds `content`, which follows the area's width.
+  // Holds `content`, which follows the area's width and height, never lower
+  // than its minimum.
   VerticalScroll(QWidget* content, QWidget* parent);
   // The content's minimum width with room for the scroll bar; kMinimumHeight high.
   QSize minimumSizeHint() const override;
@@ -21,4 +22,7 @@ class VerticalScroll : public QScrollArea {
   // The content's texts changed (a language switch): the area's own hints
   // follow, which a scroll area does not pass on by itself.
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Fit();
 };
