@@ -50,17 +50,27 @@ Text CellPart(const Engine& e, int k, char suit, uint8_t state) {
 
 }  // namespace
 
+FilterSummaryHead SummaryHead(const Engine& e) {
+  FilterSummaryHead head{e.settings.generatorMethod, e.settings.variantMode, std::nullopt};
+  if ((SwitchedOnConditions(e) & kRejectedByTransits) != 0) head.transitLimit = e.settings.transitLimit;
+  return head;
+}
+
+Text FormatSummaryHead(const FilterSummaryHead& head) {
+  Text general = "GM:" + head.generatorMethod + ", RV:" + head.variantMode;
+  if (head.transitLimit) {
+    general += "; L(F) <=";
+    AppendDecimal(general, *head.transitLimit);
+  }
+  return general;
+}
+
 std::vector<Text> FormatFilterSummary(const Engine& e) {
   std::vector<Text> out;
   // One part for each condition switched on; the line tests only with a
   // complete line assignment.
   const uint8_t on = SwitchedOnConditions(e);
-  Text general = "GM:" + e.settings.generatorMethod + ", RV:" + e.settings.variantMode;
-  if ((on & kRejectedByTransits) != 0) {
-    general += "; L(F) <=";
-    AppendDecimal(general, e.settings.transitLimit);
-  }
-  out.push_back(std::move(general));
+  out.push_back(FormatSummaryHead(SummaryHead(e)));
 
   const bool valid = e.deck.lineAssignmentValid == 1;
   if ((on & kRejectedBySmPattern) != 0 && valid) {

@@ -2,6 +2,7 @@
 #include "dock_placement.h"
 
 #include <QDockWidget>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
@@ -125,6 +126,9 @@ bool MoveBeside(QWidget& view, QWidget& main, const QList<QWidget*>& others) {
         window->minimumSizeHint().height() + frameMargins.height() +
         (docked ? std::max(0, dock->minimumSizeHint().height() - docked->height()) : dock->minimumSizeHint().height());
     if (dock->minimumSizeHint().width() <= window->width() && height <= free.height()) {
+      const QSize before = window->size();
+      // The view opened has the focus: it keeps it when it docks.
+      QWidget* focused = dock->focusWidget();
       dock->setFloating(false);
       if (docked)
         window->tabifyDockWidget(docked, dock);
@@ -132,6 +136,14 @@ bool MoveBeside(QWidget& view, QWidget& main, const QList<QWidget*>& others) {
         window->addDockWidget(Qt::BottomDockWidgetArea, dock);
       dock->show();
       dock->raise();
+      // The dock takes its room from the lists, not from the screen: the
+      // main window keeps its size, which docking would widen to the view's.
+      window->layout()->activate();
+      window->resize(before);
+      if (focused) {
+        window->activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
+      }
       return true;
     }
   }

@@ -17,6 +17,7 @@
 #include "filter_rules.h"
 #include "hex_table.h"
 #include "line_figures.h"
+#include "mode_names.h"
 #include "pattern_editor.h"
 #include "qt_text.h"
 
@@ -85,8 +86,9 @@ void FilterDialog::Retranslate() {
   // The caption of the main window's group box that summarises these settings.
   setWindowTitle(tr("Filtering Settings"));
   generationGroup->setTitle(tr("Generation mode"));
-  generatorBox->setItemText(0, tr("Random"));
-  generatorBox->setItemText(1, tr("Directed"));
+  // The modes' names; each item keeps the settings' value as its data.
+  for (QComboBox* box : {generatorBox, variantModeBox})
+    for (int i = 0; i < box->count(); ++i) box->setItemText(i, ModeName(FromQ(box->itemData(i).toString())));
   ShowDepthApplies();
   depthLabel->setText(tr("Shuffling depth:"));
   depthLabel->adjustSize();
@@ -118,7 +120,9 @@ void FilterDialog::CreateControls() {
   generatorBox->addItem(QString(), QString(qz::kRandomMode));
   generatorBox->addItem(QString(), QString(qz::kDirectedMode));
   variantModeLabel = MakeLabel(generationGroup, "Label2", "RV:", {156, 23});
-  variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false, {"One", "Many"});
+  variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false, {});
+  variantModeBox->addItem(QString(), QStringLiteral("One"));
+  variantModeBox->addItem(QString(), QStringLiteral("Many"));
   depthLabel = MakeLabel(generationGroup, "Label4", QString(), {10, 47});
   depthBox = MakeCombo(generationGroup, "ComboBox3", {184, 43, 100, 22}, true,
                        {"10", "25", "50", "100", "250", "500", "1000"});
@@ -165,8 +169,8 @@ void FilterDialog::CreateControls() {
     qz::SetGeneratorMethod(e_, FromQ(generatorBox->itemData(index).toString()));
     ShowDepthApplies();
   });
-  connect(variantModeBox, &QComboBox::currentTextChanged, this,
-          [this](const QString& t) { qz::SetVariantMode(e_, FromQ(t)); });
+  connect(variantModeBox, &QComboBox::currentIndexChanged, this,
+          [this](int index) { qz::SetVariantMode(e_, FromQ(variantModeBox->itemData(index).toString())); });
   connect(transitLimitBox, &QComboBox::editTextChanged, this, &FilterDialog::TransitLimitChange);
   connect(transitFilterBox, &QCheckBox::toggled, this, &FilterDialog::TransitFilterClick);
   connect(smFilterBox, &QCheckBox::toggled, this, &FilterDialog::SmFilterClick);
@@ -209,7 +213,7 @@ void FilterDialog::SetTextColour(QLabel* label, bool normal) {
 void FilterDialog::RefreshFilterDialog() {
   const bool valid = qz::LineTestsPossible(e_);
   generatorBox->setCurrentIndex(std::max(0, generatorBox->findData(ToQ(e_.settings.generatorMethod))));
-  variantModeBox->setCurrentText(ToQ(e_.settings.variantMode));
+  variantModeBox->setCurrentIndex(std::max(0, variantModeBox->findData(ToQ(e_.settings.variantMode))));
   transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
   transitLimitBox->setEditText(QString::number(e_.settings.transitLimit));
   TransitFilterClick(transitFilterBox->isChecked());

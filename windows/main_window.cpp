@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -39,7 +40,7 @@
 #include "engine.h"
 #include "filter.h"
 #include "filter_dialog.h"
-#include "filter_summary.h"
+#include "mode_names.h"
 #include "notation.h"
 #include "options.h"
 #include "options_dialog.h"
@@ -390,6 +391,7 @@ void MainWindow::Retranslate() {
     ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
     ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
     ShowVariantsLabel(ToQ(e_.variants.label));
+    RefreshSummary();  // the modes' names
   }
   ShowTaskCaption(ToQ(e_.grid.taskCaption));
   ShowClearCaption(clearCaption_);
@@ -460,7 +462,7 @@ void MainWindow::RefreshStatus() {
 
 void MainWindow::RefreshSummary() {
   filterSummaryList->clear();
-  for (const qz::Text& line : qz::FormatFilterSummary(e_)) filterSummaryList->addItem(ToQ(line));
+  filterSummaryList->addItems(ShownFilterSummary(e_));
 }
 
 void MainWindow::SyncTask() {
@@ -569,13 +571,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+namespace {
+
+// Whether `w` is a control of a view docked into the main window.
+bool InDockedView(const QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (const auto* dock = qobject_cast<const QDockWidget*>(w)) return !dock->isFloating();
+  return false;
+}
+
+}  // namespace
+
 bool MainWindow::event(QEvent* event) {
   // FormActivate: the card grid's current key takes the focus (the task field
   // while no key can be pressed), unless a dialog just closed hands it back
   // to the control that opened it.
   // While a Run or a step has frozen the grid the focus stays where it is
   // (Stop, or the question just answered hands it back).
-  if (event->type() == QEvent::WindowActivate && !keys_->frozen()) {
+  // A docked view that holds the focus (one just opened) keeps it.
+  if (event->type() == QEvent::WindowActivate && !keys_->frozen() && !InDockedView(focusWidget())) {
     QWidget* gridKey = keys_->currentKey() >= 0 ? keys_->key(keys_->currentKey()) : nullptr;
     if (gridKey && (!gridKey->isEnabled() || !gridKey->isVisible())) gridKey = nullptr;
     QWidget* focus = focusOnReturn_ ? focusOnReturn_.data() : gridKey ? gridKey : taskEdit;

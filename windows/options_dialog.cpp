@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -63,27 +64,59 @@ void DraggedRankButton::leaveEvent(QEvent* event) {
   emit mouseLeft();
 }
 
-// A rank's button: a press anywhere on it picks the rank up.
+bool IsPressKey(const QKeyEvent* event) {
+  return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// A rank's button: a press anywhere on it picks the rank up; Space or Enter
+// selects it, as a click in place does, for a target chosen next.
 class RankButton : public QPushButton {
  public:
-  RankButton(int valency, std::function<void(int, QPoint)> pickUp, QWidget* parent)
-      : QPushButton(parent), valency_(valency), pickUp_(std::move(pickUp)) {}
+  RankButton(int valency, std::function<void(int, QPoint)> pickUp, std::function<void(int)> select, QWidget* parent)
+      : QPushButton(parent), valency_(valency), pickUp_(std::move(pickUp)), select_(std::move(select)) {}
 
  protected:
   void mousePressEvent(QMouseEvent* event) override { pickUp_(valency_, event->position().toPoint()); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsPressKey(event))
+      select_(valency_);
+    else
+      QPushButton::keyPressEvent(event);
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!IsPressKey(event)) QPushButton::keyReleaseEvent(event);
+  }
 
  private:
   int valency_;
   std::function<void(int, QPoint)> pickUp_;
+  std::function<void(int)> select_;
 };
 
-// A target cell; a click on it places the rank clicked before.
+// A target cell; a click on it, or Space or Enter while it has the focus,
+// places the rank selected before. A focused cell draws a thicker frame.
 class TargetCell : public QFrame {
  public:
-  TargetCell(std::function<void()> click, QWidget* parent) : QFrame(parent), click_(std::move(click)) {}
+  TargetCell(std::function<void()> click, QWidget* parent) : QFrame(parent), click_(std::move(click)) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
 
  protected:
   void mouseReleaseEvent(QMouseEvent*) override { click_(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsPressKey(event))
+      click_();
+    else
+      QFrame::keyPressEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    setLineWidth(2);
+    QFrame::focusInEvent(event);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    setLineWidth(1);
+    QFrame::focusOutEvent(event);
+  }
 
  private:
   std::function<void()> click_;
@@ -225,12 +258,16 @@ void OptionsDialog::CreateRunTimeControls() {
     rankLabels_[k - 1] =
         MakeLabel(ranksPage, QString("RankLabel%1").arg(k), Letter(scale[size_t(k - 1)]), {20 * k + 23, 26});
     auto* button = new RankButton(
-        k, [this](int v, QPoint pos) { RankPickUp(v, pos); }, linesPage);
+        k, [this](int v, QPoint pos) { RankPickUp(v, pos); },
+        [this](int v) {
+          if (dragRank_ == 0) SetSelected(selected_ == v ? 0 : v);
+        },
+        linesPage);
     button->setObjectName(QString("RankButton%1").arg(k));
     button->setGeometry(QRect(HomeCell(k), kCellSize));
     button->setText(Letter(scale[size_t(k - 1)]));
     button->setProperty("Tag", k);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->hide();
     rankButtons_[k - 1] = button;
   }

@@ -15,9 +15,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "dock_placement.h"
 #include "engine.h"
@@ -32,15 +35,33 @@ ResultCanvas::ResultCanvas(QWidget* parent) : QWidget(parent) { setObjectName("r
 void ResultCanvas::SetPicture(const qz::ResultPicture* picture, int step) {
   picture_ = picture;
   step_ = step;
-  setFixedSize(sizeHint());
+  Fit();
   update();
 }
 
-QSize ResultCanvas::sizeHint() const { return picture_ ? ResultPictureSize(*picture_) : QSize(420, 60); }
+void ResultCanvas::SetRoom(int width) {
+  if (width == room_) return;
+  room_ = width;
+  Fit();
+}
+
+void ResultCanvas::Fit() {
+  const QSize own = picture_ ? ResultPictureSize(*picture_) : QSize(420, 60);
+  scale_ = picture_ && room_ > 0 && own.width() > room_ ? std::max(kSmallestScale, double(room_) / own.width()) : 1.0;
+  setFixedSize(int(own.width() * scale_), int(std::ceil(own.height() * scale_)));
+  update();
+}
+
+QSize ResultCanvas::sizeHint() const {
+  const QSize own = picture_ ? ResultPictureSize(*picture_) : QSize(420, 60);
+  return QSize(int(own.width() * scale_), int(std::ceil(own.height() * scale_)));
+}
 
 void ResultCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (picture_) {
+    painter.fillRect(rect(), Qt::white);
+    painter.scale(scale_, scale_);
     PaintResultPicture(painter, *picture_, step_);
     return;
   }
@@ -50,7 +71,8 @@ void ResultCanvas::paintEvent(QPaintEvent*) {
 
 void ResultCanvas::mousePressEvent(QMouseEvent* event) {
   if (!picture_) return;
-  if (const int step = TraceStepAt(*picture_, event->position().toPoint()); step >= 0) emit stepClicked(step);
+  const QPoint at = (event->position() / scale_).toPoint();
+  if (const int step = TraceStepAt(*picture_, at); step >= 0) emit stepClicked(step);
 }
 
 namespace {
@@ -115,6 +137,7 @@ ResultView::ResultView(qz::Engine& engine, MainWindow& main, WindowHooks hooks)
   canvasScroll->setBackgroundRole(QPalette::Base);
   canvas = new ResultCanvas(canvasScroll);
   canvasScroll->setWidget(canvas);
+  canvasScroll->installEventFilter(this);
   column->addWidget(canvasScroll, 1);
   setWidget(body);
 
@@ -186,6 +209,16 @@ void ResultView::Retranslate() {
 void ResultView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) Retranslate();
   QDockWidget::changeEvent(event);
+}
+
+bool ResultView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == canvasScroll && event->type() == QEvent::Resize) {
+    // Room kept for the vertical scroll bar, so that its coming and going
+    // does not change the scale it came from.
+    const int bar = canvasScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, canvasScroll);
+    canvas->SetRoom(canvasScroll->width() - 2 * canvasScroll->frameWidth() - bar);
+  }
+  return QDockWidget::eventFilter(watched, event);
 }
 
 void ResultView::PlaceBesideMain() {

@@ -30,6 +30,13 @@ class ResultCanvas : public QWidget {
   explicit ResultCanvas(QWidget* parent = nullptr);
   void SetPicture(const qz::ResultPicture* picture, int step);
   QSize sizeHint() const override;
+  // The width the drawing has to fit in: a chain wider than that is drawn
+  // smaller, down to kSmallestScale, so that it is seen whole (0: no limit).
+  void SetRoom(int width);
+  // The scale the drawing is shown at (1: its own size).
+  double Scale() const { return scale_; }
+
+  static constexpr double kSmallestScale = 0.5;
 
  signals:
   void stepClicked(int step);
@@ -39,8 +46,12 @@ class ResultCanvas : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  void Fit();
+
   const qz::ResultPicture* picture_ = nullptr;
   int step_ = 0;
+  int room_ = 0;
+  double scale_ = 1;
 };
 
 class ResultView : public QDockWidget {
@@ -66,6 +77,8 @@ class ResultView : public QDockWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // The drawing's room follows the width of its scroll area.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Retranslate();

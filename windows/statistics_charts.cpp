@@ -62,7 +62,7 @@ struct HeatData {
 };
 
 QString Percent(int64_t part, int64_t whole) {
-  return whole > 0 ? QString::number(100.0 * double(part) / double(whole), 'f', 1) + " %" : QStringLiteral("–");
+  return whole > 0 ? ShownDecimal(100.0 * double(part) / double(whole), 1) + " %" : QStringLiteral("–");
 }
 
 QString Letter(const qz::Text& letters, size_t k) { return ToQ(std::string_view(letters).substr(k, 1)); }
@@ -116,7 +116,7 @@ void PaintBars(QPainter* p, const QRectF& area, const BarData& d, std::vector<It
   const int64_t top = d.values.empty() ? 0 : *std::max_element(d.values.begin(), d.values.end());
   const double step = NiceStep(double(top));
   const double yMax = std::max(step, std::ceil(double(top) / step) * step);
-  const double yLabelWidth = fm.horizontalAdvance(QString::number(int64_t(yMax))) + 10;
+  const double yLabelWidth = fm.horizontalAdvance(ShownNumber(int64_t(yMax), false)) + 10;
   const QRectF plot = body.adjusted(yLabelWidth + 8, 4, -12, -(2 * fm.height() + 14));
   if (plot.width() < 20 || plot.height() < 20) return;
   if (p) {
@@ -127,7 +127,7 @@ void PaintBars(QPainter* p, const QRectF& area, const BarData& d, std::vector<It
       p->drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
       p->setPen(kInk);
       DrawLabel(*p, QRectF(body.left(), py - fm.height() / 2, yLabelWidth, fm.height()),
-                Qt::AlignRight | Qt::AlignVCenter, QString::number(int64_t(y)));
+                Qt::AlignRight | Qt::AlignVCenter, ShownNumber(int64_t(y), false));
     }
     p->setPen(kInk);
     p->drawLine(plot.bottomLeft(), plot.bottomRight());
@@ -140,7 +140,7 @@ void PaintBars(QPainter* p, const QRectF& area, const BarData& d, std::vector<It
   double widest = 0;
   for (const QString& label : d.labels) widest = std::max(widest, fm.horizontalAdvance(label) + 6);
   const size_t every = std::max<size_t>(1, size_t(std::ceil(widest / slot)));
-  const bool showValues = slot >= fm.horizontalAdvance(QString::number(top)) + 2;
+  const bool showValues = slot >= fm.horizontalAdvance(ShownNumber(top, false)) + 2;
   for (size_t k = 0; k < n; ++k) {
     const double h = plot.height() * double(d.values[k]) / yMax;
     const QRectF bar(plot.left() + slot * double(k) + slot * 0.12, plot.bottom() - h, slot * 0.76, h);
@@ -150,7 +150,7 @@ void PaintBars(QPainter* p, const QRectF& area, const BarData& d, std::vector<It
     p->setPen(kInk);
     if (showValues && d.values[k] > 0)
       DrawLabel(*p, QRectF(bar.left() - slot, bar.top() - fm.height() - 1, bar.width() + 2 * slot, fm.height()),
-                Qt::AlignHCenter | Qt::AlignBottom, QString::number(d.values[k]));
+                Qt::AlignHCenter | Qt::AlignBottom, ShownNumber(d.values[k], false));
     if (k % every == 0)
       DrawLabel(*p, QRectF(plot.left() + slot * double(k) - widest, plot.bottom() + 3, slot + 2 * widest, fm.height()),
                 Qt::AlignHCenter | Qt::AlignTop, d.labels[k]);
@@ -239,15 +239,15 @@ BarData LfBars(const qz::RunStats& s) {
       last = n;
       weighted += int64_t(n) * s.lf[n];
     }
-  d.subtitle = StatsChartText::tr("%1 results", nullptr, PluralCount(s.results)).arg(s.results);
+  d.subtitle = StatsChartText::tr("%1 results", nullptr, PluralCount(s.results)).arg(ShownNumber(s.results, false));
   if (s.results > 0)
     d.subtitle += StatsChartText::tr(", mean L(F) %1").arg(ShownDecimal(double(weighted) / double(s.results), 2));
   if (first > last) return d;
   for (size_t n = first; n <= last; ++n) {
-    d.labels.push_back(QString::number(n));
+    d.labels.push_back(ShownNumber(n, false));
     d.values.push_back(s.lf[n]);
     d.tips.push_back(StatsChartText::tr("L(F) = %1: %2 results (%3)", nullptr, PluralCount(s.lf[n]))
-                         .arg(QString::number(n), QString::number(s.lf[n]), Percent(s.lf[n], s.results)));
+                         .arg(ShownNumber(n, false), ShownNumber(s.lf[n], false), Percent(s.lf[n], s.results)));
   }
   return d;
 }
@@ -256,7 +256,8 @@ BarData TriesBars(const qz::RunStats& s) {
   BarData d;
   d.title = StatsChartText::tr("Tries per converged chain");
   d.xTitle = StatsChartText::tr("tries from one converged chain to the next");
-  d.subtitle = StatsChartText::tr("%1 converged chains", nullptr, PluralCount(s.chains)).arg(s.chains);
+  d.subtitle =
+      StatsChartText::tr("%1 converged chains", nullptr, PluralCount(s.chains)).arg(ShownNumber(s.chains, false));
   if (s.chains > 0)
     d.subtitle += StatsChartText::tr(", mean %1 tries (min %2, max %3)")
                       .arg(ShownDecimal(double(s.chainTries) / double(s.chains), 1), ShownNumber(s.triesMin, false),
@@ -269,12 +270,13 @@ BarData TriesBars(const qz::RunStats& s) {
     }
   for (int b = first; b <= last; ++b) {
     const int64_t from = qz::TriesBinFirst(b), to = qz::TriesBinLast(b);
-    const QString range = from == to ? QString::number(from) : QString::number(from) + "–" + QString::number(to);
+    const QString range =
+        from == to ? ShownNumber(from, false) : ShownNumber(from, false) + "–" + ShownNumber(to, false);
     d.labels.push_back(range);
     d.values.push_back(s.triesBins[size_t(b)]);
     d.tips.push_back(
         StatsChartText::tr("%1 tries: %2 chains (%3)", nullptr, PluralCount(s.triesBins[size_t(b)]))
-            .arg(range, QString::number(s.triesBins[size_t(b)]), Percent(s.triesBins[size_t(b)], s.chains)));
+            .arg(range, ShownNumber(s.triesBins[size_t(b)], false), Percent(s.triesBins[size_t(b)], s.chains)));
   }
   return d;
 }
@@ -283,7 +285,7 @@ BarData RejectionBars(const qz::RunStats& s) {
   BarData d;
   d.title = StatsChartText::tr("Rejections by filter condition");
   d.subtitle = StatsChartText::tr("%1 results, %2 passed the filter", nullptr, PluralCount(s.results))
-                   .arg(QString::number(s.results), QString::number(s.passed));
+                   .arg(ShownNumber(s.results, false), ShownNumber(s.passed, false));
   d.xTitle = StatsChartText::tr("a result failing several conditions counts for each");
   const QString names[] = {StatsChartText::tr("L(F) limit"), StatsChartText::tr("static/mobile pattern"),
                            StatsChartText::tr("hex balance")};
@@ -293,12 +295,12 @@ BarData RejectionBars(const qz::RunStats& s) {
     d.values.push_back(s.rejectedBy[size_t(c)]);
     d.tips.push_back(
         StatsChartText::tr("%1: rejected %2 results (%3)", nullptr, PluralCount(s.rejectedBy[size_t(c)]))
-            .arg(names[c], QString::number(s.rejectedBy[size_t(c)]), Percent(s.rejectedBy[size_t(c)], s.results)));
+            .arg(names[c], ShownNumber(s.rejectedBy[size_t(c)], false), Percent(s.rejectedBy[size_t(c)], s.results)));
   }
   d.labels.push_back(StatsChartText::tr("any (not passed)"));
   d.values.push_back(s.results - s.passed);
   d.tips.push_back(StatsChartText::tr("Not passed: %1 results (%2)", nullptr, PluralCount(s.results - s.passed))
-                       .arg(QString::number(s.results - s.passed), Percent(s.results - s.passed, s.results)));
+                       .arg(ShownNumber(s.results - s.passed, false), Percent(s.results - s.passed, s.results)));
   return d;
 }
 
@@ -310,13 +312,13 @@ HeatData HexagramHeat(const qz::RunStats& s, bool second) {
   d.title = StatsChartText::tr("Hexagrams %1 per suit (cells in the order of the hex table)").arg(name);
   d.subtitle = (second ? StatsChartText::tr("%1 results with a second set", nullptr, PluralCount(results))
                        : StatsChartText::tr("%1 results with hexagram lines", nullptr, PluralCount(results)))
-                   .arg(results) +
+                   .arg(ShownNumber(results, false)) +
                StatsChartText::tr("; rows: lower trigram, columns: upper trigram");
   int64_t top = 0;
   for (size_t row = 0; row < s.suits.size(); ++row)
     for (const int64_t c : counts[row]) top = std::max(top, c);
   d.legendLow = QStringLiteral("0");
-  d.legendHigh = StatsChartText::tr("%1 results", nullptr, PluralCount(top)).arg(top);
+  d.legendHigh = StatsChartText::tr("%1 results", nullptr, PluralCount(top)).arg(ShownNumber(top, false));
   for (size_t row = 0; row < s.suits.size(); ++row) {
     HeatPanel panel;
     const QString suit = Letter(s.suits, row);
@@ -332,9 +334,10 @@ HeatData HexagramHeat(const qz::RunStats& s, bool second) {
         const int number = HexTable::CellHexagram(c, r);
         const int64_t n = counts[row][size_t(number - 1)];
         panel.shades.push_back(n == 0 || top == 0 ? -1.0 : double(n) / double(top));
-        panel.texts.push_back(QString::number(number));
-        panel.tips.push_back(StatsChartText::tr("%1(%2) = #%3: %4 results (%5)", nullptr, PluralCount(n))
-                                 .arg(name, suit, QString::number(number), QString::number(n), Percent(n, results)));
+        panel.texts.push_back(ShownNumber(number, false));
+        panel.tips.push_back(
+            StatsChartText::tr("%1(%2) = #%3: %4 results (%5)", nullptr, PluralCount(n))
+                .arg(name, suit, ShownNumber(number, false), ShownNumber(n, false), Percent(n, results)));
       }
     d.panels.push_back(std::move(panel));
   }
@@ -344,7 +347,7 @@ HeatData HexagramHeat(const qz::RunStats& s, bool second) {
 HeatData StaticHeat(const qz::RunStats& s) {
   HeatData d;
   d.title = StatsChartText::tr("Static elements: share of the results in which each card is static");
-  d.subtitle = StatsChartText::tr("%1 results", nullptr, PluralCount(s.results)).arg(s.results);
+  d.subtitle = StatsChartText::tr("%1 results", nullptr, PluralCount(s.results)).arg(ShownNumber(s.results, false));
   d.legendLow = QStringLiteral("0 %");
   d.legendHigh = QStringLiteral("100 %");
   HeatPanel panel;
@@ -357,10 +360,10 @@ HeatData StaticHeat(const qz::RunStats& s) {
       const int64_t n = s.staticCards[r][c];
       const double share = s.results > 0 ? double(n) / double(s.results) : 0;
       panel.shades.push_back(s.results == 0 ? -1.0 : share);
-      panel.texts.push_back(s.results > 0 ? QString::number(int(std::lround(share * 100))) + "%" : QString());
+      panel.texts.push_back(s.results > 0 ? ShownNumber(int(std::lround(share * 100)), false) + "%" : QString());
       panel.tips.push_back(StatsChartText::tr("%1 static in %2 of %3 results (%4)", nullptr, PluralCount(s.results))
-                               .arg(Letter(s.ranks, c) + Letter(s.suits, r), QString::number(n),
-                                    QString::number(s.results), Percent(n, s.results)));
+                               .arg(Letter(s.ranks, c) + Letter(s.suits, r), ShownNumber(n, false),
+                                    ShownNumber(s.results, false), Percent(n, s.results)));
     }
   d.panels.push_back(std::move(panel));
   return d;

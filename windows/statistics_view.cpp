@@ -28,6 +28,7 @@
 #include "main_window.h"
 #include "run_stats_csv.h"
 #include "svg_labels.h"
+#include "vertical_scroll.h"
 #include "window_view.h"
 
 StatisticsChart::StatisticsChart(const qz::RunStats& stats, StatsChartKind kind, QWidget* parent)
@@ -138,7 +139,9 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
   buttons->addWidget(csvButton);
   buttons->addStretch();
   layout->addLayout(buttons);
-  setWidget(content);
+  // Docked on a small screen the view may be lower than its charts: they
+  // scroll rather than push the main window off the screen.
+  setWidget(new VerticalScroll(content, this));
 
   connect(pngButton, &QPushButton::clicked, this, [this] {
     const QString path = AskExportPath(tr("Export the chart as PNG"), "png", tr("PNG images (*.png)"));

@@ -29,6 +29,35 @@ TEST(FormatFilterSummary, GeneralLine) {
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Directed, RV:Many; L(F) <=36"});
 }
 
+// The first line's parts follow the settings; put together again they make
+// the first line, whatever names the modes are given.
+TEST(FormatFilterSummary, HeadParts) {
+  Engine e;
+  FilterSummaryHead head = SummaryHead(e);
+  EXPECT_EQ(head.generatorMethod, "Random");
+  EXPECT_EQ(head.variantMode, "One");
+  EXPECT_FALSE(head.transitLimit.has_value());
+  e.settings.transitFilterOn = 1;
+  e.settings.transitLimit = 12;
+  e.settings.generatorMethod = "Directed";
+  e.settings.variantMode = "Many";
+  head = SummaryHead(e);
+  EXPECT_EQ(head.generatorMethod, "Directed");
+  EXPECT_EQ(head.variantMode, "Many");
+  EXPECT_EQ(head.transitLimit, 12);
+  EXPECT_EQ(FormatSummaryHead(head), FormatFilterSummary(e).front());
+
+  const struct {
+    FilterSummaryHead head;
+    const char* line;
+  } cases[] = {
+      {{"Random", "One", std::nullopt}, "GM:Random, RV:One"},
+      {{"Directed", "Many", 8}, "GM:Directed, RV:Many; L(F) <=8"},
+      {{test::R("Случайный"), test::R("Одно"), 36}, "GM:Случайный, RV:Одно; L(F) <=36"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatSummaryHead(c.head), test::R(c.line));
+}
+
 TEST(FormatFilterSummary, SuitLines) {
   Engine e;
   test::UseEnNotation(e);

@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include "about_box.h"
+#include "filter_dialog.h"
 #include "hex_table.h"
 #include "progress_window.h"
 #include "run_status.h"
@@ -33,7 +35,7 @@ namespace {
 // and version, the licence's GNU, and the languages named in themselves.
 const QRegularExpression kAllowedLatin(
     R"(L\(F\)|\b(?:GNU|RN|CN|GM|RV|HB|SM|H2?|P2?|L|QZC?|PNG|SVG|CSV|Ctrl|Alt|Tab|Home|End|Page Up/Down|F5|F6|)"
-    R"(Random|One|Many|Ru|En|English)\b|UTF-8|chart,row,column,count|\bresultsf?\.log\b|\*\.\w+|)"
+    R"(Ru|En|English)\b|UTF-8|chart,row,column,count|\bresultsf?\.log\b|\*\.\w+|)"
     R"(\bX(?=[пбкч?]|\b)|\bv\d[\w.-]*)");
 const QRegularExpression kLatin("[A-Za-z]");
 
@@ -71,6 +73,8 @@ QList<Shown> Collect(QWidget* window) {
       out << Shown{name, button->text(), qobject_cast<QPushButton*>(w) || qobject_cast<QRadioButton*>(w)};
     if (auto* group = qobject_cast<QGroupBox*>(w)) out << Shown{name, group->title(), false};
     if (auto* dock = qobject_cast<QDockWidget*>(w)) out << Shown{name + " title", dock->windowTitle(), true};
+    if (auto* list = qobject_cast<QListWidget*>(w))
+      for (int i = 0; i < list->count(); ++i) out << Shown{name + " line", list->item(i)->text(), false};
     if (auto* combo = qobject_cast<QComboBox*>(w))
       for (int i = 0; i < combo->count(); ++i) out << Shown{name + " item", combo->itemText(i), false};
     if (auto* pages = qobject_cast<QTabWidget*>(w))
@@ -112,6 +116,8 @@ class LanguageTest : public QObject {
   void viewLanguageSwitchesTheRunningWindowsAndBack();
   void pluralFormsFollowTheCount();
   void numbersFollowTheLanguageShown();
+  void modesAreNamedInTheLanguageShown();
+  void chartNumbersFollowTheLanguageShown();
 };
 
 // The check itself: English captions are caught, the notation is let through.
@@ -276,6 +282,73 @@ void LanguageTest::numbersFollowTheLanguageShown() {
   auto* summary = view->findChild<QLabel*>("StatsSummary");
   QVERIFY(
       summary->text().startsWith(QString::fromUtf8("0 результатов с нажатия «Очистить результаты», прошли фильтр: 0")));
+}
+
+// The filter dialog's modes and the main window's summary of them name the
+// modes in the language shown; the English windows keep the settings' words.
+void LanguageTest::modesAreNamedInTheLanguageShown() {
+  const struct {
+    const char* language;
+    int generator, variant;
+    bool transits;
+    const char* summary;
+    const char* generatorItem;
+    const char* variantItem;
+  } cases[] = {
+      {"en", 0, 0, false, "GM:Random, RV:One", "Random", "One"},
+      {"en", 1, 1, true, "GM:Directed, RV:Many; L(F) <=8", "Directed", "Many"},
+      {"ru", 0, 0, false, "GM:Случайный, RV:Одно", "Случайный", "Одно"},
+      {"ru", 1, 1, true, "GM:Направленный, RV:Много; L(F) <=8", "Направленный", "Много"},
+  };
+  for (const auto& c : cases) {
+    UseLanguage(c.language);
+    WindowSession s(5);
+    FilterDialog* dialog = s.forms.filterDialog;
+    auto* generator = dialog->findChild<QComboBox*>("ComboBox1");
+    auto* variant = dialog->findChild<QComboBox*>("ComboBox2");
+    generator->setCurrentIndex(c.generator);
+    variant->setCurrentIndex(c.variant);
+    dialog->findChild<QCheckBox*>("CheckBox1")->setChecked(c.transits);
+    // The choices reach the engine by value, whatever the items are called.
+    QCOMPARE(s.e().settings.generatorMethod, qz::Text(c.generator == 0 ? "Random" : "Directed"));
+    QCOMPARE(s.e().settings.variantMode, qz::Text(c.variant == 0 ? "One" : "Many"));
+    QCOMPARE(generator->currentText(), QString::fromUtf8(c.generatorItem));
+    QCOMPARE(variant->currentText(), QString::fromUtf8(c.variantItem));
+    dialog->accept();
+    auto* summary = s.find<QListWidget>("ListBox3");
+    QTRY_VERIFY(summary->count() > 0);
+    QCOMPARE(summary->item(0)->text(), QString::fromUtf8(c.summary));
+  }
+}
+
+// The charts' counts and shares are written by the language's rules too:
+// the tooltip of a bar of the L(F) chart, whichever bar it is.
+void LanguageTest::chartNumbersFollowTheLanguageShown() {
+  qz::RunStats stats;
+  stats.results = 2678586;
+  stats.passed = 2678586;
+  stats.lf[3] = 2678586;
+  const QRectF area(0, 0, 960, 640);
+  const QChar group = QLocale(QLocale::Russian).groupSeparator().at(0);
+  const struct {
+    const char* language;
+    QString count, share;
+  } cases[] = {
+      {"en", "2678586", "100.0 %"},
+      {"ru", QString("2_678_586").replace('_', group), "100,0 %"},
+  };
+  for (const auto& c : cases) {
+    UseLanguage(c.language);
+    QStringList tips;
+    for (double x = area.left(); x < area.right(); x += 2) {
+      const QString tip = StatsChartToolTip(area, QPointF(x, area.center().y()), stats, StatsChartKind::kLf, {});
+      if (!tip.isEmpty() && !tips.contains(tip)) tips << tip;
+    }
+    QVERIFY(!tips.isEmpty());
+    const QStringList bar = tips.filter(c.count);
+    QVERIFY2(bar.size() == 1, qPrintable(tips.join('\n')));
+    QVERIFY2(bar.front().contains(c.share), qPrintable(bar.front()));
+  }
 }
 
 #include "language_test.moc"

@@ -13,17 +13,21 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <cmath>
 
 #include "card_grid.h"
 #include "qt_text.h"
 #include "result_list_model.h"
 #include "result_painter.h"
+#include "result_picture.h"
 #include "window_session.h"
 
 class ResultViewTest : public QObject {
@@ -37,6 +41,7 @@ class ResultViewTest : public QObject {
   void redrawsOnlyWhenTheSelectionMoves();
   void exportsPngSvgAndClipboard();
   void svgKeepsEachLabelWhole();
+  void aLongChainIsDrawnWhole();
   void windowStateIsKeptBetweenSessions();
 };
 
@@ -170,10 +175,13 @@ void ResultViewTest::foldStepsFollowSliderButtonsKeysAndClicks() {
 
   // A click on the third row of the whole-fold diagram shows that step.
   auto* canvas = v->findChild<ResultCanvas*>("resultCanvas");
+  const int pictureHeight = ResultPictureSize(v->Picture()).height();
   QPoint row3(40, 0);
-  while (row3.y() < canvas->height() && TraceStepAt(v->Picture(), row3) != 3) row3.ry() += 1;
-  QVERIFY(row3.y() < canvas->height());
-  QTest::mouseClick(canvas, Qt::LeftButton, {}, row3);
+  while (row3.y() < pictureHeight && TraceStepAt(v->Picture(), row3) != 3) row3.ry() += 1;
+  QVERIFY(row3.y() < pictureHeight);
+  // The row as shown, the drawing made smaller where the view is narrow.
+  const QPoint shown = (QPointF(row3) * canvas->Scale()).toPoint() + QPoint(0, 1);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, shown);
   QCOMPARE(v->Step(), 3);
 }
 
@@ -308,4 +316,48 @@ void ResultViewTest::windowStateIsKeptBetweenSessions() {
 }
 
 QTEST_MAIN(ResultViewTest)
+
+// A chain of 36 or 48 cards is drawn smaller where the view is narrower than
+// its drawing, whole in the view's width; a wide view draws it at its size.
+void ResultViewTest::aLongChainIsDrawnWhole() {
+  for (const int cards : {36, 48}) {
+    qz::ResultPicture picture;
+    picture.cards.resize(size_t(cards));
+    const QSize own = ResultPictureSize(picture);
+    QVERIFY(own.width() > 900);
+    ResultCanvas canvas;
+    canvas.SetPicture(&picture, 0);
+    QCOMPARE(canvas.size(), own);
+    const struct {
+      int room;
+      bool smaller;
+    } cases[] = {{720, true}, {900, true}, {own.width(), false}, {2000, false}, {0, false}};
+    for (const auto& c : cases) {
+      canvas.SetRoom(c.room);
+      QCOMPARE(canvas.Scale() < 1, c.smaller);
+      QVERIFY(canvas.Scale() >= ResultCanvas::kSmallestScale);
+      if (c.smaller)
+        QVERIFY2(canvas.width() <= c.room, qPrintable(QString("%1 in %2").arg(canvas.width()).arg(c.room)));
+      if (!c.smaller) QCOMPARE(canvas.size(), own);
+      // As high as the drawing at that scale.
+      QVERIFY(std::abs(canvas.height() - own.height() * canvas.Scale()) <= 1);
+    }
+  }
+  // In the view: a 36-card result in a view narrower than its drawing needs
+  // no sideways scrolling.
+  Session s;
+  s.press("**");
+  s.runFor(1);
+  s.toggle()->trigger();
+  QTRY_VERIFY(s.view()->isVisible());
+  s.view()->resize(760, 600);
+  s.select(s.find<QListView>("ListBox1"), 0);
+  QCOMPARE(int(s.view()->Picture().cards.size()), 36);
+  auto* scroll = s.view()->findChild<QScrollArea*>("canvasScroll");
+  auto* canvas = s.view()->findChild<ResultCanvas*>("resultCanvas");
+  QTRY_VERIFY(canvas->Scale() < 1);
+  QTRY_VERIFY(canvas->width() <= scroll->viewport()->width());
+  QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+}
+
 #include "result_view_test.moc"

@@ -12,6 +12,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -62,6 +64,7 @@ class WindowLayoutTest : public QObject {
   void sizeAndPlaceAreKeptBetweenSessions();
   void aViewOpensClearOfTheOtherView();
   void anOpenedViewTakesTheFocus();
+  void theViewsShareTheColumnBesideTheMainWindow();
   void theTaskIsKeptPerFolder();
   void theStatusLineIsWholeBesideTheDatabase();
 };
@@ -228,6 +231,28 @@ void WindowLayoutTest::aViewOpensClearOfTheOtherView() {
   QTRY_VERIFY(s.stats()->isVisible());
   QTRY_VERIFY(!s.stats()->frameGeometry().intersects(s.window().frameGeometry()));
   QVERIFY(s.stats()->width() >= s.stats()->findChild<QTabBar*>()->sizeHint().width());
+}
+
+// The result view open beside the main window, the statistics view opened
+// next shares its column, below it: high enough that its charts and buttons
+// are shown whole, without scrolling.
+void WindowLayoutTest::theViewsShareTheColumnBesideTheMainWindow() {
+  Session s;
+  s.window().move(0, 0);
+  s.find<QAction>("ResultView1")->trigger();
+  QTRY_VERIFY(s.result()->isVisible());
+  QTRY_VERIFY(!s.result()->frameGeometry().intersects(s.window().frameGeometry()));
+  s.stats()->toggleViewAction()->trigger();
+  QTRY_VERIFY(s.stats()->isVisible());
+  QTRY_VERIFY(!s.stats()->frameGeometry().intersects(s.result()->frameGeometry()));
+  QTRY_VERIFY(!s.stats()->frameGeometry().intersects(s.window().frameGeometry()));
+  auto* scroll = s.stats()->findChild<QScrollArea*>();
+  QVERIFY(scroll);
+  QTRY_COMPARE(scroll->widget()->height(), scroll->viewport()->height());
+  QVERIFY(!scroll->verticalScrollBar()->isVisible());
+  QVERIFY(scroll->viewport()->rect().contains(
+      QRect(s.stats()->findChild<QWidget*>("ExportCsv")->mapTo(scroll->viewport(), QPoint(0, 0)),
+            s.stats()->findChild<QWidget*>("ExportCsv")->size())));
 }
 
 // Opened from the View menu, a view has the focus: its keys work at once.

@@ -95,14 +95,6 @@
         <translation>Глубина перемешивания:</translation>
     </message>
     <message>
-        <source>Random</source>
-        <translation>Случайный</translation>
-    </message>
-    <message>
-        <source>Directed</source>
-        <translation>Направленный</translation>
-    </message>
-    <message>
         <source>The Directed mode does not shuffle: the depth does not apply</source>
         <translation>Направленный режим не перемешивает: глубина не применяется</translation>
     </message>
@@ -356,6 +348,25 @@ Nothing runs while they are one file.</source>
     <message>
         <source>The task is not complete: nothing runs until every card of it is placed.</source>
         <translation>Задача не закончена: прогон не начнётся, пока в ней не расставлены все карты.</translation>
+    </message>
+</context>
+<context>
+    <name>ModeNames</name>
+    <message>
+        <source>Random</source>
+        <translation>Случайный</translation>
+    </message>
+    <message>
+        <source>Directed</source>
+        <translation>Направленный</translation>
+    </message>
+    <message>
+        <source>One</source>
+        <translation>Одно</translation>
+    </message>
+    <message>
+        <source>Many</source>
+        <translation>Много</translation>
     </message>
 </context>
 <context>
