@@ -89,16 +89,19 @@ struct DeckInfo {
 // 1-based position of the first occurrence of the letter, 0 when absent.
 int LetterPosition(char letter, const Text& text);
 // Place among the ranks in use of the rank with valency number v; 0 if none.
+int RankOfValency(const Settings& s, const DeckInfo& deck, int v);
 int RankOfValency(const Engine& e, int v);
 void RecountDeck(Engine& e);
 void BuildDeckText(Engine& e);
 // Every line's first target filled, and as many targets filled as there are
 // ranks in use.
 bool LineAssignmentComplete(const LineAssignment& a, int ranks);
+void CheckLineAssignment(const Settings& s, DeckInfo& deck);
 void CheckLineAssignment(Engine& e);
 // Where the rank at place `rank` among the ranks in use stands in the line
 // assignment: the first targets of lines 1 to 6 are searched before the
 // second targets; home when it stands on none.
+RankPlace TargetOfRank(const Settings& s, const DeckInfo& deck, int rank);
 RankPlace TargetOfRank(const Engine& e, int rank);
 
 }  // namespace qz

@@ -20,7 +20,7 @@ StartUpOutcome StartUp(Engine& e, StartLogs logs, std::string_view extraLines) {
   if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(e, extraLines, "--set");
   CompactSmPattern(e);
   BuildCardGrid(e, true);
-  NormalizeFilterSettings(e);
+  NormalizeFilterSettings(e.settings, e.deck);
   return out;
 }
 

@@ -162,16 +162,16 @@ void FilterDialog::CreateControls() {
 
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(generatorBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-    qz::SetGeneratorMethod(e_, FromQ(generatorBox->itemData(index).toString()));
+    qz::SetGeneratorMethod(e_.settings, FromQ(generatorBox->itemData(index).toString()));
     ShowDepthApplies();
   });
   connect(variantModeBox, &QComboBox::currentTextChanged, this,
-          [this](const QString& t) { qz::SetVariantMode(e_, FromQ(t)); });
+          [this](const QString& t) { qz::SetVariantMode(e_.settings, FromQ(t)); });
   connect(transitLimitBox, &QComboBox::editTextChanged, this, &FilterDialog::TransitLimitChange);
   connect(transitFilterBox, &QCheckBox::toggled, this, &FilterDialog::TransitFilterClick);
   connect(smFilterBox, &QCheckBox::toggled, this, &FilterDialog::SmFilterClick);
   connect(balanceFilterBox, &QCheckBox::toggled, this, &FilterDialog::BalanceFilterClick);
-  connect(patternSearchBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetPatternSearch(e_, on); });
+  connect(patternSearchBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetPatternSearch(e_.settings, on); });
   connect(clearBalanceButton, &QPushButton::clicked, this, [this] {
     for (QCheckBox* box : balanceLineBoxes) box->setChecked(false);
   });
@@ -179,16 +179,16 @@ void FilterDialog::CreateControls() {
 
 void FilterDialog::RebuildPatternEditor() {
   editor_->RebuildPatternEditor(false);
-  patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && qz::LineTestsPossible(e_));
+  patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && qz::LineTestsPossible(e_.deck));
   patternSearchBox->setEnabled(smFilterBox->isChecked());
-  qz::SetPatternSearch(e_, patternSearchBox->isChecked());
+  qz::SetPatternSearch(e_.settings, patternSearchBox->isChecked());
 }
 
 void FilterDialog::ResetHexagramLabels() { editor_->ResetHexagramLabels(); }
 void FilterDialog::HideCardLabels() { editor_->HideCardLabels(); }
 
 void FilterDialog::showEvent(QShowEvent* event) {
-  qz::NormalizeFilterSettings(e_);
+  qz::NormalizeFilterSettings(e_.settings, e_.deck);
   RebuildPatternEditor();
   RefreshFilterDialog();
   QDialog::showEvent(event);
@@ -207,7 +207,7 @@ void FilterDialog::SetTextColour(QLabel* label, bool normal) {
 }
 
 void FilterDialog::RefreshFilterDialog() {
-  const bool valid = qz::LineTestsPossible(e_);
+  const bool valid = qz::LineTestsPossible(e_.deck);
   generatorBox->setCurrentIndex(std::max(0, generatorBox->findData(ToQ(e_.settings.generatorMethod))));
   variantModeBox->setCurrentText(ToQ(e_.settings.variantMode));
   transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
@@ -227,31 +227,31 @@ void FilterDialog::RefreshFilterDialog() {
 }
 
 void FilterDialog::TransitLimitChange(const QString& text) {
-  if (!qz::SetTransitLimit(e_, FromQ(text))) message_(this, tr("'%1' is not a valid integer value").arg(text));
+  if (!qz::SetTransitLimit(e_.settings, FromQ(text))) message_(this, tr("'%1' is not a valid integer value").arg(text));
 }
 
 void FilterDialog::TransitFilterClick(bool checked) {
-  qz::SetTransitFilter(e_, checked);
+  qz::SetTransitFilter(e_.settings, checked);
   SetTextColour(transitLabel, checked);
   transitLimitBox->setEnabled(checked);
 }
 
 void FilterDialog::SmFilterClick(bool checked) {
-  qz::SetSmFilter(e_, checked);
+  qz::SetSmFilter(e_.settings, checked);
   editor_->SetActive(checked);
-  patternSearchBox->setEnabled(qz::PatternSearchPossible(e_));
+  patternSearchBox->setEnabled(qz::PatternSearchPossible(e_.settings, e_.deck));
   if (!checked) {
     patternSearchBox->setChecked(false);
   }
 }
 
 void FilterDialog::BalanceFilterClick(bool checked) {
-  qz::SetHexBalanceFilter(e_, checked);
+  qz::SetHexBalanceFilter(e_.settings, checked);
   EnableBalanceGroup(checked);
 }
 
 void FilterDialog::BalanceLineClick(int line, bool checked) {
-  qz::SetBalanceLine(e_, line, checked);
+  qz::SetBalanceLine(e_.settings, line, checked);
   ShowBalanceLabel();
 }
 
@@ -272,7 +272,7 @@ void FilterDialog::EnableBalanceGroup(bool on) {
 void FilterDialog::UpdateBalanceBoxes() {
   for (int n = 1; n <= 6; ++n) {
     QCheckBox* box = balanceLineBoxes[n - 1];
-    if (qz::BalanceLineBlocked(e_, n)) {
+    if (qz::BalanceLineBlocked(e_.settings, e_.deck, n)) {
       box->setChecked(false);
       box->setEnabled(false);
     } else if (e_.settings.hexBalanceFilterOn == 1) {
@@ -292,6 +292,6 @@ void FilterDialog::ShowDepthApplies() {
 void FilterDialog::TakeShufflingDepth() {
   // A text the engine does not take shows the depth it set instead.
   const QString text = depthBox->currentText();
-  const bool taken = qz::SetShuffleDepth(e_, FromQ(text));
+  const bool taken = qz::SetShuffleDepth(e_.settings, FromQ(text));
   depthBox->setEditText(taken ? text : QString::number(e_.settings.shuffleDepth));
 }

@@ -302,7 +302,7 @@ TEST(NormalizeFilterSettings, LineAssignmentAndSearch) {
     e.settings.hexBalanceFilterOn = c.hb;
     e.settings.patternSearchOn = c.sms;
     e.deck.lineAssignmentValid = 1;
-    NormalizeFilterSettings(e);
+    NormalizeFilterSettings(e.settings, e.deck);
     EXPECT_EQ(e.deck.lineAssignmentValid, c.valid ? 1 : 0);
     EXPECT_EQ(e.settings.smFilterOn, c.smAfter);
     EXPECT_EQ(e.settings.hexBalanceFilterOn, c.hbAfter);
@@ -327,9 +327,9 @@ TEST(NormalizeFilterSettings, LinesThatCanNeverBalance) {
     e.settings.hexBalanceFilterOn = 0;  // the rule holds whether the test is on or not
     std::fill(e.settings.hexBalanceLines, e.settings.hexBalanceLines + 6, uint8_t(1));
     for (int k = 0; k < 4; ++k) e.settings.smPattern[k][c.rank] = c.cells[k];
-    NormalizeFilterSettings(e);
+    NormalizeFilterSettings(e.settings, e.deck);
     for (int n = 1; n <= 6; ++n) {
-      EXPECT_EQ(BalanceLineBlocked(e, n), n == c.line) << c.name << " line " << n;
+      EXPECT_EQ(BalanceLineBlocked(e.settings, e.deck, n), n == c.line) << c.name << " line " << n;
       EXPECT_EQ(e.settings.hexBalanceLines[n - 1], n == c.line ? 0 : 1) << c.name << " line " << n;
     }
   }

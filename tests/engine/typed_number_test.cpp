@@ -93,7 +93,7 @@ TEST(TypedNumber, SettersRefuseTextThatIsNoNumber) {
     Engine e;
     e.settings.transitLimit = 8;
     e.settings.clearThreshold = 5000;
-    EXPECT_FALSE(SetTransitLimit(e, typed)) << typed;
+    EXPECT_FALSE(SetTransitLimit(e.settings, typed)) << typed;
     EXPECT_EQ(e.settings.transitLimit, 8) << typed;
     EXPECT_FALSE(SetClearThreshold(e, typed)) << typed;
     EXPECT_EQ(e.settings.clearThreshold, 5000) << typed;
