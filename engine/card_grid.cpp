@@ -306,16 +306,16 @@ void FreeCardGrid(Engine& e) {
   e.view->GridChanged();
 }
 
-void UpdateTaskCaption(Engine& e) {
+TaskLength TaskLengthOf(const Text& task, int deckSize) {
+  if (task.find('*') != Text::npos) return {deckSize, deckSize};
   int n = 0;
-  if (e.task.find('*') != Text::npos) {
-    n = e.deck.deckSize;
-  } else {
-    for (char c : e.task) n += c != ' ';
-    n /= 2;
-  }
-  e.grid.taskCaption = "Task ( L = " + Decimal(n) + " / " + Decimal(e.deck.deckSize) + " )";
-  e.view->TaskCaptionChanged(e.grid.taskCaption);
+  for (char c : task) n += c != ' ';
+  return {n / 2, deckSize};
+}
+
+void UpdateTaskCaption(Engine& e) {
+  e.grid.taskLength = TaskLengthOf(e.task, e.deck.deckSize);
+  e.view->TaskCaptionChanged(e.grid.taskLength);
 }
 
 }  // namespace qz

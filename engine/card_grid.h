@@ -18,13 +18,24 @@ struct GridKey {
   int left = 0, top = 0, width = 24, height = 16;
 };
 
+// The task's length as its caption shows it: the cards placed (the whole deck
+// once the task holds a gap) out of the deck's.
+struct TaskLength {
+  int placed = 0;
+  int deckSize = 36;
+  bool operator==(const TaskLength&) const = default;
+};
+
+// The length of `task` (two-letter tokens and blanks) in a deck of `deckSize`.
+TaskLength TaskLengthOf(const Text& task, int deckSize);
+
 inline constexpr int kGridKeys = 66;  // 12 x 4 cards, 12 ranks, 4 suits, "??", "**"
 
 struct CardGrid {
   std::array<GridKey, kGridKeys> keys;
   int lastKey = -1;      // index of the last key in use ("??")
   int groupWidth = 288;  // width of the "Cards" group box
-  Text taskCaption = "Task ( L = 0 / 36 )";
+  TaskLength taskLength;
   bool taskComplete = false;
   bool created = false;
 };

@@ -193,6 +193,4 @@ bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before) {
   return true;
 }
 
-Text ClearCaption(const Engine& e) { return "Clear at RN > " + Decimal(e.settings.clearThreshold); }
-
 }  // namespace qz

@@ -91,7 +91,4 @@ void RestoreOptions(Engine& e, const OptionsBackup& backup);
 // Returns false (and touches nothing) when nothing changed.
 bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before);
 
-// The main window's clear-at-threshold box: "Clear at RN > 5000".
-Text ClearCaption(const Engine& e);
-
 }  // namespace qz

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "card_grid.h"
 #include "log_tail.h"
 #include "text.h"
 
@@ -14,11 +15,12 @@ class EngineView {
  public:
   virtual ~EngineView() = default;
 
-  // Captions: "Results: ( RN / CN = .. )", "Filtered: n", "Task ( L = .. )",
-  // "Variants : V" (empty when the task changed).
+  // Captions: "Results: ( RN / CN = .. )", "Filtered: n", "Variants : V"
+  // (empty when the task changed); the task's length, which the window shows
+  // as "Task ( L = .. )".
   virtual void ResultsCaptionChanged(const Text&) {}
   virtual void FilteredCaptionChanged(const Text&) {}
-  virtual void TaskCaptionChanged(const Text&) {}
+  virtual void TaskCaptionChanged(const TaskLength&) {}
   virtual void VariantsLabelChanged(const Text&) {}
   // The result lists grew or were emptied. Called once per result: a window
   // should only mark itself dirty here and repaint on its own clock.

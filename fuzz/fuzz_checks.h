@@ -189,7 +189,7 @@ inline std::string CheckGrid(Engine& e) {
   }
   QZ_FUZZ_EXPECT(g.taskComplete == (star || fixed == D));
   const int shown = e.task.empty() ? 0 : star ? D : fixed;
-  QZ_FUZZ_EXPECT(g.taskCaption == "Task ( L = " + std::to_string(shown) + " / " + std::to_string(D) + " )");
+  QZ_FUZZ_EXPECT(g.taskLength == (TaskLength{shown, D}));
   bool allClosed = true;
   for (int i = 0; i <= g.lastKey; ++i) allClosed = allClosed && !g.keys[size_t(i)].enabled;
   if (!tokens.empty() && tokens.back() == "**") QZ_FUZZ_EXPECT(!g.keys[0].enabled);
@@ -243,7 +243,7 @@ inline std::string CheckTaskText(std::string_view input) {
     for (const Text& t : tokens) CardKeyClick(pressed, FindKeyByCaption(pressed, t));
     QZ_FUZZ_EXPECT(pressed.task == e.task);
     QZ_FUZZ_EXPECT(pressed.grid.taskComplete == e.grid.taskComplete);
-    QZ_FUZZ_EXPECT(pressed.grid.taskCaption == e.grid.taskCaption);
+    QZ_FUZZ_EXPECT(pressed.grid.taskLength == e.grid.taskLength);
     for (int i = 0; i <= e.grid.lastKey; ++i)
       QZ_FUZZ_EXPECT(pressed.grid.keys[size_t(i)].enabled == e.grid.keys[size_t(i)].enabled);
   }

@@ -33,6 +33,7 @@
 
 #include "about_box.h"
 #include "break_confirmation.h"
+#include "captions.h"
 #include "card_grid.h"
 #include "card_grid_keys.h"
 #include "config.h"
@@ -387,12 +388,12 @@ void MainWindow::Retranslate() {
   // The counters and the label are the worker's while it runs: its next
   // return shows them in the new language.
   if (!EngineInUse()) {
-    ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
-    ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
-    ShowVariantsLabel(ToQ(e_.variants.label));
+    ShowResultsCaption(ResultsCaptionText(e_.run.RN, e_.run.CN));
+    ShowFilteredCaption(FilteredCaptionText(e_.run.filteredCount));
+    ShowVariantsLabel(VariantsLabelText(!e_.variants.label.empty(), e_.variants.variantCount));
   }
-  ShowTaskCaption(ToQ(e_.grid.taskCaption));
-  ShowClearCaption(clearCaption_);
+  ShowTaskCaption(TaskCaptionText(e_.grid.taskLength));
+  ShowClearCaption(clearThreshold_);
   keys_->RetranslateToolTips();
   RefreshStatus();
 }
@@ -423,21 +424,21 @@ void MainWindow::ReadStartUpFiles() {
   SyncSettings();
   SyncTask();
   SyncGrid();
-  ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
-  ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  ShowResultsCaption(ResultsCaptionText(e_.run.RN, e_.run.CN));
+  ShowFilteredCaption(FilteredCaptionText(e_.run.filteredCount));
   RefreshSummary();
 }
 
 // ---------------------------------------------------------------------------
 // What the engine shows
 
-void MainWindow::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(TranslatedCaption(caption)); }
-void MainWindow::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(TranslatedCaption(caption)); }
-void MainWindow::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(TranslatedCaption(caption)); }
-void MainWindow::ShowVariantsLabel(const QString& label) { variantsLabel->setText(TranslatedCaption(label)); }
-void MainWindow::ShowClearCaption(const QString& caption) {
-  clearCaption_ = caption;
-  clearAtThresholdBox->setText(TranslatedCaption(caption));
+void MainWindow::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(caption); }
+void MainWindow::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(caption); }
+void MainWindow::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(caption); }
+void MainWindow::ShowVariantsLabel(const QString& label) { variantsLabel->setText(label); }
+void MainWindow::ShowClearCaption(int threshold) {
+  clearThreshold_ = threshold;
+  clearAtThresholdBox->setText(ClearCaptionText(threshold));
 }
 
 // New lines come on top: a view showing the top keeps showing the newest.
@@ -466,7 +467,7 @@ void MainWindow::RefreshSummary() {
 void MainWindow::SyncTask() {
   const QString text = ToQ(e_.task);
   if (taskEdit->text() != text) taskEdit->setText(text);
-  ShowTaskCaption(ToQ(e_.grid.taskCaption));
+  ShowTaskCaption(TaskCaptionText(e_.grid.taskLength));
 }
 
 void MainWindow::SyncGrid() {
@@ -683,7 +684,7 @@ void MainWindow::ShowOptions() {
     filterDialog_->RebuildPatternEditor();
     filterDialog_->HideCardLabels();
   }
-  ShowVariantsLabel(ToQ(e_.variants.label));
+  ShowVariantsLabel(VariantsLabelText(!e_.variants.label.empty(), e_.variants.variantCount));
   RefreshSummary();
 }
 

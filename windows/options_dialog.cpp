@@ -296,7 +296,7 @@ void OptionsDialog::done(int result) {
     qz::CloseOptions(e_, work_);
   } else {
     qz::RestoreOptions(e_, backup_);
-    emit clearCaptionChanged(ToQ(qz::ClearCaption(e_)));
+    emit clearThresholdChanged(e_.settings.clearThreshold);
   }
   QDialog::done(result);
 }
@@ -373,7 +373,7 @@ void OptionsDialog::ClearThresholdChange(const QString& text) {
     message_(this, tr("'%1' is not a valid integer value").arg(text));
     return;
   }
-  emit clearCaptionChanged(ToQ(qz::ClearCaption(e_)));
+  emit clearThresholdChanged(e_.settings.clearThreshold);
 }
 
 void OptionsDialog::ResetClick() {

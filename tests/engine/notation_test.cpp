@@ -43,7 +43,7 @@ TEST(Settings, DefaultsAtStartUp) {
     for (uint8_t cell : row) EXPECT_EQ(cell, 0);
   EXPECT_FALSE(e.run.IsBusy());
   EXPECT_EQ(e.run.RN + e.run.CN + e.run.filteredCount + e.run.searchCount, 0);
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 0 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{0, 36}));
   // The prepared chain is the deck in deck-text order.
   EXPECT_EQ(ChainCards(e.preparedChain), e.deck.deckText);
 }

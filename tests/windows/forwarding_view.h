@@ -12,7 +12,7 @@ class ForwardingView : public qz::EngineView {
 
   void ResultsCaptionChanged(const qz::Text& c) override { inner_->ResultsCaptionChanged(c); }
   void FilteredCaptionChanged(const qz::Text& c) override { inner_->FilteredCaptionChanged(c); }
-  void TaskCaptionChanged(const qz::Text& c) override { inner_->TaskCaptionChanged(c); }
+  void TaskCaptionChanged(const qz::TaskLength& c) override { inner_->TaskCaptionChanged(c); }
   void VariantsLabelChanged(const qz::Text& c) override { inner_->VariantsLabelChanged(c); }
   void ResultListsChanged() override { inner_->ResultListsChanged(); }
   void TaskChanged() override { inner_->TaskChanged(); }
