@@ -160,15 +160,24 @@ inline std::string CheckGrid(Engine& e) {
   const Text& suits = e.deck.suitsInUse;
   const int R = e.deck.rankCount, S = e.deck.suitCount, D = e.deck.deckSize;
   QZ_FUZZ_EXPECT(g.lastKey == R * S + R + S + 1 && g.lastKey < kGridKeys);
-  QZ_FUZZ_EXPECT(g.groupWidth == 24 * R + 72);
-  // The layout: captions and visibility.
+  QZ_FUZZ_EXPECT(g.rankCount == R);
+  // The layout: captions, places and visibility.
   for (int r = 1; r <= R; ++r) {
-    for (int s = 1; s <= S; ++s)
-      QZ_FUZZ_EXPECT(g.keys[size_t((r - 1) * S + s)].caption == (Text{ranks[size_t(r - 1)], suits[size_t(s - 1)]}));
-    QZ_FUZZ_EXPECT(g.keys[size_t(R * S + r)].caption == (Text{ranks[size_t(r - 1)], '?'}));
+    for (int s = 1; s <= S; ++s) {
+      const GridKey& k = g.keys[size_t((r - 1) * S + s)];
+      QZ_FUZZ_EXPECT(k.caption == (Text{ranks[size_t(r - 1)], suits[size_t(s - 1)]}));
+      QZ_FUZZ_EXPECT(k.kind == KeyKind::kCard && k.rank == r && k.suit == s);
+    }
+    const GridKey& k = g.keys[size_t(R * S + r)];
+    QZ_FUZZ_EXPECT(k.caption == (Text{ranks[size_t(r - 1)], '?'}));
+    QZ_FUZZ_EXPECT(k.kind == KeyKind::kRank && k.rank == r);
   }
-  for (int s = 1; s <= S; ++s)
-    QZ_FUZZ_EXPECT(g.keys[size_t(R * S + R + s)].caption == (Text{'?', suits[size_t(s - 1)]}));
+  for (int s = 1; s <= S; ++s) {
+    const GridKey& k = g.keys[size_t(R * S + R + s)];
+    QZ_FUZZ_EXPECT(k.caption == (Text{'?', suits[size_t(s - 1)]}));
+    QZ_FUZZ_EXPECT(k.kind == KeyKind::kSuit && k.suit == s);
+  }
+  QZ_FUZZ_EXPECT(g.keys[0].kind == KeyKind::kGap && g.keys[size_t(g.lastKey)].kind == KeyKind::kAny);
   QZ_FUZZ_EXPECT(g.keys[0].caption == "**" && g.keys[size_t(g.lastKey)].caption == "??");
   for (int i = 0; i < kGridKeys; ++i) QZ_FUZZ_EXPECT(g.keys[size_t(i)].shown == (i <= g.lastKey));
   // The task: tokens each followed by one blank, each a caption of a key in use.

@@ -203,7 +203,7 @@ QWidget* MainWindow::CreateTopPanel() {
 
   cardsGroup = new QGroupBox(topPanel);
   cardsGroup->setObjectName("GroupBox1");
-  cardsGroup->setFixedWidth(e_.grid.groupWidth);
+  cardsGroup->setFixedWidth(CardsGroupWidth(e_.grid));
   row->addWidget(cardsGroup);
 
   filterGroup = new QGroupBox(topPanel);
@@ -472,7 +472,7 @@ void MainWindow::SyncTask() {
 
 void MainWindow::SyncGrid() {
   keys_->Sync();
-  cardsGroup->setFixedWidth(e_.grid.groupWidth);
+  cardsGroup->setFixedWidth(CardsGroupWidth(e_.grid));
   if (!keys_->frozen()) {
     stepButton->setEnabled(e_.grid.taskComplete);
     runButton->setEnabled(e_.grid.taskComplete);

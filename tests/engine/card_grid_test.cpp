@@ -68,30 +68,32 @@ class CardGrid : public ::testing::Test {
 TEST_F(CardGrid, LayoutForNineRanks) {
   const qz::CardGrid& g = e.grid;
   EXPECT_EQ(g.lastKey, 50);
-  EXPECT_EQ(g.groupWidth, 288);
+  EXPECT_EQ(g.rankCount, 9);
   EXPECT_EQ(g.taskLength, (TaskLength{0, 36}));
   struct Place {
     int index;
     const char* caption;
-    int left, top;
+    KeyKind kind;
+    int rank, suit;
     bool bold;
   };
   for (const Place& p : std::vector<Place>{
-           {0, "**", 256, 100, false},  // gap key
-           {1, "6п", 8, 16, true},      // card keys: a column per rank, a row per suit
-           {4, "6ч", 8, 76, true},
-           {5, "7п", 32, 16, true},
-           {36, "Тч", 200, 76, true},
-           {37, "6?", 8, 108, false},  // rank keys under them
-           {45, "Т?", 200, 108, false},
-           {46, "?п", 248, 16, false},  // suit keys to the right
-           {49, "?ч", 248, 76, false},
-           {50, "??", 232, 100, false},  // any-card key
+           {0, "**", KeyKind::kGap, 0, 0, false},  // gap key
+           {1, "6п", KeyKind::kCard, 1, 1, true},  // card keys: a column per rank, a row per suit
+           {4, "6ч", KeyKind::kCard, 1, 4, true},
+           {5, "7п", KeyKind::kCard, 2, 1, true},
+           {36, "Тч", KeyKind::kCard, 9, 4, true},
+           {37, "6?", KeyKind::kRank, 1, 0, false},  // rank keys
+           {45, "Т?", KeyKind::kRank, 9, 0, false},
+           {46, "?п", KeyKind::kSuit, 0, 1, false},  // suit keys
+           {49, "?ч", KeyKind::kSuit, 0, 4, false},
+           {50, "??", KeyKind::kAny, 0, 0, false},  // any-card key
        }) {
     const GridKey& k = g.keys[size_t(p.index)];
     EXPECT_EQ(U(k.caption), p.caption) << p.index;
-    EXPECT_EQ(k.left, p.left) << p.index;
-    EXPECT_EQ(k.top, p.top) << p.index;
+    EXPECT_EQ(k.kind, p.kind) << p.index;
+    EXPECT_EQ(k.rank, p.rank) << p.index;
+    EXPECT_EQ(k.suit, p.suit) << p.index;
     EXPECT_EQ(k.bold, p.bold) << p.index;
   }
   for (int i = 0; i < kGridKeys; ++i) {
@@ -99,8 +101,6 @@ TEST_F(CardGrid, LayoutForNineRanks) {
     EXPECT_EQ(k.shown, i <= 50) << i;
     if (i <= 50) {
       EXPECT_TRUE(k.enabled) << i;
-      EXPECT_EQ(k.width, 24);
-      EXPECT_EQ(k.height, 16);
     }
   }
 }
@@ -110,7 +110,7 @@ TEST(CardGridLayout, TwelveRanksUseEveryKey) {
   UseRanks(e, e.deck.valencyScale);
   BuildCardGrid(e, true);
   EXPECT_EQ(e.grid.lastKey, kGridKeys - 1);
-  EXPECT_EQ(e.grid.groupWidth, 360);
+  EXPECT_EQ(e.grid.rankCount, 12);
   EXPECT_EQ(e.grid.taskLength, (TaskLength{0, 48}));
   EXPECT_EQ(U(e.grid.keys[1].caption), "3п");
   EXPECT_EQ(U(e.grid.keys[48].caption), "Тч");
@@ -124,7 +124,7 @@ TEST_F(CardGrid, RebuildKeepsEnabledStatesByIndexAndHidesUnusedKeys) {
   UseRanks(e, "6789X");
   BuildCardGrid(e, false);
   EXPECT_EQ(e.grid.lastKey, 5 * 4 + 5 + 4 + 1);
-  EXPECT_EQ(e.grid.groupWidth, 192);
+  EXPECT_EQ(e.grid.rankCount, 5);
   EXPECT_FALSE(e.grid.keys[1].enabled);  // index 1 was "6п"
   EXPECT_FALSE(e.grid.keys[0].enabled);  // "**" after "**"
   EXPECT_TRUE(e.grid.keys[2].enabled);
