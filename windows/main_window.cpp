@@ -321,9 +321,11 @@ QWidget* MainWindow::CreateResultsGroup() {
     list->viewport()->installEventFilter(this);
     list->installEventFilter(this);
   }
-  connect(autosaveAllBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveAll(e_, on); });
-  connect(autosaveFilteredBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveFiltered(e_, on); });
-  connect(clearAtThresholdBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetClearAtThreshold(e_, on); });
+  connect(autosaveAllBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveAll(e_.settings, on); });
+  connect(autosaveFilteredBox, &QCheckBox::toggled, this,
+          [this](bool on) { qz::SetAutosaveFiltered(e_.settings, on); });
+  connect(clearAtThresholdBox, &QCheckBox::toggled, this,
+          [this](bool on) { qz::SetClearAtThreshold(e_.settings, on); });
   connect(clearResultsButton, &QPushButton::clicked, this, &MainWindow::ClearResults);
   return resultsGroup;
 }

@@ -95,7 +95,7 @@ TEST(TypedNumber, SettersRefuseTextThatIsNoNumber) {
     e.settings.clearThreshold = 5000;
     EXPECT_FALSE(SetTransitLimit(e.settings, typed)) << typed;
     EXPECT_EQ(e.settings.transitLimit, 8) << typed;
-    EXPECT_FALSE(SetClearThreshold(e, typed)) << typed;
+    EXPECT_FALSE(SetClearThreshold(e.settings, typed)) << typed;
     EXPECT_EQ(e.settings.clearThreshold, 5000) << typed;
   }
 }
@@ -110,7 +110,7 @@ TEST(TypedNumber, ClearThreshold) {
   for (const auto& c : cases) {
     Engine e;
     EXPECT_EQ(e.settings.clearThreshold, 5000);
-    EXPECT_EQ(bool(SetClearThreshold(e, c.typed)), c.ok) << c.typed;
+    EXPECT_EQ(bool(SetClearThreshold(e.settings, c.typed)), c.ok) << c.typed;
     EXPECT_EQ(e.settings.clearThreshold, c.threshold) << c.typed;
   }
 }
