@@ -162,8 +162,8 @@ struct Reader {
         if (value == "DIRECTED") s.generatorMethod = "Directed";
         return true;
       case kRV:
-        if (value == "ONE") s.variantMode = "One";
-        if (value == "MANY") s.variantMode = "Many";
+        if (value == "ONE") s.variantMode = VariantMode::kOne;
+        if (value == "MANY") s.variantMode = VariantMode::kMany;
         return true;
       case kRqLf:
         s.transitFilterOn = Switch(value);
@@ -476,7 +476,7 @@ Text ConfigurationText(const Engine& e) {
   line(kRnT, Decimal(s.clearThreshold));
   line(kSdT, Decimal(s.shuffleDepth));
   line(kGM, s.generatorMethod);
-  line(kRV, s.variantMode);
+  line(kRV, Text(VariantModeName(s.variantMode)));
   line(kRqLf, Decimal(s.transitFilterOn));
   line(kLfT, Decimal(s.transitLimit));
   line(kRqSm, Decimal(s.smFilterOn));

@@ -49,7 +49,7 @@ void NormalizeFilterSettings(Settings& s, DeckInfo& deck) {
     if (BalanceLineBlocked(s, deck, n)) s.hexBalanceLines[n - 1] = 0;
 }
 
-void SetVariantMode(Settings& s, const Text& mode) { s.variantMode = mode; }
+void SetVariantMode(Settings& s, VariantMode mode) { s.variantMode = mode; }
 void SetGeneratorMethod(Settings& s, const Text& mode) {
   if (mode == kRandomMode || mode == kDirectedMode) s.generatorMethod = mode;
 }

@@ -32,6 +32,13 @@ inline constexpr char kEnDefaultRanks[] = "6789XJQKA";
 static_assert(std::string_view(kRuValencyScale).substr(3) == kRuDefaultRanks);
 static_assert(std::string_view(kEnValencyScale).substr(3) == kEnDefaultRanks);
 
+// How the placements of the gaps are used: one picked for the whole Run, or
+// one picked at every tick.
+enum class VariantMode : uint8_t { kOne, kMany };
+
+// The mode as qzc.cfg and the windows name it: "One" or "Many".
+constexpr std::string_view VariantModeName(VariantMode m) { return m == VariantMode::kMany ? "Many" : "One"; }
+
 // Shuffles per drawn chain unless the settings say otherwise.
 inline constexpr int32_t kDefaultShuffleDepth = 1000;
 
@@ -47,7 +54,7 @@ struct Settings {
   int32_t clearThreshold = 5000;  // "Clear at RN >"
   int32_t shuffleDepth = kDefaultShuffleDepth;
   Text generatorMethod = "Random";
-  Text variantMode = "One";  // "One" or "Many"
+  VariantMode variantMode = VariantMode::kOne;
   uint8_t transitFilterOn = 0;
   uint8_t transitLimit = 8;  // the largest L(F) that passes
   uint8_t smFilterOn = 1;

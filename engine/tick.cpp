@@ -91,7 +91,7 @@ bool ReadyToDraw(Engine& e, Status& failure) {
   if (e.run.placementStale && e.run.variantsReady) {
     e.run.placementStale = false;
     // "Many" picks one at every tick, from the tick's own stream.
-    if (e.settings.variantMode != "Many") failure = PickVariant(e);
+    if (e.settings.variantMode != VariantMode::kMany) failure = PickVariant(e);
     if (!failure) return false;
   }
   return e.run.variantsReady;
@@ -101,7 +101,7 @@ DrawnTick DrawTick(Engine& w, int64_t k) {
   DrawnTick tick;
   tick.number = k;
   w.random = TickStream(w.run.seed, uint64_t(k));
-  if (w.settings.variantMode == "Many") {
+  if (w.settings.variantMode == VariantMode::kMany) {
     if (const IoStatus picked = PickVariant(w); !picked) {
       tick.failed = true;
       tick.error = picked.error;

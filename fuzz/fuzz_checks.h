@@ -85,7 +85,7 @@ inline std::string CheckSettingsConsistent(const Engine& e) {
   for (uint8_t h : s.hexBalanceLines) QZ_FUZZ_EXPECT(h <= 1);
   for (const auto& row : s.smPattern)
     for (uint8_t cell : row) QZ_FUZZ_EXPECT(cell <= 2);
-  QZ_FUZZ_EXPECT(s.variantMode == "One" || s.variantMode == "Many");
+  QZ_FUZZ_EXPECT(s.variantMode == VariantMode::kOne || s.variantMode == VariantMode::kMany);
   QZ_FUZZ_EXPECT(s.generatorMethod == "Random");
   return {};
 }

@@ -22,6 +22,12 @@
 
 namespace {
 
+// The variant mode as the box names it.
+QString ModeName(qz::VariantMode mode) {
+  const std::string_view name = qz::VariantModeName(mode);
+  return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
 constexpr int kClientWidth = 570;
 constexpr int kClientHeight = 322;
 
@@ -118,7 +124,8 @@ void FilterDialog::CreateControls() {
   generatorBox->addItem(QString(), QString(qz::kRandomMode));
   generatorBox->addItem(QString(), QString(qz::kDirectedMode));
   variantModeLabel = MakeLabel(generationGroup, "Label2", "RV:", {156, 23});
-  variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false, {"One", "Many"});
+  variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false,
+                             {ModeName(qz::VariantMode::kOne), ModeName(qz::VariantMode::kMany)});
   depthLabel = MakeLabel(generationGroup, "Label4", QString(), {10, 47});
   depthBox = MakeCombo(generationGroup, "ComboBox3", {184, 43, 100, 22}, true,
                        {"10", "25", "50", "100", "250", "500", "1000"});
@@ -165,8 +172,10 @@ void FilterDialog::CreateControls() {
     qz::SetGeneratorMethod(e_.settings, FromQ(generatorBox->itemData(index).toString()));
     ShowDepthApplies();
   });
-  connect(variantModeBox, &QComboBox::currentTextChanged, this,
-          [this](const QString& t) { qz::SetVariantMode(e_.settings, FromQ(t)); });
+  connect(variantModeBox, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    qz::SetVariantMode(e_.settings,
+                       t == ModeName(qz::VariantMode::kMany) ? qz::VariantMode::kMany : qz::VariantMode::kOne);
+  });
   connect(transitLimitBox, &QComboBox::editTextChanged, this, &FilterDialog::TransitLimitChange);
   connect(transitFilterBox, &QCheckBox::toggled, this, &FilterDialog::TransitFilterClick);
   connect(smFilterBox, &QCheckBox::toggled, this, &FilterDialog::SmFilterClick);
@@ -209,7 +218,7 @@ void FilterDialog::SetTextColour(QLabel* label, bool normal) {
 void FilterDialog::RefreshFilterDialog() {
   const bool valid = qz::LineTestsPossible(e_.deck);
   generatorBox->setCurrentIndex(std::max(0, generatorBox->findData(ToQ(e_.settings.generatorMethod))));
-  variantModeBox->setCurrentText(ToQ(e_.settings.variantMode));
+  variantModeBox->setCurrentText(ModeName(e_.settings.variantMode));
   transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
   transitLimitBox->setEditText(QString::number(e_.settings.transitLimit));
   TransitFilterClick(transitFilterBox->isChecked());

@@ -66,7 +66,7 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
       {"rank and suit tokens, Many placements", "** 7? ** ?б ** ",
        [](Settings& s) {
          s.transitLimit = 6;
-         s.variantMode = "Many";
+         s.variantMode = VariantMode::kMany;
        }},
       {"hex balance", "** ",
        [](Settings& s) {

@@ -22,7 +22,7 @@ TEST(FormatFilterSummary, GeneralLine) {
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One"});
   e.settings.transitFilterOn = 1;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One; L(F) <=8"});
-  e.settings.variantMode = "Many";
+  e.settings.variantMode = VariantMode::kMany;
   e.settings.transitLimit = 36;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:Many; L(F) <=36"});
   e.settings.generatorMethod = "Directed";

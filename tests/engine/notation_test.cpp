@@ -31,7 +31,7 @@ TEST(Settings, DefaultsAtStartUp) {
   EXPECT_EQ(e.settings.clearThreshold, 5000);
   EXPECT_EQ(e.settings.shuffleDepth, 1000);
   EXPECT_EQ(e.settings.transitLimit, 8);
-  EXPECT_EQ(e.settings.variantMode, "One");
+  EXPECT_EQ(e.settings.variantMode, VariantMode::kOne);
   EXPECT_EQ(e.settings.smFilterOn, 1);
   EXPECT_EQ(e.settings.autosaveFiltered, 1);
   EXPECT_EQ(e.settings.clearAtThreshold, 1);

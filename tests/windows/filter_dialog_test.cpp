@@ -236,10 +236,10 @@ class FilterDialogTest : public QObject {
     Open();
     QCOMPARE(summary.count(), 1);
     Find<QComboBox>("ComboBox2")->setCurrentText("Many");
-    QCOMPARE(e->settings.variantMode, qz::Text("Many"));
+    QCOMPARE(e->settings.variantMode, qz::VariantMode::kMany);
     form->accept();
     QCOMPARE(summary.count(), 2);
-    QCOMPARE(e->settings.variantMode, qz::Text("Many"));
+    QCOMPARE(e->settings.variantMode, qz::VariantMode::kMany);
   }
 
   // The mode is chosen in the box, the depth shown as not applying to

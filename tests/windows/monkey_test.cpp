@@ -198,7 +198,7 @@ void Monkey::StartSession() {
     qz::Engine other;
     other.settings.shuffleDepth = 200;
     other.settings.clearThreshold = OneOf(QList<int32_t>{300, 300, 20, 0});
-    other.settings.variantMode = Chance(30) ? "Many" : "One";
+    other.settings.variantMode = Chance(30) ? qz::VariantMode::kMany : qz::VariantMode::kOne;
     if (sessions % 2 == 1) {
       other.settings.patternSearchOn = 1;
       for (int cells = 1 + Pick(4); cells > 0; --cells)
