@@ -9,7 +9,7 @@
 
 namespace qz {
 
-bool DirectedChosen(const Engine& e) { return e.settings.generatorMethod == kDirectedMode; }
+bool DirectedChosen(const Engine& e) { return e.settings.generatorMethod == GeneratorMethod::kDirected; }
 
 bool DirectedHasConditions(const Engine& e) {
   const Settings& s = e.settings;

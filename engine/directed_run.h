@@ -16,9 +16,6 @@ namespace qz {
 
 struct Engine;
 
-inline constexpr char kRandomMode[] = "Random";
-inline constexpr char kDirectedMode[] = "Directed";
-
 // Directed trials drawn in one tick.
 inline constexpr int kDirectedTrialsPerTick = 1000;
 

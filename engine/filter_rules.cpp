@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "directed_run.h"
 #include "typed_number.h"
 
 namespace qz {
@@ -50,9 +49,7 @@ void NormalizeFilterSettings(Settings& s, DeckInfo& deck) {
 }
 
 void SetVariantMode(Settings& s, VariantMode mode) { s.variantMode = mode; }
-void SetGeneratorMethod(Settings& s, const Text& mode) {
-  if (mode == kRandomMode || mode == kDirectedMode) s.generatorMethod = mode;
-}
+void SetGeneratorMethod(Settings& s, GeneratorMethod method) { s.generatorMethod = method; }
 void SetTransitFilter(Settings& s, bool on) { s.transitFilterOn = on ? 1 : 0; }
 
 void SetSmFilter(Settings& s, bool on) {

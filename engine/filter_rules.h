@@ -29,8 +29,7 @@ bool BalanceLineBlocked(const Settings& s, const DeckInfo& deck, int line);
 // The filter settings as the filter dialog sets them. Switching the SM pattern
 // test off switches the search in the pattern off with it.
 void SetVariantMode(Settings& s, VariantMode mode);
-// "Random" or "Directed"; any other text leaves the mode.
-void SetGeneratorMethod(Settings& s, const Text& mode);
+void SetGeneratorMethod(Settings& s, GeneratorMethod method);
 void SetTransitFilter(Settings& s, bool on);
 void SetSmFilter(Settings& s, bool on);
 void SetPatternSearch(Settings& s, bool on);

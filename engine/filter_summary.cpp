@@ -55,7 +55,8 @@ std::vector<Text> FormatFilterSummary(const Engine& e) {
   // One part for each condition switched on; the line tests only with a
   // complete line assignment.
   const uint8_t on = SwitchedOnConditions(e);
-  Text general = "GM:" + e.settings.generatorMethod + ", RV:" + Text(VariantModeName(e.settings.variantMode));
+  Text general = "GM:" + Text(GeneratorMethodName(e.settings.generatorMethod)) +
+                 ", RV:" + Text(VariantModeName(e.settings.variantMode));
   if ((on & kRejectedByTransits) != 0) {
     general += "; L(F) <=";
     AppendDecimal(general, e.settings.transitLimit);

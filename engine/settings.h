@@ -39,6 +39,15 @@ enum class VariantMode : uint8_t { kOne, kMany };
 // The mode as qzc.cfg and the windows name it: "One" or "Many".
 constexpr std::string_view VariantModeName(VariantMode m) { return m == VariantMode::kMany ? "Many" : "One"; }
 
+// How the chains are drawn: shuffled at random, or laid out card by card
+// towards the filter's conditions.
+enum class GeneratorMethod : uint8_t { kRandom, kDirected };
+
+// The method as qzc.cfg and the filter summary name it: "Random" or "Directed".
+constexpr std::string_view GeneratorMethodName(GeneratorMethod m) {
+  return m == GeneratorMethod::kDirected ? "Directed" : "Random";
+}
+
 // Shuffles per drawn chain unless the settings say otherwise.
 inline constexpr int32_t kDefaultShuffleDepth = 1000;
 
@@ -53,7 +62,7 @@ struct Settings {
   int32_t deleteSpaces = 0;       // 1: the chain line without its blanks
   int32_t clearThreshold = 5000;  // "Clear at RN >"
   int32_t shuffleDepth = kDefaultShuffleDepth;
-  Text generatorMethod = "Random";
+  GeneratorMethod generatorMethod = GeneratorMethod::kRandom;
   VariantMode variantMode = VariantMode::kOne;
   uint8_t transitFilterOn = 0;
   uint8_t transitLimit = 8;  // the largest L(F) that passes

@@ -86,7 +86,7 @@ inline std::string CheckSettingsConsistent(const Engine& e) {
   for (const auto& row : s.smPattern)
     for (uint8_t cell : row) QZ_FUZZ_EXPECT(cell <= 2);
   QZ_FUZZ_EXPECT(s.variantMode == VariantMode::kOne || s.variantMode == VariantMode::kMany);
-  QZ_FUZZ_EXPECT(s.generatorMethod == "Random");
+  QZ_FUZZ_EXPECT(s.generatorMethod == GeneratorMethod::kRandom);
   return {};
 }
 

@@ -121,8 +121,8 @@ void FilterDialog::CreateControls() {
   generationGroup = Make<QGroupBox>(this, "GroupBox1", {12, 6, 300, 72});
   generationLabel = MakeLabel(generationGroup, "Label1", "GM:", {10, 23});
   generatorBox = MakeCombo(generationGroup, "ComboBox1", {38, 19, 100, 22}, false, {});
-  generatorBox->addItem(QString(), QString(qz::kRandomMode));
-  generatorBox->addItem(QString(), QString(qz::kDirectedMode));
+  generatorBox->addItem(QString(), int(qz::GeneratorMethod::kRandom));
+  generatorBox->addItem(QString(), int(qz::GeneratorMethod::kDirected));
   variantModeLabel = MakeLabel(generationGroup, "Label2", "RV:", {156, 23});
   variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false,
                              {ModeName(qz::VariantMode::kOne), ModeName(qz::VariantMode::kMany)});
@@ -169,7 +169,7 @@ void FilterDialog::CreateControls() {
 
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(generatorBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-    qz::SetGeneratorMethod(e_.settings, FromQ(generatorBox->itemData(index).toString()));
+    if (index >= 0) qz::SetGeneratorMethod(e_.settings, qz::GeneratorMethod(generatorBox->itemData(index).toInt()));
     ShowDepthApplies();
   });
   connect(variantModeBox, &QComboBox::currentTextChanged, this, [this](const QString& t) {
@@ -217,7 +217,7 @@ void FilterDialog::SetTextColour(QLabel* label, bool normal) {
 
 void FilterDialog::RefreshFilterDialog() {
   const bool valid = qz::LineTestsPossible(e_.deck);
-  generatorBox->setCurrentIndex(std::max(0, generatorBox->findData(ToQ(e_.settings.generatorMethod))));
+  generatorBox->setCurrentIndex(std::max(0, generatorBox->findData(int(e_.settings.generatorMethod))));
   variantModeBox->setCurrentText(ModeName(e_.settings.variantMode));
   transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
   transitLimitBox->setEditText(QString::number(e_.settings.transitLimit));

@@ -117,10 +117,10 @@ TEST(ConfigRead, LinesAreSplitIntoKeyAndValueLeniently) {
   EXPECT_EQ(Read({"rv = many"}).e.settings.variantMode, VariantMode::kMany);
   EXPECT_EQ(Read({"RV = Many", "RV = some"}).e.settings.variantMode, VariantMode::kMany);
   EXPECT_EQ(Read({"RV = Many", "RV = one"}).e.settings.variantMode, VariantMode::kOne);
-  EXPECT_EQ(Read({"GM = Other"}).e.settings.generatorMethod, "Random");
-  EXPECT_EQ(Read({"gm = directed"}).e.settings.generatorMethod, "Directed");
-  EXPECT_EQ(Read({"GM = Directed", "GM = Random"}).e.settings.generatorMethod, "Random");
-  EXPECT_EQ(Read({"GM = Directed", "GM = Other"}).e.settings.generatorMethod, "Directed");  // unchanged
+  EXPECT_EQ(Read({"GM = Other"}).e.settings.generatorMethod, GeneratorMethod::kRandom);
+  EXPECT_EQ(Read({"gm = directed"}).e.settings.generatorMethod, GeneratorMethod::kDirected);
+  EXPECT_EQ(Read({"GM = Directed", "GM = Random"}).e.settings.generatorMethod, GeneratorMethod::kRandom);
+  EXPECT_EQ(Read({"GM = Directed", "GM = Other"}).e.settings.generatorMethod, GeneratorMethod::kDirected);  // unchanged
   EXPECT_EQ(Read({"unknown = 1", "= 1", "rq_mtx = 1"}).e.settings, Engine().settings);
   EXPECT_EQ(Read({"lf_t = 255"}).e.settings.transitLimit, 255);
   EXPECT_EQ(Read({"lf_t = 0"}).e.settings.transitLimit, 0);

@@ -25,7 +25,7 @@ TEST(FormatFilterSummary, GeneralLine) {
   e.settings.variantMode = VariantMode::kMany;
   e.settings.transitLimit = 36;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:Many; L(F) <=36"});
-  e.settings.generatorMethod = "Directed";
+  e.settings.generatorMethod = GeneratorMethod::kDirected;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Directed, RV:Many; L(F) <=36"});
 }
 

@@ -248,15 +248,15 @@ class FilterDialogTest : public QObject {
     Open();
     auto* mode = Find<QComboBox>("ComboBox1");
     mode->setCurrentIndex(mode->findText("Directed"));
-    QCOMPARE(e->settings.generatorMethod, qz::Text("Directed"));
+    QCOMPARE(e->settings.generatorMethod, qz::GeneratorMethod::kDirected);
     QVERIFY(!Find<QComboBox>("ComboBox3")->isEnabled());
     QVERIFY(!Find<QComboBox>("ComboBox3")->toolTip().isEmpty());
     QCOMPARE(qz::FormatFilterSummary(*e).front(), qz::Text("GM:Directed, RV:One"));
     mode->setCurrentIndex(mode->findText("Random"));
-    QCOMPARE(e->settings.generatorMethod, qz::Text("Random"));
+    QCOMPARE(e->settings.generatorMethod, qz::GeneratorMethod::kRandom);
     QVERIFY(Find<QComboBox>("ComboBox3")->isEnabled());
     form->accept();
-    e->settings.generatorMethod = "Directed";
+    e->settings.generatorMethod = qz::GeneratorMethod::kDirected;
     Open();
     QCOMPARE(mode->currentText(), QString("Directed"));
   }
