@@ -47,8 +47,8 @@ void ClearResults(Engine& e) {
   e.run.filteredCount = 0;
   e.run.searchCount = 0;
   e.view->ResultListsChanged();
-  e.view->ResultsCaptionChanged(ResultsCaption(e));
-  e.view->FilteredCaptionChanged(FilteredCaption(e));
+  e.view->ResultsCaptionChanged(e.run.RN, e.run.CN);
+  e.view->FilteredCaptionChanged(e.run.filteredCount);
 }
 
 int64_t HeadLineOf(const ResultList& list, int64_t item) {
@@ -94,21 +94,6 @@ IoStatus SaveAllResults(const Engine& e, const std::string& path) {
   BufferedFileWriter out(path);
   for (int64_t k = 0; k < list->size(); ++k) PutLine(out, list->line(k));
   return out.Close();
-}
-
-Text ResultsCaption(const Engine& e) {
-  Text t = "Results: ( RN / CN = ";
-  AppendDecimal(t, e.run.RN);
-  t += " / ";
-  AppendDecimal(t, e.run.CN);
-  t += " )";
-  return t;
-}
-
-Text FilteredCaption(const Engine& e) {
-  Text t = "Filtered: ";
-  AppendDecimal(t, e.run.filteredCount);
-  return t;
 }
 
 }  // namespace qz

@@ -45,8 +45,4 @@ bool PickResult(Engine& e, ListMark list, int64_t item);
 IoStatus SaveResult(const Engine& e, const std::string& path);
 IoStatus SaveAllResults(const Engine& e, const std::string& path);
 
-// Captions shown over the lists.
-Text ResultsCaption(const Engine& e);   // "Results: ( RN / CN = a / b )"
-Text FilteredCaption(const Engine& e);  // "Filtered: n"
-
 }  // namespace qz

@@ -15,11 +15,11 @@ class EngineView {
  public:
   virtual ~EngineView() = default;
 
-  // Captions: "Results: ( RN / CN = .. )", "Filtered: n", "Variants : V"
-  // (empty when the task changed); the task's length, which the window shows
-  // as "Task ( L = .. )".
-  virtual void ResultsCaptionChanged(const Text&) {}
-  virtual void FilteredCaptionChanged(const Text&) {}
+  // The numbers the window's captions show: the results and tries counted
+  // (RN, CN), the results filtered, the task's length; and "Variants : V"
+  // (empty when the task changed).
+  virtual void ResultsCaptionChanged(int64_t /*rn*/, int64_t /*cn*/) {}
+  virtual void FilteredCaptionChanged(int64_t /*filtered*/) {}
   virtual void TaskCaptionChanged(const TaskLength&) {}
   virtual void VariantsLabelChanged(const Text&) {}
   // The result lists grew or were emptied. Called once per result: a window

@@ -969,8 +969,8 @@ QListView* MainWindow::ListOf(qz::ListMark list) const { return list == qz::List
 
 void MainWindow::ClearResults() {
   qz::ClearResults(e_);
-  ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
-  ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  ShowResultsCaption(ResultsCaptionText(e_.run.RN, e_.run.CN));
+  ShowFilteredCaption(FilteredCaptionText(e_.run.filteredCount));
   view_.Flush();
   RefreshLists(true);
 }

@@ -81,9 +81,10 @@ void WindowView::EngineFree() {
   if (showDue_) Show();
 }
 
-void WindowView::ResultsCaptionChanged(const qz::Text& /*caption*/) { NoteChange(CountersZero()); }
+// The captions are made of the engine's counters when they are shown.
+void WindowView::ResultsCaptionChanged(int64_t /*rn*/, int64_t /*cn*/) { NoteChange(CountersZero()); }
 
-void WindowView::FilteredCaptionChanged(const qz::Text& /*caption*/) { NoteChange(CountersZero()); }
+void WindowView::FilteredCaptionChanged(int64_t /*filtered*/) { NoteChange(CountersZero()); }
 
 void WindowView::TaskCaptionChanged(const qz::TaskLength& length) {
   Post([this, length] { display_.ShowTaskCaption(TaskCaptionText(length)); });

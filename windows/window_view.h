@@ -70,8 +70,8 @@ class WindowView : public QObject, public qz::EngineView {
   bool WorkPaused() const { return paused_; }
 
   // qz::EngineView
-  void ResultsCaptionChanged(const qz::Text& caption) override;
-  void FilteredCaptionChanged(const qz::Text& caption) override;
+  void ResultsCaptionChanged(int64_t rn, int64_t cn) override;
+  void FilteredCaptionChanged(int64_t filtered) override;
   void TaskCaptionChanged(const qz::TaskLength& length) override;
   void VariantsLabelChanged(const qz::Text& label) override;
   void ResultListsChanged() override;

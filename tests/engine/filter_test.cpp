@@ -18,8 +18,8 @@ namespace qz {
 namespace {
 
 struct RecordingView : EngineView {
-  void FilteredCaptionChanged(const Text& t) override { filtered.push_back(t); }
-  std::vector<Text> filtered;
+  void FilteredCaptionChanged(int64_t n) override { filtered.push_back(n); }
+  std::vector<int64_t> filtered;
 };
 
 std::vector<Text> Content(const ResultList& list) {
@@ -73,7 +73,7 @@ TEST_F(FilterExample, AllTestsOffEveryResultPasses) {
   EXPECT_EQ(Content(e.filteredResults), Content(e.allResults));
   EXPECT_EQ(e.filteredResults.line(0), "2.");
   EXPECT_EQ(e.filteredResults.line(5), "1.");
-  EXPECT_EQ(view.filtered, (std::vector<Text>{"Filtered: 1", "Filtered: 2"}));
+  EXPECT_EQ(view.filtered, (std::vector<int64_t>{1, 2}));
 }
 
 TEST_F(FilterExample, TransitLimit) {

@@ -33,9 +33,9 @@ class TickView : public EngineView {
  public:
   std::function<void()> onProgress;
   std::function<void()> onProgressStarted;
-  std::vector<Text> captions;
+  std::vector<std::pair<int64_t, int64_t>> captions;  // RN, CN
 
-  void ResultsCaptionChanged(const Text& t) override { captions.push_back(t); }
+  void ResultsCaptionChanged(int64_t rn, int64_t cn) override { captions.emplace_back(rn, cn); }
   void WorkProgressed() override {
     if (onProgress) onProgress();
   }
@@ -95,7 +95,7 @@ TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
   EXPECT_EQ(f.e.run.CN, 1000);
   EXPECT_EQ(f.e.run.RN, 1);
   EXPECT_EQ(HeadCount(f.e.allResults), 1);
-  EXPECT_EQ(f.view.captions.back(), "Results: ( RN / CN = 1 / 1000 )");
+  EXPECT_EQ(f.view.captions.back(), (std::pair<int64_t, int64_t>{1, 1000}));
 }
 
 TEST(GeneratorTickTest, FullDeckTaskThatNeverConvergesAddsAThousandTries) {
@@ -106,7 +106,7 @@ TEST(GeneratorTickTest, FullDeckTaskThatNeverConvergesAddsAThousandTries) {
     EXPECT_FALSE(outcome.converged);
     EXPECT_EQ(f.e.run.CN, 1000 * tick);
     EXPECT_EQ(f.e.run.RN, 0);
-    EXPECT_EQ(f.view.captions.back(), "Results: ( RN / CN = 0 / " + Decimal(1000 * tick) + " )");
+    EXPECT_EQ(f.view.captions.back(), (std::pair<int64_t, int64_t>{0, 1000 * tick}));
   }
   EXPECT_TRUE(f.e.allResults.empty());
   EXPECT_FALSE(f.e.run.InTick());

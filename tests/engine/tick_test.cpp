@@ -98,7 +98,6 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
         ASSERT_EQ(two.e.run.RN, one.e.run.RN);
         ASSERT_EQ(two.e.run.CN, one.e.run.CN);
         ASSERT_EQ(two.e.run.filteredCount, one.e.run.filteredCount);
-        ASSERT_EQ(ResultsCaption(two.e), ResultsCaption(one.e));
         results += alone.results;
       }
       CloseLogs(one.e);

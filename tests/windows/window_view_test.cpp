@@ -96,7 +96,7 @@ void WindowViewTest::resultsAreGatheredAndShownOnTheDisplayClock() {
   for (int k = 0; k < 1000; ++k) {
     f.AddResult("result");
     f.view->ResultListsChanged();
-    f.view->ResultsCaptionChanged("");
+    f.view->ResultsCaptionChanged(1, 0);
   }
   QVERIFY(f.view->dirty());
   QVERIFY(f.display.refreshes.isEmpty());
