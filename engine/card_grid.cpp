@@ -87,13 +87,12 @@ void CloseExhausted(Engine& e, const std::vector<std::string_view>& tokens, int 
   }
 }
 
-void Place(GridKey& k, Text caption, int left, int top, bool bold) {
+void Place(GridKey& k, Text caption, KeyKind kind, int rank, int suit) {
   k.caption = std::move(caption);
-  k.left = left;
-  k.top = top;
-  k.width = 24;
-  k.height = 16;
-  k.bold = bold;
+  k.kind = kind;
+  k.rank = rank;
+  k.suit = suit;
+  k.bold = kind == KeyKind::kCard;
 }
 
 }  // namespace
@@ -124,28 +123,27 @@ void BuildCardGrid(Engine& e, bool creating) {
     const bool shown = scale.find(x) != Text::npos;
     for (int s = 1; s <= S; ++s) {
       GridKey& k = g.keys[size_t(r - 1) * size_t(S) + size_t(s)];
-      Place(k, Text{x, suits[size_t(s - 1)]}, 8 + 24 * (r - 1), 16 + 20 * (s - 1), true);
+      Place(k, Text{x, suits[size_t(s - 1)]}, KeyKind::kCard, r, s);
       k.shown = shown;
     }
     GridKey& k = g.keys[size_t(R) * size_t(S) + size_t(r)];
-    Place(k, Text{x, '?'}, 8 + 24 * (r - 1), 108, false);
+    Place(k, Text{x, '?'}, KeyKind::kRank, r, 0);
     k.shown = shown;
   }
   for (int s = 1; s <= S; ++s) {
     GridKey& k = g.keys[size_t(R) * size_t(S) + size_t(R) + size_t(s)];
-    Place(k, Text{'?', suits[size_t(s - 1)]}, 24 * R + 32, 16 + 20 * (s - 1), false);
+    Place(k, Text{'?', suits[size_t(s - 1)]}, KeyKind::kSuit, 0, s);
     k.shown = true;
   }
-  Place(g.keys[0], Text(kGapToken), 24 * R + 40, 100, false);
+  Place(g.keys[0], Text(kGapToken), KeyKind::kGap, 0, 0);
   g.keys[0].shown = true;
-  Place(g.keys[size_t(g.lastKey)], Text(kAnyToken), 24 * R + 16, 100, false);
+  Place(g.keys[size_t(g.lastKey)], Text(kAnyToken), KeyKind::kAny, 0, 0);
   g.keys[size_t(g.lastKey)].shown = true;
   // New keys start enabled, those beyond the keys in use too, so that a
   // larger deck later finds its keys usable.
   if (creating)
     for (GridKey& k : g.keys) k.enabled = true;
-  // The width of the grid's group box.
-  g.groupWidth = 24 * R + 72;
+  g.rankCount = R;
   UpdateTaskCaption(e);
   e.view->GridChanged();
 }
@@ -306,16 +304,16 @@ void FreeCardGrid(Engine& e) {
   e.view->GridChanged();
 }
 
-void UpdateTaskCaption(Engine& e) {
+TaskLength TaskLengthOf(const Text& task, int deckSize) {
+  if (task.find('*') != Text::npos) return {deckSize, deckSize};
   int n = 0;
-  if (e.task.find('*') != Text::npos) {
-    n = e.deck.deckSize;
-  } else {
-    for (char c : e.task) n += c != ' ';
-    n /= 2;
-  }
-  e.grid.taskCaption = "Task ( L = " + Decimal(n) + " / " + Decimal(e.deck.deckSize) + " )";
-  e.view->TaskCaptionChanged(e.grid.taskCaption);
+  for (char c : task) n += c != ' ';
+  return {n / 2, deckSize};
+}
+
+void UpdateTaskCaption(Engine& e) {
+  e.grid.taskLength = TaskLengthOf(e.task, e.deck.deckSize);
+  e.view->TaskCaptionChanged(e.grid.taskLength);
 }
 
 }  // namespace qz

@@ -158,12 +158,12 @@ struct Reader {
       case kSdT:
         return Integer(value, s.shuffleDepth);
       case kGM:
-        if (value == "RANDOM") s.generatorMethod = "Random";
-        if (value == "DIRECTED") s.generatorMethod = "Directed";
+        if (value == "RANDOM") s.generatorMethod = GeneratorMethod::kRandom;
+        if (value == "DIRECTED") s.generatorMethod = GeneratorMethod::kDirected;
         return true;
       case kRV:
-        if (value == "ONE") s.variantMode = "One";
-        if (value == "MANY") s.variantMode = "Many";
+        if (value == "ONE") s.variantMode = VariantMode::kOne;
+        if (value == "MANY") s.variantMode = VariantMode::kMany;
         return true;
       case kRqLf:
         s.transitFilterOn = Switch(value);
@@ -475,8 +475,8 @@ Text ConfigurationText(const Engine& e) {
   line(kRqDs, Decimal(s.deleteSpaces));
   line(kRnT, Decimal(s.clearThreshold));
   line(kSdT, Decimal(s.shuffleDepth));
-  line(kGM, s.generatorMethod);
-  line(kRV, s.variantMode);
+  line(kGM, Text(GeneratorMethodName(s.generatorMethod)));
+  line(kRV, Text(VariantModeName(s.variantMode)));
   line(kRqLf, Decimal(s.transitFilterOn));
   line(kLfT, Decimal(s.transitLimit));
   line(kRqSm, Decimal(s.smFilterOn));

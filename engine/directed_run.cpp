@@ -8,7 +8,7 @@
 
 namespace qz {
 
-bool DirectedChosen(const Settings& s) { return s.generatorMethod == kDirectedMode; }
+bool DirectedChosen(const Settings& s) { return s.generatorMethod == GeneratorMethod::kDirected; }
 
 bool DirectedHasConditions(const Settings& s, const DeckInfo& deck) {
   if (s.transitFilterOn != 0 && s.transitLimit < 255) return true;

@@ -17,8 +17,6 @@
 
 namespace qz {
 
-inline constexpr char kRandomMode[] = "Random";
-inline constexpr char kDirectedMode[] = "Directed";
 
 // Directed trials drawn in one tick.
 inline constexpr int kDirectedTrialsPerTick = 1000;

@@ -67,7 +67,7 @@ DrawnTick Engine::DrawOwnTick(int64_t k) {
   random = generator.random;
   if (tick.failed) {
     run.variantsReady = false;
-  } else if (settings.variantMode == "Many") {
+  } else if (settings.variantMode == VariantMode::kMany) {
     taskTemplate = generator.placed;
     variants.chosenVariant = generator.chosenVariant;
   }
@@ -92,7 +92,7 @@ bool Engine::ReadyToDraw(Status& failure) {
   if (run.placementStale && run.variantsReady) {
     run.placementStale = false;
     // "Many" picks one at every tick, from the tick's own stream.
-    if (settings.variantMode != "Many") failure = PickVariant();
+    if (settings.variantMode != VariantMode::kMany) failure = PickVariant();
     if (!failure) return false;
   }
   return run.variantsReady;

@@ -36,8 +36,8 @@ void Engine::ClearResults() {
   run.filteredCount = 0;
   run.searchCount = 0;
   view->ResultListsChanged();
-  view->ResultsCaptionChanged(ResultsCaption(*this));
-  view->FilteredCaptionChanged(FilteredCaption(*this));
+  view->ResultsCaptionChanged(run.RN, run.CN);
+  view->FilteredCaptionChanged(run.filteredCount);
 }
 
 bool Engine::PickResult(ListMark list, int64_t item) {

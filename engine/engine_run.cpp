@@ -31,7 +31,7 @@ void EndRunHere(RunState& run) {
 // The end of every tick: the caption, the logs handed to the system, a failed
 // log ending the Run, the logs closed when a stop came in during the tick.
 void EndTick(Engine& e, bool underRun) {
-  e.view->ResultsCaptionChanged(ResultsCaption(e));
+  e.view->ResultsCaptionChanged(e.run.RN, e.run.CN);
   e.FlushLogs();
   // A log that failed ends the Run: it would go on saving nothing.
   if (e.run.logFailed) EndRunHere(e.run);

@@ -21,7 +21,7 @@ StartUpOutcome Engine::StartUp(StartLogs logs, std::string_view extraLines) {
   if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(*this, extraLines, "--set");
   smColumns = CompactSmPattern(settings, deck);
   BuildCardGrid(*this, true);
-  NormalizeFilterSettings(*this);
+  NormalizeFilterSettings(settings, deck);
   return out;
 }
 

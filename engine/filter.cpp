@@ -45,7 +45,7 @@ bool FilterResult(Engine& e, const ResultRecord& result) {
       e.view->ResultListsChanged();
     }
     ++e.run.filteredCount;
-    e.view->FilteredCaptionChanged(FilteredCaption(e));
+    e.view->FilteredCaptionChanged(e.run.filteredCount);
   }
   const std::span<const std::string_view> block(lines, size_t(count));
   e.LogResult(block, pass);

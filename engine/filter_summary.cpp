@@ -56,8 +56,10 @@ FilterSummaryHead SummaryHead(const Engine& e) {
   return head;
 }
 
-Text FormatSummaryHead(const FilterSummaryHead& head) {
-  Text general = "GM:" + head.generatorMethod + ", RV:" + head.variantMode;
+Text FormatSummaryHead(const FilterSummaryHead& head, std::string_view methodName, std::string_view modeName) {
+  if (methodName.empty()) methodName = GeneratorMethodName(head.generatorMethod);
+  if (modeName.empty()) modeName = VariantModeName(head.variantMode);
+  Text general = "GM:" + Text(methodName) + ", RV:" + Text(modeName);
   if (head.transitLimit) {
     general += "; L(F) <=";
     AppendDecimal(general, *head.transitLimit);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "settings.h"
 #include "text.h"
 
 namespace qz {
@@ -17,13 +19,15 @@ std::vector<Text> FormatFilterSummary(const Engine& e);
 // the settings name them, and the L(F) threshold while that condition is on.
 // The windows put the modes' names in their own language into it.
 struct FilterSummaryHead {
-  Text generatorMethod;
-  Text variantMode;
+  GeneratorMethod generatorMethod = GeneratorMethod::kRandom;
+  VariantMode variantMode = VariantMode::kOne;
   std::optional<int> transitLimit;
 };
 FilterSummaryHead SummaryHead(const Engine& e);
 // "GM:<method>, RV:<mode>", then "; L(F) <=<limit>" when there is one: the
-// first line of FormatFilterSummary.
-Text FormatSummaryHead(const FilterSummaryHead& head);
+// first line of FormatFilterSummary, the modes named as qzc.cfg names them,
+// or as `methodName` and `modeName` give when not empty.
+Text FormatSummaryHead(const FilterSummaryHead& head, std::string_view methodName = {},
+                       std::string_view modeName = {});
 
 }  // namespace qz

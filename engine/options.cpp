@@ -145,13 +145,13 @@ void CloseOptions(Engine& e, const OptionsWork& w) {
   e.settings.lineAssignment = AssignmentOf(w);
 }
 
-void SetMarkTransits(Engine& e, bool on) { e.settings.markTransits = on ? 1 : 0; }
-void SetMarkStatic(Engine& e, int marks) { e.settings.markStatic = marks; }
-void SetDeleteSpaces(Engine& e, bool on) { e.settings.deleteSpaces = on ? 1 : 0; }
-Status SetClearThreshold(Engine& e, const Text& typed) { return ParseTypedInteger(typed, e.settings.clearThreshold); }
-void SetAutosaveAll(Engine& e, bool on) { e.settings.autosaveAll = on ? 1 : 0; }
-void SetAutosaveFiltered(Engine& e, bool on) { e.settings.autosaveFiltered = on ? 1 : 0; }
-void SetClearAtThreshold(Engine& e, bool on) { e.settings.clearAtThreshold = on ? 1 : 0; }
+void SetMarkTransits(Settings& s, bool on) { s.markTransits = on ? 1 : 0; }
+void SetMarkStatic(Settings& s, int marks) { s.markStatic = marks; }
+void SetDeleteSpaces(Settings& s, bool on) { s.deleteSpaces = on ? 1 : 0; }
+Status SetClearThreshold(Settings& s, const Text& typed) { return ParseTypedInteger(typed, s.clearThreshold); }
+void SetAutosaveAll(Settings& s, bool on) { s.autosaveAll = on ? 1 : 0; }
+void SetAutosaveFiltered(Settings& s, bool on) { s.autosaveFiltered = on ? 1 : 0; }
+void SetClearAtThreshold(Settings& s, bool on) { s.clearAtThreshold = on ? 1 : 0; }
 
 OptionsSnapshot TakeOptionsSnapshot(const Engine& e) {
   return {e.settings.notationName, e.settings.rankLetters, e.settings.lineAssignment};
@@ -192,7 +192,5 @@ bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before) {
   UpdateTaskCaption(e);
   return true;
 }
-
-Text ClearCaption(const Engine& e) { return "Clear at RN > " + Decimal(e.settings.clearThreshold); }
 
 }  // namespace qz

@@ -58,15 +58,15 @@ void ResetOptions(Engine& e, OptionsWork& w, Notation n);
 void CloseOptions(Engine& e, const OptionsWork& w);
 
 // The result output settings.
-void SetMarkTransits(Engine& e, bool on);
-void SetMarkStatic(Engine& e, int marks);  // 0 unmarked, 1 by !, 2 by [ ]
-void SetDeleteSpaces(Engine& e, bool on);
+void SetMarkTransits(Settings& s, bool on);
+void SetMarkStatic(Settings& s, int marks);  // 0 unmarked, 1 by !, 2 by [ ]
+void SetDeleteSpaces(Settings& s, bool on);
 // The threshold as typed (ParseTypedInteger); text that is no 32-bit integer
 // is refused and the threshold kept.
-Status SetClearThreshold(Engine& e, const Text& typed);
-void SetAutosaveAll(Engine& e, bool on);
-void SetAutosaveFiltered(Engine& e, bool on);
-void SetClearAtThreshold(Engine& e, bool on);
+Status SetClearThreshold(Settings& s, const Text& typed);
+void SetAutosaveAll(Settings& s, bool on);
+void SetAutosaveFiltered(Settings& s, bool on);
+void SetClearAtThreshold(Settings& s, bool on);
 
 // The settings the Options dialog may change that decide the deck and the lines.
 struct OptionsSnapshot {
@@ -90,8 +90,5 @@ void RestoreOptions(Engine& e, const OptionsBackup& backup);
 // in line with the ranks and the line assignment the dialog left behind.
 // Returns false (and touches nothing) when nothing changed.
 bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before);
-
-// The main window's clear-at-threshold box: "Clear at RN > 5000".
-Text ClearCaption(const Engine& e);
 
 }  // namespace qz

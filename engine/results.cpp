@@ -47,19 +47,4 @@ IoStatus SaveAllResults(const ResultList& list, const std::string& path) {
   return out.Close();
 }
 
-Text ResultsCaption(const Engine& e) {
-  Text t = "Results: ( RN / CN = ";
-  AppendDecimal(t, e.run.RN);
-  t += " / ";
-  AppendDecimal(t, e.run.CN);
-  t += " )";
-  return t;
-}
-
-Text FilteredCaption(const Engine& e) {
-  Text t = "Filtered: ";
-  AppendDecimal(t, e.run.filteredCount);
-  return t;
-}
-
 }  // namespace qz

@@ -35,8 +35,4 @@ int64_t ResultCount(const ResultList& list);
 IoStatus SaveResult(const ResultList& list, int64_t item, const std::string& path);
 IoStatus SaveAllResults(const ResultList& list, const std::string& path);
 
-// Captions shown over the lists.
-Text ResultsCaption(const Engine& e);   // "Results: ( RN / CN = a / b )"
-Text FilteredCaption(const Engine& e);  // "Filtered: n"
-
 }  // namespace qz

@@ -15,19 +15,21 @@ int LetterPosition(char letter, const Text& text) {
   return p == Text::npos ? 0 : int(p) + 1;
 }
 
-int RankOfValency(const Engine& e, int v) {
-  if (v <= 0 || v > int(e.deck.valencyScale.size())) return 0;
-  return LetterPosition(e.deck.valencyScale[size_t(v - 1)], e.settings.rankLetters);
+int RankOfValency(const Settings& s, const DeckInfo& deck, int v) {
+  if (v <= 0 || v > int(deck.valencyScale.size())) return 0;
+  return LetterPosition(deck.valencyScale[size_t(v - 1)], s.rankLetters);
 }
+int RankOfValency(const Engine& e, int v) { return RankOfValency(e.settings, e.deck, v); }
 
-RankPlace TargetOfRank(const Engine& e, int rank) {
+RankPlace TargetOfRank(const Settings& s, const DeckInfo& deck, int rank) {
   for (int t = 1; t <= 2; ++t)
     for (int n = 1; n <= 6; ++n) {
-      const int32_t v = e.settings.lineAssignment[size_t(n - 1)][size_t(t - 1)];
-      if (v != 0 && RankOfValency(e, v) == rank) return {n, t};
+      const int32_t v = s.lineAssignment[size_t(n - 1)][size_t(t - 1)];
+      if (v != 0 && RankOfValency(s, deck, v) == rank) return {n, t};
     }
   return {};
 }
+RankPlace TargetOfRank(const Engine& e, int rank) { return TargetOfRank(e.settings, e.deck, rank); }
 
 void RecountDeck(Engine& e) {
   e.deck.rankCount = int(e.settings.rankLetters.size());
@@ -57,8 +59,9 @@ bool LineAssignmentComplete(const LineAssignment& a, int ranks) {
   return firstTargets && filled == ranks;
 }
 
-void CheckLineAssignment(Engine& e) {
-  e.deck.lineAssignmentValid = LineAssignmentComplete(e.settings.lineAssignment, e.deck.rankCount) ? 1 : 0;
+void CheckLineAssignment(const Settings& s, DeckInfo& deck) {
+  deck.lineAssignmentValid = LineAssignmentComplete(s.lineAssignment, deck.rankCount) ? 1 : 0;
 }
+void CheckLineAssignment(Engine& e) { CheckLineAssignment(e.settings, e.deck); }
 
 }  // namespace qz

@@ -32,6 +32,22 @@ inline constexpr char kEnDefaultRanks[] = "6789XJQKA";
 static_assert(std::string_view(kRuValencyScale).substr(3) == kRuDefaultRanks);
 static_assert(std::string_view(kEnValencyScale).substr(3) == kEnDefaultRanks);
 
+// How the placements of the gaps are used: one picked for the whole Run, or
+// one picked at every tick.
+enum class VariantMode : uint8_t { kOne, kMany };
+
+// The mode as qzc.cfg and the windows name it: "One" or "Many".
+constexpr std::string_view VariantModeName(VariantMode m) { return m == VariantMode::kMany ? "Many" : "One"; }
+
+// How the chains are drawn: shuffled at random, or laid out card by card
+// towards the filter's conditions.
+enum class GeneratorMethod : uint8_t { kRandom, kDirected };
+
+// The method as qzc.cfg and the filter summary name it: "Random" or "Directed".
+constexpr std::string_view GeneratorMethodName(GeneratorMethod m) {
+  return m == GeneratorMethod::kDirected ? "Directed" : "Random";
+}
+
 // Shuffles per drawn chain unless the settings say otherwise.
 inline constexpr int32_t kDefaultShuffleDepth = 1000;
 
@@ -46,8 +62,8 @@ struct Settings {
   int32_t deleteSpaces = 0;       // 1: the chain line without its blanks
   int32_t clearThreshold = 5000;  // "Clear at RN >"
   int32_t shuffleDepth = kDefaultShuffleDepth;
-  Text generatorMethod = "Random";
-  Text variantMode = "One";  // "One" or "Many"
+  GeneratorMethod generatorMethod = GeneratorMethod::kRandom;
+  VariantMode variantMode = VariantMode::kOne;
   uint8_t transitFilterOn = 0;
   uint8_t transitLimit = 8;  // the largest L(F) that passes
   uint8_t smFilterOn = 1;
@@ -89,16 +105,19 @@ struct DeckInfo {
 // 1-based position of the first occurrence of the letter, 0 when absent.
 int LetterPosition(char letter, const Text& text);
 // Place among the ranks in use of the rank with valency number v; 0 if none.
+int RankOfValency(const Settings& s, const DeckInfo& deck, int v);
 int RankOfValency(const Engine& e, int v);
 void RecountDeck(Engine& e);
 void BuildDeckText(Engine& e);
 // Every line's first target filled, and as many targets filled as there are
 // ranks in use.
 bool LineAssignmentComplete(const LineAssignment& a, int ranks);
+void CheckLineAssignment(const Settings& s, DeckInfo& deck);
 void CheckLineAssignment(Engine& e);
 // Where the rank at place `rank` among the ranks in use stands in the line
 // assignment: the first targets of lines 1 to 6 are searched before the
 // second targets; home when it stands on none.
+RankPlace TargetOfRank(const Settings& s, const DeckInfo& deck, int rank);
 RankPlace TargetOfRank(const Engine& e, int rank);
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "card_grid.h"
 #include "log_tail.h"
 #include "text.h"
 
@@ -14,11 +15,12 @@ class EngineView {
  public:
   virtual ~EngineView() = default;
 
-  // Captions: "Results: ( RN / CN = .. )", "Filtered: n", "Task ( L = .. )",
-  // "Variants : V" (empty when the task changed).
-  virtual void ResultsCaptionChanged(const Text&) {}
-  virtual void FilteredCaptionChanged(const Text&) {}
-  virtual void TaskCaptionChanged(const Text&) {}
+  // The numbers the window's captions show: the results and tries counted
+  // (RN, CN), the results filtered, the task's length; and "Variants : V"
+  // (empty when the task changed).
+  virtual void ResultsCaptionChanged(int64_t /*rn*/, int64_t /*cn*/) {}
+  virtual void FilteredCaptionChanged(int64_t /*filtered*/) {}
+  virtual void TaskCaptionChanged(const TaskLength&) {}
   virtual void VariantsLabelChanged(const Text&) {}
   // The result lists grew or were emptied. Called once per result: a window
   // should only mark itself dirty here and repaint on its own clock.

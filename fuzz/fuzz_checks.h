@@ -86,8 +86,8 @@ inline std::string CheckSettingsConsistent(const Engine& e) {
   for (uint8_t h : s.hexBalanceLines) QZ_FUZZ_EXPECT(h <= 1);
   for (const auto& row : s.smPattern)
     for (uint8_t cell : row) QZ_FUZZ_EXPECT(cell <= 2);
-  QZ_FUZZ_EXPECT(s.variantMode == "One" || s.variantMode == "Many");
-  QZ_FUZZ_EXPECT(s.generatorMethod == "Random");
+  QZ_FUZZ_EXPECT(s.variantMode == VariantMode::kOne || s.variantMode == VariantMode::kMany);
+  QZ_FUZZ_EXPECT(s.generatorMethod == GeneratorMethod::kRandom);
   return {};
 }
 
@@ -161,15 +161,24 @@ inline std::string CheckGrid(Engine& e) {
   const Text& suits = e.deck.suitsInUse;
   const int R = e.deck.rankCount, S = e.deck.suitCount, D = e.deck.deckSize;
   QZ_FUZZ_EXPECT(g.lastKey == R * S + R + S + 1 && g.lastKey < kGridKeys);
-  QZ_FUZZ_EXPECT(g.groupWidth == 24 * R + 72);
-  // The layout: captions and visibility.
+  QZ_FUZZ_EXPECT(g.rankCount == R);
+  // The layout: captions, places and visibility.
   for (int r = 1; r <= R; ++r) {
-    for (int s = 1; s <= S; ++s)
-      QZ_FUZZ_EXPECT(g.keys[size_t((r - 1) * S + s)].caption == (Text{ranks[size_t(r - 1)], suits[size_t(s - 1)]}));
-    QZ_FUZZ_EXPECT(g.keys[size_t(R * S + r)].caption == (Text{ranks[size_t(r - 1)], '?'}));
+    for (int s = 1; s <= S; ++s) {
+      const GridKey& k = g.keys[size_t((r - 1) * S + s)];
+      QZ_FUZZ_EXPECT(k.caption == (Text{ranks[size_t(r - 1)], suits[size_t(s - 1)]}));
+      QZ_FUZZ_EXPECT(k.kind == KeyKind::kCard && k.rank == r && k.suit == s);
+    }
+    const GridKey& k = g.keys[size_t(R * S + r)];
+    QZ_FUZZ_EXPECT(k.caption == (Text{ranks[size_t(r - 1)], '?'}));
+    QZ_FUZZ_EXPECT(k.kind == KeyKind::kRank && k.rank == r);
   }
-  for (int s = 1; s <= S; ++s)
-    QZ_FUZZ_EXPECT(g.keys[size_t(R * S + R + s)].caption == (Text{'?', suits[size_t(s - 1)]}));
+  for (int s = 1; s <= S; ++s) {
+    const GridKey& k = g.keys[size_t(R * S + R + s)];
+    QZ_FUZZ_EXPECT(k.caption == (Text{'?', suits[size_t(s - 1)]}));
+    QZ_FUZZ_EXPECT(k.kind == KeyKind::kSuit && k.suit == s);
+  }
+  QZ_FUZZ_EXPECT(g.keys[0].kind == KeyKind::kGap && g.keys[size_t(g.lastKey)].kind == KeyKind::kAny);
   QZ_FUZZ_EXPECT(g.keys[0].caption == "**" && g.keys[size_t(g.lastKey)].caption == "??");
   for (int i = 0; i < kGridKeys; ++i) QZ_FUZZ_EXPECT(g.keys[size_t(i)].shown == (i <= g.lastKey));
   // The task: tokens each followed by one blank, each a caption of a key in use.
@@ -190,7 +199,7 @@ inline std::string CheckGrid(Engine& e) {
   }
   QZ_FUZZ_EXPECT(g.taskComplete == (star || fixed == D));
   const int shown = e.task.empty() ? 0 : star ? D : fixed;
-  QZ_FUZZ_EXPECT(g.taskCaption == "Task ( L = " + std::to_string(shown) + " / " + std::to_string(D) + " )");
+  QZ_FUZZ_EXPECT(g.taskLength == (TaskLength{shown, D}));
   bool allClosed = true;
   for (int i = 0; i <= g.lastKey; ++i) allClosed = allClosed && !g.keys[size_t(i)].enabled;
   if (!tokens.empty() && tokens.back() == "**") QZ_FUZZ_EXPECT(!g.keys[0].enabled);
@@ -244,7 +253,7 @@ inline std::string CheckTaskText(std::string_view input) {
     for (const Text& t : tokens) CardKeyClick(pressed, FindKeyByCaption(pressed, t));
     QZ_FUZZ_EXPECT(pressed.task == e.task);
     QZ_FUZZ_EXPECT(pressed.grid.taskComplete == e.grid.taskComplete);
-    QZ_FUZZ_EXPECT(pressed.grid.taskCaption == e.grid.taskCaption);
+    QZ_FUZZ_EXPECT(pressed.grid.taskLength == e.grid.taskLength);
     for (int i = 0; i <= e.grid.lastKey; ++i)
       QZ_FUZZ_EXPECT(pressed.grid.keys[size_t(i)].enabled == e.grid.keys[size_t(i)].enabled);
   }

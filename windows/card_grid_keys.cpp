@@ -29,15 +29,50 @@ class CardKeyButton : public QPushButton {
   }
 };
 
+constexpr int kKeyWidth = 24, kKeyHeight = 16;
+
+QRect RectOf(const qz::CardGrid& grid, int index) { return KeyRect(grid.keys[size_t(index)], grid.rankCount); }
+
 // A key's centre, in doubled coordinates so that it stays whole.
-QPoint Centre2(const qz::GridKey& key) { return {2 * key.left + key.width, 2 * key.top + key.height}; }
+QPoint Centre2(const QRect& key) { return {2 * key.left() + key.width(), 2 * key.top() + key.height()}; }
+
+// The place reading order sorts by: the top row first, left to right.
+std::pair<int, int> ReadingPlace(const qz::CardGrid& grid, int index) {
+  const QRect r = RectOf(grid, index);
+  return {r.top(), r.left()};
+}
 
 }  // namespace
+
+QRect KeyRect(const qz::GridKey& key, int rankCount) {
+  const int R = rankCount;
+  QPoint at;
+  switch (key.kind) {
+    case qz::KeyKind::kCard:
+      at = {8 + 24 * (key.rank - 1), 16 + 20 * (key.suit - 1)};
+      break;
+    case qz::KeyKind::kRank:
+      at = {8 + 24 * (key.rank - 1), 108};
+      break;
+    case qz::KeyKind::kSuit:
+      at = {24 * R + 32, 16 + 20 * (key.suit - 1)};
+      break;
+    case qz::KeyKind::kGap:
+      at = {24 * R + 40, 100};
+      break;
+    case qz::KeyKind::kAny:
+      at = {24 * R + 16, 100};
+      break;
+  }
+  return {at, QSize(kKeyWidth, kKeyHeight)};
+}
+
+int CardsGroupWidth(const qz::CardGrid& grid) { return 24 * grid.rankCount + 72; }
 
 int NeighbourKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, int from,
                  GridDirection direction) {
   if (from < 0 || from > grid.lastKey || from >= qz::kGridKeys) return from;
-  const qz::GridKey& a = grid.keys[size_t(from)];
+  const QRect a = RectOf(grid, from);
   const QPoint ca = Centre2(a);
   const bool horizontal = direction == GridDirection::kLeft || direction == GridDirection::kRight;
   const int sign = direction == GridDirection::kRight || direction == GridDirection::kDown ? 1 : -1;
@@ -49,12 +84,12 @@ int NeighbourKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>
   long long bestScore = std::numeric_limits<long long>::max();
   for (int i = 0; i <= grid.lastKey && i < qz::kGridKeys; ++i) {
     if (i == from || !usable[size_t(i)]) continue;
-    const qz::GridKey& b = grid.keys[size_t(i)];
+    const QRect b = RectOf(grid, i);
     const QPoint cb = Centre2(b);
     const int along = sign * (horizontal ? cb.x() - ca.x() : cb.y() - ca.y());
     const int across = std::abs(horizontal ? cb.y() - ca.y() : cb.x() - ca.x());
     if (along <= 0) continue;
-    const bool inLine = across < (horizontal ? a.height + b.height : a.width + b.width);
+    const bool inLine = across < (horizontal ? a.height() + b.height() : a.width() + b.width());
     const long long score = inLine ? (long long)along * 10000 + across : (1LL << 40) + along + 2LL * across;
     if (score < bestScore) {
       bestScore = score;
@@ -68,13 +103,12 @@ int EndKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usab
   int best = -1;
   for (int i = 0; i <= grid.lastKey && i < qz::kGridKeys; ++i) {
     if (!usable[size_t(i)]) continue;
-    const qz::GridKey& key = grid.keys[size_t(i)];
-    const std::pair place{key.top, key.left};
+    const std::pair place = ReadingPlace(grid, i);
     if (best < 0) {
       best = i;
       continue;
     }
-    const std::pair bestPlace{grid.keys[size_t(best)].top, grid.keys[size_t(best)].left};
+    const std::pair bestPlace = ReadingPlace(grid, best);
     if (last ? place > bestPlace : place < bestPlace) best = i;
   }
   return best < 0 ? from : best;
@@ -82,13 +116,13 @@ int EndKey(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usab
 
 int NextKeyInReadingOrder(const qz::CardGrid& grid, const std::array<bool, qz::kGridKeys>& usable, int from) {
   if (from < 0 || from > grid.lastKey || from >= qz::kGridKeys) return EndKey(grid, usable, false, -1);
-  const std::pair after{grid.keys[size_t(from)].top, grid.keys[size_t(from)].left};
+  const std::pair after = ReadingPlace(grid, from);
   int best = -1;
   for (int i = 0; i <= grid.lastKey && i < qz::kGridKeys; ++i) {
     if (i == from || !usable[size_t(i)]) continue;
-    const std::pair place{grid.keys[size_t(i)].top, grid.keys[size_t(i)].left};
+    const std::pair place = ReadingPlace(grid, i);
     if (place <= after) continue;
-    if (best < 0 || place < std::pair{grid.keys[size_t(best)].top, grid.keys[size_t(best)].left}) best = i;
+    if (best < 0 || place < ReadingPlace(grid, best)) best = i;
   }
   return best >= 0 ? best : EndKey(grid, usable, false, -1);
 }
@@ -167,7 +201,7 @@ void CardGridKeys::Sync() {
       button->setText(caption);
       button->setToolTip(ToolTipOf(caption));
     }
-    button->setGeometry(key.left, key.top, key.width, key.height);
+    button->setGeometry(KeyRect(key, grid_.rankCount));
     if (button->font().bold() != key.bold) {
       QFont font = button->font();
       font.setBold(key.bold);

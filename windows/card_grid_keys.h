@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keys of the card grid as buttons. The engine's grid decides caption,
-// place, font, enabled and shown state; the buttons only follow it.
+// font, enabled and shown state and what each key stands for; the window
+// places the keys by it and the buttons follow.
 //
 // The grid is one stop in the window's Tab order: the current key takes the
 // focus, the arrow keys move it to the neighbouring key in the direction
@@ -10,12 +11,20 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <array>
 
 #include "card_grid.h"
 
 class QPushButton;
 class QWidget;
+
+// Where `key` of a grid of `rankCount` ranks stands in the "Cards" group box:
+// the card keys a column per rank and a row per suit, the rank keys under
+// them, the suit keys to their right, "??" and "**" below the suit keys.
+QRect KeyRect(const qz::GridKey& key, int rankCount);
+// The width of the "Cards" group box that holds the grid.
+int CardsGroupWidth(const qz::CardGrid& grid);
 
 // The arrow keys' directions on the grid.
 enum class GridDirection { kLeft, kRight, kUp, kDown };

@@ -87,8 +87,10 @@ void FilterDialog::Retranslate() {
   setWindowTitle(tr("Filtering Settings"));
   generationGroup->setTitle(tr("Generation mode"));
   // The modes' names; each item keeps the settings' value as its data.
-  for (QComboBox* box : {generatorBox, variantModeBox})
-    for (int i = 0; i < box->count(); ++i) box->setItemText(i, ModeName(FromQ(box->itemData(i).toString())));
+  for (int i = 0; i < generatorBox->count(); ++i)
+    generatorBox->setItemText(i, ModeName(qz::GeneratorMethod(generatorBox->itemData(i).toInt())));
+  for (int i = 0; i < variantModeBox->count(); ++i)
+    variantModeBox->setItemText(i, ModeName(qz::VariantMode(variantModeBox->itemData(i).toInt())));
   ShowDepthApplies();
   depthLabel->setText(tr("Shuffling depth:"));
   depthLabel->adjustSize();
@@ -117,12 +119,12 @@ void FilterDialog::CreateControls() {
   generationGroup = Make<QGroupBox>(this, "GroupBox1", {12, 6, 300, 72});
   generationLabel = MakeLabel(generationGroup, "Label1", "GM:", {10, 23});
   generatorBox = MakeCombo(generationGroup, "ComboBox1", {38, 19, 100, 22}, false, {});
-  generatorBox->addItem(QString(), QString(qz::kRandomMode));
-  generatorBox->addItem(QString(), QString(qz::kDirectedMode));
+  generatorBox->addItem(QString(), int(qz::GeneratorMethod::kRandom));
+  generatorBox->addItem(QString(), int(qz::GeneratorMethod::kDirected));
   variantModeLabel = MakeLabel(generationGroup, "Label2", "RV:", {156, 23});
   variantModeBox = MakeCombo(generationGroup, "ComboBox2", {184, 19, 100, 22}, false, {});
-  variantModeBox->addItem(QString(), QStringLiteral("One"));
-  variantModeBox->addItem(QString(), QStringLiteral("Many"));
+  variantModeBox->addItem(QString(), int(qz::VariantMode::kOne));
+  variantModeBox->addItem(QString(), int(qz::VariantMode::kMany));
   depthLabel = MakeLabel(generationGroup, "Label4", QString(), {10, 47});
   depthBox = MakeCombo(generationGroup, "ComboBox3", {184, 43, 100, 22}, true,
                        {"10", "25", "50", "100", "250", "500", "1000"});
@@ -166,16 +168,17 @@ void FilterDialog::CreateControls() {
 
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(generatorBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-    qz::SetGeneratorMethod(e_, FromQ(generatorBox->itemData(index).toString()));
+    if (index >= 0) qz::SetGeneratorMethod(e_.settings, qz::GeneratorMethod(generatorBox->itemData(index).toInt()));
     ShowDepthApplies();
   });
-  connect(variantModeBox, &QComboBox::currentIndexChanged, this,
-          [this](int index) { qz::SetVariantMode(e_, FromQ(variantModeBox->itemData(index).toString())); });
+  connect(variantModeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) qz::SetVariantMode(e_.settings, qz::VariantMode(variantModeBox->itemData(index).toInt()));
+  });
   connect(transitLimitBox, &QComboBox::editTextChanged, this, &FilterDialog::TransitLimitChange);
   connect(transitFilterBox, &QCheckBox::toggled, this, &FilterDialog::TransitFilterClick);
   connect(smFilterBox, &QCheckBox::toggled, this, &FilterDialog::SmFilterClick);
   connect(balanceFilterBox, &QCheckBox::toggled, this, &FilterDialog::BalanceFilterClick);
-  connect(patternSearchBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetPatternSearch(e_, on); });
+  connect(patternSearchBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetPatternSearch(e_.settings, on); });
   connect(clearBalanceButton, &QPushButton::clicked, this, [this] {
     for (QCheckBox* box : balanceLineBoxes) box->setChecked(false);
   });
@@ -183,16 +186,16 @@ void FilterDialog::CreateControls() {
 
 void FilterDialog::RebuildPatternEditor() {
   editor_->RebuildPatternEditor(false);
-  patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && qz::LineTestsPossible(e_));
+  patternSearchBox->setChecked(e_.settings.patternSearchOn != 0 && qz::LineTestsPossible(e_.deck));
   patternSearchBox->setEnabled(smFilterBox->isChecked());
-  qz::SetPatternSearch(e_, patternSearchBox->isChecked());
+  qz::SetPatternSearch(e_.settings, patternSearchBox->isChecked());
 }
 
 void FilterDialog::ResetHexagramLabels() { editor_->ResetHexagramLabels(); }
 void FilterDialog::HideCardLabels() { editor_->HideCardLabels(); }
 
 void FilterDialog::showEvent(QShowEvent* event) {
-  qz::NormalizeFilterSettings(e_);
+  qz::NormalizeFilterSettings(e_.settings, e_.deck);
   RebuildPatternEditor();
   RefreshFilterDialog();
   QDialog::showEvent(event);
@@ -211,9 +214,9 @@ void FilterDialog::SetTextColour(QLabel* label, bool normal) {
 }
 
 void FilterDialog::RefreshFilterDialog() {
-  const bool valid = qz::LineTestsPossible(e_);
-  generatorBox->setCurrentIndex(std::max(0, generatorBox->findData(ToQ(e_.settings.generatorMethod))));
-  variantModeBox->setCurrentIndex(std::max(0, variantModeBox->findData(ToQ(e_.settings.variantMode))));
+  const bool valid = qz::LineTestsPossible(e_.deck);
+  generatorBox->setCurrentIndex(std::max(0, generatorBox->findData(int(e_.settings.generatorMethod))));
+  variantModeBox->setCurrentIndex(std::max(0, variantModeBox->findData(int(e_.settings.variantMode))));
   transitFilterBox->setChecked(e_.settings.transitFilterOn != 0);
   transitLimitBox->setEditText(QString::number(e_.settings.transitLimit));
   TransitFilterClick(transitFilterBox->isChecked());
@@ -231,31 +234,31 @@ void FilterDialog::RefreshFilterDialog() {
 }
 
 void FilterDialog::TransitLimitChange(const QString& text) {
-  if (!qz::SetTransitLimit(e_, FromQ(text))) message_(this, tr("'%1' is not a valid integer value").arg(text));
+  if (!qz::SetTransitLimit(e_.settings, FromQ(text))) message_(this, tr("'%1' is not a valid integer value").arg(text));
 }
 
 void FilterDialog::TransitFilterClick(bool checked) {
-  qz::SetTransitFilter(e_, checked);
+  qz::SetTransitFilter(e_.settings, checked);
   SetTextColour(transitLabel, checked);
   transitLimitBox->setEnabled(checked);
 }
 
 void FilterDialog::SmFilterClick(bool checked) {
-  qz::SetSmFilter(e_, checked);
+  qz::SetSmFilter(e_.settings, checked);
   editor_->SetActive(checked);
-  patternSearchBox->setEnabled(qz::PatternSearchPossible(e_));
+  patternSearchBox->setEnabled(qz::PatternSearchPossible(e_.settings, e_.deck));
   if (!checked) {
     patternSearchBox->setChecked(false);
   }
 }
 
 void FilterDialog::BalanceFilterClick(bool checked) {
-  qz::SetHexBalanceFilter(e_, checked);
+  qz::SetHexBalanceFilter(e_.settings, checked);
   EnableBalanceGroup(checked);
 }
 
 void FilterDialog::BalanceLineClick(int line, bool checked) {
-  qz::SetBalanceLine(e_, line, checked);
+  qz::SetBalanceLine(e_.settings, line, checked);
   ShowBalanceLabel();
 }
 
@@ -276,7 +279,7 @@ void FilterDialog::EnableBalanceGroup(bool on) {
 void FilterDialog::UpdateBalanceBoxes() {
   for (int n = 1; n <= 6; ++n) {
     QCheckBox* box = balanceLineBoxes[n - 1];
-    if (qz::BalanceLineBlocked(e_, n)) {
+    if (qz::BalanceLineBlocked(e_.settings, e_.deck, n)) {
       box->setChecked(false);
       box->setEnabled(false);
     } else if (e_.settings.hexBalanceFilterOn == 1) {
@@ -296,6 +299,6 @@ void FilterDialog::ShowDepthApplies() {
 void FilterDialog::TakeShufflingDepth() {
   // A text the engine does not take shows the depth it set instead.
   const QString text = depthBox->currentText();
-  const bool taken = qz::SetShuffleDepth(e_, FromQ(text));
+  const bool taken = qz::SetShuffleDepth(e_.settings, FromQ(text));
   depthBox->setEditText(taken ? text : QString::number(e_.settings.shuffleDepth));
 }

@@ -40,10 +40,10 @@ Forms CreateForms(qz::Engine& engine, WindowHooks hooks) {
                    forms.breakConfirmation);
 
   QObject::connect(forms.filterDialog, &FilterDialog::summaryChanged, main, &MainWindow::RefreshSummary);
-  QObject::connect(forms.optionsDialog, &OptionsDialog::clearCaptionChanged, main, &MainWindow::ShowClearCaption);
+  QObject::connect(forms.optionsDialog, &OptionsDialog::clearThresholdChanged, main, &MainWindow::ShowClearCaption);
   // What the dialogs showed while being created.
   main->RefreshSummary();
-  main->ShowClearCaption(ToQ(qz::ClearCaption(engine)));
+  main->ShowClearCaption(engine.settings.clearThreshold);
   new StatisticsView(engine, *main);                  // a dock of the main window, which owns it
   new ResultsDatabase(engine, *main, databaseHooks);  // File menu commands, owned by the main window
   new ResultView(engine, *main, resultViewHooks);     // a dock of the main window, which owns it

@@ -34,6 +34,7 @@
 
 #include "about_box.h"
 #include "break_confirmation.h"
+#include "captions.h"
 #include "card_grid.h"
 #include "card_grid_keys.h"
 #include "config.h"
@@ -203,7 +204,7 @@ QWidget* MainWindow::CreateTopPanel() {
 
   cardsGroup = new QGroupBox(topPanel);
   cardsGroup->setObjectName("GroupBox1");
-  cardsGroup->setFixedWidth(e_.grid.groupWidth);
+  cardsGroup->setFixedWidth(CardsGroupWidth(e_.grid));
   row->addWidget(cardsGroup);
 
   filterGroup = new QGroupBox(topPanel);
@@ -321,9 +322,11 @@ QWidget* MainWindow::CreateResultsGroup() {
     list->viewport()->installEventFilter(this);
     list->installEventFilter(this);
   }
-  connect(autosaveAllBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveAll(e_, on); });
-  connect(autosaveFilteredBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveFiltered(e_, on); });
-  connect(clearAtThresholdBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetClearAtThreshold(e_, on); });
+  connect(autosaveAllBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetAutosaveAll(e_.settings, on); });
+  connect(autosaveFilteredBox, &QCheckBox::toggled, this,
+          [this](bool on) { qz::SetAutosaveFiltered(e_.settings, on); });
+  connect(clearAtThresholdBox, &QCheckBox::toggled, this,
+          [this](bool on) { qz::SetClearAtThreshold(e_.settings, on); });
   connect(clearResultsButton, &QPushButton::clicked, this, &MainWindow::ClearResults);
   return resultsGroup;
 }
@@ -388,13 +391,13 @@ void MainWindow::Retranslate() {
   // The counters and the label are the worker's while it runs: its next
   // return shows them in the new language.
   if (!EngineInUse()) {
-    ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
-    ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
-    ShowVariantsLabel(ToQ(e_.variants.label));
+    ShowResultsCaption(ResultsCaptionText(e_.run.RN, e_.run.CN));
+    ShowFilteredCaption(FilteredCaptionText(e_.run.filteredCount));
+    ShowVariantsLabel(VariantsLabelText(!e_.variants.label.empty(), e_.variants.variantCount));
     RefreshSummary();  // the modes' names
   }
-  ShowTaskCaption(ToQ(e_.grid.taskCaption));
-  ShowClearCaption(clearCaption_);
+  ShowTaskCaption(TaskCaptionText(e_.grid.taskLength));
+  ShowClearCaption(clearThreshold_);
   keys_->RetranslateToolTips();
   RefreshStatus();
 }
@@ -425,21 +428,21 @@ void MainWindow::ReadStartUpFiles() {
   SyncSettings();
   SyncTask();
   SyncGrid();
-  ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
-  ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  ShowResultsCaption(ResultsCaptionText(e_.run.RN, e_.run.CN));
+  ShowFilteredCaption(FilteredCaptionText(e_.run.filteredCount));
   RefreshSummary();
 }
 
 // ---------------------------------------------------------------------------
 // What the engine shows
 
-void MainWindow::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(TranslatedCaption(caption)); }
-void MainWindow::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(TranslatedCaption(caption)); }
-void MainWindow::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(TranslatedCaption(caption)); }
-void MainWindow::ShowVariantsLabel(const QString& label) { variantsLabel->setText(TranslatedCaption(label)); }
-void MainWindow::ShowClearCaption(const QString& caption) {
-  clearCaption_ = caption;
-  clearAtThresholdBox->setText(TranslatedCaption(caption));
+void MainWindow::ShowResultsCaption(const QString& caption) { resultsGroup->setTitle(caption); }
+void MainWindow::ShowFilteredCaption(const QString& caption) { filteredGroup->setTitle(caption); }
+void MainWindow::ShowTaskCaption(const QString& caption) { taskGroup->setTitle(caption); }
+void MainWindow::ShowVariantsLabel(const QString& label) { variantsLabel->setText(label); }
+void MainWindow::ShowClearCaption(int threshold) {
+  clearThreshold_ = threshold;
+  clearAtThresholdBox->setText(ClearCaptionText(threshold));
 }
 
 // New lines come on top: a view showing the top keeps showing the newest.
@@ -468,12 +471,12 @@ void MainWindow::RefreshSummary() {
 void MainWindow::SyncTask() {
   const QString text = ToQ(e_.task);
   if (taskEdit->text() != text) taskEdit->setText(text);
-  ShowTaskCaption(ToQ(e_.grid.taskCaption));
+  ShowTaskCaption(TaskCaptionText(e_.grid.taskLength));
 }
 
 void MainWindow::SyncGrid() {
   keys_->Sync();
-  cardsGroup->setFixedWidth(e_.grid.groupWidth);
+  cardsGroup->setFixedWidth(CardsGroupWidth(e_.grid));
   if (!keys_->frozen()) {
     stepButton->setEnabled(e_.grid.taskComplete);
     runButton->setEnabled(e_.grid.taskComplete);
@@ -707,7 +710,7 @@ void MainWindow::ShowOptions() {
     filterDialog_->RebuildPatternEditor();
     filterDialog_->HideCardLabels();
   }
-  ShowVariantsLabel(ToQ(e_.variants.label));
+  ShowVariantsLabel(VariantsLabelText(!e_.variants.label.empty(), e_.variants.variantCount));
   RefreshSummary();
 }
 
@@ -999,8 +1002,8 @@ QListView* MainWindow::ListOf(qz::ListMark list) const { return list == qz::List
 
 void MainWindow::ClearResults() {
   e_.ClearResults();
-  ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
-  ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  ShowResultsCaption(ResultsCaptionText(e_.run.RN, e_.run.CN));
+  ShowFilteredCaption(FilteredCaptionText(e_.run.filteredCount));
   view_.Flush();
   RefreshLists(true);
 }

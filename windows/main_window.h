@@ -63,7 +63,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void ShowFilteredCaption(const QString& caption) override;
   void ShowTaskCaption(const QString& caption) override;
   void ShowVariantsLabel(const QString& label) override;
-  void ShowClearCaption(const QString& caption);
+  void ShowClearCaption(int threshold);
   void RefreshLists(bool emptied) override;
   void RefreshSummary();
   // The status line, from the run's counters as they are now.
@@ -223,7 +223,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   bool statusDue_ = false;                   // the status clock struck while the engine was in use
   int64_t stepTries_ = 0, stepResults_ = 0;  // the step's tick's, written by the worker
   bool tickDue_ = false;                     // a Run's next tick waits for the break question's answer
-  QString clearCaption_;                     // as the engine gives it, in English
+  int clearThreshold_ = 0;                   // the threshold the box shows
   std::optional<uint64_t> seed_;
   QPointer<QWidget> focusOnReturn_;  // takes the focus at the next activation instead of the task field
   std::string configBackup_;         // qzc.cfg was not read: the name it is kept under at close

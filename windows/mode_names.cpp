@@ -3,38 +3,25 @@
 
 #include <QCoreApplication>
 
-#include "directed_run.h"
 #include "filter_summary.h"
 #include "qt_text.h"
 
-namespace {
+QString ModeName(qz::GeneratorMethod method) {
+  return method == qz::GeneratorMethod::kDirected ? QCoreApplication::translate("ModeNames", "Directed")
+                                                  : QCoreApplication::translate("ModeNames", "Random");
+}
 
-// The settings' values and their names, translated in the "ModeNames" context.
-struct Name {
-  const char* value;
-  const char* shown;
-};
-constexpr Name kNames[] = {
-    {qz::kRandomMode, QT_TRANSLATE_NOOP("ModeNames", "Random")},
-    {qz::kDirectedMode, QT_TRANSLATE_NOOP("ModeNames", "Directed")},
-    {"One", QT_TRANSLATE_NOOP("ModeNames", "One")},
-    {"Many", QT_TRANSLATE_NOOP("ModeNames", "Many")},
-};
-
-}  // namespace
-
-QString ModeName(const qz::Text& mode) {
-  for (const Name& name : kNames)
-    if (mode == name.value) return QCoreApplication::translate("ModeNames", name.shown);
-  return ToQ(mode);
+QString ModeName(qz::VariantMode mode) {
+  return mode == qz::VariantMode::kMany ? QCoreApplication::translate("ModeNames", "Many")
+                                        : QCoreApplication::translate("ModeNames", "One");
 }
 
 QStringList ShownFilterSummary(const qz::Engine& e) {
   QStringList lines;
   for (const qz::Text& line : qz::FormatFilterSummary(e)) lines << ToQ(line);
-  qz::FilterSummaryHead head = qz::SummaryHead(e);
-  head.generatorMethod = FromQ(ModeName(head.generatorMethod));
-  head.variantMode = FromQ(ModeName(head.variantMode));
-  if (!lines.isEmpty()) lines.front() = ToQ(qz::FormatSummaryHead(head));
+  const qz::FilterSummaryHead head = qz::SummaryHead(e);
+  if (!lines.isEmpty())
+    lines.front() =
+        ToQ(qz::FormatSummaryHead(head, FromQ(ModeName(head.generatorMethod)), FromQ(ModeName(head.variantMode))));
   return lines;
 }

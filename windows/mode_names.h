@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "settings.h"
 #include "text.h"
 
 namespace qz {
@@ -14,7 +15,8 @@ struct Engine;
 }
 
 // The shown name of a generation mode ("Random", "Directed") or of a variant
-// mode ("One", "Many"); a value of neither kind is shown as it is.
-QString ModeName(const qz::Text& mode);
+// mode ("One", "Many").
+QString ModeName(qz::GeneratorMethod method);
+QString ModeName(qz::VariantMode mode);
 // The lines of the filter summary, the modes named in the language shown.
 QStringList ShownFilterSummary(const qz::Engine& e);

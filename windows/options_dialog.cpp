@@ -200,11 +200,11 @@ void OptionsDialog::CreateControls() {
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(resetButton, &QPushButton::clicked, this, &OptionsDialog::ResetClick);
   connect(pages, &QTabWidget::currentChanged, tickGrid, qOverload<>(&QWidget::update));
-  connect(markTransitsBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetMarkTransits(e_, on); });
+  connect(markTransitsBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetMarkTransits(e_.settings, on); });
   connect(markStaticBox, &QCheckBox::toggled, this, &OptionsDialog::MarkStaticClick);
-  connect(bangButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_, 1); });
-  connect(bracketsButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_, 2); });
-  connect(deleteSpacesBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetDeleteSpaces(e_, on); });
+  connect(bangButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_.settings, 1); });
+  connect(bracketsButton, &QRadioButton::clicked, this, [this] { qz::SetMarkStatic(e_.settings, 2); });
+  connect(deleteSpacesBox, &QCheckBox::toggled, this, [this](bool on) { qz::SetDeleteSpaces(e_.settings, on); });
   connect(clearThresholdBox, &QComboBox::editTextChanged, this, &OptionsDialog::ClearThresholdChange);
   connect(cancelTimer, &QTimer::timeout, this, &OptionsDialog::CancelTimerTick);
 }
@@ -333,7 +333,7 @@ void OptionsDialog::done(int result) {
     qz::CloseOptions(e_, work_);
   } else {
     qz::RestoreOptions(e_, backup_);
-    emit clearCaptionChanged(ToQ(qz::ClearCaption(e_)));
+    emit clearThresholdChanged(e_.settings.clearThreshold);
   }
   QDialog::done(result);
 }
@@ -402,15 +402,15 @@ void OptionsDialog::MarkStaticClick(bool checked) {
   bracketsButton->setChecked(false);
   bangButton->setAutoExclusive(true);
   bracketsButton->setAutoExclusive(true);
-  qz::SetMarkStatic(e_, 0);
+  qz::SetMarkStatic(e_.settings, 0);
 }
 
 void OptionsDialog::ClearThresholdChange(const QString& text) {
-  if (!qz::SetClearThreshold(e_, FromQ(text))) {
+  if (!qz::SetClearThreshold(e_.settings, FromQ(text))) {
     message_(this, tr("'%1' is not a valid integer value").arg(text));
     return;
   }
-  emit clearCaptionChanged(ToQ(qz::ClearCaption(e_)));
+  emit clearThresholdChanged(e_.settings.clearThreshold);
 }
 
 void OptionsDialog::ResetClick() {

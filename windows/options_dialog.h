@@ -59,7 +59,7 @@ class OptionsDialog : public QDialog {
 
  signals:
   // "Clear at RN > 5000": the caption of the main window's clear-at-threshold box.
-  void clearCaptionChanged(const QString& caption);
+  void clearThresholdChanged(int threshold);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -204,7 +204,7 @@ void PatternEditor::CycleCell(CardLabel* card) {
   if (e_.settings.smFilterOn == 0) return;
   const int k = card->suit();
   const int r = card->rank();
-  const int state = qz::CyclePatternCell(e_, k, r);  // the marks read the pattern itself
+  const int state = qz::CyclePatternCell(e_.settings, k, r);  // the marks read the pattern itself
   card->SetLook(state);
   SetHexagramLabel(k, HexagramLabelText(k));
   Redraw();

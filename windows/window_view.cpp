@@ -6,6 +6,7 @@
 #include <chrono>
 #include <utility>
 
+#include "captions.h"
 #include "engine.h"
 #include "progress_window.h"
 #include "qt_text.h"
@@ -16,20 +17,6 @@ QString FileErrorText(const qz::IoError& error) {
   if (error.code > 0) text += QCoreApplication::translate("FileError", " (error code %1)").arg(error.code);
   if (!error.path.empty()) text += "\n" + QString::fromLocal8Bit(error.path.c_str());
   return text;
-}
-
-// The engine's captions are English: the words they begin with are
-// translated here, their numbers and notation kept.
-QString TranslatedCaption(const QString& caption) {
-  static const char* const kWords[] = {
-      QT_TRANSLATE_NOOP("Caption", "Results:"),      QT_TRANSLATE_NOOP("Caption", "Filtered:"),
-      QT_TRANSLATE_NOOP("Caption", "Task"),          QT_TRANSLATE_NOOP("Caption", "Variants :"),
-      QT_TRANSLATE_NOOP("Caption", "Clear at RN >"),
-  };
-  for (const char* word : kWords)
-    if (caption.startsWith(QLatin1String(word)))
-      return QCoreApplication::translate("Caption", word) + caption.mid(int(qstrlen(word)));
-  return caption;
 }
 
 WindowView::WindowView(qz::Engine& engine, MainWindowDisplay& display, QWidget& messageParent, const WindowHooks& hooks)
@@ -80,8 +67,8 @@ void WindowView::Show() {
   showDue_ = false;
   dirty_ = false;
   // Both captions every time: a caption set to its own text costs nothing.
-  display_.ShowResultsCaption(ToQ(qz::ResultsCaption(e_)));
-  display_.ShowFilteredCaption(ToQ(qz::FilteredCaption(e_)));
+  display_.ShowResultsCaption(ResultsCaptionText(e_.run.RN, e_.run.CN));
+  display_.ShowFilteredCaption(FilteredCaptionText(e_.run.filteredCount));
   const bool emptied = emptied_;
   emptied_ = false;
   display_.RefreshLists(emptied);
@@ -94,16 +81,21 @@ void WindowView::EngineFree() {
   if (showDue_) Show();
 }
 
-void WindowView::ResultsCaptionChanged(const qz::Text& /*caption*/) { NoteChange(CountersZero()); }
+// The captions are made of the engine's counters when they are shown.
+void WindowView::ResultsCaptionChanged(int64_t /*rn*/, int64_t /*cn*/) { NoteChange(CountersZero()); }
 
-void WindowView::FilteredCaptionChanged(const qz::Text& /*caption*/) { NoteChange(CountersZero()); }
+void WindowView::FilteredCaptionChanged(int64_t /*filtered*/) { NoteChange(CountersZero()); }
 
-void WindowView::TaskCaptionChanged(const qz::Text& caption) {
-  Post([this, text = ToQ(caption)] { display_.ShowTaskCaption(text); });
+void WindowView::TaskCaptionChanged(const qz::TaskLength& length) {
+  Post([this, length] { display_.ShowTaskCaption(TaskCaptionText(length)); });
 }
 
+// The label is emptied when the placements go stale; otherwise it tells their
+// count, which the engine has set just before.
 void WindowView::VariantsLabelChanged(const qz::Text& label) {
-  Post([this, text = ToQ(label)] { display_.ShowVariantsLabel(text); });
+  Post([this, ready = !label.empty(), count = e_.variants.variantCount] {
+    display_.ShowVariantsLabel(VariantsLabelText(ready, count));
+  });
 }
 
 void WindowView::ResultListsChanged() {

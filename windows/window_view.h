@@ -28,8 +28,6 @@ struct Engine;
 }
 
 QString FileErrorText(const qz::IoError& error);
-// An engine's caption ("Results: ...", "Task ( L = ...") in the language shown.
-QString TranslatedCaption(const QString& caption);
 
 // What the view shows in the main window; the main window implements it.
 class MainWindowDisplay {
@@ -72,9 +70,9 @@ class WindowView : public QObject, public qz::EngineView {
   bool WorkPaused() const { return paused_; }
 
   // qz::EngineView
-  void ResultsCaptionChanged(const qz::Text& caption) override;
-  void FilteredCaptionChanged(const qz::Text& caption) override;
-  void TaskCaptionChanged(const qz::Text& caption) override;
+  void ResultsCaptionChanged(int64_t rn, int64_t cn) override;
+  void FilteredCaptionChanged(int64_t filtered) override;
+  void TaskCaptionChanged(const qz::TaskLength& length) override;
   void VariantsLabelChanged(const qz::Text& label) override;
   void ResultListsChanged() override;
   void TaskChanged() override;

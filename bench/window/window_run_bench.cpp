@@ -44,15 +44,13 @@ class CountingView : public ForwardingView {
   int64_t results = 0;
   int64_t ticks = 0;
 
-  void ResultsCaptionChanged(const qz::Text& c) override {
-    const int64_t cn = e_.run.CN;
+  void ResultsCaptionChanged(int64_t rn, int64_t cn) override {
     tries += cn >= lastCN_ ? cn - lastCN_ : cn;
     lastCN_ = cn;
-    const int64_t rn = e_.run.RN;
     results += rn >= lastRN_ ? rn - lastRN_ : rn;
     lastRN_ = rn;
     ++ticks;
-    ForwardingView::ResultsCaptionChanged(c);
+    ForwardingView::ResultsCaptionChanged(rn, cn);
   }
 
  private:

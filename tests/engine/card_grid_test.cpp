@@ -21,10 +21,11 @@ using test::U;
 // Counts what the engine told the window.
 struct CountingView : EngineView {
   int grid = 0, task = 0, labels = 0;
-  Text caption, label = "stale";
+  TaskLength caption{-1, -1};
+  Text label = "stale";
   void GridChanged() override { ++grid; }
   void TaskChanged() override { ++task; }
-  void TaskCaptionChanged(const Text& t) override { caption = t; }
+  void TaskCaptionChanged(const TaskLength& t) override { caption = t; }
   void VariantsLabelChanged(const Text& t) override {
     ++labels;
     label = t;
@@ -67,30 +68,32 @@ class CardGrid : public ::testing::Test {
 TEST_F(CardGrid, LayoutForNineRanks) {
   const qz::CardGrid& g = e.grid;
   EXPECT_EQ(g.lastKey, 50);
-  EXPECT_EQ(g.groupWidth, 288);
-  EXPECT_EQ(g.taskCaption, "Task ( L = 0 / 36 )");
+  EXPECT_EQ(g.rankCount, 9);
+  EXPECT_EQ(g.taskLength, (TaskLength{0, 36}));
   struct Place {
     int index;
     const char* caption;
-    int left, top;
+    KeyKind kind;
+    int rank, suit;
     bool bold;
   };
   for (const Place& p : std::vector<Place>{
-           {0, "**", 256, 100, false},  // gap key
-           {1, "6п", 8, 16, true},      // card keys: a column per rank, a row per suit
-           {4, "6ч", 8, 76, true},
-           {5, "7п", 32, 16, true},
-           {36, "Тч", 200, 76, true},
-           {37, "6?", 8, 108, false},  // rank keys under them
-           {45, "Т?", 200, 108, false},
-           {46, "?п", 248, 16, false},  // suit keys to the right
-           {49, "?ч", 248, 76, false},
-           {50, "??", 232, 100, false},  // any-card key
+           {0, "**", KeyKind::kGap, 0, 0, false},  // gap key
+           {1, "6п", KeyKind::kCard, 1, 1, true},  // card keys: a column per rank, a row per suit
+           {4, "6ч", KeyKind::kCard, 1, 4, true},
+           {5, "7п", KeyKind::kCard, 2, 1, true},
+           {36, "Тч", KeyKind::kCard, 9, 4, true},
+           {37, "6?", KeyKind::kRank, 1, 0, false},  // rank keys
+           {45, "Т?", KeyKind::kRank, 9, 0, false},
+           {46, "?п", KeyKind::kSuit, 0, 1, false},  // suit keys
+           {49, "?ч", KeyKind::kSuit, 0, 4, false},
+           {50, "??", KeyKind::kAny, 0, 0, false},  // any-card key
        }) {
     const GridKey& k = g.keys[size_t(p.index)];
     EXPECT_EQ(U(k.caption), p.caption) << p.index;
-    EXPECT_EQ(k.left, p.left) << p.index;
-    EXPECT_EQ(k.top, p.top) << p.index;
+    EXPECT_EQ(k.kind, p.kind) << p.index;
+    EXPECT_EQ(k.rank, p.rank) << p.index;
+    EXPECT_EQ(k.suit, p.suit) << p.index;
     EXPECT_EQ(k.bold, p.bold) << p.index;
   }
   for (int i = 0; i < kGridKeys; ++i) {
@@ -98,8 +101,6 @@ TEST_F(CardGrid, LayoutForNineRanks) {
     EXPECT_EQ(k.shown, i <= 50) << i;
     if (i <= 50) {
       EXPECT_TRUE(k.enabled) << i;
-      EXPECT_EQ(k.width, 24);
-      EXPECT_EQ(k.height, 16);
     }
   }
 }
@@ -109,8 +110,8 @@ TEST(CardGridLayout, TwelveRanksUseEveryKey) {
   UseRanks(e, e.deck.valencyScale);
   BuildCardGrid(e, true);
   EXPECT_EQ(e.grid.lastKey, kGridKeys - 1);
-  EXPECT_EQ(e.grid.groupWidth, 360);
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 0 / 48 )");
+  EXPECT_EQ(e.grid.rankCount, 12);
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{0, 48}));
   EXPECT_EQ(U(e.grid.keys[1].caption), "3п");
   EXPECT_EQ(U(e.grid.keys[48].caption), "Тч");
   EXPECT_EQ(U(e.grid.keys[65].caption), "??");
@@ -123,12 +124,12 @@ TEST_F(CardGrid, RebuildKeepsEnabledStatesByIndexAndHidesUnusedKeys) {
   UseRanks(e, "6789X");
   BuildCardGrid(e, false);
   EXPECT_EQ(e.grid.lastKey, 5 * 4 + 5 + 4 + 1);
-  EXPECT_EQ(e.grid.groupWidth, 192);
+  EXPECT_EQ(e.grid.rankCount, 5);
   EXPECT_FALSE(e.grid.keys[1].enabled);  // index 1 was "6п"
   EXPECT_FALSE(e.grid.keys[0].enabled);  // "**" after "**"
   EXPECT_TRUE(e.grid.keys[2].enabled);
   for (int i = 31; i < kGridKeys; ++i) EXPECT_FALSE(e.grid.keys[size_t(i)].shown) << i;
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 20 / 20 )");  // the task holds "**"
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{20, 20}));  // the task holds "**"
   // Back to twelve ranks: the keys never in use before are enabled.
   UseRanks(e, e.deck.valencyScale);
   BuildCardGrid(e, false);
@@ -200,10 +201,10 @@ TEST_F(CardGrid, CompletenessAndCaption) {
   Press("6п");
   Press("7?");
   EXPECT_EQ(e.task, R("6п 7? "));
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 2 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{2, 36}));
   EXPECT_FALSE(e.grid.taskComplete);
   Press("**");
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 36 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{36, 36}));
   EXPECT_TRUE(e.grid.taskComplete);
   EXPECT_TRUE(Enabled("??"));
 }
@@ -214,7 +215,7 @@ TEST_F(CardGrid, TheWholeDeckClosesEveryKeyAndCompletesTheTask) {
     CardKeyClick(e, k);
   }
   EXPECT_TRUE(e.grid.taskComplete);
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 36 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{36, 36}));
   EXPECT_EQ(Closed().size(), 51u);
   // The same with any-card tokens: P reaches D.
   ClearTask(e);
@@ -235,7 +236,7 @@ TEST_F(CardGrid, ClearTaskOpensEveryKey) {
   EXPECT_TRUE(Closed().empty());
   EXPECT_FALSE(e.grid.taskComplete);
   EXPECT_FALSE(e.run.variantsReady);
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 0 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{0, 36}));
 }
 
 TEST_F(CardGrid, TaskChangeMakesVariantsStaleAndResetsThePreparedChain) {
@@ -252,7 +253,7 @@ TEST_F(CardGrid, TaskChangeMakesVariantsStaleAndResetsThePreparedChain) {
   EXPECT_GE(view.labels, 1);
   EXPECT_GE(view.grid, 1);
   EXPECT_GE(view.task, 1);
-  EXPECT_EQ(view.caption, "Task ( L = 1 / 36 )");
+  EXPECT_EQ(view.caption, (TaskLength{1, 36}));
   EXPECT_EQ(e.preparedChain.last, 35);
   EXPECT_EQ(ChainCards(e.preparedChain), e.deck.deckText);
   for (int i = 0; i <= 35; ++i) EXPECT_EQ(e.preparedChain.cards[i].slot, i);
@@ -351,7 +352,7 @@ TEST_F(CardGrid, LoadingFiveRankTokensEntersAllAndClosesTheRank) {
   LoadTaskText(e, R("6? 6? 6? 6? 6? "));
   EXPECT_EQ(e.task, R("6? 6? 6? 6? 6? "));
   EXPECT_EQ(Closed(), (std::set<std::string>{"6п", "6б", "6к", "6ч", "6?"}));
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 5 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{5, 36}));
 }
 
 TEST_F(CardGrid, LoadingFarMoreTokensThanTheDeckStaysSafe) {
@@ -359,7 +360,7 @@ TEST_F(CardGrid, LoadingFarMoreTokensThanTheDeckStaysSafe) {
   for (int i = 0; i < 300; ++i) many += "?? ";
   LoadTaskText(e, many);
   EXPECT_EQ(e.task, many);
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 300 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{300, 36}));
   EXPECT_FALSE(e.grid.taskComplete);  // P is not D
   EXPECT_EQ(Closed().size(), 51u);
   LoadTaskText(e, "** " + many);
@@ -399,7 +400,7 @@ TEST(CardGridLoad, LoadingEqualsPressingOneByOne) {
         ASSERT_EQ(loaded.grid.keys[size_t(i)].enabled, pressed.grid.keys[size_t(i)].enabled)
             << U(pressed.task) << " key " << U(pressed.grid.keys[size_t(i)].caption);
       ASSERT_EQ(loaded.grid.taskComplete, pressed.grid.taskComplete);
-      ASSERT_EQ(loaded.grid.taskCaption, pressed.grid.taskCaption);
+      ASSERT_EQ(loaded.grid.taskLength, pressed.grid.taskLength);
     }
   }
 }

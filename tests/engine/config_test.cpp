@@ -114,13 +114,13 @@ TEST(ConfigRead, LinesAreSplitIntoKeyAndValueLeniently) {
   EXPECT_EQ(Read({"rq_ms = 2", "rq_ms = 3"}).e.settings.markStatic, 2);    // 3 leaves it
   EXPECT_EQ(Read({"rq_ms = 1"}).e.settings.markStatic, 1);
   EXPECT_EQ(Read({"rn_t = 7", "rn_t ="}).e.settings.clearThreshold, 7);  // an empty value is skipped
-  EXPECT_EQ(Read({"rv = many"}).e.settings.variantMode, "Many");
-  EXPECT_EQ(Read({"RV = Many", "RV = some"}).e.settings.variantMode, "Many");
-  EXPECT_EQ(Read({"RV = Many", "RV = one"}).e.settings.variantMode, "One");
-  EXPECT_EQ(Read({"GM = Other"}).e.settings.generatorMethod, "Random");
-  EXPECT_EQ(Read({"gm = directed"}).e.settings.generatorMethod, "Directed");
-  EXPECT_EQ(Read({"GM = Directed", "GM = Random"}).e.settings.generatorMethod, "Random");
-  EXPECT_EQ(Read({"GM = Directed", "GM = Other"}).e.settings.generatorMethod, "Directed");  // unchanged
+  EXPECT_EQ(Read({"rv = many"}).e.settings.variantMode, VariantMode::kMany);
+  EXPECT_EQ(Read({"RV = Many", "RV = some"}).e.settings.variantMode, VariantMode::kMany);
+  EXPECT_EQ(Read({"RV = Many", "RV = one"}).e.settings.variantMode, VariantMode::kOne);
+  EXPECT_EQ(Read({"GM = Other"}).e.settings.generatorMethod, GeneratorMethod::kRandom);
+  EXPECT_EQ(Read({"gm = directed"}).e.settings.generatorMethod, GeneratorMethod::kDirected);
+  EXPECT_EQ(Read({"GM = Directed", "GM = Random"}).e.settings.generatorMethod, GeneratorMethod::kRandom);
+  EXPECT_EQ(Read({"GM = Directed", "GM = Other"}).e.settings.generatorMethod, GeneratorMethod::kDirected);  // unchanged
   EXPECT_EQ(Read({"unknown = 1", "= 1", "rq_mtx = 1"}).e.settings, Engine().settings);
   EXPECT_EQ(Read({"lf_t = 255"}).e.settings.transitLimit, 255);
   EXPECT_EQ(Read({"lf_t = 0"}).e.settings.transitLimit, 0);
@@ -728,7 +728,7 @@ void RandomReachableState(Engine& e, pcg32& rng) {
   s.deleteSpaces = int32_t(rng(2));
   s.clearThreshold = int32_t(rng.operator()());
   s.shuffleDepth = int32_t(rng(3) == 0 ? rng(1u << 31) : rng(1001));
-  s.variantMode = rng(2) ? "One" : "Many";
+  s.variantMode = rng(2) ? VariantMode::kOne : VariantMode::kMany;
   s.transitFilterOn = uint8_t(rng(2));
   s.transitLimit = uint8_t(rng(256));
   s.smFilterOn = uint8_t(rng(2));

@@ -66,7 +66,7 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
       {"rank and suit tokens, Many placements", "** 7? ** ?б ** ",
        [](Settings& s) {
          s.transitLimit = 6;
-         s.variantMode = "Many";
+         s.variantMode = VariantMode::kMany;
        }},
       {"hex balance", "** ",
        [](Settings& s) {
@@ -81,7 +81,7 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
     TempDir dir;
     Engine e;
     e.paths = Paths::In(dir.path().string());
-    e.settings.generatorMethod = kDirectedMode;
+    e.settings.generatorMethod = GeneratorMethod::kDirected;
     e.settings.transitFilterOn = 1;
     e.settings.autosaveFiltered = 0;
     c.configure(e.settings);
@@ -117,7 +117,7 @@ TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
   TempDir dir;
   Engine e;
   e.paths = Paths::In(dir.path().string());
-  e.settings.generatorMethod = kDirectedMode;
+  e.settings.generatorMethod = GeneratorMethod::kDirected;
   e.settings.transitFilterOn = 1;
   e.settings.transitLimit = 5;
   e.settings.autosaveFiltered = 0;
@@ -144,7 +144,7 @@ TEST(DirectedRun, ModeDrawsDirectedOnlyWithAConditionToCutOn) {
   Engine e;
   e.settings.smFilterOn = 0;
   EXPECT_FALSE(DrawsDirected(e.settings, e.deck));
-  e.settings.generatorMethod = kDirectedMode;
+  e.settings.generatorMethod = GeneratorMethod::kDirected;
   EXPECT_TRUE(DirectedChosen(e.settings));
   EXPECT_FALSE(DrawsDirected(e.settings, e.deck));
   e.settings.smFilterOn = 1;  // on, with an empty pattern: nothing to cut on

@@ -266,7 +266,7 @@ TEST(FileFaults, VariantsChangedUnderARunStopIt) {
     SCOPED_TRACE(c.what);
     Rig rig;
     Engine& e = rig.e;
-    e.settings.variantMode = "Many";
+    e.settings.variantMode = VariantMode::kMany;
     e.settings.autosaveAll = 1;
     rig.SetTask("** 6п ** 7п ** ");
     rig.RunUntil(5);

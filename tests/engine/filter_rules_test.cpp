@@ -27,7 +27,7 @@ TEST(FilterRules, TransitLimitIsOneByte) {
                {" 12 ", 12}};
   for (const auto& c : cases) {
     Engine e;
-    EXPECT_TRUE(SetTransitLimit(e, c.typed)) << c.typed;
+    EXPECT_TRUE(SetTransitLimit(e.settings, c.typed)) << c.typed;
     EXPECT_EQ(e.settings.transitLimit, c.limit) << c.typed;
   }
 }
@@ -51,7 +51,7 @@ TEST(FilterRules, ShuffleDepthTakesDigitsThatFit) {
   for (const auto& c : cases) {
     Engine e;
     e.settings.shuffleDepth = 77;
-    EXPECT_EQ(SetShuffleDepth(e, c.typed), c.taken) << c.typed;
+    EXPECT_EQ(SetShuffleDepth(e.settings, c.typed), c.taken) << c.typed;
     EXPECT_EQ(e.settings.shuffleDepth, c.depth) << c.typed;
   }
 }
@@ -60,17 +60,17 @@ TEST(FilterRules, ShuffleDepthTakesDigitsThatFit) {
 // on with it.
 TEST(FilterRules, SmFilterOffStopsTheSearch) {
   Engine e;
-  SetPatternSearch(e, true);
-  SetSmFilter(e, true);
+  SetPatternSearch(e.settings, true);
+  SetSmFilter(e.settings, true);
   EXPECT_EQ(e.settings.patternSearchOn, 1);
-  SetSmFilter(e, false);
+  SetSmFilter(e.settings, false);
   EXPECT_EQ(e.settings.smFilterOn, 0);
   EXPECT_EQ(e.settings.patternSearchOn, 0);
-  SetSmFilter(e, true);
+  SetSmFilter(e.settings, true);
   EXPECT_EQ(e.settings.patternSearchOn, 0);
-  SetBalanceLine(e, 6, true);
+  SetBalanceLine(e.settings, 6, true);
   EXPECT_EQ(e.settings.hexBalanceLines[5], 1);
-  SetBalanceLine(e, 6, false);
+  SetBalanceLine(e.settings, 6, false);
   EXPECT_EQ(e.settings.hexBalanceLines[5], 0);
 }
 
@@ -78,7 +78,7 @@ TEST(FilterRules, PatternCellCycles) {
   Engine e;
   const int expected[] = {1, 2, 0, 1};
   for (int value : expected) {
-    EXPECT_EQ(CyclePatternCell(e, 4, 12), value);
+    EXPECT_EQ(CyclePatternCell(e.settings, 4, 12), value);
     EXPECT_EQ(e.settings.smPattern[3][11], value);
   }
   EXPECT_EQ(e.settings.smPattern[3][10], 0);
@@ -109,9 +109,9 @@ TEST(FilterRules, PatternSearchNeedsACompleteAssignmentAndTheSmTest) {
     Engine e;
     if (!c.complete) e.settings.lineAssignment[5][0] = 0;
     CheckLineAssignment(e);
-    SetSmFilter(e, c.sm);
-    EXPECT_EQ(LineTestsPossible(e), c.lineTests) << c.complete << c.sm;
-    EXPECT_EQ(PatternSearchPossible(e), c.search) << c.complete << c.sm;
+    SetSmFilter(e.settings, c.sm);
+    EXPECT_EQ(LineTestsPossible(e.deck), c.lineTests) << c.complete << c.sm;
+    EXPECT_EQ(PatternSearchPossible(e.settings, e.deck), c.search) << c.complete << c.sm;
   }
 }
 

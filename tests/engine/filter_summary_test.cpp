@@ -22,10 +22,10 @@ TEST(FormatFilterSummary, GeneralLine) {
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One"});
   e.settings.transitFilterOn = 1;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One; L(F) <=8"});
-  e.settings.variantMode = "Many";
+  e.settings.variantMode = VariantMode::kMany;
   e.settings.transitLimit = 36;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:Many; L(F) <=36"});
-  e.settings.generatorMethod = "Directed";
+  e.settings.generatorMethod = GeneratorMethod::kDirected;
   EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Directed, RV:Many; L(F) <=36"});
 }
 
@@ -34,28 +34,32 @@ TEST(FormatFilterSummary, GeneralLine) {
 TEST(FormatFilterSummary, HeadParts) {
   Engine e;
   FilterSummaryHead head = SummaryHead(e);
-  EXPECT_EQ(head.generatorMethod, "Random");
-  EXPECT_EQ(head.variantMode, "One");
+  EXPECT_EQ(head.generatorMethod, GeneratorMethod::kRandom);
+  EXPECT_EQ(head.variantMode, VariantMode::kOne);
   EXPECT_FALSE(head.transitLimit.has_value());
   e.settings.transitFilterOn = 1;
   e.settings.transitLimit = 12;
-  e.settings.generatorMethod = "Directed";
-  e.settings.variantMode = "Many";
+  e.settings.generatorMethod = GeneratorMethod::kDirected;
+  e.settings.variantMode = VariantMode::kMany;
   head = SummaryHead(e);
-  EXPECT_EQ(head.generatorMethod, "Directed");
-  EXPECT_EQ(head.variantMode, "Many");
+  EXPECT_EQ(head.generatorMethod, GeneratorMethod::kDirected);
+  EXPECT_EQ(head.variantMode, VariantMode::kMany);
   EXPECT_EQ(head.transitLimit, 12);
   EXPECT_EQ(FormatSummaryHead(head), FormatFilterSummary(e).front());
 
+  // The modes as qzc.cfg names them, or under the names a window gives them.
   const struct {
     FilterSummaryHead head;
+    const char* methodName;
+    const char* modeName;
     const char* line;
   } cases[] = {
-      {{"Random", "One", std::nullopt}, "GM:Random, RV:One"},
-      {{"Directed", "Many", 8}, "GM:Directed, RV:Many; L(F) <=8"},
-      {{test::R("Случайный"), test::R("Одно"), 36}, "GM:Случайный, RV:Одно; L(F) <=36"},
+      {{GeneratorMethod::kRandom, VariantMode::kOne, std::nullopt}, "", "", "GM:Random, RV:One"},
+      {{GeneratorMethod::kDirected, VariantMode::kMany, 8}, "", "", "GM:Directed, RV:Many; L(F) <=8"},
+      {{GeneratorMethod::kRandom, VariantMode::kOne, 36}, "Случайный", "Одно", "GM:Случайный, RV:Одно; L(F) <=36"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatSummaryHead(c.head), test::R(c.line));
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatSummaryHead(c.head, test::R(c.methodName), test::R(c.modeName)), test::R(c.line));
 }
 
 TEST(FormatFilterSummary, SuitLines) {

@@ -17,8 +17,8 @@ namespace qz {
 namespace {
 
 struct RecordingView : EngineView {
-  void FilteredCaptionChanged(const Text& t) override { filtered.push_back(t); }
-  std::vector<Text> filtered;
+  void FilteredCaptionChanged(int64_t n) override { filtered.push_back(n); }
+  std::vector<int64_t> filtered;
 };
 
 std::vector<Text> Content(const ResultList& list) {
@@ -72,7 +72,7 @@ TEST_F(FilterExample, AllTestsOffEveryResultPasses) {
   EXPECT_EQ(Content(e.filteredResults), Content(e.allResults));
   EXPECT_EQ(e.filteredResults.line(0), "2.");
   EXPECT_EQ(e.filteredResults.line(5), "1.");
-  EXPECT_EQ(view.filtered, (std::vector<Text>{"Filtered: 1", "Filtered: 2"}));
+  EXPECT_EQ(view.filtered, (std::vector<int64_t>{1, 2}));
 }
 
 TEST_F(FilterExample, TransitLimit) {
@@ -301,7 +301,7 @@ TEST(NormalizeFilterSettings, LineAssignmentAndSearch) {
     e.settings.hexBalanceFilterOn = c.hb;
     e.settings.patternSearchOn = c.sms;
     e.deck.lineAssignmentValid = 1;
-    NormalizeFilterSettings(e);
+    NormalizeFilterSettings(e.settings, e.deck);
     EXPECT_EQ(e.deck.lineAssignmentValid, c.valid ? 1 : 0);
     EXPECT_EQ(e.settings.smFilterOn, c.smAfter);
     EXPECT_EQ(e.settings.hexBalanceFilterOn, c.hbAfter);
@@ -326,9 +326,9 @@ TEST(NormalizeFilterSettings, LinesThatCanNeverBalance) {
     e.settings.hexBalanceFilterOn = 0;  // the rule holds whether the test is on or not
     std::fill(e.settings.hexBalanceLines, e.settings.hexBalanceLines + 6, uint8_t(1));
     for (int k = 0; k < 4; ++k) e.settings.smPattern[k][c.rank] = c.cells[k];
-    NormalizeFilterSettings(e);
+    NormalizeFilterSettings(e.settings, e.deck);
     for (int n = 1; n <= 6; ++n) {
-      EXPECT_EQ(BalanceLineBlocked(e, n), n == c.line) << c.name << " line " << n;
+      EXPECT_EQ(BalanceLineBlocked(e.settings, e.deck, n), n == c.line) << c.name << " line " << n;
       EXPECT_EQ(e.settings.hexBalanceLines[n - 1], n == c.line ? 0 : 1) << c.name << " line " << n;
     }
   }

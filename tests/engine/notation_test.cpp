@@ -31,7 +31,7 @@ TEST(Settings, DefaultsAtStartUp) {
   EXPECT_EQ(e.settings.clearThreshold, 5000);
   EXPECT_EQ(e.settings.shuffleDepth, 1000);
   EXPECT_EQ(e.settings.transitLimit, 8);
-  EXPECT_EQ(e.settings.variantMode, "One");
+  EXPECT_EQ(e.settings.variantMode, VariantMode::kOne);
   EXPECT_EQ(e.settings.smFilterOn, 1);
   EXPECT_EQ(e.settings.autosaveFiltered, 1);
   EXPECT_EQ(e.settings.clearAtThreshold, 1);
@@ -43,7 +43,7 @@ TEST(Settings, DefaultsAtStartUp) {
     for (uint8_t cell : row) EXPECT_EQ(cell, 0);
   EXPECT_FALSE(e.run.IsBusy());
   EXPECT_EQ(e.run.RN + e.run.CN + e.run.filteredCount + e.run.searchCount, 0);
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 0 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{0, 36}));
   // The prepared chain is the deck in deck-text order.
   EXPECT_EQ(ChainCards(e.preparedChain), e.deck.deckText);
 }

@@ -76,7 +76,7 @@ TEST_F(OptionsFixture, MoreRanksEmptyTheTaskAndClearTheFilter) {
   EXPECT_TRUE(SmFilterCleared());
   EXPECT_EQ(e.deck.lineAssignmentValid, 0);
   EXPECT_FALSE(e.run.variantsReady);
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 0 / 48 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{0, 48}));
   EXPECT_EQ(e.grid.lastKey, 48 + 12 + 4 + 1);
   for (int k = 0; k <= e.grid.lastKey; ++k) EXPECT_TRUE(e.grid.keys[size_t(k)].enabled) << k;
   EXPECT_EQ(e.preparedChain.last, 47);
@@ -111,7 +111,7 @@ TEST_F(OptionsFixture, LineAssignmentAloneClearsTheFilterAndKeepsTheTask) {
   EXPECT_TRUE(SmFilterCleared());
   EXPECT_EQ(test::U(e.task), "Дп ** ");
   EXPECT_EQ(e.deck.lineAssignmentValid, 1);
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 36 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{36, 36}));
 }
 
 // After the ranks changed, a run on the new deck works end to end: twelve

@@ -18,10 +18,11 @@ namespace {
 using test::R;
 
 struct RecordingView : EngineView {
-  void ResultsCaptionChanged(const Text& t) override { results.push_back(t); }
-  void FilteredCaptionChanged(const Text& t) override { filtered.push_back(t); }
+  void ResultsCaptionChanged(int64_t rn, int64_t cn) override { results.emplace_back(rn, cn); }
+  void FilteredCaptionChanged(int64_t n) override { filtered.push_back(n); }
   void ResultListsChanged() override { ++listsChanged; }
-  std::vector<Text> results, filtered;
+  std::vector<std::pair<int64_t, int64_t>> results;  // RN, CN
+  std::vector<int64_t> filtered;
   int listsChanged = 0;
 };
 
@@ -84,9 +85,9 @@ TEST(ClearResultsAtThreshold, ResultNumber5001StandsAlone) {
   EXPECT_EQ(e.run.CN, 0);
   EXPECT_EQ(e.run.searchCount, 0);
   EXPECT_EQ(e.run.filteredCount, 1);  // the 5001st passed after the clearing
-  EXPECT_EQ(view.results, (std::vector<Text>{"Results: ( RN / CN = 0 / 0 )"}));
-  EXPECT_EQ(view.filtered.back(), "Filtered: 1");
-  EXPECT_EQ(view.filtered[view.filtered.size() - 2], "Filtered: 0");
+  EXPECT_EQ(view.results, (std::vector<std::pair<int64_t, int64_t>>{{0, 0}}));
+  EXPECT_EQ(view.filtered.back(), 1);
+  EXPECT_EQ(view.filtered[view.filtered.size() - 2], 0);
 
   RunOneResult(e);
   EXPECT_EQ(e.allResults.line(0), "1.");
@@ -131,17 +132,8 @@ TEST(ClearResults, EmptiesListsZeroesCountersKeepsSwitches) {
   EXPECT_TRUE(e.filteredResults.empty());
   EXPECT_EQ(e.run.RN + e.run.CN + e.run.filteredCount + e.run.searchCount, 0);
   EXPECT_TRUE(e.run.RunOn() && e.run.InTick() && e.run.variantsReady);
-  EXPECT_EQ(view.results, (std::vector<Text>{"Results: ( RN / CN = 0 / 0 )"}));
-  EXPECT_EQ(view.filtered, (std::vector<Text>{"Filtered: 0"}));
-}
-
-TEST(Captions, Texts) {
-  Engine e;
-  e.run.RN = 12;
-  e.run.CN = 3000000000LL;
-  e.run.filteredCount = 5;
-  EXPECT_EQ(ResultsCaption(e), "Results: ( RN / CN = 12 / 3000000000 )");
-  EXPECT_EQ(FilteredCaption(e), "Filtered: 5");
+  EXPECT_EQ(view.results, (std::vector<std::pair<int64_t, int64_t>>{{0, 0}}));
+  EXPECT_EQ(view.filtered, (std::vector<int64_t>{0}));
 }
 
 // Three results, oldest at the bottom: a search result of four lines on top.

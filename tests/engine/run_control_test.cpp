@@ -33,9 +33,9 @@ class TickView : public EngineView {
  public:
   std::function<void()> onProgress;
   std::function<void()> onProgressStarted;
-  std::vector<Text> captions;
+  std::vector<std::pair<int64_t, int64_t>> captions;  // RN, CN
 
-  void ResultsCaptionChanged(const Text& t) override { captions.push_back(t); }
+  void ResultsCaptionChanged(int64_t rn, int64_t cn) override { captions.emplace_back(rn, cn); }
   void WorkProgressed() override {
     if (onProgress) onProgress();
   }
@@ -95,7 +95,7 @@ TEST(GeneratorTickTest, ThousandthTryThatConvergesIsAResult) {
   EXPECT_EQ(f.e.run.CN, 1000);
   EXPECT_EQ(f.e.run.RN, 1);
   EXPECT_EQ(HeadCount(f.e.allResults), 1);
-  EXPECT_EQ(f.view.captions.back(), "Results: ( RN / CN = 1 / 1000 )");
+  EXPECT_EQ(f.view.captions.back(), (std::pair<int64_t, int64_t>{1, 1000}));
 }
 
 TEST(GeneratorTickTest, FullDeckTaskThatNeverConvergesAddsAThousandTries) {
@@ -106,7 +106,7 @@ TEST(GeneratorTickTest, FullDeckTaskThatNeverConvergesAddsAThousandTries) {
     EXPECT_FALSE(outcome.converged);
     EXPECT_EQ(f.e.run.CN, 1000 * tick);
     EXPECT_EQ(f.e.run.RN, 0);
-    EXPECT_EQ(f.view.captions.back(), "Results: ( RN / CN = 0 / " + Decimal(1000 * tick) + " )");
+    EXPECT_EQ(f.view.captions.back(), (std::pair<int64_t, int64_t>{0, 1000 * tick}));
   }
   EXPECT_TRUE(f.e.allResults.empty());
   EXPECT_FALSE(f.e.run.InTick());
@@ -165,9 +165,10 @@ TEST(GeneratorTickTest, SearchWithAPatternWritesTheRelabelledChains) {
 // "One" keeps the variant the build picked; "Many" picks before every tick.
 TEST(GeneratorTickTest, PlacementOneOrMany) {
   const Text six = R("6п");
-  for (const char* rv : {"One", "Many"}) {
+  for (const VariantMode mode : {VariantMode::kOne, VariantMode::kMany}) {
+    const std::string rv(VariantModeName(mode));
     RunFixture f(R("** 6п ** "));
-    f.e.settings.variantMode = rv;
+    f.e.settings.variantMode = mode;
     std::set<int64_t> chosen;
     for (int tick = 0; tick < 30; ++tick) {
       f.e.RunGeneratorTick();
@@ -177,7 +178,7 @@ TEST(GeneratorTickTest, PlacementOneOrMany) {
       EXPECT_EQ(f.e.triedChain.cards[at].rank, uint8_t(six[0])) << rv << " tick " << tick;
       EXPECT_EQ(f.e.triedChain.cards[at].suit, uint8_t(six[1])) << rv << " tick " << tick;
     }
-    if (std::string(rv) == "One") {
+    if (mode == VariantMode::kOne) {
       EXPECT_EQ(chosen.size(), 1u);
     } else {
       EXPECT_GT(chosen.size(), 10u);
@@ -188,14 +189,15 @@ TEST(GeneratorTickTest, PlacementOneOrMany) {
 // The first tick after a task change builds the variants before drawing, and
 // draws with the variant picked by the build ("One") or right after ("Many").
 TEST(GeneratorTickTest, FirstTickAfterATaskChangeBuildsTheVariants) {
-  for (const char* rv : {"One", "Many"}) {
+  for (const VariantMode mode : {VariantMode::kOne, VariantMode::kMany}) {
+    const std::string rv(VariantModeName(mode));
     RunFixture f(R("6п ** 7б ** "), 11);
-    f.e.settings.variantMode = rv;
+    f.e.settings.variantMode = mode;
     int64_t triesAtBuild = -1;
     f.view.onProgressStarted = [&] { triesAtBuild = f.e.run.CN; };
     RunFixture replica(R("6п ** 7б ** "), 11);
     ASSERT_TRUE(replica.e.BuildVariants());
-    if (std::string(rv) == "Many") {
+    if (mode == VariantMode::kMany) {
       // "Many" picks at the tick, from the stream of tick 0.
       replica.e.random = TickStream(11, 0);
       ASSERT_TRUE(replica.e.PickVariant());

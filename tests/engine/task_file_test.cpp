@@ -79,7 +79,7 @@ TEST_F(TaskFile, SaveAndOpenGiveTheSameTaskAndGrid) {
     ASSERT_TRUE(ReadTaskFile(Path("t.qzt"), line));
     LoadTaskText(e, line);
     EXPECT_EQ(e.task, saved) << task;
-    EXPECT_EQ(e.grid.taskCaption, grid.taskCaption);
+    EXPECT_EQ(e.grid.taskLength, grid.taskLength);
     EXPECT_EQ(e.grid.taskComplete, grid.taskComplete);
     for (int i = 0; i <= grid.lastKey; ++i) EXPECT_EQ(e.grid.keys[size_t(i)].enabled, grid.keys[size_t(i)].enabled);
   }
@@ -100,7 +100,7 @@ TEST_F(TaskFile, OpeningASavedResultTakesItsChain) {
   LoadTaskText(e, line);
   EXPECT_EQ(e.task, e.deck.deckText);
   EXPECT_TRUE(e.grid.taskComplete);
-  EXPECT_EQ(e.grid.taskCaption, "Task ( L = 36 / 36 )");
+  EXPECT_EQ(e.grid.taskLength, (TaskLength{36, 36}));
 }
 
 TEST_F(TaskFile, OnlyTheHeadOfAHugeFileIsRead) {

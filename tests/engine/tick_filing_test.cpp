@@ -22,7 +22,7 @@ constexpr FilingLimits kPatient{std::chrono::milliseconds(2000), std::chrono::mi
 struct Filer {
   TempDir dir;
   Engine e;
-  explicit Filer(const char* mode = "One") {
+  explicit Filer(VariantMode mode = VariantMode::kOne) {
     e.paths = Paths::In(dir.path().string());
     e.SeedRun(9);
     e.settings.shuffleDepth = 50;
@@ -101,7 +101,7 @@ TEST(TickFiling, TakesNothingWhileTheCallerSaysStop) {
 // first line under "Many"): filing stops at that tick, and the caller gets
 // the file's error.
 TEST(TickFiling, AWorkersFailureStopsTheFilingAndIsReturned) {
-  Filer f("Many");
+  Filer f(VariantMode::kMany);
   std::filesystem::resize_file(f.e.paths.variants, 5);
   DrawingPool pool(f.e.drawInput, 2, f.e.run.nextTick, 5);
   FiledTicks filed;

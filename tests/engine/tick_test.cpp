@@ -71,7 +71,7 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
          s.transitLimit = 4;
          s.clearAtThreshold = 0;
        }},
-      {"Many placements", "** 6п ** 7п ** ", 40, [](Settings& s) { s.variantMode = "Many"; }},
+      {"Many placements", "** 6п ** 7п ** ", 40, [](Settings& s) { s.variantMode = VariantMode::kMany; }},
       {"pattern search, cleared", "** ", 12,
        [](Settings& s) {
          s.smFilterOn = 1;
@@ -112,7 +112,6 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
         ASSERT_EQ(two.e.run.RN, one.e.run.RN);
         ASSERT_EQ(two.e.run.CN, one.e.run.CN);
         ASSERT_EQ(two.e.run.filteredCount, one.e.run.filteredCount);
-        ASSERT_EQ(ResultsCaption(two.e), ResultsCaption(one.e));
         results += alone.results;
       }
       one.e.CloseLogs();
@@ -132,7 +131,7 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
 // engine it is made from, and the run's seed.
 TEST(TickHalvesTest, WorkerCopiesWhatADrawReads) {
   Side from(R("** 6п ** "), [](Settings& s) {
-    s.variantMode = "Many";
+    s.variantMode = VariantMode::kMany;
     s.shuffleDepth = 77;
     s.smPattern[1][3] = 2;
   });

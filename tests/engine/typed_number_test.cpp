@@ -93,28 +93,25 @@ TEST(TypedNumber, SettersRefuseTextThatIsNoNumber) {
     Engine e;
     e.settings.transitLimit = 8;
     e.settings.clearThreshold = 5000;
-    EXPECT_FALSE(SetTransitLimit(e, typed)) << typed;
+    EXPECT_FALSE(SetTransitLimit(e.settings, typed)) << typed;
     EXPECT_EQ(e.settings.transitLimit, 8) << typed;
-    EXPECT_FALSE(SetClearThreshold(e, typed)) << typed;
+    EXPECT_FALSE(SetClearThreshold(e.settings, typed)) << typed;
     EXPECT_EQ(e.settings.clearThreshold, 5000) << typed;
   }
 }
 
-TEST(TypedNumber, ClearThresholdAndItsCaption) {
+TEST(TypedNumber, ClearThreshold) {
   const struct {
     const char* typed;
     bool ok;
-    const char* caption;
-  } cases[] = {{"7", true, "Clear at RN > 7"},
-               {" +0070 ", true, "Clear at RN > 70"},
-               {"-5", true, "Clear at RN > -5"},
-               {"2147483648", false, "Clear at RN > 5000"},
-               {"7x", false, "Clear at RN > 5000"}};
+    int32_t threshold;
+  } cases[] = {
+      {"7", true, 7}, {" +0070 ", true, 70}, {"-5", true, -5}, {"2147483648", false, 5000}, {"7x", false, 5000}};
   for (const auto& c : cases) {
     Engine e;
-    EXPECT_EQ(ClearCaption(e), "Clear at RN > 5000");
-    EXPECT_EQ(bool(SetClearThreshold(e, c.typed)), c.ok) << c.typed;
-    EXPECT_EQ(ClearCaption(e), c.caption) << c.typed;
+    EXPECT_EQ(e.settings.clearThreshold, 5000);
+    EXPECT_EQ(bool(SetClearThreshold(e.settings, c.typed)), c.ok) << c.typed;
+    EXPECT_EQ(e.settings.clearThreshold, c.threshold) << c.typed;
   }
 }
 

@@ -541,10 +541,11 @@ TEST(BuildVariantsTest, ListsTheFileUpToTheBound) {
 // shown, its file stays empty, and the ticks make their tries, with a new
 // placement for every tick under "Many".
 TEST(BuildVariantsTest, ABigTaskDrawsAtOnceWithoutItsFile) {
-  for (const char* mode : {"One", "Many"}) {
+  for (const VariantMode rv : {VariantMode::kOne, VariantMode::kMany}) {
+    const Text mode(VariantModeName(rv));
     Fixture f;
     f.e.settings.shuffleDepth = 20;
-    f.e.settings.variantMode = mode;
+    f.e.settings.variantMode = rv;
     f.e.task = R("** 6п ** 7п ** 8п ** 9п ** Тп ** Кп ** 6ч ** 7ч ** 8ч ** 9ч ** ");
     std::set<int64_t> chosen;
     int64_t tries = 0;
@@ -564,7 +565,7 @@ TEST(BuildVariantsTest, ABigTaskDrawsAtOnceWithoutItsFile) {
     EXPECT_EQ(f.view.label, "Variants : 254186856") << mode;
     EXPECT_EQ(f.view.progressShown, 0) << mode;
     EXPECT_EQ(std::filesystem::file_size(f.e.paths.variants), 0u) << mode;
-    EXPECT_EQ(chosen.size(), f.e.settings.variantMode == "Many" ? 20u : 1u) << mode;
+    EXPECT_EQ(chosen.size(), f.e.settings.variantMode == VariantMode::kMany ? 20u : 1u) << mode;
   }
 }
 

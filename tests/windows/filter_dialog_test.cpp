@@ -236,10 +236,10 @@ class FilterDialogTest : public QObject {
     Open();
     QCOMPARE(summary.count(), 1);
     Find<QComboBox>("ComboBox2")->setCurrentText("Many");
-    QCOMPARE(e->settings.variantMode, qz::Text("Many"));
+    QCOMPARE(e->settings.variantMode, qz::VariantMode::kMany);
     form->accept();
     QCOMPARE(summary.count(), 2);
-    QCOMPARE(e->settings.variantMode, qz::Text("Many"));
+    QCOMPARE(e->settings.variantMode, qz::VariantMode::kMany);
   }
 
   // The mode is chosen in the box, the depth shown as not applying to
@@ -248,15 +248,15 @@ class FilterDialogTest : public QObject {
     Open();
     auto* mode = Find<QComboBox>("ComboBox1");
     mode->setCurrentIndex(mode->findText("Directed"));
-    QCOMPARE(e->settings.generatorMethod, qz::Text("Directed"));
+    QCOMPARE(e->settings.generatorMethod, qz::GeneratorMethod::kDirected);
     QVERIFY(!Find<QComboBox>("ComboBox3")->isEnabled());
     QVERIFY(!Find<QComboBox>("ComboBox3")->toolTip().isEmpty());
     QCOMPARE(qz::FormatFilterSummary(*e).front(), qz::Text("GM:Directed, RV:One"));
     mode->setCurrentIndex(mode->findText("Random"));
-    QCOMPARE(e->settings.generatorMethod, qz::Text("Random"));
+    QCOMPARE(e->settings.generatorMethod, qz::GeneratorMethod::kRandom);
     QVERIFY(Find<QComboBox>("ComboBox3")->isEnabled());
     form->accept();
-    e->settings.generatorMethod = "Directed";
+    e->settings.generatorMethod = qz::GeneratorMethod::kDirected;
     Open();
     QCOMPARE(mode->currentText(), QString("Directed"));
   }

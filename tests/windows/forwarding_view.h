@@ -10,9 +10,9 @@ class ForwardingView : public qz::EngineView {
   explicit ForwardingView(qz::EngineView* inner) : inner_(inner) {}
   qz::EngineView* inner() const { return inner_; }
 
-  void ResultsCaptionChanged(const qz::Text& c) override { inner_->ResultsCaptionChanged(c); }
-  void FilteredCaptionChanged(const qz::Text& c) override { inner_->FilteredCaptionChanged(c); }
-  void TaskCaptionChanged(const qz::Text& c) override { inner_->TaskCaptionChanged(c); }
+  void ResultsCaptionChanged(int64_t rn, int64_t cn) override { inner_->ResultsCaptionChanged(rn, cn); }
+  void FilteredCaptionChanged(int64_t n) override { inner_->FilteredCaptionChanged(n); }
+  void TaskCaptionChanged(const qz::TaskLength& c) override { inner_->TaskCaptionChanged(c); }
   void VariantsLabelChanged(const qz::Text& c) override { inner_->VariantsLabelChanged(c); }
   void ResultListsChanged() override { inner_->ResultListsChanged(); }
   void TaskChanged() override { inner_->TaskChanged(); }

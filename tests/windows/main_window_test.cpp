@@ -33,6 +33,7 @@
 #include "about_box.h"
 #include "break_confirmation.h"
 #include "card_grid.h"
+#include "card_grid_keys.h"
 #include "config.h"
 #include "engine.h"
 #include "forms.h"
@@ -304,7 +305,7 @@ void MainWindowTest::startsWithDefaultsAndCreatesTheLogs() {
     const qz::GridKey& k = s.e().grid.keys[size_t(i)];
     if (!k.shown) continue;
     auto* b = s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(i)));
-    QCOMPARE(b->geometry(), QRect(k.left, k.top, k.width, k.height));
+    QCOMPARE(b->geometry(), KeyRect(k, s.e().grid.rankCount));
     QCOMPARE(b->font().bold(), k.bold);
     QCOMPARE(b->text(), ToQ(k.caption));
   }

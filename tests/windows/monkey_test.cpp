@@ -31,6 +31,7 @@
 #include <random>
 
 #include "about_box.h"
+#include "captions.h"
 #include "card_grid.h"
 #include "config.h"
 #include "hex_table.h"
@@ -197,7 +198,7 @@ void Monkey::StartSession() {
     qz::Engine other;
     other.settings.shuffleDepth = 200;
     other.settings.clearThreshold = OneOf(QList<int32_t>{300, 300, 20, 0});
-    other.settings.variantMode = Chance(30) ? "Many" : "One";
+    other.settings.variantMode = Chance(30) ? qz::VariantMode::kMany : qz::VariantMode::kOne;
     if (sessions % 2 == 1) {
       other.settings.patternSearchOn = 1;
       for (int cells = 1 + Pick(4); cells > 0; --cells)
@@ -823,12 +824,12 @@ void Monkey::Check(bool inside) {
       return fail(QString("%1 (%2) disagrees with the grid").arg(button->objectName(), button->text()));
   }
   if (w_.edit1->text() != ToQ(e.task)) return fail("Edit1 does not show the task");
-  if (w_.groupBox2->title() != ToQ(e.grid.taskCaption)) return fail("the task caption is stale");
+  if (w_.groupBox2->title() != TaskCaptionText(e.grid.taskLength)) return fail("the task caption is stale");
   if (s_->forms.progressWindow->isVisible()) return fail("the progress window stayed open");
   if (topActions % 25 == 0) {
     s_->window().FlushDisplay();
-    if (w_.groupBox6->title() != ToQ(qz::ResultsCaption(e))) return fail("the results caption is stale");
-    if (w_.groupBox5->title() != ToQ(qz::FilteredCaption(e))) return fail("the filtered caption is stale");
+    if (w_.groupBox6->title() != ResultsCaptionText(e.run.RN, e.run.CN)) return fail("the results caption is stale");
+    if (w_.groupBox5->title() != FilteredCaptionText(e.run.filteredCount)) return fail("the filtered caption is stale");
     if (w_.listBox1->model()->rowCount() != int(e.allResults.size()) ||
         w_.listBox2->model()->rowCount() != int(e.filteredResults.size()))
       return fail("a list view disagrees with its list");

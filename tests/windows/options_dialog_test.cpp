@@ -15,6 +15,7 @@
 #include <QTest>
 #include <memory>
 
+#include "captions.h"
 #include "card_grid.h"
 #include "engine.h"
 #include "notation.h"
@@ -156,7 +157,7 @@ class OptionsDialogTest : public QObject {
   // writes it back.
   void cancelKeepsTheSettings() {
     for (const char* way : {"Cancel", "Esc", "close"}) {
-      QSignalSpy caption(form.get(), &OptionsDialog::clearCaptionChanged);
+      QSignalSpy caption(form.get(), &OptionsDialog::clearThresholdChanged);
       const qz::Settings settings = e->settings;
       const qz::DeckInfo deck = e->deck;
       Open();
@@ -181,7 +182,7 @@ class OptionsDialogTest : public QObject {
       QCOMPARE(e->deck.deckSize, deck.deckSize);
       QCOMPARE(e->deck.deckText, deck.deckText);
       QCOMPARE(e->deck.lineAssignmentValid, deck.lineAssignmentValid);
-      QCOMPARE(caption.last().at(0).toString(), QString("Clear at RN > 5000"));
+      QCOMPARE(ClearCaptionText(caption.last().at(0).toInt()), QString("Clear at RN > 5000"));
     }
     // Ok keeps them.
     Open();
@@ -346,22 +347,22 @@ class OptionsDialogTest : public QObject {
   }
 
   void thresholdText() {
-    QSignalSpy caption(form.get(), &OptionsDialog::clearCaptionChanged);
+    QSignalSpy caption(form.get(), &OptionsDialog::clearThresholdChanged);
     Open();
     auto* combo = Find<QComboBox>("ComboBox3");
     combo->lineEdit()->selectAll();
     QTest::keyClicks(combo->lineEdit(), "7");
     QCOMPARE(e->settings.clearThreshold, 7);
-    QCOMPARE(caption.last().at(0).toString(), QString("Clear at RN > 7"));
+    QCOMPARE(ClearCaptionText(caption.last().at(0).toInt()), QString("Clear at RN > 7"));
     QTest::keyClick(combo->lineEdit(), Qt::Key_X);
     QCOMPARE(messages, QStringList{"'7x' is not a valid integer value"});
     QCOMPARE(e->settings.clearThreshold, 7);
-    QCOMPARE(caption.last().at(0).toString(), QString("Clear at RN > 7"));
+    QCOMPARE(ClearCaptionText(caption.last().at(0).toInt()), QString("Clear at RN > 7"));
     combo->lineEdit()->clear();
     QCOMPARE(messages.last(), QString("'' is not a valid integer value"));
     combo->setCurrentIndex(combo->findText("3000"));
     QCOMPARE(e->settings.clearThreshold, 3000);
-    QCOMPARE(caption.last().at(0).toString(), QString("Clear at RN > 3000"));
+    QCOMPARE(ClearCaptionText(caption.last().at(0).toInt()), QString("Clear at RN > 3000"));
   }
 
   // The tick grid marks the ranks in use in every suit row; the picture of

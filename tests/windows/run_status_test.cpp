@@ -67,7 +67,7 @@ void RunStatusTest::listingShowsTheCountAgainstTheTotal() {
 void RunStatusTest::directedModeNamesItsCounters() {
   qz::Engine e;
   e.run.seed = 7;
-  e.settings.generatorMethod = "Directed";
+  e.settings.generatorMethod = qz::GeneratorMethod::kDirected;
   e.settings.smFilterOn = 0;
   RunStatus::Clock::time_point now{};
   RunStatus status(e, [&now] { return now; });

@@ -216,7 +216,7 @@ void StatisticsViewTest::showsTheCountsOfARunOnTheDisplayClock() {
 // and the summary names hits, directed trials and the ending size.
 void StatisticsViewTest::namesTheDirectedModesCounters() {
   Session s;
-  s.e().settings.generatorMethod = "Directed";
+  s.e().settings.generatorMethod = qz::GeneratorMethod::kDirected;
   s.e().settings.transitFilterOn = 1;
   s.e().settings.transitLimit = 6;
   StatisticsView* view = s.view();

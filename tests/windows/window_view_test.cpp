@@ -74,12 +74,13 @@ class WindowViewTest : public QObject {
 
 void WindowViewTest::rareChangesAreShownAtOnce() {
   Fixture f;
-  f.view->TaskCaptionChanged("Task ( L = 3 )");
+  f.e.variants.variantCount = 12;
+  f.view->TaskCaptionChanged({3, 36});
   f.view->VariantsLabelChanged("Variants : 12");
   f.view->TaskChanged();
   f.view->GridChanged();
   f.view->SettingsChanged();
-  QCOMPARE(f.display.task, QStringList{"Task ( L = 3 )"});
+  QCOMPARE(f.display.task, QStringList{"Task ( L = 3 / 36 )"});
   QCOMPARE(f.display.variants, QStringList{"Variants : 12"});
   QCOMPARE(f.display.syncTask, 1);
   QCOMPARE(f.display.syncGrid, 1);
@@ -95,7 +96,7 @@ void WindowViewTest::resultsAreGatheredAndShownOnTheDisplayClock() {
   for (int k = 0; k < 1000; ++k) {
     f.AddResult("result");
     f.view->ResultListsChanged();
-    f.view->ResultsCaptionChanged("");
+    f.view->ResultsCaptionChanged(1, 0);
   }
   QVERIFY(f.view->dirty());
   QVERIFY(f.display.refreshes.isEmpty());
@@ -169,14 +170,14 @@ void WindowViewTest::whatTheWorkerSaysIsShownOnTheWindowsThread() {
   Fixture f;
   f.display.engineInUse = true;
   std::thread worker([&] {
-    f.view->TaskCaptionChanged("Task ( L = 7 )");
+    f.view->TaskCaptionChanged({7, 36});
     f.view->ProgressStarted(0, 10);
     for (int k = 0; k < 200; ++k) f.view->ResultListsChanged();
     f.view->SettingsChanged();
   });
   worker.join();
   QVERIFY(f.display.task.isEmpty());
-  QTRY_COMPARE_WITH_TIMEOUT(f.display.task, QStringList{"Task ( L = 7 )"}, kWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(f.display.task, QStringList{"Task ( L = 7 / 36 )"}, kWaitMs);
   QTRY_VERIFY_WITH_TIMEOUT(f.view->dirty(), kWaitMs);
   QCOMPARE(f.display.syncSettings, 0);
   f.display.engineInUse = false;

@@ -46,24 +46,24 @@
 <context>
     <name>Caption</name>
     <message>
-        <source>Results:</source>
-        <translation>Результаты:</translation>
+        <source>Results: ( RN / CN = %1 / %2 )</source>
+        <translation>Результаты: ( RN / CN = %1 / %2 )</translation>
     </message>
     <message>
-        <source>Filtered:</source>
-        <translation>Отфильтровано:</translation>
+        <source>Filtered: %1</source>
+        <translation>Отфильтровано: %1</translation>
     </message>
     <message>
-        <source>Task</source>
-        <translation>Задача</translation>
+        <source>Task ( L = %1 / %2 )</source>
+        <translation>Задача ( L = %1 / %2 )</translation>
     </message>
     <message>
-        <source>Variants :</source>
-        <translation>Варианты:</translation>
+        <source>Variants : %1</source>
+        <translation>Варианты: %1</translation>
     </message>
     <message>
-        <source>Clear at RN &gt;</source>
-        <translation>Очищать при RN &gt;</translation>
+        <source>Clear at RN &gt; %1</source>
+        <translation>Очищать при RN &gt; %1</translation>
     </message>
 </context>
 <context>
