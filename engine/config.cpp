@@ -245,8 +245,8 @@ struct Reader {
     e.settings.rankLetters = kept;
     e.deck.workRanks = kept;
     e.deck.workSuits = e.deck.suitsInUse;
-    RecountDeck(e);
-    BuildDeckText(e);
+    RecountDeck(e.settings, e.deck);
+    BuildDeckText(e.settings, e.deck);
     return true;
   }
 
@@ -274,10 +274,10 @@ struct Reader {
     }
     e.deck.workRanks = e.settings.rankLetters;
     e.deck.workSuits = e.deck.suitsInUse;
-    RecountDeck(e);
-    BuildDeckText(e);
-    CheckLineAssignment(e);
-    ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
+    RecountDeck(e.settings, e.deck);
+    BuildDeckText(e.settings, e.deck);
+    CheckLineAssignment(e.settings, e.deck);
+    ParseCards(e.settings, e.deck, e.preparedChain, StripBlanks(e.deck.deckText));
   }
 };
 
@@ -297,7 +297,7 @@ Text EncodeV2L(const Engine& e) {
     char c = '-';
     for (int line = 0; line < 6 && c == '-'; ++line)
       for (int t = 0; t < 2 && c == '-'; ++t) {
-        const int p = RankOfValency(e, e.settings.lineAssignment[size_t(line)][size_t(t)]);
+        const int p = RankOfValency(e.settings, e.deck, e.settings.lineAssignment[size_t(line)][size_t(t)]);
         if (p != 0 && ranks[size_t(p - 1)] == r) c = char((t == 0 ? '1' : 'A') + line);
       }
     out += c;

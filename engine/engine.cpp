@@ -40,7 +40,7 @@ Paths Paths::In(const std::string& dir) {
 
 Engine::Engine() : view(&SilentView()) {
   ApplyDefaults(*this);
-  ParseCards(*this, preparedChain, StripBlanks(deck.deckText));
+  ParseCards(settings, deck, preparedChain, StripBlanks(deck.deckText));
 }
 
 void Engine::SetView(EngineView* v) { view = v ? v : &SilentView(); }

@@ -99,6 +99,13 @@ struct Engine : DrawState {
   EngineView* view;  // never null: a silent view by default
 
   void SetView(EngineView* v);
+
+  // analysis: the filing of a result after the filter test.
+  // The filter test on `result`, whose lines are on top of the list of all
+  // results already (when the engine keeps the lists): to the filtered list
+  // when it passes, to the logs (LogResult), then to each of resultSinks.
+  // Returns whether it passed.
+  bool FilterResult(const ResultRecord& result);
 };
 
 }  // namespace qz

@@ -29,7 +29,7 @@ bool RankOverMarked(const Engine& e, int rank) {
 bool BalanceLineBlocked(const Engine& e, int line) {
   const int ranks = std::min(e.deck.rankCount, 12);
   for (int r = 1; r <= ranks; ++r)
-    if (TargetOfRank(e, r) == RankPlace{line, 1} && RankOverMarked(e, r)) return true;
+    if (TargetOfRank(e.settings, e.deck, r) == RankPlace{line, 1} && RankOverMarked(e, r)) return true;
   return false;
 }
 
@@ -37,7 +37,7 @@ bool LineTestsPossible(const Engine& e) { return e.deck.lineAssignmentValid == 1
 bool PatternSearchPossible(const Engine& e) { return LineTestsPossible(e) && e.settings.smFilterOn != 0; }
 
 void NormalizeFilterSettings(Engine& e) {
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
   Settings& s = e.settings;
   if (!LineTestsPossible(e)) {
     s.smFilterOn = 0;

@@ -4,12 +4,11 @@
 
 #include <vector>
 
+#include "settings.h"
 #include "text.h"
 
 namespace qz {
 
-struct Engine;
-
-std::vector<Text> FormatFilterSummary(const Engine& e);
+std::vector<Text> FormatFilterSummary(const Settings& settings, const DeckInfo& deck);
 
 }  // namespace qz

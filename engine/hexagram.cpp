@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine.h"
 #include "text_append.h"
 
 namespace qz {
@@ -27,7 +26,6 @@ namespace {
 constexpr std::string_view kHexBalanceSymbols[5] = {"--", "-", "=", "+", "++"};
 
 int SuitRows(const DeckInfo& deck) { return std::min<int>(int(deck.suitsInUse.size()), 4); }
-int SuitRows(const Engine& e) { return SuitRows(e.deck); }
 
 // Rank letter named by a target, 0 for an empty target or a valency off the scale.
 char TargetLetter(const DeckInfo& deck, int32_t v) {
@@ -100,13 +98,13 @@ LineValues HexagramLines(int number) {
   return lines;
 }
 
-PatternHexagram PatternRowHexagram(const Engine& e, int suit) {
+PatternHexagram PatternRowHexagram(const Settings& settings, const DeckInfo& deck, int suit) {
   PatternHexagram h{"??????", 0};
   LineValues lines{};
   for (size_t n = 0; n < 6; ++n) {
-    const int rank = RankOfValency(e, e.settings.lineAssignment[n][0]);
+    const int rank = RankOfValency(settings, deck, settings.lineAssignment[n][0]);
     if (rank == 0 || rank > 12) continue;
-    const uint8_t cell = e.settings.smPattern[suit][rank - 1];
+    const uint8_t cell = settings.smPattern[suit][rank - 1];
     if (cell == 1) h.picture[n] = '0';
     if (cell == 2) {
       h.picture[n] = '1';
@@ -155,10 +153,10 @@ Text HexBalanceMarks(const HexagramSet& set) {
   return t;
 }
 
-void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
+void AppendHexagramLine(Text& out, const DeckInfo& deck, const HexagramSet& set, const char* suffix) {
   const std::string_view sfx = suffix;
   const auto sums = LineSums(set);
-  const int rows = SuitRows(e);
+  const int rows = SuitRows(deck);
   // "HB2:(++/++/++/++/++/++)   " and per suit "H2(s)=#64  (111111)   ".
   char* p = Reserve(out, 2 * sfx.size() + 30 + size_t(rows) * (sfx.size() + 22));
   p = Put(p, "HB");
@@ -174,7 +172,7 @@ void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, cons
     *p++ = 'H';
     p = Put(p, sfx);
     *p++ = '(';
-    *p++ = e.deck.suitsInUse[size_t(s)];
+    *p++ = deck.suitsInUse[size_t(s)];
     p = Put(p, ")=#");
     p = PutDecimal(p, HexagramNumber(lines));
     p = Put(p, "  (");
@@ -184,9 +182,9 @@ void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, cons
   Finish(out, p);
 }
 
-Text FormatHexagramLine(const Engine& e, const HexagramSet& set, const char* suffix) {
+Text FormatHexagramLine(const DeckInfo& deck, const HexagramSet& set, const char* suffix) {
   Text t;
-  AppendHexagramLine(t, e, set, suffix);
+  AppendHexagramLine(t, deck, set, suffix);
   return t;
 }
 
@@ -225,10 +223,10 @@ char* PutWeightValue(char* p, double weight) {
 
 }  // namespace
 
-void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
+void AppendWeights(Text& out, const DeckInfo& deck, const HexagramSet& set, const char* suffix) {
   const std::string_view sfx = suffix;
   const auto weights = HexagramWeights(set);
-  const int rows = SuitRows(e);
+  const int rows = SuitRows(deck);
   // "P2(s,d,c,h) = {0.67, 0.67, 1.00, 0.67};"
   char* p = Reserve(out, sfx.size() + 9 + size_t(rows) * 8);
   *p++ = 'P';
@@ -236,7 +234,7 @@ void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const cha
   *p++ = '(';
   for (int s = 0; s < rows; ++s) {
     if (s) *p++ = ',';
-    *p++ = e.deck.suitsInUse[size_t(s)];
+    *p++ = deck.suitsInUse[size_t(s)];
   }
   p = Put(p, ") = {");
   for (int s = 0; s < rows; ++s) {
@@ -258,9 +256,9 @@ Text WeightText(double weight) {
   return Text(text, sizeof text);
 }
 
-Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix) {
+Text FormatWeights(const DeckInfo& deck, const HexagramSet& set, const char* suffix) {
   Text t;
-  AppendWeights(t, e, set, suffix);
+  AppendWeights(t, deck, set, suffix);
   return t;
 }
 

@@ -13,8 +13,6 @@
 
 namespace qz {
 
-struct Engine;
-
 // TrigramOrder[value] = Fu Xi index of the trigram with that line value; its own inverse.
 inline constexpr uint8_t TrigramOrder[8] = {7, 3, 5, 1, 6, 2, 4, 0};
 // King Wen numbers, entry lower * 8 + upper by Fu Xi indices.
@@ -43,13 +41,13 @@ std::array<int, 6> LineSums(const HexagramSet& set);
 std::array<uint8_t, 6> BalancedLines(const HexagramSet& set);
 // The hex balance as a result shows it between "HB:(" and ")": "-/+/+/-/=/=".
 Text HexBalanceMarks(const HexagramSet& set);
-Text FormatHexagramLine(const Engine& e, const HexagramSet& set, const char* suffix);
-Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix);
+Text FormatHexagramLine(const DeckInfo& deck, const HexagramSet& set, const char* suffix);
+Text FormatWeights(const DeckInfo& deck, const HexagramSet& set, const char* suffix);
 
 // The same two texts appended to `out`, for the result lines that reuse
 // their buffers.
-void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, const char* suffix);
-void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const char* suffix);
+void AppendHexagramLine(Text& out, const DeckInfo& deck, const HexagramSet& set, const char* suffix);
+void AppendWeights(Text& out, const DeckInfo& deck, const HexagramSet& set, const char* suffix);
 
 // The hexagram that row `suit` (0-based) of the SM pattern marks on the first
 // targets of the six lines: its picture, line 1 first ('1' a mobile rank,
@@ -59,7 +57,7 @@ struct PatternHexagram {
   Text picture;
   int number = 0;
 };
-PatternHexagram PatternRowHexagram(const Engine& e, int suit);
+PatternHexagram PatternRowHexagram(const Settings& settings, const DeckInfo& deck, int suit);
 
 // P values of the four rows, multiplied from line 1 to line 6.
 std::array<double, 4> HexagramWeights(const HexagramSet& set);

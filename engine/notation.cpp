@@ -29,8 +29,8 @@ void UseDefaultDeck(Engine& e) {
   e.deck.workSuits = e.deck.suitScale;
   e.settings.rankLetters = e.deck.workRanks;
   e.deck.suitsInUse = e.deck.workSuits;
-  BuildDeckText(e);
-  RecountDeck(e);
+  BuildDeckText(e.settings, e.deck);
+  RecountDeck(e.settings, e.deck);
 }
 
 char ConvertRankLetter(char letter, Notation to) {

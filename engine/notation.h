@@ -9,6 +9,8 @@
 
 namespace qz {
 
+struct Engine;
+
 // The letters and the name ("Ru", "En": the configuration file's DEFS value)
 // of a notation.
 const char* ValencyScaleOf(Notation n);

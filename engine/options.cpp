@@ -140,8 +140,8 @@ void CloseOptions(Engine& e, const OptionsWork& w) {
   e.deck.workSuits = SuitsInUse(w, e.deck.suitScale);
   e.settings.rankLetters = e.deck.workRanks;
   e.deck.suitsInUse = e.deck.workSuits;
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   e.settings.lineAssignment = AssignmentOf(w);
 }
 
@@ -182,7 +182,7 @@ bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before) {
 
   ClearSmFilter(e.settings);
   CompactSmPattern(e);
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
   MarkVariantsStale(e);
   BuildCardGrid(e, false);
   if (e.settings.rankLetters.size() != before.rankLetters.size()) ClearTask(e);

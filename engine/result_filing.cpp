@@ -11,11 +11,11 @@ namespace qz {
 
 bool FileResult(Engine& e, int permutation, int64_t searchNumber) {
   ++e.run.RN;
-  TracedFold(e);
+  TraceFold(e.triedChain, e.foldCopy);
   ResultRecord& result = e.filingRecord;
-  AnalyseResult(e, FiledHead(e, permutation, searchNumber), e.triedChain, result);
+  AnalyseResult(e.settings, e.deck, FiledHead(e.run, permutation, searchNumber), e.triedChain, result);
   InsertResultLines(e, result);
-  return FilterResult(e, result);
+  return e.FilterResult(result);
 }
 
 }  // namespace qz

@@ -41,7 +41,7 @@ void RunStatsSink::TakeLetters(const Engine& e) {
 
 void RunStatsSink::Reset(const Engine& e) {
   stats_ = RunStats{};
-  stats_.conditionsOn = SwitchedOnConditions(e);
+  stats_.conditionsOn = SwitchedOnConditions(e.settings);
   lastCN_ = e.run.CN;
   TakeLetters(e);
 }
@@ -51,7 +51,7 @@ void RunStatsSink::ResultFiled(const Engine& e, const FiledResult& result) {
   TakeLetters(e);
   const Chain& chain = *result.record.chain;
   ++s.results;
-  s.conditionsOn |= SwitchedOnConditions(e);
+  s.conditionsOn |= SwitchedOnConditions(e.settings);
   if (result.passed) ++s.passed;
   ++s.lf[std::min<size_t>(chain.transitCount, kMaxCards)];
 

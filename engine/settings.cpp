@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings.h"
 
-#include "engine.h"
-
 namespace qz {
 
 LineAssignment DefaultLineAssignment() {
@@ -15,36 +13,36 @@ int LetterPosition(char letter, const Text& text) {
   return p == Text::npos ? 0 : int(p) + 1;
 }
 
-int RankOfValency(const Engine& e, int v) {
-  if (v <= 0 || v > int(e.deck.valencyScale.size())) return 0;
-  return LetterPosition(e.deck.valencyScale[size_t(v - 1)], e.settings.rankLetters);
+int RankOfValency(const Settings& settings, const DeckInfo& deck, int v) {
+  if (v <= 0 || v > int(deck.valencyScale.size())) return 0;
+  return LetterPosition(deck.valencyScale[size_t(v - 1)], settings.rankLetters);
 }
 
-RankPlace TargetOfRank(const Engine& e, int rank) {
+RankPlace TargetOfRank(const Settings& settings, const DeckInfo& deck, int rank) {
   for (int t = 1; t <= 2; ++t)
     for (int n = 1; n <= 6; ++n) {
-      const int32_t v = e.settings.lineAssignment[size_t(n - 1)][size_t(t - 1)];
-      if (v != 0 && RankOfValency(e, v) == rank) return {n, t};
+      const int32_t v = settings.lineAssignment[size_t(n - 1)][size_t(t - 1)];
+      if (v != 0 && RankOfValency(settings, deck, v) == rank) return {n, t};
     }
   return {};
 }
 
-void RecountDeck(Engine& e) {
-  e.deck.rankCount = int(e.settings.rankLetters.size());
-  e.deck.suitCount = int(e.deck.suitsInUse.size());
-  e.deck.deckSize = e.deck.rankCount * e.deck.suitCount;
+void RecountDeck(const Settings& settings, DeckInfo& deck) {
+  deck.rankCount = int(settings.rankLetters.size());
+  deck.suitCount = int(deck.suitsInUse.size());
+  deck.deckSize = deck.rankCount * deck.suitCount;
 }
 
-void BuildDeckText(Engine& e) {
+void BuildDeckText(const Settings& settings, DeckInfo& deck) {
   Text t;
-  t.reserve(e.settings.rankLetters.size() * e.deck.suitsInUse.size() * 3);
-  for (char s : e.deck.suitsInUse)
-    for (char r : e.settings.rankLetters) {
+  t.reserve(settings.rankLetters.size() * deck.suitsInUse.size() * 3);
+  for (char s : deck.suitsInUse)
+    for (char r : settings.rankLetters) {
       t += r;
       t += s;
       t += ' ';
     }
-  e.deck.deckText = std::move(t);
+  deck.deckText = std::move(t);
 }
 
 bool LineAssignmentComplete(const LineAssignment& a, int ranks) {
@@ -57,8 +55,8 @@ bool LineAssignmentComplete(const LineAssignment& a, int ranks) {
   return firstTargets && filled == ranks;
 }
 
-void CheckLineAssignment(Engine& e) {
-  e.deck.lineAssignmentValid = LineAssignmentComplete(e.settings.lineAssignment, e.deck.rankCount) ? 1 : 0;
+void CheckLineAssignment(const Settings& settings, DeckInfo& deck) {
+  deck.lineAssignmentValid = LineAssignmentComplete(settings.lineAssignment, deck.rankCount) ? 1 : 0;
 }
 
 }  // namespace qz

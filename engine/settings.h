@@ -10,8 +10,6 @@
 
 namespace qz {
 
-struct Engine;
-
 // Six hexagram lines (index 0 = line 1, the bottom), two targets each; a target
 // holds a valency number 1..12 (position in valencyScale) or 0 for empty.
 using LineAssignment = std::array<std::array<int32_t, 2>, 6>;
@@ -89,16 +87,19 @@ struct DeckInfo {
 // 1-based position of the first occurrence of the letter, 0 when absent.
 int LetterPosition(char letter, const Text& text);
 // Place among the ranks in use of the rank with valency number v; 0 if none.
-int RankOfValency(const Engine& e, int v);
-void RecountDeck(Engine& e);
-void BuildDeckText(Engine& e);
+int RankOfValency(const Settings& settings, const DeckInfo& deck, int v);
+// The deck's counts and its text (every suit in use, rank by rank) from the
+// ranks of the settings and the suits in use.
+void RecountDeck(const Settings& settings, DeckInfo& deck);
+void BuildDeckText(const Settings& settings, DeckInfo& deck);
 // Every line's first target filled, and as many targets filled as there are
 // ranks in use.
 bool LineAssignmentComplete(const LineAssignment& a, int ranks);
-void CheckLineAssignment(Engine& e);
+// Marks in the deck whether the settings' line assignment is complete.
+void CheckLineAssignment(const Settings& settings, DeckInfo& deck);
 // Where the rank at place `rank` among the ranks in use stands in the line
 // assignment: the first targets of lines 1 to 6 are searched before the
 // second targets; home when it stands on none.
-RankPlace TargetOfRank(const Engine& e, int rank);
+RankPlace TargetOfRank(const Settings& settings, const DeckInfo& deck, int rank);
 
 }  // namespace qz

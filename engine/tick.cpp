@@ -23,7 +23,7 @@ void FileConvergedChain(Engine& e, TickOutcome& outcome) {
     return;
   }
   ++e.run.RN;
-  TracedFold(e);
+  TraceFold(e.triedChain, e.foldCopy);
   if (SearchesPattern(e)) {
     PrepareSearch(e);
     // The search relabels the converged chain. The ticks after it start from
@@ -115,7 +115,7 @@ DrawnTick DrawTick(Engine& w, int64_t k) {
   }
   tick.tries = RunTries(w, kTriesPerTick);
   // A tick ended in its first deep shuffle made no try at all.
-  tick.converged = tick.tries > 0 && Converged(w);
+  tick.converged = tick.tries > 0 && Converged(w.foldCopy);
   return tick;
 }
 

@@ -290,7 +290,7 @@ int RunTries(Engine& e, int maxTries) {
   }
   e.run.CN += tries;
   Store(e, f);
-  FoldTest(e);  // foldCopy as the plain loop leaves it
+  FoldTest(e.triedChain, e.foldCopy);  // foldCopy as the plain loop leaves it
   return tries;
 }
 

@@ -15,7 +15,7 @@ inline constexpr int32_t kShuffleSlice = 1 << 18;
 
 // Up to `maxTries` tries on triedChain (shuffle, fill, fold test), each one
 // counted in CN; stops at the first converged chain. Returns the number of
-// tries made; Converged(e) tells whether the last one converged. A try whose
+// tries made; Converged(e.foldCopy) tells whether the last one converged. A try whose
 // deep shuffle the tick's end cut off is not made: triedChain and foldCopy are
 // those of the try before it, or of the chain the tick started from when no
 // try was made (Converged then means nothing). triedChain must hold each card

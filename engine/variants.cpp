@@ -398,7 +398,7 @@ IoStatus BuildVariants(Engine& e) {
   if (tokens.empty()) return IoStatus::Ok();
 
   // The task parsed before the file is created, so that a refused task writes nothing.
-  ParseTask(e, tokens);
+  ParseTaskTemplate(tokens, e.taskTemplate);
   e.run.variantsReady = false;
   const TaskTemplate& tt = e.taskTemplate;
   const int n = e.deck.deckSize;

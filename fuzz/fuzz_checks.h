@@ -143,8 +143,8 @@ inline void UseDeck(Engine& e, std::string_view head) {
   e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
   e.deck.workSuits = e.deck.suitsInUse;
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   BuildCardGrid(e, true);
 }
 
@@ -201,7 +201,7 @@ inline std::string CheckGrid(Engine& e) {
   QZ_FUZZ_EXPECT(ChainCards(e.preparedChain) == e.deck.deckText);
   QZ_FUZZ_EXPECT(!e.run.variantsReady);
   // Whatever the task, its template stays within its tables.
-  if (!ParseTask(e, e.task)) {
+  if (!ParseTaskTemplate(e.task, e.taskTemplate)) {
     QZ_FUZZ_EXPECT(e.taskTemplate.tokenCount <= kMaxTokens && e.taskTemplate.gapCount <= kMaxTokens);
     QZ_FUZZ_EXPECT(e.taskTemplate.tokenCount == std::min(fixed, kMaxTokens));
   }
@@ -331,7 +331,7 @@ inline bool SameCards(const Chain& c, const std::vector<Entry>& cards) {
 
 inline std::string CheckFold(std::string_view input) {
   Engine e;
-  ParseCards(e, e.triedChain, Text(input));
+  ParseCards(e.settings, e.deck, e.triedChain, Text(input));
   const Chain original = e.triedChain;
   QZ_FUZZ_EXPECT(e.triedChain.last == std::min<int>(int(input.size() / 2), kMaxEntries) - 1);
   const ReferenceFold ref(e.triedChain);
@@ -339,10 +339,10 @@ inline std::string CheckFold(std::string_view input) {
   const bool converged = FoldChain(work);
   QZ_FUZZ_EXPECT(SameCards(work, ref.cards));
   QZ_FUZZ_EXPECT(converged == (ref.cards.size() == 2));
-  FoldTest(e);
+  FoldTest(e.triedChain, e.foldCopy);
   QZ_FUZZ_EXPECT(SameCards(e.foldCopy, ref.cards));
-  QZ_FUZZ_EXPECT(Converged(e) == converged);
-  TracedFold(e);
+  QZ_FUZZ_EXPECT(Converged(e.foldCopy) == converged);
+  TraceFold(e.triedChain, e.foldCopy);
   QZ_FUZZ_EXPECT(SameCards(e.foldCopy, ref.cards));
   const Chain& t = e.triedChain;
   QZ_FUZZ_EXPECT(t.transitCount == uint8_t(ref.transitCount));
@@ -475,7 +475,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
     e.task = text;
   else
     LoadTaskText(e, text);
-  ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
+  ParseCards(e.settings, e.deck, e.preparedChain, StripBlanks(e.deck.deckText));
   CappedBuildView view(e, steps);
   e.SetView(&view);
   const IoStatus built = BuildVariants(e);

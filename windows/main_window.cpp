@@ -460,7 +460,7 @@ void MainWindow::RefreshStatus() {
 
 void MainWindow::RefreshSummary() {
   filterSummaryList->clear();
-  for (const qz::Text& line : qz::FormatFilterSummary(e_)) filterSummaryList->addItem(ToQ(line));
+  for (const qz::Text& line : qz::FormatFilterSummary(e_.settings, e_.deck)) filterSummaryList->addItem(ToQ(line));
 }
 
 void MainWindow::SyncTask() {

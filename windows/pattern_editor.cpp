@@ -106,12 +106,12 @@ QPoint PatternEditor::MarkPoint(int suit, int line, int target) {
 }
 
 int PatternEditor::MarkState(int suit, int line, int target) const {
-  const int rank = qz::RankOfValency(e_, Target(e_, line, target));
+  const int rank = qz::RankOfValency(e_.settings, e_.deck, Target(e_, line, target));
   return rank == 0 ? 0 : e_.settings.smPattern[suit - 1][rank - 1];
 }
 
 void PatternEditor::RebuildPatternEditor(bool creating) {
-  qz::CheckLineAssignment(e_);
+  qz::CheckLineAssignment(e_.settings, e_.deck);
   const qz::Text& ranks = e_.settings.rankLetters;
   const qz::Text& suits = e_.deck.suitsInUse;
   for (int k = 1; k <= 4; ++k) {
@@ -130,7 +130,7 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
         card->setProperty("card", ToQ(qz::Text{ranks[size_t(i - 1)], suits[size_t(k - 1)]}));
         card->SetLook(figures::kOpen);
         card->setEnabled(false);
-        at = qz::TargetOfRank(e_, i);
+        at = qz::TargetOfRank(e_.settings, e_.deck, i);
       }
       if (at.home()) {
         card->hide();
@@ -217,7 +217,7 @@ void PatternEditor::SetCellState(CardLabel* card, int state) {
 }
 
 QString PatternEditor::HexagramLabelText(int suit) const {
-  const qz::PatternHexagram h = qz::PatternRowHexagram(e_, suit - 1);
+  const qz::PatternHexagram h = qz::PatternRowHexagram(e_.settings, e_.deck, suit - 1);
   return "#" + (h.number != 0 ? QString::number(h.number) : QString("?")) + "  (" + ToQ(h.picture) + ")";
 }
 
@@ -277,7 +277,7 @@ void PatternEditor::Paint(QPainter& p) {
 }
 
 CardLabel* PatternEditor::CardOfValency(int suit, int valency) const {
-  const int rank = qz::RankOfValency(e_, valency);
+  const int rank = qz::RankOfValency(e_.settings, e_.deck, valency);
   return rank == 0 ? nullptr : cards_[suit - 1][rank - 1];
 }
 

@@ -74,7 +74,7 @@ TEST(ConfigText, DefaultFileIsGolden) {
 TEST(ConfigText, AssignmentAndPatternFollowTheRanksInUse) {
   Engine e;
   e.settings.rankLetters = "6X\xD2";  // 6, X, ace
-  RecountDeck(e);
+  RecountDeck(e.settings, e.deck);
   e.settings.lineAssignment = {};
   e.settings.lineAssignment[2][1] = 8;   // X: target 2 of line 3
   e.settings.lineAssignment[5][0] = 12;  // ace: line 6
@@ -410,13 +410,13 @@ TEST_F(ConfigFile, ReadsWhatItWrote) {
   e.settings.patternSearchOn = 1;
   e.settings.rankLetters = "789X";
   e.deck.workRanks = "789X";
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   // The Options dialog takes ranks no longer in use off their targets.
   for (auto& line : e.settings.lineAssignment)
     for (auto& target : line)
-      if (RankOfValency(e, target) == 0) target = 0;
-  CheckLineAssignment(e);
+      if (RankOfValency(e.settings, e.deck, target) == 0) target = 0;
+  CheckLineAssignment(e.settings, e.deck);
   ASSERT_TRUE(WriteConfiguration(e, path));
   Engine f;
   RecordingView view;
@@ -710,8 +710,8 @@ void RandomReachableState(Engine& e, pcg32& rng) {
   e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
   e.deck.workSuits = e.deck.suitsInUse;
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   Settings& s = e.settings;
   s.lineAssignment = {};
   std::vector<int> targets(12);
@@ -740,7 +740,7 @@ void RandomReachableState(Engine& e, pcg32& rng) {
   s.hexBalanceFilterOn = uint8_t(rng(2));
   for (auto& h : s.hexBalanceLines) h = uint8_t(rng(2));
   s.patternSearchOn = uint8_t(rng(2));
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
 }
 
 TEST(ConfigRoundTrip, EveryReachableStateReadsBack) {

@@ -50,11 +50,11 @@ TEST(Settings, DefaultsAtStartUp) {
 
 TEST(Settings, RankOfValencyAndLetterPosition) {
   Engine e;
-  EXPECT_EQ(RankOfValency(e, 0), 0);
-  EXPECT_EQ(RankOfValency(e, 1), 0);  // "3" not in use
-  EXPECT_EQ(RankOfValency(e, 4), 1);
-  EXPECT_EQ(RankOfValency(e, 12), 9);
-  EXPECT_EQ(RankOfValency(e, 13), 0);
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 0), 0);
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 1), 0);  // "3" not in use
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 4), 1);
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 12), 9);
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 13), 0);
   EXPECT_EQ(LetterPosition('X', e.settings.rankLetters), 5);
   EXPECT_EQ(LetterPosition('Z', e.settings.rankLetters), 0);
 }
@@ -62,8 +62,8 @@ TEST(Settings, RankOfValencyAndLetterPosition) {
 TEST(Settings, FiveRanksMakeATwentyCardDeck) {
   Engine e;
   e.settings.rankLetters = "6789X";
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   EXPECT_EQ(e.deck.rankCount, 5);
   EXPECT_EQ(e.deck.deckSize, 20);
   EXPECT_EQ(U(e.deck.deckText.substr(0, 18)), "6п 7п 8п 9п Xп 6б ");
@@ -72,13 +72,13 @@ TEST(Settings, FiveRanksMakeATwentyCardDeck) {
 
 TEST(Settings, LineAssignmentValidity) {
   Engine e;
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
   EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   e.settings.lineAssignment[5][0] = 0;  // the ace unassigned
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
   EXPECT_EQ(e.deck.lineAssignmentValid, 0);
   e.settings.lineAssignment[5][1] = 12;  // every rank placed but line 6 has no first target
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
   EXPECT_EQ(e.deck.lineAssignmentValid, 0);
 }
 
@@ -120,7 +120,7 @@ TEST(Notation, UseDefaultDeckRestoresEveryRankAndSuit) {
   Engine e;
   e.settings.rankLetters = e.deck.workRanks = "6X";
   e.deck.suitsInUse = e.deck.workSuits = R("п");
-  RecountDeck(e);
+  RecountDeck(e.settings, e.deck);
   ASSERT_EQ(e.deck.deckSize, 2);
   UseDefaultDeck(e);
   EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");
@@ -152,7 +152,7 @@ TEST(Notation, RankPositionAcceptsEitherNotation) {
   EXPECT_EQ(RankPosition(e, '6'), 1);
   EXPECT_EQ(RankPosition(e, '3'), 255);
   e.settings.rankLetters = R("3456789XВДКТ");
-  RecountDeck(e);
+  RecountDeck(e.settings, e.deck);
   EXPECT_EQ(RankPosition(e, '3'), 1);
 }
 

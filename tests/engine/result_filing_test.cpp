@@ -70,7 +70,7 @@ TEST_F(ResultFiling, NumbersTracesAndHandsTheRecordOn) {
   EXPECT_EQ(r.chain, &e.triedChain);
   EXPECT_EQ(e.triedChain, traced);
   EXPECT_EQ(r.text.lines[0], "5 (2-3-7).");
-  const ResultRecord fresh = AnalyseResult(e, FiledHead(e, 3, 7), traced);
+  const ResultRecord fresh = AnalyseResult(e.settings, e.deck, FiledHead(e.run, 3, 7), traced);
   EXPECT_EQ(Lines(r.text), Lines(fresh.text));
   EXPECT_EQ(r.balancedLines, fresh.balancedLines);
   ASSERT_EQ(r.text.count, 5);
