@@ -24,8 +24,8 @@ struct Block {
   std::vector<std::string_view> view;
   qz::ResultRecord record;
   Block() {
-    qz::UseNotation(e, qz::Notation::kEn);
-    qz::UseDefaultDeck(e);
+    qz::UseNotation(e.settings, e.deck, qz::Notation::kEn);
+    qz::UseDefaultDeck(e.settings, e.deck);
     e.settings.markTransits = 1;
     e.settings.markStatic = 2;
     e.task = "7d ** ?h";

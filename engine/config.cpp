@@ -224,7 +224,7 @@ struct Reader {
   // line, which also puts the notation's suits in use.
   void Name(Notation notation, bool byLetters) {
     named = notation;
-    UseNotation(e, notation);
+    UseNotation(e.settings, e.deck, notation);
     if (byLetters) e.deck.suitsInUse = e.deck.suitScale;
   }
 
@@ -268,7 +268,7 @@ struct Reader {
   void Finish() {
     if (named) {
       const Notation notation = *named;
-      UseNotation(e, notation);
+      UseNotation(e.settings, e.deck, notation);
       e.deck.suitsInUse = e.deck.suitScale;
       for (char& c : e.settings.rankLetters) c = ConvertRankLetter(c, notation);
     }

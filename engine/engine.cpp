@@ -17,8 +17,8 @@ EngineView& SilentView() {
 void ApplyDefaults(Engine& e) {
   e.deck = DeckInfo{};
   e.settings = Settings{};
-  UseNotation(e, Notation::kRu);
-  UseDefaultDeck(e);
+  UseNotation(e.settings, e.deck, Notation::kRu);
+  UseDefaultDeck(e.settings, e.deck);
   UpdateTaskCaption(e);
   e.settings.lineAssignment = DefaultLineAssignment();
   e.deck.lineAssignmentValid = 1;

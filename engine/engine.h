@@ -25,6 +25,7 @@
 #include "run_state.h"
 #include "settings.h"
 #include "task.h"
+#include "task_check.h"
 #include "variants.h"
 #include "view.h"
 
@@ -100,12 +101,16 @@ struct Engine : DrawState {
 
   void SetView(EngineView* v);
 
-  // analysis: the filing of a result after the filter test.
+  // analysis: the filing of a result after the filter test, the loading of a checked task.
   // The filter test on `result`, whose lines are on top of the list of all
   // results already (when the engine keeps the lists): to the filtered list
   // when it passes, to the logs (LogResult), then to each of resultSinks.
   // Returns whether it passed.
   bool FilterResult(const ResultRecord& result);
+  // Reads `text` in the notation in use (converting the other one), loads it
+  // as the task unless refused or empty, and checks it. The faults are tested
+  // in the order of TaskCheck::Fault and the first one found is the answer.
+  TaskCheck LoadCheckedTask(const Text& text);
 };
 
 }  // namespace qz

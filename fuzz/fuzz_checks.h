@@ -135,7 +135,7 @@ inline void UseDeck(Engine& e, std::string_view head) {
   const bool en = !head.empty() && (head[0] & 1);
   unsigned mask = head.size() >= 3 ? (unsigned(uint8_t(head[1])) | unsigned(uint8_t(head[2])) << 8) & 0xFFF : 0;
   if (mask == 0) mask = 0xFF8;  // 6 to ace
-  UseNotation(e, en ? Notation::kEn : Notation::kRu);
+  UseNotation(e.settings, e.deck, en ? Notation::kEn : Notation::kRu);
   e.deck.suitsInUse = e.deck.suitScale;
   Text ranks;
   for (int k = 0; k < 12; ++k)

@@ -49,8 +49,8 @@ Reference ReferenceFold(const Chain& chain) {
 }
 
 Engine& EnEngine(Engine& e) {
-  UseNotation(e, Notation::kEn);
-  UseDefaultDeck(e);
+  UseNotation(e.settings, e.deck, Notation::kEn);
+  UseDefaultDeck(e.settings, e.deck);
   return e;
 }
 

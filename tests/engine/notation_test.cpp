@@ -89,12 +89,12 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
   Engine e;
   const Engine fresh;
   for (int round = 0; round < 2; ++round) {
-    UseNotation(e, Notation::kEn);
+    UseNotation(e.settings, e.deck, Notation::kEn);
     EXPECT_EQ(e.settings.notationName, "En");
     EXPECT_EQ(e.deck.valencyScale, "3456789XJQKA");
     EXPECT_EQ(e.deck.suitScale, "sdch");
     EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");  // not converted by the switch
-    UseDefaultDeck(e);
+    UseDefaultDeck(e.settings, e.deck);
     EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");
     EXPECT_EQ(e.deck.workRanks, "6789XJQKA");
     EXPECT_EQ(e.deck.suitsInUse, "sdch");
@@ -102,12 +102,12 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
     EXPECT_EQ(e.deck.deckText.substr(0, 27), "6s 7s 8s 9s Xs Js Qs Ks As ");
     EXPECT_EQ(e.deck.deckSize, 36);
 
-    UseNotation(e, Notation::kRu);
+    UseNotation(e.settings, e.deck, Notation::kRu);
     EXPECT_EQ(e.settings.notationName, "Ru");
     EXPECT_EQ(e.deck.valencyScale, fresh.deck.valencyScale);
     EXPECT_EQ(e.deck.suitScale, fresh.deck.suitScale);
     EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");  // not converted by the switch
-    UseDefaultDeck(e);
+    UseDefaultDeck(e.settings, e.deck);
     EXPECT_EQ(e.settings, fresh.settings);
     EXPECT_EQ(e.deck.deckText, fresh.deck.deckText);
     EXPECT_EQ(e.deck.workRanks, fresh.deck.workRanks);
@@ -122,7 +122,7 @@ TEST(Notation, UseDefaultDeckRestoresEveryRankAndSuit) {
   e.deck.suitsInUse = e.deck.workSuits = R("п");
   RecountDeck(e.settings, e.deck);
   ASSERT_EQ(e.deck.deckSize, 2);
-  UseDefaultDeck(e);
+  UseDefaultDeck(e.settings, e.deck);
   EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");
   EXPECT_EQ(U(e.deck.suitsInUse), "пбкч");
   EXPECT_EQ(e.deck.rankCount, 9);
@@ -147,24 +147,24 @@ TEST(Notation, ConvertRankLetter) {
 
 TEST(Notation, RankPositionAcceptsEitherNotation) {
   Engine e;
-  EXPECT_EQ(RankPosition(e, 'K'), 8);
-  EXPECT_EQ(RankPosition(e, R("К")[0]), 8);
-  EXPECT_EQ(RankPosition(e, '6'), 1);
-  EXPECT_EQ(RankPosition(e, '3'), 255);
+  EXPECT_EQ(RankPosition(e.settings, 'K'), 8);
+  EXPECT_EQ(RankPosition(e.settings, R("К")[0]), 8);
+  EXPECT_EQ(RankPosition(e.settings, '6'), 1);
+  EXPECT_EQ(RankPosition(e.settings, '3'), 255);
   e.settings.rankLetters = R("3456789XВДКТ");
   RecountDeck(e.settings, e.deck);
-  EXPECT_EQ(RankPosition(e, '3'), 1);
+  EXPECT_EQ(RankPosition(e.settings, '3'), 1);
 }
 
 TEST(Notation, ConvertTaskTextBothWays) {
   Engine e;
-  EXPECT_EQ(U(ConvertTaskText(e, "Js ?h ** Ad ")), "Вп ?ч ** Тб ");
-  EXPECT_EQ(U(ConvertTaskText(e, "6s 7? ?? X? ")), "6п 7? ?? X? ");
+  EXPECT_EQ(U(ConvertTaskText(e.settings, e.deck, "Js ?h ** Ad ")), "Вп ?ч ** Тб ");
+  EXPECT_EQ(U(ConvertTaskText(e.settings, e.deck, "6s 7? ?? X? ")), "6п 7? ?? X? ");
   // In En the Ru letters come back.
   e.settings.notationName = "En";
   e.settings.rankLetters = "6789XJQKA";
   e.deck.suitsInUse = "sdch";
-  EXPECT_EQ(ConvertTaskText(e, R("Вп ?ч ** Тб ")), "Js ?h ** Ad ");
+  EXPECT_EQ(ConvertTaskText(e.settings, e.deck, R("Вп ?ч ** Тб ")), "Js ?h ** Ad ");
 }
 
 // A task written in the other notation is read in the one in use, word by
@@ -217,7 +217,7 @@ TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
     }
     BuildCardGrid(e, true);
     ASSERT_EQ(e.settings.notationName, c.notation == 1 ? "Ru" : "En");
-    const TaskNotation read = ReadTaskNotation(e, R(c.text));
+    const TaskNotation read = ReadTaskNotation(e.settings, e.deck, e.grid, R(c.text));
     EXPECT_EQ(read.kind, c.kind);
     EXPECT_EQ(U(read.text), c.read);
     std::vector<std::string> words;
