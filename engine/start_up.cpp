@@ -16,8 +16,8 @@ namespace qz {
 StartUpOutcome StartUp(Engine& e, StartLogs logs, std::string_view extraLines) {
   StartUpOutcome out;
   if (logs == StartLogs::kCreate) out.logFailures = CreateLogFiles(e);
-  static_cast<ConfigOutcome&>(out) = ReadConfiguration(e, e.paths.config);
-  if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(e, extraLines, "--set");
+  static_cast<ConfigOutcome&>(out) = e.ReadConfiguration(e.paths.config);
+  if (out.io && !extraLines.empty()) out.extra = e.ReadConfigurationText(extraLines, "--set");
   CompactSmPattern(e);
   BuildCardGrid(e, true);
   NormalizeFilterSettings(e);
@@ -25,7 +25,7 @@ StartUpOutcome StartUp(Engine& e, StartLogs logs, std::string_view extraLines) {
 }
 
 IoStatus SaveSettings(const Engine& e, const std::string& keepAs) {
-  return WriteConfiguration(e, e.paths.config, keepAs);
+  return WriteConfiguration(e.settings, e.deck, e.paths.config, keepAs);
 }
 
 std::vector<Error> ShutDown(Engine& e) {

@@ -98,7 +98,7 @@ inline bool SameDeck(const Engine& a, const Engine& b) {
 
 inline std::string CheckConfig(std::string_view input) {
   Engine e;
-  const ConfigOutcome out = ReadConfigurationText(e, input);
+  const ConfigOutcome out = e.ReadConfigurationText(input);
   if (!out.io) {
     // Refused whole: nothing changed.
     const Engine fresh;
@@ -113,16 +113,16 @@ inline std::string CheckConfig(std::string_view input) {
                    out.message.ends_with("' is not a whole number from 0 to 255"));
   }
   // What the program writes it reads back: 23 lines, and the same lines again.
-  const Text written = ConfigurationText(e);
+  const Text written = ConfigurationText(e.settings, e.deck);
   QZ_FUZZ_EXPECT(std::count(written.begin(), written.end(), '\n') == 23);
   QZ_FUZZ_EXPECT(written.ends_with("\r\n"));
   Engine f;
-  const ConfigOutcome again = ReadConfigurationText(f, written);
+  const ConfigOutcome again = f.ReadConfigurationText(written);
   QZ_FUZZ_EXPECT(again.io && again.message.empty());
   QZ_FUZZ_RETURN_IF_FAILED(CheckSettingsConsistent(f));
-  QZ_FUZZ_EXPECT(ConfigurationText(f) == written);
+  QZ_FUZZ_EXPECT(ConfigurationText(f.settings, f.deck) == written);
   Engine g;
-  ReadConfigurationText(g, ConfigurationText(f));
+  g.ReadConfigurationText(ConfigurationText(f.settings, f.deck));
   QZ_FUZZ_EXPECT(SameDeck(f, g));
   return {};
 }

@@ -103,7 +103,7 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   insertRun_.Bind(5, int64_t(run.threads));
   insertRun_.BindText(6, TaskShown(e.task));
   insertRun_.BindText(7, Cp1251ToUtf8(e.deck.suitsInUse.substr(0, std::min<size_t>(e.deck.suitsInUse.size(), 4))));
-  insertRun_.BindBlob(8, ConfigurationText(e));
+  insertRun_.BindBlob(8, ConfigurationText(e.settings, e.deck));
   insertRun_.BindText(9, run.uid.empty() ? NewRunUid() : run.uid);
   if (run.firstTick) insertRun_.Bind(10, *run.firstTick);
   if (IoStatus s = insertRun_.Run(); !s) {

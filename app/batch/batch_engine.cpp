@@ -222,7 +222,7 @@ Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, st
   e.keepResultLists = false;
   if (!StartEngine(e, options, hooks, error)) return Prepared::kFailed;
   if (options.writeConfig) {
-    const IoStatus written = WriteConfiguration(e, *options.writeConfig);
+    const IoStatus written = WriteConfiguration(e.settings, e.deck, *options.writeConfig);
     if (!written) {
       error = "cannot write the configuration: " + Describe(written.error);
       return Prepared::kFailed;

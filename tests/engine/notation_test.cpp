@@ -213,7 +213,7 @@ TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
     if (c.notation == 2) {
       // The En letters as a settings file chooses them.
       test::WriteFile(dir.file("qzc.cfg"), "Valencies = 6789XJQKA\r\nDefs = En\r\n");
-      ASSERT_TRUE(ReadConfiguration(e, dir.file("qzc.cfg")).io);
+      ASSERT_TRUE(e.ReadConfiguration(dir.file("qzc.cfg")).io);
     }
     BuildCardGrid(e, true);
     ASSERT_EQ(e.settings.notationName, c.notation == 1 ? "Ru" : "En");

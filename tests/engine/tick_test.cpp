@@ -128,7 +128,7 @@ TEST(TickHalvesTest, WorkerCopiesWhatADrawReads) {
   Status failure;
   ASSERT_TRUE(ReadyToDraw(from.e, failure)) << failure.error.message;
   const std::unique_ptr<Engine> w = MakeWorker(from.e);
-  EXPECT_EQ(ConfigurationText(*w), ConfigurationText(from.e));
+  EXPECT_EQ(ConfigurationText(w->settings, w->deck), ConfigurationText(from.e.settings, from.e.deck));
   EXPECT_EQ(w->task, from.e.task);
   EXPECT_EQ(w->paths.variants, from.e.paths.variants);
   EXPECT_EQ(w->variants.variantCount, from.e.variants.variantCount);

@@ -58,7 +58,7 @@ std::function<void(const QString&)> Configure(const Extremes& x) {
         if (x.pattern == 2 && suit == 0) s.smPattern[suit][rank] = 2;
       }
     s.patternSearchOn = x.pattern != 0;
-    QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+    QVERIFY(qz::WriteConfiguration(other.settings, other.deck, QDir(dir).filePath("qzc.cfg").toStdString()));
   };
 }
 

@@ -114,7 +114,7 @@ inline void LongSearchConfiguration(const QString& dir) {
   qz::BuildDeckText(other.settings, other.deck);
   for (int rank = 0; rank < 12; ++rank) settings.smPattern[0][rank] = 2;
   settings.patternSearchOn = 1;
-  QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+  QVERIFY(qz::WriteConfiguration(other.settings, other.deck, QDir(dir).filePath("qzc.cfg").toStdString()));
 }
 
 // Answers the break confirmation that the next modal loop shows.
