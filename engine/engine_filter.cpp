@@ -33,8 +33,8 @@ bool Engine::FilterResult(const ResultRecord& result) {
   const std::span<const std::string_view> block(lines, size_t(count));
   LogResult(*this, block, pass);
   if (watched) {
-    const FiledResult filed{result, block, pass, rejectedBy};
-    resultSinks.Tell(*this, filed);
+    const FiledResult filed{result, block, pass, rejectedBy, settings, deck, task, run};
+    resultSinks.Tell(filed);
   }
   return pass;
 }

@@ -111,8 +111,8 @@ IoStatus ImportLog(Engine& e, ResultsStore& store, std::string_view content, Imp
       continue;
     }
     const uint8_t rejected = RejectingConditions(e.settings, e.deck, record);
-    const FiledResult filed{record, block, rejected == 0, rejected};
-    store.ResultFiled(e, filed);
+    const FiledResult filed{record, block, rejected == 0, rejected, e.settings, e.deck, e.task, e.run};
+    store.ResultFiled(filed);
     if (!store.status()) return store.status();
     ++report.stored;
     if (rejected == 0) ++report.filtered;

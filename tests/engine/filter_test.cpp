@@ -168,9 +168,7 @@ TEST_F(FilterExample, SinksSeeEachResultWithEveryFailingCondition) {
     uint8_t rejectedBy;
   };
   struct Recorder : ResultSink {
-    void ResultFiled(const Engine&, const FiledResult& r) override {
-      seen.push_back({Text(r.lines.front()), r.passed, r.rejectedBy});
-    }
+    void ResultFiled(const FiledResult& r) override { seen.push_back({Text(r.lines.front()), r.passed, r.rejectedBy}); }
     std::vector<Seen> seen;
   } sink;
   const auto joined = e.resultSinks.Add(sink);

@@ -21,7 +21,7 @@ struct Seen {
 };
 
 struct Recorder : ResultSink {
-  void ResultFiled(const Engine&, const FiledResult& r) override {
+  void ResultFiled(const FiledResult& r) override {
     seen.push_back({&r.record, std::vector<Text>(r.lines.begin(), r.lines.end()), r.passed});
   }
   std::vector<Seen> seen;
