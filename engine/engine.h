@@ -26,7 +26,6 @@
 #include "run_state.h"
 #include "settings.h"
 #include "task.h"
-#include "task_check.h"
 #include "variants.h"
 #include "view.h"
 
@@ -58,6 +57,8 @@ struct DrawState {
   SmColumns smColumns;
   Paths paths;
 };
+
+struct TaskCheck;  // task_check.h
 
 struct Engine : DrawState {
   Engine();  // defaults applied, no file touched
