@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "deck_size.h"
 #include "text.h"
 
 namespace qz {
@@ -12,7 +13,7 @@ struct Settings;
 struct DeckInfo;
 
 inline constexpr int kMaxEntries = 60;
-inline constexpr int kMaxCards = 48;
+inline constexpr int kMaxCards = kMaxRanks * kMaxSuits;
 
 // fixedMask bits: what the task fixed at a position.
 inline constexpr uint8_t kSuitFixed = 1;

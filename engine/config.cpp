@@ -186,7 +186,7 @@ struct Reader {
       case kSm4: {
         // A cell holds 0, 1 or 2; any other character leaves it as it was.
         uint8_t* row = s.smPattern[key - kSm1];
-        for (size_t c = 0; c < value.size() && c < 12; ++c)
+        for (size_t c = 0; c < value.size() && c < size_t(kMaxRanks); ++c)
           if (value[c] >= '0' && value[c] <= '2') row[c] = uint8_t(value[c] - '0');
         return true;
       }
@@ -203,7 +203,8 @@ struct Reader {
         s.hexBalanceFilterOn = Switch(value);
         return true;
       case kHb:
-        for (size_t c = 0; c < value.size() && c < 6; ++c) s.hexBalanceLines[c] = value[c] == '1' ? 1 : 0;
+        for (size_t c = 0; c < value.size() && c < size_t(kHexagramLines); ++c)
+          s.hexBalanceLines[c] = value[c] == '1' ? 1 : 0;
         return true;
       case kRqSms:
         s.patternSearchOn = Switch(value);
@@ -293,7 +294,7 @@ Text EncodeV2L(const Settings& settings, const DeckInfo& deck) {
   Text out;
   for (char r : ranks) {
     char c = '-';
-    for (int line = 0; line < 6 && c == '-'; ++line)
+    for (int line = 0; line < kHexagramLines && c == '-'; ++line)
       for (int t = 0; t < 2 && c == '-'; ++t) {
         const int p = RankOfValency(settings, deck, settings.lineAssignment[size_t(line)][size_t(t)]);
         if (p != 0 && ranks[size_t(p - 1)] == r) c = char((t == 0 ? '1' : 'A') + line);
@@ -461,7 +462,7 @@ Text ConfigurationText(const Settings& settings, const DeckInfo& deck) {
   };
   auto row = [&](int r) {
     Text cells;
-    for (int c = 0; c < deck.rankCount && c < 12; ++c) cells += Decimal(s.smPattern[r][c]);
+    for (int c = 0; c < deck.rankCount && c < kMaxRanks; ++c) cells += Decimal(s.smPattern[r][c]);
     return cells;
   };
   Text hb;
@@ -479,7 +480,7 @@ Text ConfigurationText(const Settings& settings, const DeckInfo& deck) {
   line(kRqLf, Decimal(s.transitFilterOn));
   line(kLfT, Decimal(s.transitLimit));
   line(kRqSm, Decimal(s.smFilterOn));
-  for (int r = 0; r < 4; ++r) line(Key(kSm1 + r), row(r));
+  for (int r = 0; r < kMaxSuits; ++r) line(Key(kSm1 + r), row(r));
   line(kRqAsa, Decimal(s.autosaveAll));
   line(kRqAsf, Decimal(s.autosaveFiltered));
   line(kRqRnc, Decimal(s.clearAtThreshold));

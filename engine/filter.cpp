@@ -11,7 +11,7 @@ namespace {
 
 // Whether a traced chain with its hex balance marks meets condition `c`.
 bool Meets(FilterCondition c, const Settings& settings, const DeckInfo& deck, const Chain& chain,
-           const std::array<uint8_t, 6>& balanced) {
+           const std::array<uint8_t, kHexagramLines>& balanced) {
   switch (c) {
     case kRejectedByTransits:
       return TestTransitLimit(settings.transitLimit, chain);
@@ -32,7 +32,7 @@ uint8_t SwitchedOnConditions(const Settings& settings) {
 }
 
 uint8_t RejectingConditions(const Settings& settings, const DeckInfo& deck, const Chain& chain,
-                            const std::array<uint8_t, 6>& balanced, bool firstOnly) {
+                            const std::array<uint8_t, kHexagramLines>& balanced, bool firstOnly) {
   const uint8_t on = SwitchedOnConditions(settings);
   uint8_t rejected = 0;
   for (const FilterCondition c : {kRejectedByTransits, kRejectedBySmPattern, kRejectedByHexBalance}) {
@@ -51,8 +51,8 @@ uint8_t RejectingConditions(const Settings& settings, const DeckInfo& deck, cons
 bool TestTransitLimit(uint8_t limit, const Chain& chain) { return chain.transitCount <= limit; }
 
 bool TestSmPattern(const Settings& settings, const DeckInfo& deck, const Chain& chain) {
-  const int suits = std::min(deck.suitCount, 4);
-  const int ranks = std::min(deck.rankCount, 12);
+  const int suits = std::min(deck.suitCount, kMaxSuits);
+  const int ranks = std::min(deck.rankCount, kMaxRanks);
   const int end = std::min(chain.last, kMaxCards - 1);
   for (int k = 0; k < suits; ++k)
     for (int j = 0; j < ranks; ++j) {
@@ -70,8 +70,8 @@ bool TestSmPattern(const Settings& settings, const DeckInfo& deck, const Chain& 
   return true;
 }
 
-bool TestHexBalance(const uint8_t (&lines)[6], const std::array<uint8_t, 6>& balanced) {
-  for (size_t n = 0; n < 6; ++n)
+bool TestHexBalance(const uint8_t (&lines)[kHexagramLines], const std::array<uint8_t, kHexagramLines>& balanced) {
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n)
     if (lines[n] == 1 && balanced[n] != 1) return false;
   return true;
 }

@@ -20,7 +20,7 @@ uint8_t SwitchedOnConditions(const Settings& settings);
 // the hex balance; with `firstOnly` the test ends at the first that fails.
 // What the filter decides by, what its sinks and the statistics are told.
 uint8_t RejectingConditions(const Settings& settings, const DeckInfo& deck, const Chain& chain,
-                            const std::array<uint8_t, 6>& balanced, bool firstOnly = false);
+                            const std::array<uint8_t, kHexagramLines>& balanced, bool firstOnly = false);
 // The same for a record: its traced chain and the balance marks of its last set.
 uint8_t RejectingConditions(const Settings& settings, const DeckInfo& deck, const ResultRecord& result,
                             bool firstOnly = false);
@@ -29,6 +29,6 @@ uint8_t RejectingConditions(const Settings& settings, const DeckInfo& deck, cons
 // balanced (hexBalanceLines).
 bool TestTransitLimit(uint8_t limit, const Chain& chain);
 bool TestSmPattern(const Settings& settings, const DeckInfo& deck, const Chain& chain);
-bool TestHexBalance(const uint8_t (&lines)[6], const std::array<uint8_t, 6>& balanced);
+bool TestHexBalance(const uint8_t (&lines)[kHexagramLines], const std::array<uint8_t, kHexagramLines>& balanced);
 
 }  // namespace qz

@@ -31,7 +31,7 @@ Text HexagramPart(const Settings& settings, const DeckInfo& deck, int k, char su
 // "S(s)={...};   " or "M(s)={...};    " for the cells holding `state`.
 Text CellPart(const Settings& settings, const DeckInfo& deck, int k, char suit, uint8_t state) {
   Text letters;
-  const int ranks = std::min(deck.rankCount, 12);
+  const int ranks = std::min(deck.rankCount, kMaxRanks);
   for (int j = 0; j < ranks; ++j)
     if (settings.smPattern[k][j] == state) {
       if (!letters.empty()) letters += ',';
@@ -63,7 +63,7 @@ std::vector<Text> FormatFilterSummary(const Settings& settings, const DeckInfo& 
 
   const bool valid = deck.lineAssignmentValid == 1;
   if ((on & kRejectedBySmPattern) != 0 && valid) {
-    const int suits = std::min<int>(int(deck.suitsInUse.size()), 4);
+    const int suits = std::min<int>(int(deck.suitsInUse.size()), kMaxSuits);
     for (int k = 0; k < suits; ++k) {
       const char suit = deck.suitsInUse[size_t(k)];
       Text line = HexagramPart(settings, deck, k, suit) + CellPart(settings, deck, k, suit, 1) +
@@ -73,7 +73,7 @@ std::vector<Text> FormatFilterSummary(const Settings& settings, const DeckInfo& 
   }
   if ((on & kRejectedByHexBalance) != 0 && valid) {
     Text hb = "HB:(";
-    for (size_t n = 0; n < 6; ++n) {
+    for (size_t n = 0; n < size_t(kHexagramLines); ++n) {
       if (n) hb += '/';
       hb += settings.hexBalanceLines[n] ? '=' : '?';
     }

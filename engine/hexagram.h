@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "chain.h"
+#include "deck_size.h"
 #include "settings.h"
 #include "text.h"
 
@@ -20,11 +21,11 @@ extern const uint8_t HexagramNumbers[64];
 
 // One suit per row in suitsInUse order; index 0 = line 1 (bottom).
 struct HexagramSet {
-  uint8_t lines[4][6] = {};  // 1 solid, 0 broken
-  bool changeable[4][6] = {};
+  uint8_t lines[kMaxSuits][kHexagramLines] = {};  // 1 solid, 0 broken
+  bool changeable[kMaxSuits][kHexagramLines] = {};
 };
 
-using LineValues = std::array<uint8_t, 6>;  // line 1 first
+using LineValues = std::array<uint8_t, kHexagramLines>;  // line 1 first
 
 // The four hexagrams of a chain: the line assignment names the ranks of each
 // line's targets, the deck the suits in use (one row each) and the valency scale.
@@ -37,8 +38,8 @@ Text LinePicture(const LineValues& lines);
 // The six lines of one row of the set; `suit` is the 0-based row.
 LineValues SuitLines(const HexagramSet& set, int suit);
 // Number of solid lines at each position.
-std::array<int, 6> LineSums(const HexagramSet& set);
-std::array<uint8_t, 6> BalancedLines(const HexagramSet& set);
+std::array<int, kHexagramLines> LineSums(const HexagramSet& set);
+std::array<uint8_t, kHexagramLines> BalancedLines(const HexagramSet& set);
 // The hex balance as a result shows it between "HB:(" and ")": "-/+/+/-/=/=".
 Text HexBalanceMarks(const HexagramSet& set);
 Text FormatHexagramLine(const DeckInfo& deck, const HexagramSet& set, const char* suffix);
@@ -60,7 +61,7 @@ struct PatternHexagram {
 PatternHexagram PatternRowHexagram(const Settings& settings, const DeckInfo& deck, int suit);
 
 // P values of the four rows, multiplied from line 1 to line 6.
-std::array<double, 4> HexagramWeights(const HexagramSet& set);
+std::array<double, kMaxSuits> HexagramWeights(const HexagramSet& set);
 // The hex balance mark of a position with `solid` solid lines (0..4): "--"
 // to "++", "=" balanced; empty for any other count.
 std::string_view HexBalanceMark(int solid);

@@ -165,7 +165,7 @@ std::string DescribeRefusal(const TaskNotation& notation) {
 
 bool SameLineAssignment(const LineAssignment& a, const LineAssignment& b) {
   for (int t = 0; t < 2; ++t)
-    for (int line = 0; line < 6; ++line)
+    for (int line = 0; line < kHexagramLines; ++line)
       if (a[size_t(line)][size_t(t)] != b[size_t(line)][size_t(t)]) return false;
   return true;
 }

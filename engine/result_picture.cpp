@@ -45,15 +45,15 @@ void MarkTaskCards(const Text& task, const Chain& chain, std::vector<PictureCard
 PictureHexSet DescribeSet(const DeckInfo& deck, const HexagramSet& set) {
   PictureHexSet out;
   out.solid = LineSums(set);
-  for (size_t n = 0; n < 6; ++n) out.balanceMarks[n] = Text(HexBalanceMark(out.solid[n]));
-  const int rows = std::min<int>(int(deck.suitsInUse.size()), 4);
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n) out.balanceMarks[n] = Text(HexBalanceMark(out.solid[n]));
+  const int rows = std::min<int>(int(deck.suitsInUse.size()), kMaxSuits);
   const auto weights = HexagramWeights(set);
   for (int s = 0; s < rows; ++s) {
     PictureHexagram h;
     h.suit = deck.suitsInUse[size_t(s)];
     h.lines = SuitLines(set, s);
     h.number = HexagramNumber(h.lines);
-    for (size_t n = 0; n < 6; ++n) h.changeable[n] = set.changeable[s][n];
+    for (size_t n = 0; n < size_t(kHexagramLines); ++n) h.changeable[n] = set.changeable[s][n];
     out.rows.push_back(h);
     out.weights[size_t(s)] = WeightText(weights[size_t(s)]);
   }

@@ -35,15 +35,15 @@ struct PictureCard {
 struct PictureHexagram {
   char suit = 0;
   int number = 0;
-  LineValues lines{};                // line 1 first; 1 solid
-  std::array<bool, 6> changeable{};  // its second rank's card is static
+  LineValues lines{};                             // line 1 first; 1 solid
+  std::array<bool, kHexagramLines> changeable{};  // its second rank's card is static
 };
 
 struct PictureHexSet {
-  std::array<int, 6> solid{};         // solid lines at each position
-  std::array<Text, 6> balanceMarks;   // "--" .. "++"
-  std::vector<PictureHexagram> rows;  // one per suit in use (at most four)
-  std::array<Text, 4> weights;        // "0.67", one per row
+  std::array<int, kHexagramLines> solid{};        // solid lines at each position
+  std::array<Text, kHexagramLines> balanceMarks;  // "--" .. "++"
+  std::vector<PictureHexagram> rows;              // one per suit in use (at most four)
+  std::array<Text, kMaxSuits> weights;            // "0.67", one per row
 };
 
 struct ResultPicture {

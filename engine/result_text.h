@@ -60,8 +60,8 @@ struct ResultRecord {
   const Chain* chain = nullptr;  // traced: foldCount, transits, F
   ResultText text;
   HexagramSet hexagrams;
-  std::optional<HexagramSet> secondHexagrams;  // when the first set is rebalanced
-  std::array<uint8_t, 6> balancedLines = {};   // of the last set
+  std::optional<HexagramSet> secondHexagrams;              // when the first set is rebalanced
+  std::array<uint8_t, kHexagramLines> balancedLines = {};  // of the last set
 };
 
 // The head line and the chain line of a result, as the first two lines of

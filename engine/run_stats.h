@@ -13,8 +13,8 @@
 
 namespace qz {
 
-inline constexpr int kStatsSuits = 4;   // suit rows (the suits in use, in order)
-inline constexpr int kStatsRanks = 12;  // rank columns (the ranks in use, in order)
+inline constexpr int kStatsSuits = kMaxSuits;  // suit rows (the suits in use, in order)
+inline constexpr int kStatsRanks = kMaxRanks;  // rank columns (the ranks in use, in order)
 inline constexpr int kHexagrams = 64;
 // Bin k of the tries counts the converged chains that took 2^k to 2^(k+1) - 1 tries.
 inline constexpr int kTriesBins = 48;

@@ -20,7 +20,7 @@ int RankOfValency(const Settings& settings, const DeckInfo& deck, int v) {
 
 RankPlace TargetOfRank(const Settings& settings, const DeckInfo& deck, int rank) {
   for (int t = 1; t <= 2; ++t)
-    for (int n = 1; n <= 6; ++n) {
+    for (int n = 1; n <= kHexagramLines; ++n) {
       const int32_t v = settings.lineAssignment[size_t(n - 1)][size_t(t - 1)];
       if (v != 0 && RankOfValency(settings, deck, v) == rank) return {n, t};
     }

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "deck_size.h"
 #include "text.h"
 
 namespace qz {
 
 // Six hexagram lines (index 0 = line 1, the bottom), two targets each; a target
 // holds a valency number 1..12 (position in valencyScale) or 0 for empty.
-using LineAssignment = std::array<std::array<int32_t, 2>, 6>;
+using LineAssignment = std::array<std::array<int32_t, 2>, kHexagramLines>;
 
 LineAssignment DefaultLineAssignment();
 
@@ -49,12 +50,12 @@ struct Settings {
   uint8_t transitFilterOn = 0;
   uint8_t transitLimit = 8;  // the largest L(F) that passes
   uint8_t smFilterOn = 1;
-  uint8_t smPattern[4][12] = {};  // [suit][rank]: 0 either, 1 static, 2 mobile
+  uint8_t smPattern[kMaxSuits][kMaxRanks] = {};  // [suit][rank]: 0 either, 1 static, 2 mobile
   uint8_t autosaveAll = 0;
   uint8_t autosaveFiltered = 1;
   uint8_t clearAtThreshold = 1;
   uint8_t hexBalanceFilterOn = 0;
-  uint8_t hexBalanceLines[6] = {};  // 1: that line must be balanced
+  uint8_t hexBalanceLines[kHexagramLines] = {};  // 1: that line must be balanced
   uint8_t patternSearchOn = 0;
 
   bool operator==(const Settings&) const = default;
