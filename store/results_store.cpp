@@ -107,7 +107,7 @@ IoStatus ResultsStore::BeginRun(const Settings& settings, const DeckInfo& deck, 
   if (run.seed) insertRun_.BindText(4, std::to_string(*run.seed));
   insertRun_.Bind(5, int64_t(run.threads));
   insertRun_.BindText(6, TaskShown(task));
-  insertRun_.BindText(7, Cp1251ToUtf8(deck.suitsInUse.substr(0, std::min<size_t>(deck.suitsInUse.size(), 4))));
+  insertRun_.BindText(7, Cp1251ToUtf8(deck.suitsInUse.substr(0, std::min<size_t>(deck.suitsInUse.size(), kMaxSuits))));
   insertRun_.BindBlob(8, ConfigurationText(settings, deck));
   insertRun_.BindText(9, run.uid.empty() ? NewRunUid() : run.uid);
   if (run.firstTick) insertRun_.Bind(10, *run.firstTick);

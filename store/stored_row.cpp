@@ -83,7 +83,7 @@ int64_t BalanceCodeOf(const HexagramSet& set) {
 int64_t WeightCodeOf(const HexagramSet& set, int suit) {
   const auto sums = LineSums(set);
   int64_t halves = 0, thirds = 0;
-  for (size_t n = 0; n < 6; ++n) {
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n) {
     const int solid = sums[n];
     const bool line = set.lines[suit][n] != 0;
     if (solid == 0 || solid == 4)
@@ -109,7 +109,7 @@ void CaptureResult(const FiledResult& result, CapturedResult& out, std::string& 
   // As WriteAnalysisLines shows them: hexagram lines only with a complete
   // line assignment, the weights of the second set when there is one. The
   // sets are the ones the analysis of this result has just made for its text.
-  out.rows = uint8_t(std::min<size_t>(result.deck.suitsInUse.size(), 4));
+  out.rows = uint8_t(std::min<size_t>(result.deck.suitsInUse.size(), kMaxSuits));
   out.hexagrams = result.deck.lineAssignmentValid == 1;
   out.sets[0] = result.record.hexagrams;
   out.second = result.record.secondHexagrams.has_value();
@@ -164,7 +164,7 @@ void StoredRow::Fill(const CapturedResult& result, std::string_view blocks) {
   }
   // The weights of the suits shown; 7 (none) for the others.
   pCode = 0;
-  for (int s = 0; s < 4; ++s) pCode |= (s < rows ? WeightCodeOf(result.sets[second ? 1 : 0], s) : 7) << (6 * s);
+  for (int s = 0; s < kMaxSuits; ++s) pCode |= (s < rows ? WeightCodeOf(result.sets[second ? 1 : 0], s) : 7) << (6 * s);
   filtered = result.filtered;
   rejectedBy = result.rejectedBy;
 }

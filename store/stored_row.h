@@ -66,7 +66,7 @@ struct StoredRow {
   int rows = 0;
   bool hexagrams = false;
   bool second = false;
-  int64_t h[2][4] = {};  // first set, second set
+  int64_t h[2][kMaxSuits] = {};  // first set, second set
   int64_t hbCode[2] = {};
   int64_t pCode = 0;
   bool filtered = false;
