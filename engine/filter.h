@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The filter test: the conditions that reject a result. The filing of a
-// result that has passed it is the engine's (Engine::FilterResult).
+// The filter test: the conditions that reject a result. Filing a result by
+// it (the filtered list, the logs, the sinks) is the engine's
+// (Engine::FilterResult).
 #pragma once
 
 #include <array>

@@ -12,6 +12,7 @@
 #include "result_columns.h"
 #include "result_values.h"
 #include "run_identity.h"
+#include "task_check.h"
 
 namespace qz::store {
 
@@ -51,13 +52,6 @@ IoStatus OpenForWriting(Database& db) {
   return db.Exec(
       "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; "
       "PRAGMA wal_autocheckpoint=10000; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-32000");
-}
-
-// The task as the program shows it: without the blank the task line ends with.
-std::string TaskShown(const std::string& task) {
-  std::string shown = Cp1251ToUtf8(task);
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  return shown;
 }
 
 }  // namespace
