@@ -23,13 +23,13 @@ namespace {
 const std::vector<qz::Chain>& ConvergedChains() {
   static const std::vector<qz::Chain> pool = [] {
     qz::Engine e;
-    qz::ParseTask(e, "** ");
+    qz::ParseTaskTemplate("** ", e.taskTemplate);
     e.random.Seed(20240601);
     std::vector<qz::Chain> chains;
     while (chains.size() < 64) {
       e.triedChain = e.preparedChain;
       qz::test::TriesOnEngine(e, 1000000);
-      if (qz::Converged(e)) chains.push_back(e.triedChain);
+      if (qz::Converged(e.foldCopy)) chains.push_back(e.triedChain);
     }
     return chains;
   }();
@@ -50,13 +50,13 @@ void Configure(qz::Engine& e, int marks, bool clearAtThreshold) {
 inline int FileResult(qz::Engine& e, const qz::Chain& chain, bool filter) {
   e.triedChain = chain;
   qz::ClearTrace(e.triedChain);
-  qz::TracedFold(e);
+  qz::TraceFold(e.triedChain, e.foldCopy);
   ++e.run.RN;
   qz::ResultRecord& result = e.filingRecord;
-  qz::WriteChainLines(e, e.triedChain, 0, 0, result);
-  qz::WriteAnalysisLines(e, e.triedChain, result);
+  qz::WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, result);
+  qz::WriteAnalysisLines(e.settings, e.deck, e.triedChain, result);
   const int inserted = e.InsertResultLines(result);
-  if (filter) qz::FilterResult(e, result);
+  if (filter) e.FilterResult(result);
   return inserted;
 }
 

@@ -16,7 +16,7 @@ namespace {
 // of static cards asked for (the first cards of the first suit).
 void BM_Directed(benchmark::State& state) {
   qz::Engine e;
-  qz::ParseTask(e, "** ");
+  qz::ParseTaskTemplate("** ", e.taskTemplate);
   e.settings.transitFilterOn = 1;
   e.settings.transitLimit = uint8_t(state.range(0));
   for (int j = 0; j < int(state.range(2)); ++j) e.settings.smPattern[0][j] = 1;

@@ -28,12 +28,12 @@ void BM_PatternSearchLogged(benchmark::State& state) {
   e.settings.smPattern[0][0] = 1;
   e.settings.smPattern[1][4] = 2;
   e.smColumns = qz::CompactSmPattern(e.settings, e.deck);
-  qz::ParseTask(e, "** ");
+  qz::ParseTaskTemplate("** ", e.taskTemplate);
   e.random.Seed(2024);
   e.triedChain = e.preparedChain;
-  while (qz::test::TriesOnEngine(e, 1000) == 1000 && !qz::Converged(e)) {
+  while (qz::test::TriesOnEngine(e, 1000) == 1000 && !qz::Converged(e.foldCopy)) {
   }
-  qz::TracedFold(e);
+  qz::TraceFold(e.triedChain, e.foldCopy);
   qz::PrepareSearch(e.settings, e.deck, e.smColumns, e.triedChain, e.search);
   e.preparedChain = e.triedChain;
   int64_t results = 0;

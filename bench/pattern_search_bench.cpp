@@ -14,12 +14,12 @@ namespace {
 
 // A converged chain of the whole deck in triedChain, traced, from a fixed seed.
 void ConvergedChain(qz::Engine& e) {
-  qz::ParseTask(e, "** ");
+  qz::ParseTaskTemplate("** ", e.taskTemplate);
   e.random.Seed(2024);
   e.triedChain = e.preparedChain;
-  while (qz::test::TriesOnEngine(e, 1000) == 1000 && !qz::Converged(e)) {
+  while (qz::test::TriesOnEngine(e, 1000) == 1000 && !qz::Converged(e.foldCopy)) {
   }
-  qz::TracedFold(e);
+  qz::TraceFold(e.triedChain, e.foldCopy);
 }
 
 void BM_PatternSearch(benchmark::State& state) {

@@ -24,15 +24,15 @@ struct Block {
   std::vector<std::string_view> view;
   qz::ResultRecord record;
   Block() {
-    qz::UseNotation(e, qz::Notation::kEn);
-    qz::UseDefaultDeck(e);
+    qz::UseNotation(e.settings, e.deck, qz::Notation::kEn);
+    qz::UseDefaultDeck(e.settings, e.deck);
     e.settings.markTransits = 1;
     e.settings.markStatic = 2;
     e.task = "7d ** ?h";
-    qz::ParseCards(e, e.triedChain, kChain);
-    qz::TracedFold(e);
-    qz::WriteChainLines(e, e.triedChain, 0, 0, record);
-    qz::WriteAnalysisLines(e, e.triedChain, record);
+    qz::ParseCards(e.settings, e.deck, e.triedChain, kChain);
+    qz::TraceFold(e.triedChain, e.foldCopy);
+    qz::WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, record);
+    qz::WriteAnalysisLines(e.settings, e.deck, e.triedChain, record);
     lines.assign(record.text.lines.begin(), record.text.lines.begin() + record.text.count);
     view.assign(lines.begin(), lines.end());
   }
@@ -42,7 +42,7 @@ void BM_SelectedResult_Picture(benchmark::State& state) {
   Block b;
   qz::ResultPicture picture;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qz::BuildResultPicture(b.e, b.view, picture));
+    benchmark::DoNotOptimize(qz::BuildResultPicture(b.e.settings, b.e.deck, b.e.task, b.view, picture));
     benchmark::DoNotOptimize(picture.steps.data());
   }
 }
@@ -52,8 +52,8 @@ void BM_SelectedResult_ReadAndWriteText(benchmark::State& state) {
   Block b;
   qz::ReadBlock block;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qz::ReadResultBlock(b.e, b.view, block));
-    qz::WriteResultBlock(b.e, block, b.record);
+    benchmark::DoNotOptimize(qz::ReadResultBlock(b.e.settings, b.e.deck, b.view, block));
+    qz::WriteResultBlock(b.e.settings, b.e.deck, block, b.record);
     benchmark::DoNotOptimize(b.record.text.lines[0].data());
   }
 }

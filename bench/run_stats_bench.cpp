@@ -57,8 +57,8 @@ void BM_StatsSinkPerResult(benchmark::State& state) {
   }
   qz::RunStatsSink sink;
   std::string_view lines[1];
-  const qz::FiledResult filed{e.filingRecord, lines, true, 0};
-  for (auto _ : state) sink.ResultFiled(e, filed);
+  const qz::FiledResult filed{e.filingRecord, lines, true, 0, e.settings, e.deck, e.task, e.run};
+  for (auto _ : state) sink.ResultFiled(filed);
   benchmark::DoNotOptimize(sink.stats().results);
 }
 BENCHMARK(BM_StatsSinkPerResult);

@@ -16,7 +16,7 @@ namespace {
 // A default engine with the task "** " placed (one segment, every chain fits).
 void PrepareGapTask(qz::Engine& e, int depth) {
   e.settings.shuffleDepth = depth;
-  qz::ParseTask(e, "** ");
+  qz::ParseTaskTemplate("** ", e.taskTemplate);
   e.random.Seed(12345);
   e.triedChain = e.preparedChain;
 }
@@ -58,7 +58,7 @@ void BM_TriesPlain(benchmark::State& state) {
   int64_t tries = 0;
   for (auto _ : state) {
     tries += qz::test::ReferenceTries(e, 1000);
-    if (qz::Converged(e)) e.triedChain = e.preparedChain;
+    if (qz::Converged(e.foldCopy)) e.triedChain = e.preparedChain;
   }
   state.counters["tries/s"] = benchmark::Counter(double(tries), benchmark::Counter::kIsRate);
 }
@@ -71,7 +71,7 @@ void BM_TracedFold(benchmark::State& state) {
   int64_t folds = 0;
   for (auto _ : state) {
     qz::ClearTrace(e.triedChain);
-    qz::TracedFold(e);
+    qz::TraceFold(e.triedChain, e.foldCopy);
     benchmark::DoNotOptimize(e.triedChain.transitCount);
     ++folds;
   }

@@ -154,7 +154,7 @@ namespace {
 // made again. The view is told once, by the operation that made the change.
 void TaskEdited(Engine& e) {
   e.MarkVariantsStale();
-  ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
+  ParseCards(e.settings, e.deck, e.preparedChain, StripBlanks(e.deck.deckText));
 }
 
 // One notification of each kind per operation: the window syncs its task

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine.h"
+#include "settings.h"
 
 namespace qz {
 
-void ParseCards(const Engine& e, Chain& chain, const Text& text) {
+void ParseCards(const Settings& settings, const DeckInfo& deck, Chain& chain, const Text& text) {
   const int n = int(text.size());
   int k = 0;
   for (int j = 0; j + 1 < n && k < kMaxEntries; j += 2, ++k) {
@@ -20,8 +20,8 @@ void ParseCards(const Engine& e, Chain& chain, const Text& text) {
       chain.foldCount[k] = 0;
       chain.transit[k] = 0;
       // A letter not in use leaves the index byte as it was.
-      if (int r = LetterPosition(char(entry.rank), e.settings.rankLetters)) chain.rankIndex[k] = uint8_t(r);
-      if (int s = LetterPosition(char(entry.suit), e.deck.suitsInUse)) chain.suitIndex[k] = uint8_t(s);
+      if (int r = LetterPosition(char(entry.rank), settings.rankLetters)) chain.rankIndex[k] = uint8_t(r);
+      if (int s = LetterPosition(char(entry.suit), deck.suitsInUse)) chain.suitIndex[k] = uint8_t(s);
     }
   }
   chain.last = k - 1;
@@ -102,14 +102,12 @@ int RecordFold(const Chain& chain, FoldStep (&steps)[kMaxEntries]) {
   return count;
 }
 
-void FoldTest(Engine& e) {
-  e.foldCopy = e.triedChain;
-  FoldChain(e.foldCopy);
+void FoldTest(const Chain& tried, Chain& work) {
+  work = tried;
+  FoldChain(work);
 }
 
-void TracedFold(Engine& e) { TraceFold(e.triedChain, e.foldCopy); }
-
-bool Converged(const Engine& e) { return e.foldCopy.last == 1; }
+bool Converged(const Chain& folded) { return folded.last == 1; }
 
 Text ChainCards(const Chain& chain) {
   Text t;

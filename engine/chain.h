@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
+#include "deck_size.h"
 #include "text.h"
 
 namespace qz {
 
-struct Engine;
+struct Settings;
+struct DeckInfo;
 
 inline constexpr int kMaxEntries = 60;
-inline constexpr int kMaxCards = 48;
+inline constexpr int kMaxCards = kMaxRanks * kMaxSuits;
 
 // fixedMask bits: what the task fixed at a position.
 inline constexpr uint8_t kSuitFixed = 1;
@@ -44,7 +46,7 @@ struct Chain {
 
 // Builds a chain from two-character cards with no blanks (a trailing odd
 // character is ignored). Indices come from the ranks and suits in use.
-void ParseCards(const Engine& e, Chain& chain, const Text& text);
+void ParseCards(const Settings& settings, const DeckInfo& deck, Chain& chain, const Text& text);
 void ClearTrace(Chain& chain);
 
 // Folds `work` in place by the fold rule; true when it converged (two cards left).
@@ -65,11 +67,10 @@ struct FoldStep {
 // The steps of the fold of `chain`, in order; at most `last` - 1 of them.
 int RecordFold(const Chain& chain, FoldStep (&steps)[kMaxEntries]);
 
-// On the engine's instances: foldCopy := triedChain, then fold.
-void FoldTest(Engine& e);
-void TracedFold(Engine& e);
-// Whether the last fold left exactly two cards.
-bool Converged(const Engine& e);
+// Folds a copy of `tried` in `work` (the trace of `tried` left as it is).
+void FoldTest(const Chain& tried, Chain& work);
+// Whether a folded chain is left with exactly two cards.
+bool Converged(const Chain& folded);
 
 // The chain's cards as text, "6s 7h " form (for tests and diagnostics).
 Text ChainCards(const Chain& chain);

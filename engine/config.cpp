@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "card_grid.h"
 #include "chain.h"
-#include "engine.h"
 #include "file_io.h"
 #include "notation.h"
 #include "platform.h"
@@ -106,14 +104,15 @@ bool HoldsControlCharacter(std::string_view value) {
 
 // The valency number of a rank letter: its place in the scale, which is the
 // same in both notations.
-int32_t ValencyOf(const Engine& e, char letter) {
-  if (int v = LetterPosition(letter, e.deck.valencyScale)) return v;
+int32_t ValencyOf(const DeckInfo& deck, char letter) {
+  if (int v = LetterPosition(letter, deck.valencyScale)) return v;
   if (int v = LetterPosition(letter, kRuValencyScale)) return v;
   return LetterPosition(letter, kEnValencyScale);
 }
 
 struct Reader {
-  Engine& e;
+  Settings& settings;
+  DeckInfo& deck;
   ConfigOutcome& out;
   std::optional<Notation> named;  // the notation the file named last, if any
 
@@ -134,7 +133,7 @@ struct Reader {
   }
 
   bool Act(int key, const Text& value) {
-    Settings& s = e.settings;
+    Settings& s = settings;
     switch (key) {
       case kDefs:
         if (value == "RU" || value == "EN") Name(value == "EN" ? Notation::kEn : Notation::kRu, false);
@@ -187,7 +186,7 @@ struct Reader {
       case kSm4: {
         // A cell holds 0, 1 or 2; any other character leaves it as it was.
         uint8_t* row = s.smPattern[key - kSm1];
-        for (size_t c = 0; c < value.size() && c < 12; ++c)
+        for (size_t c = 0; c < value.size() && c < size_t(kMaxRanks); ++c)
           if (value[c] >= '0' && value[c] <= '2') row[c] = uint8_t(value[c] - '0');
         return true;
       }
@@ -204,7 +203,8 @@ struct Reader {
         s.hexBalanceFilterOn = Switch(value);
         return true;
       case kHb:
-        for (size_t c = 0; c < value.size() && c < 6; ++c) s.hexBalanceLines[c] = value[c] == '1' ? 1 : 0;
+        for (size_t c = 0; c < value.size() && c < size_t(kHexagramLines); ++c)
+          s.hexBalanceLines[c] = value[c] == '1' ? 1 : 0;
         return true;
       case kRqSms:
         s.patternSearchOn = Switch(value);
@@ -224,8 +224,8 @@ struct Reader {
   // line, which also puts the notation's suits in use.
   void Name(Notation notation, bool byLetters) {
     named = notation;
-    UseNotation(e, notation);
-    if (byLetters) e.deck.suitsInUse = e.deck.suitScale;
+    UseNotation(settings, deck, notation);
+    if (byLetters) deck.suitsInUse = deck.suitScale;
   }
 
   bool Valencies(const Text& value) {
@@ -242,21 +242,21 @@ struct Reader {
     if (kept.empty()) return true;
     if (ru > 0) Name(Notation::kRu, true);
     if (en > 0) Name(Notation::kEn, true);
-    e.settings.rankLetters = kept;
-    e.deck.workRanks = kept;
-    e.deck.workSuits = e.deck.suitsInUse;
-    RecountDeck(e);
-    BuildDeckText(e);
+    settings.rankLetters = kept;
+    deck.workRanks = kept;
+    deck.workSuits = deck.suitsInUse;
+    RecountDeck(settings, deck);
+    BuildDeckText(settings, deck);
     return true;
   }
 
   void V2L(const Text& value) {
-    LineAssignment& a = e.settings.lineAssignment;
+    LineAssignment& a = settings.lineAssignment;
     for (auto& line : a) line = {0, 0};
-    const Text& ranks = e.settings.rankLetters;
+    const Text& ranks = settings.rankLetters;
     for (size_t i = 0; i < value.size() && i < ranks.size(); ++i) {
       const char c = value[i];
-      const int32_t v = ValencyOf(e, ranks[i]);
+      const int32_t v = ValencyOf(deck, ranks[i]);
       if (c >= '1' && c <= '6') a[size_t(c - '1')][0] = v;
       if (c >= 'A' && c <= 'F') a[size_t(c - 'A')][1] = v;
     }
@@ -268,16 +268,15 @@ struct Reader {
   void Finish() {
     if (named) {
       const Notation notation = *named;
-      UseNotation(e, notation);
-      e.deck.suitsInUse = e.deck.suitScale;
-      for (char& c : e.settings.rankLetters) c = ConvertRankLetter(c, notation);
+      UseNotation(settings, deck, notation);
+      deck.suitsInUse = deck.suitScale;
+      for (char& c : settings.rankLetters) c = ConvertRankLetter(c, notation);
     }
-    e.deck.workRanks = e.settings.rankLetters;
-    e.deck.workSuits = e.deck.suitsInUse;
-    RecountDeck(e);
-    BuildDeckText(e);
-    CheckLineAssignment(e);
-    ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
+    deck.workRanks = settings.rankLetters;
+    deck.workSuits = deck.suitsInUse;
+    RecountDeck(settings, deck);
+    BuildDeckText(settings, deck);
+    CheckLineAssignment(settings, deck);
   }
 };
 
@@ -290,14 +289,14 @@ std::string BackupName(const std::string& path) {
 }
 
 // lineAssignment: for each rank in use, where it stands.
-Text EncodeV2L(const Engine& e) {
-  const Text& ranks = e.settings.rankLetters;
+Text EncodeV2L(const Settings& settings, const DeckInfo& deck) {
+  const Text& ranks = settings.rankLetters;
   Text out;
   for (char r : ranks) {
     char c = '-';
-    for (int line = 0; line < 6 && c == '-'; ++line)
+    for (int line = 0; line < kHexagramLines && c == '-'; ++line)
       for (int t = 0; t < 2 && c == '-'; ++t) {
-        const int p = RankOfValency(e, e.settings.lineAssignment[size_t(line)][size_t(t)]);
+        const int p = RankOfValency(settings, deck, settings.lineAssignment[size_t(line)][size_t(t)]);
         if (p != 0 && ranks[size_t(p - 1)] == r) c = char((t == 0 ? '1' : 'A') + line);
       }
     out += c;
@@ -317,7 +316,8 @@ void TrimBlanks(Text& text) {
   text.erase(0, b);
 }
 
-ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const std::string& source) {
+ConfigOutcome ReadConfigurationText(Settings& settings, DeckInfo& deck, std::string_view content,
+                                    const std::string& source) {
   ConfigOutcome out;
   // Another editor may have saved the file as UTF-8, with or without a byte
   // order mark; the keys and line ends are the same bytes in both code pages,
@@ -335,7 +335,8 @@ ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const s
     out.io = IoStatus::FailMessage(source, std::move(refusal));
     return out;
   }
-  Reader reader{e, out, {}};
+  out.read = true;
+  Reader reader{settings, deck, out, {}};
   size_t i = 0;
   while (i < content.size() && content[i] != kCtrlZ) {
     size_t end = i;
@@ -347,11 +348,10 @@ ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const s
     if (!going) break;
   }
   reader.Finish();
-  e.view->SettingsChanged();
   return out;
 }
 
-ConfigOutcome ReadConfiguration(Engine& e, const std::string& path) {
+ConfigOutcome ReadConfiguration(Settings& settings, DeckInfo& deck, const std::string& path) {
   ConfigOutcome out;
   // Read it whole before anything is set, so that a failed read changes nothing.
   const FileContent file = ReadWholeFile(path, kMaxFile);
@@ -362,7 +362,7 @@ ConfigOutcome ReadConfiguration(Engine& e, const std::string& path) {
   } else if (file.overLimit && file.bytes.find(kCtrlZ) == std::string::npos) {
     out.io = IoStatus::FailMessage(path, "The configuration file is larger than 1 MB; it was not read");
   }
-  if (out.io) out = ReadConfigurationText(e, file.bytes, path);
+  if (out.io) out = ReadConfigurationText(settings, deck, file.bytes, path);
   // A file that was not read must not be replaced by the defaults unseen.
   if (!out.io) out.backup = BackupName(path);
   return out;
@@ -451,8 +451,8 @@ Text ConfigurationSettingLine(std::string_view setting, std::string& refusal) {
   return name + " = " + value + "\r\n";
 }
 
-Text ConfigurationText(const Engine& e) {
-  const Settings& s = e.settings;
+Text ConfigurationText(const Settings& settings, const DeckInfo& deck) {
+  const Settings& s = settings;
   Text out;
   auto line = [&out](Key k, const Text& value) {
     out += kKeyNames[size_t(k)];
@@ -462,14 +462,14 @@ Text ConfigurationText(const Engine& e) {
   };
   auto row = [&](int r) {
     Text cells;
-    for (int c = 0; c < e.deck.rankCount && c < 12; ++c) cells += Decimal(s.smPattern[r][c]);
+    for (int c = 0; c < deck.rankCount && c < kMaxRanks; ++c) cells += Decimal(s.smPattern[r][c]);
     return cells;
   };
   Text hb;
   for (uint8_t h : s.hexBalanceLines) hb += h != 0 ? '1' : '0';
   line(kValencies, s.rankLetters);
   line(kDefs, s.notationName);
-  line(kV2L, EncodeV2L(e));
+  line(kV2L, EncodeV2L(settings, deck));
   line(kRqMt, Decimal(s.markTransits));
   line(kRqMs, Decimal(s.markStatic));
   line(kRqDs, Decimal(s.deleteSpaces));
@@ -480,7 +480,7 @@ Text ConfigurationText(const Engine& e) {
   line(kRqLf, Decimal(s.transitFilterOn));
   line(kLfT, Decimal(s.transitLimit));
   line(kRqSm, Decimal(s.smFilterOn));
-  for (int r = 0; r < 4; ++r) line(Key(kSm1 + r), row(r));
+  for (int r = 0; r < kMaxSuits; ++r) line(Key(kSm1 + r), row(r));
   line(kRqAsa, Decimal(s.autosaveAll));
   line(kRqAsf, Decimal(s.autosaveFiltered));
   line(kRqRnc, Decimal(s.clearAtThreshold));
@@ -490,8 +490,9 @@ Text ConfigurationText(const Engine& e) {
   return out;
 }
 
-IoStatus WriteConfiguration(const Engine& e, const std::string& path, const std::string& keepAs) {
-  return ReplaceFile(path, ConfigurationText(e), keepAs);
+IoStatus WriteConfiguration(const Settings& settings, const DeckInfo& deck, const std::string& path,
+                            const std::string& keepAs) {
+  return ReplaceFile(path, ConfigurationText(settings, deck), keepAs);
 }
 
 }  // namespace qz

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "settings.h"
 #include "status.h"
 #include "text.h"
 
 namespace qz {
-
-struct Engine;
 
 void TrimBlanks(Text& text);
 
@@ -21,6 +20,9 @@ struct ConfigOutcome {
   // or unreadable): the name its content must be kept under before the
   // settings are written there (the file, or the target of a link, plus ".bak").
   std::string backup;
+  // Whether the text was read (the settings may have changed): not for a
+  // missing file nor one refused whole.
+  bool read = false;
 };
 
 // Reads the file if it exists; settings it does not name keep their values.
@@ -30,12 +32,15 @@ struct ConfigOutcome {
 // no integer, or an L(F) limit outside 0 to 255, stops the reading with
 // `message`; the settings before it are kept. A file that holds
 // binary data or overlong lines is refused whole and changes nothing. The
-// caller reports `message`, then `io`.
-ConfigOutcome ReadConfiguration(Engine& e, const std::string& path);
+// deck follows the settings read. The caller reports `message`, then `io`
+// (the engine's own reading, Engine::ReadConfiguration, also rebuilds the
+// prepared chain and tells the view).
+ConfigOutcome ReadConfiguration(Settings& settings, DeckInfo& deck, const std::string& path);
 // The same reader on the file's content; `source` names it in errors. Valid
 // UTF-8 with non-ASCII characters (another editor's save) is read as UTF-8,
 // anything else as windows-1251.
-ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const std::string& source = {});
+ConfigOutcome ReadConfigurationText(Settings& settings, DeckInfo& deck, std::string_view content,
+                                    const std::string& source = {});
 // A setting given as KEY=VALUE (a command line's --set) as the line of the
 // file that sets it ("KEY = VALUE", windows-1251, CR LF), to be read after the
 // file. Empty when it is refused, with why in `refusal`: a key the file does
@@ -46,13 +51,14 @@ ConfigOutcome ReadConfigurationText(Engine& e, std::string_view content, const s
 // as the file's reader ignores it.
 Text ConfigurationSettingLine(std::string_view setting, std::string& refusal);
 // The 23 lines, CR LF.
-Text ConfigurationText(const Engine& e);
+Text ConfigurationText(const Settings& settings, const DeckInfo& deck);
 // Writes beside the old file and renames it into place, so a failed write
 // never loses the previous configuration. A link is written through: the new
 // file replaces the link's target. Each writer uses a temporary file of its
 // own, so concurrent writers leave one writer's whole file; temporary files
 // of writers that no longer run are removed. With `keepAs` the file being
 // replaced is first renamed to that name (ConfigOutcome::backup).
-IoStatus WriteConfiguration(const Engine& e, const std::string& path, const std::string& keepAs = {});
+IoStatus WriteConfiguration(const Settings& settings, const DeckInfo& deck, const std::string& path,
+                            const std::string& keepAs = {});
 
 }  // namespace qz

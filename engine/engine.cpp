@@ -16,8 +16,8 @@ EngineView& SilentView() {
 void ApplyDefaults(Engine& e) {
   e.deck = DeckInfo{};
   e.settings = Settings{};
-  UseNotation(e, Notation::kRu);
-  UseDefaultDeck(e);
+  UseNotation(e.settings, e.deck, Notation::kRu);
+  UseDefaultDeck(e.settings, e.deck);
   UpdateTaskCaption(e);
   e.settings.lineAssignment = DefaultLineAssignment();
   e.deck.lineAssignmentValid = 1;
@@ -29,7 +29,7 @@ void ApplyDefaults(Engine& e) {
 
 Engine::Engine() : view(&SilentView()) {
   ApplyDefaults(*this);
-  ParseCards(*this, preparedChain, StripBlanks(deck.deckText));
+  ParseCards(settings, deck, preparedChain, StripBlanks(deck.deckText));
 }
 
 void Engine::SetView(EngineView* v) { view = v ? v : &SilentView(); }

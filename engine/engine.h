@@ -15,6 +15,7 @@
 
 #include "card_grid.h"
 #include "chain.h"
+#include "config.h"
 #include "drawing_pool.h"
 #include "filter.h"
 #include "generator.h"
@@ -54,6 +55,8 @@ struct DrawState {
   SmColumns smColumns;
   Paths paths;
 };
+
+struct TaskCheck;  // task_check.h
 
 struct Engine : DrawState {
   Engine();  // defaults applied, no file touched
@@ -243,6 +246,23 @@ struct Engine : DrawState {
   // was listed, else from the number. A failure is returned and clears
   // variantsReady.
   IoStatus PickVariant();
+
+  // analysis: the filing of a result after the filter test, the loading of a
+  // checked task, the reading of the configuration.
+  // The filter test on `result`, whose lines are on top of the list of all
+  // results already (when the engine keeps the lists): to the filtered list
+  // when it passes, to the logs (LogResult), then to each of resultSinks.
+  // Returns whether it passed.
+  bool FilterResult(const ResultRecord& result);
+  // Reads `text` in the notation in use (converting the other one), loads it
+  // as the task unless refused or empty, and checks it. The faults are tested
+  // in the order of TaskCheck::Fault and the first one found is the answer.
+  TaskCheck LoadCheckedTask(const Text& text);
+  // The configuration read into the settings and the deck (as the free
+  // functions of config.h read it), then, when a text was read, the prepared
+  // chain rebuilt from the new deck and the view told.
+  ConfigOutcome ReadConfiguration(const std::string& path);
+  ConfigOutcome ReadConfigurationText(std::string_view content, const std::string& source = {});
 };
 
 }  // namespace qz

@@ -26,7 +26,7 @@ void FileConvergedChain(Engine& e, TickOutcome& outcome) {
     return;
   }
   ++e.run.RN;
-  TracedFold(e);
+  TraceFold(e.triedChain, e.foldCopy);
   if (SearchesPattern(e.settings, e.smColumns)) {
     PrepareSearch(e.settings, e.deck, e.smColumns, e.triedChain, e.search);
     // The search relabels the converged chain. The ticks after it start from
@@ -144,11 +144,11 @@ FiledTicks Engine::FileDrawnTicks(DrawingPool& pool, const FilingLimits& limits,
 
 bool Engine::FileResult(int permutation, int64_t searchNumber) {
   ++run.RN;
-  TracedFold(*this);
+  TraceFold(triedChain, foldCopy);
   ResultRecord& result = filingRecord;
-  AnalyseResult(*this, FiledHead(*this, permutation, searchNumber), triedChain, result);
+  AnalyseResult(settings, deck, FiledHead(run, permutation, searchNumber), triedChain, result);
   InsertResultLines(result);
-  return FilterResult(*this, result);
+  return FilterResult(result);
 }
 
 }  // namespace qz

@@ -17,8 +17,8 @@ namespace qz {
 StartUpOutcome Engine::StartUp(StartLogs logs, std::string_view extraLines) {
   StartUpOutcome out;
   if (logs == StartLogs::kCreate) out.logFailures = CreateLogFiles(paths);
-  static_cast<ConfigOutcome&>(out) = ReadConfiguration(*this, paths.config);
-  if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(*this, extraLines, "--set");
+  static_cast<ConfigOutcome&>(out) = ReadConfiguration(paths.config);
+  if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(extraLines, "--set");
   smColumns = CompactSmPattern(settings, deck);
   BuildCardGrid(*this, true);
   NormalizeFilterSettings(settings, deck);
@@ -26,7 +26,7 @@ StartUpOutcome Engine::StartUp(StartLogs logs, std::string_view extraLines) {
 }
 
 IoStatus Engine::SaveSettings(const std::string& keepAs) const {
-  return WriteConfiguration(*this, paths.config, keepAs);
+  return WriteConfiguration(settings, deck, paths.config, keepAs);
 }
 
 std::vector<Error> Engine::ShutDown() {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine.h"
 #include "filter.h"
 #include "hexagram.h"
 #include "text_append.h"
@@ -13,8 +12,8 @@ namespace qz {
 namespace {
 
 // The hexagram part of suit row k: empty when no line is decided.
-Text HexagramPart(const Engine& e, int k, char suit) {
-  const PatternHexagram h = PatternRowHexagram(e, k);
+Text HexagramPart(const Settings& settings, const DeckInfo& deck, int k, char suit) {
+  const PatternHexagram h = PatternRowHexagram(settings, deck, k);
   if (h.picture == "??????") return {};
   Text t = "H(";
   t += suit;
@@ -30,13 +29,13 @@ Text HexagramPart(const Engine& e, int k, char suit) {
 }
 
 // "S(s)={...};   " or "M(s)={...};    " for the cells holding `state`.
-Text CellPart(const Engine& e, int k, char suit, uint8_t state) {
+Text CellPart(const Settings& settings, const DeckInfo& deck, int k, char suit, uint8_t state) {
   Text letters;
-  const int ranks = std::min(e.deck.rankCount, 12);
+  const int ranks = std::min(deck.rankCount, kMaxRanks);
   for (int j = 0; j < ranks; ++j)
-    if (e.settings.smPattern[k][j] == state) {
+    if (settings.smPattern[k][j] == state) {
       if (!letters.empty()) letters += ',';
-      letters += e.settings.rankLetters[size_t(j)];
+      letters += settings.rankLetters[size_t(j)];
     }
   if (letters.empty()) return {};
   Text t(1, state == 1 ? 'S' : 'M');
@@ -50,9 +49,9 @@ Text CellPart(const Engine& e, int k, char suit, uint8_t state) {
 
 }  // namespace
 
-FilterSummaryHead SummaryHead(const Engine& e) {
-  FilterSummaryHead head{e.settings.generatorMethod, e.settings.variantMode, std::nullopt};
-  if ((SwitchedOnConditions(e) & kRejectedByTransits) != 0) head.transitLimit = e.settings.transitLimit;
+FilterSummaryHead SummaryHead(const Settings& settings) {
+  FilterSummaryHead head{settings.generatorMethod, settings.variantMode, std::nullopt};
+  if ((SwitchedOnConditions(settings) & kRejectedByTransits) != 0) head.transitLimit = settings.transitLimit;
   return head;
 }
 
@@ -67,27 +66,28 @@ Text FormatSummaryHead(const FilterSummaryHead& head, std::string_view methodNam
   return general;
 }
 
-std::vector<Text> FormatFilterSummary(const Engine& e) {
+std::vector<Text> FormatFilterSummary(const Settings& settings, const DeckInfo& deck) {
   std::vector<Text> out;
   // One part for each condition switched on; the line tests only with a
   // complete line assignment.
-  const uint8_t on = SwitchedOnConditions(e);
-  out.push_back(FormatSummaryHead(SummaryHead(e)));
+  const uint8_t on = SwitchedOnConditions(settings);
+  out.push_back(FormatSummaryHead(SummaryHead(settings)));
 
-  const bool valid = e.deck.lineAssignmentValid == 1;
+  const bool valid = deck.lineAssignmentValid == 1;
   if ((on & kRejectedBySmPattern) != 0 && valid) {
-    const int suits = std::min<int>(int(e.deck.suitsInUse.size()), 4);
+    const int suits = std::min<int>(int(deck.suitsInUse.size()), kMaxSuits);
     for (int k = 0; k < suits; ++k) {
-      const char suit = e.deck.suitsInUse[size_t(k)];
-      Text line = HexagramPart(e, k, suit) + CellPart(e, k, suit, 1) + CellPart(e, k, suit, 2);
+      const char suit = deck.suitsInUse[size_t(k)];
+      Text line = HexagramPart(settings, deck, k, suit) + CellPart(settings, deck, k, suit, 1) +
+                  CellPart(settings, deck, k, suit, 2);
       if (!line.empty()) out.push_back(std::move(line));
     }
   }
   if ((on & kRejectedByHexBalance) != 0 && valid) {
     Text hb = "HB:(";
-    for (size_t n = 0; n < 6; ++n) {
+    for (size_t n = 0; n < size_t(kHexagramLines); ++n) {
       if (n) hb += '/';
-      hb += e.settings.hexBalanceLines[n] ? '=' : '?';
+      hb += settings.hexBalanceLines[n] ? '=' : '?';
     }
     hb += ')';
     out.push_back(std::move(hb));

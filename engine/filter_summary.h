@@ -11,9 +11,7 @@
 
 namespace qz {
 
-struct Engine;
-
-std::vector<Text> FormatFilterSummary(const Engine& e);
+std::vector<Text> FormatFilterSummary(const Settings& settings, const DeckInfo& deck);
 
 // The parts of the summary's first line: the generation and variant modes as
 // the settings name them, and the L(F) threshold while that condition is on.
@@ -23,7 +21,7 @@ struct FilterSummaryHead {
   VariantMode variantMode = VariantMode::kOne;
   std::optional<int> transitLimit;
 };
-FilterSummaryHead SummaryHead(const Engine& e);
+FilterSummaryHead SummaryHead(const Settings& settings);
 // "GM:<method>, RV:<mode>", then "; L(F) <=<limit>" when there is one: the
 // first line of FormatFilterSummary, the modes named as qzc.cfg names them,
 // or as `methodName` and `modeName` give when not empty.

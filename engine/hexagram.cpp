@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine.h"
 #include "text_append.h"
 
 namespace qz {
@@ -26,8 +25,7 @@ namespace {
 
 constexpr std::string_view kHexBalanceSymbols[5] = {"--", "-", "=", "+", "++"};
 
-int SuitRows(const DeckInfo& deck) { return std::min<int>(int(deck.suitsInUse.size()), 4); }
-int SuitRows(const Engine& e) { return SuitRows(e.deck); }
+int SuitRows(const DeckInfo& deck) { return std::min<int>(int(deck.suitsInUse.size()), kMaxSuits); }
 
 // Rank letter named by a target, 0 for an empty target or a valency off the scale.
 char TargetLetter(const DeckInfo& deck, int32_t v) {
@@ -40,8 +38,8 @@ char TargetLetter(const DeckInfo& deck, int32_t v) {
 HexagramSet ComputeHexagramSet(const LineAssignment& assignment, const DeckInfo& deck, const Chain& chain) {
   HexagramSet set;
   for (auto& row : set.lines) std::fill(std::begin(row), std::end(row), uint8_t(1));
-  char first[6], second[6];
-  for (int n = 0; n < 6; ++n) {
+  char first[kHexagramLines], second[kHexagramLines];
+  for (int n = 0; n < kHexagramLines; ++n) {
     first[n] = TargetLetter(deck, assignment[size_t(n)][0]);
     second[n] = TargetLetter(deck, assignment[size_t(n)][1]);
   }
@@ -54,7 +52,7 @@ HexagramSet ComputeHexagramSet(const LineAssignment& assignment, const DeckInfo&
     while (s < rows && suits[s] != char(chain.cards[i].suit)) ++s;
     if (s == rows) continue;
     const char r = char(chain.cards[i].rank);
-    for (int n = 0; n < 6; ++n) {
+    for (int n = 0; n < kHexagramLines; ++n) {
       if (first[n] != 0 && first[n] == r) set.lines[s][n] = 0;
       if (second[n] != 0 && second[n] == r) set.changeable[s][n] = true;
     }
@@ -66,12 +64,12 @@ std::optional<HexagramSet> RebalanceHexagramSet(const HexagramSet& set) {
   HexagramSet out = set;
   bool failed = false;
   const auto sums = LineSums(set);
-  for (int n = 0; n < 6; ++n) {
+  for (int n = 0; n < kHexagramLines; ++n) {
     const int solid = sums[size_t(n)];
     if (solid == 2) continue;
     const uint8_t majority = solid > 2 ? 1 : 0;
     int flipped = 0;
-    for (int s = 0; s < 4; ++s)
+    for (int s = 0; s < kMaxSuits; ++s)
       if (out.lines[s][n] == majority && out.changeable[s][n]) {
         out.lines[s][n] = uint8_t(1 - majority);
         ++flipped;
@@ -94,19 +92,19 @@ LineValues HexagramLines(int number) {
     if (HexagramNumbers[index] == number) {
       const int lower = TrigramOrder[index / 8];
       const int upper = TrigramOrder[index % 8];
-      for (size_t n = 0; n < 6; ++n) lines[n] = uint8_t(((n < 3 ? lower : upper) >> (n % 3)) & 1);
+      for (size_t n = 0; n < size_t(kHexagramLines); ++n) lines[n] = uint8_t(((n < 3 ? lower : upper) >> (n % 3)) & 1);
       break;
     }
   return lines;
 }
 
-PatternHexagram PatternRowHexagram(const Engine& e, int suit) {
+PatternHexagram PatternRowHexagram(const Settings& settings, const DeckInfo& deck, int suit) {
   PatternHexagram h{"??????", 0};
   LineValues lines{};
-  for (size_t n = 0; n < 6; ++n) {
-    const int rank = RankOfValency(e, e.settings.lineAssignment[n][0]);
-    if (rank == 0 || rank > 12) continue;
-    const uint8_t cell = e.settings.smPattern[suit][rank - 1];
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n) {
+    const int rank = RankOfValency(settings, deck, settings.lineAssignment[n][0]);
+    if (rank == 0 || rank > kMaxRanks) continue;
+    const uint8_t cell = settings.smPattern[suit][rank - 1];
     if (cell == 1) h.picture[n] = '0';
     if (cell == 2) {
       h.picture[n] = '1';
@@ -118,53 +116,53 @@ PatternHexagram PatternRowHexagram(const Engine& e, int suit) {
 }
 
 Text LinePicture(const LineValues& lines) {
-  Text t(6, '0');
-  for (size_t n = 0; n < 6; ++n)
+  Text t(size_t(kHexagramLines), '0');
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n)
     if (lines[n]) t[n] = '1';
   return t;
 }
 
 LineValues SuitLines(const HexagramSet& set, int suit) {
   LineValues v{};
-  if (suit < 0 || suit >= 4) return v;
-  for (size_t n = 0; n < 6; ++n) v[n] = set.lines[suit][n];
+  if (suit < 0 || suit >= kMaxSuits) return v;
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n) v[n] = set.lines[suit][n];
   return v;
 }
 
-std::array<int, 6> LineSums(const HexagramSet& set) {
-  std::array<int, 6> sums{};
+std::array<int, kHexagramLines> LineSums(const HexagramSet& set) {
+  std::array<int, kHexagramLines> sums{};
   for (const auto& row : set.lines)
-    for (size_t n = 0; n < 6; ++n) sums[n] += row[n] ? 1 : 0;
+    for (size_t n = 0; n < size_t(kHexagramLines); ++n) sums[n] += row[n] ? 1 : 0;
   return sums;
 }
 
-std::array<uint8_t, 6> BalancedLines(const HexagramSet& set) {
+std::array<uint8_t, kHexagramLines> BalancedLines(const HexagramSet& set) {
   const auto sums = LineSums(set);
-  std::array<uint8_t, 6> b{};
-  for (size_t n = 0; n < 6; ++n) b[n] = sums[n] == 2 ? 1 : 0;
+  std::array<uint8_t, kHexagramLines> b{};
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n) b[n] = sums[n] == 2 ? 1 : 0;
   return b;
 }
 
 Text HexBalanceMarks(const HexagramSet& set) {
   const auto sums = LineSums(set);
   Text t;
-  for (size_t n = 0; n < 6; ++n) {
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n) {
     if (n) t += '/';
     t += kHexBalanceSymbols[sums[n]];
   }
   return t;
 }
 
-void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
+void AppendHexagramLine(Text& out, const DeckInfo& deck, const HexagramSet& set, const char* suffix) {
   const std::string_view sfx = suffix;
   const auto sums = LineSums(set);
-  const int rows = SuitRows(e);
+  const int rows = SuitRows(deck);
   // "HB2:(++/++/++/++/++/++)   " and per suit "H2(s)=#64  (111111)   ".
   char* p = Reserve(out, 2 * sfx.size() + 30 + size_t(rows) * (sfx.size() + 22));
   p = Put(p, "HB");
   p = Put(p, sfx);
   p = Put(p, ":(");
-  for (size_t n = 0; n < 6; ++n) {
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n) {
     if (n) *p++ = '/';
     p = Put(p, kHexBalanceSymbols[sums[n]]);
   }
@@ -174,7 +172,7 @@ void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, cons
     *p++ = 'H';
     p = Put(p, sfx);
     *p++ = '(';
-    *p++ = e.deck.suitsInUse[size_t(s)];
+    *p++ = deck.suitsInUse[size_t(s)];
     p = Put(p, ")=#");
     p = PutDecimal(p, HexagramNumber(lines));
     p = Put(p, "  (");
@@ -184,17 +182,17 @@ void AppendHexagramLine(Text& out, const Engine& e, const HexagramSet& set, cons
   Finish(out, p);
 }
 
-Text FormatHexagramLine(const Engine& e, const HexagramSet& set, const char* suffix) {
+Text FormatHexagramLine(const DeckInfo& deck, const HexagramSet& set, const char* suffix) {
   Text t;
-  AppendHexagramLine(t, e, set, suffix);
+  AppendHexagramLine(t, deck, set, suffix);
   return t;
 }
 
-std::array<double, 4> HexagramWeights(const HexagramSet& set) {
+std::array<double, kMaxSuits> HexagramWeights(const HexagramSet& set) {
   const auto sums = LineSums(set);
-  std::array<double, 4> p{1.0, 1.0, 1.0, 1.0};
-  for (int s = 0; s < 4; ++s)
-    for (int n = 0; n < 6; ++n) {
+  std::array<double, kMaxSuits> p{1.0, 1.0, 1.0, 1.0};
+  for (int s = 0; s < kMaxSuits; ++s)
+    for (int n = 0; n < kHexagramLines; ++n) {
       const int solid = sums[size_t(n)];
       double factor = 1.0;
       if (solid == 0 || solid == 4) {
@@ -225,10 +223,10 @@ char* PutWeightValue(char* p, double weight) {
 
 }  // namespace
 
-void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const char* suffix) {
+void AppendWeights(Text& out, const DeckInfo& deck, const HexagramSet& set, const char* suffix) {
   const std::string_view sfx = suffix;
   const auto weights = HexagramWeights(set);
-  const int rows = SuitRows(e);
+  const int rows = SuitRows(deck);
   // "P2(s,d,c,h) = {0.67, 0.67, 1.00, 0.67};"
   char* p = Reserve(out, sfx.size() + 9 + size_t(rows) * 8);
   *p++ = 'P';
@@ -236,7 +234,7 @@ void AppendWeights(Text& out, const Engine& e, const HexagramSet& set, const cha
   *p++ = '(';
   for (int s = 0; s < rows; ++s) {
     if (s) *p++ = ',';
-    *p++ = e.deck.suitsInUse[size_t(s)];
+    *p++ = deck.suitsInUse[size_t(s)];
   }
   p = Put(p, ") = {");
   for (int s = 0; s < rows; ++s) {
@@ -258,9 +256,9 @@ Text WeightText(double weight) {
   return Text(text, sizeof text);
 }
 
-Text FormatWeights(const Engine& e, const HexagramSet& set, const char* suffix) {
+Text FormatWeights(const DeckInfo& deck, const HexagramSet& set, const char* suffix) {
   Text t;
-  AppendWeights(t, e, set, suffix);
+  AppendWeights(t, deck, set, suffix);
   return t;
 }
 

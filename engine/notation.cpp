@@ -4,9 +4,19 @@
 #include <algorithm>
 
 #include "card_grid.h"
-#include "engine.h"
 
 namespace qz {
+
+namespace {
+
+// Whether a key of the grid in use has `caption`.
+bool NamesKey(const CardGrid& grid, const Text& caption) {
+  for (int i = 0; i <= grid.lastKey; ++i)
+    if (grid.keys[size_t(i)].caption == caption) return true;
+  return false;
+}
+
+}  // namespace
 
 const char* ValencyScaleOf(Notation n) { return n == Notation::kEn ? kEnValencyScale : kRuValencyScale; }
 
@@ -16,21 +26,21 @@ const char* DefaultRanksOf(Notation n) { return n == Notation::kEn ? kEnDefaultR
 
 const char* NameOf(Notation n) { return n == Notation::kEn ? "En" : "Ru"; }
 
-Notation NotationOf(const Engine& e) { return e.settings.notationName == "En" ? Notation::kEn : Notation::kRu; }
+Notation NotationOf(const Settings& settings) { return settings.notationName == "En" ? Notation::kEn : Notation::kRu; }
 
-void UseNotation(Engine& e, Notation n) {
-  e.settings.notationName = NameOf(n);
-  e.deck.valencyScale = ValencyScaleOf(n);
-  e.deck.suitScale = SuitScaleOf(n);
+void UseNotation(Settings& settings, DeckInfo& deck, Notation n) {
+  settings.notationName = NameOf(n);
+  deck.valencyScale = ValencyScaleOf(n);
+  deck.suitScale = SuitScaleOf(n);
 }
 
-void UseDefaultDeck(Engine& e) {
-  e.deck.workRanks = DefaultRanksOf(NotationOf(e));
-  e.deck.workSuits = e.deck.suitScale;
-  e.settings.rankLetters = e.deck.workRanks;
-  e.deck.suitsInUse = e.deck.workSuits;
-  BuildDeckText(e);
-  RecountDeck(e);
+void UseDefaultDeck(Settings& settings, DeckInfo& deck) {
+  deck.workRanks = DefaultRanksOf(NotationOf(settings));
+  deck.workSuits = deck.suitScale;
+  settings.rankLetters = deck.workRanks;
+  deck.suitsInUse = deck.workSuits;
+  BuildDeckText(settings, deck);
+  RecountDeck(settings, deck);
 }
 
 char ConvertRankLetter(char letter, Notation to) {
@@ -43,20 +53,20 @@ char ConvertRankLetter(char letter, Notation to) {
   return letter;
 }
 
-uint8_t RankPosition(const Engine& e, char letter) {
-  const Text& v = e.settings.rankLetters;
+uint8_t RankPosition(const Settings& settings, char letter) {
+  const Text& v = settings.rankLetters;
   for (size_t p = 0; p < v.size(); ++p)
     if (ConvertRankLetter(letter, Notation::kRu) == v[p] || ConvertRankLetter(letter, Notation::kEn) == v[p])
       return uint8_t(p + 1);
   return 255;
 }
 
-Text ConvertTaskText(const Engine& e, const Text& text) {
-  const Notation other = NotationOf(e) == Notation::kRu ? Notation::kEn : Notation::kRu;
+Text ConvertTaskText(const Settings& settings, const DeckInfo& deck, const Text& text) {
+  const Notation other = NotationOf(settings) == Notation::kRu ? Notation::kEn : Notation::kRu;
   const Text oldRanks = DefaultRanksOf(other);
   const Text oldSuits = SuitScaleOf(other);
-  const Text& newRanks = e.settings.rankLetters;
-  const Text& newSuits = e.deck.suitsInUse;
+  const Text& newRanks = settings.rankLetters;
+  const Text& newSuits = deck.suitsInUse;
   Text out = text;
   for (size_t i = 0; i < out.size(); ++i) {
     const size_t phase = i % 3;  // 0: rank place, 1: suit place, 2: blank
@@ -71,12 +81,12 @@ Text ConvertTaskText(const Engine& e, const Text& text) {
   return out;
 }
 
-TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
+TaskNotation ReadTaskNotation(const Settings& settings, const DeckInfo& deck, const CardGrid& grid, const Text& text) {
   TaskNotation out;
   out.text = text;
-  const Notation theirs = NotationOf(e) == Notation::kRu ? Notation::kEn : Notation::kRu;
-  const Text& ownRanks = e.deck.valencyScale;
-  const Text& ownSuits = e.deck.suitScale;
+  const Notation theirs = NotationOf(settings) == Notation::kRu ? Notation::kEn : Notation::kRu;
+  const Text& ownRanks = deck.valencyScale;
+  const Text& ownSuits = deck.suitScale;
   const Text otherRanks = ValencyScaleOf(theirs);
   const Text otherSuits = SuitScaleOf(theirs);
   auto has = [](const Text& letters, char c) { return letters.find(c) != Text::npos; };
@@ -115,7 +125,7 @@ TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
     }
     if (kept.empty()) continue;
     meaningful = meaningful && kept.size() % 2 == 0;
-    for (size_t i = 0; meaningful && i < kept.size(); i += 2) meaningful = FindKeyByCaption(e, kept.substr(i, 2)) >= 0;
+    for (size_t i = 0; meaningful && i < kept.size(); i += 2) meaningful = NamesKey(grid, kept.substr(i, 2));
     if (!meaningful) {
       out.meaningless.push_back(word);
       continue;
@@ -124,7 +134,7 @@ TaskNotation ReadTaskNotation(const Engine& e, const Text& text) {
   }
   if (!out.meaningless.empty()) {
     out.kind = TaskNotation::Kind::kRefused;
-    out.from = NameOf(other ? theirs : NotationOf(e));
+    out.from = NameOf(other ? theirs : NotationOf(settings));
   } else if (other) {
     out.kind = TaskNotation::Kind::kConverted;
     out.from = NameOf(theirs);
@@ -155,7 +165,7 @@ std::string DescribeRefusal(const TaskNotation& notation) {
 
 bool SameLineAssignment(const LineAssignment& a, const LineAssignment& b) {
   for (int t = 0; t < 2; ++t)
-    for (int line = 0; line < 6; ++line)
+    for (int line = 0; line < kHexagramLines; ++line)
       if (a[size_t(line)][size_t(t)] != b[size_t(line)][size_t(t)]) return false;
   return true;
 }

@@ -128,8 +128,8 @@ void ResetOptions(Engine& e, OptionsWork& w, Notation n) {
     if (!w.rankInUse[k]) w.place[k] = kHome;
   }
   w.suitInUse = {true, true, true, true};
-  UseNotation(e, n);
-  UseDefaultDeck(e);
+  UseNotation(e.settings, e.deck, n);
+  UseDefaultDeck(e.settings, e.deck);
   e.settings.lineAssignment = DefaultLineAssignment();
   PlaceAssignment(w, e.settings.lineAssignment);
   e.deck.lineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
@@ -140,8 +140,8 @@ void CloseOptions(Engine& e, const OptionsWork& w) {
   e.deck.workSuits = SuitsInUse(w, e.deck.suitScale);
   e.settings.rankLetters = e.deck.workRanks;
   e.deck.suitsInUse = e.deck.workSuits;
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   e.settings.lineAssignment = AssignmentOf(w);
 }
 
@@ -182,13 +182,13 @@ bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before) {
 
   ClearSmFilter(e.settings);
   e.smColumns = CompactSmPattern(e.settings, e.deck);
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
   e.MarkVariantsStale();
   BuildCardGrid(e, false);
   if (e.settings.rankLetters.size() != before.rankLetters.size()) ClearTask(e);
   // SetTaskText rebuilds preparedChain from the new deckText even when the text
   // converts to itself ("** "): the old chain holds the old deck's letters.
-  SetTaskText(e, ConvertTaskText(e, e.task));
+  SetTaskText(e, ConvertTaskText(e.settings, e.deck, e.task));
   UpdateTaskCaption(e);
   return true;
 }

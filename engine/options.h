@@ -11,6 +11,8 @@
 
 namespace qz {
 
+struct Engine;
+
 // The dialog's working copy, by valency number 1..12 (index 0 = valency 1)
 // and suit 1..4. A rank not in use is always at home.
 struct OptionsWork {

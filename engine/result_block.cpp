@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 
-#include "engine.h"
 #include "result_text.h"
 
 namespace qz {
@@ -40,7 +39,8 @@ bool IsMark(char c) { return c == ' ' || c == '<' || c == '>' || c == '[' || c =
 
 }  // namespace
 
-bool ReadResultBlock(const Engine& e, std::span<const std::string_view> lines, ReadBlock& block) {
+bool ReadResultBlock(const Settings& settings, const DeckInfo& deck, std::span<const std::string_view> lines,
+                     ReadBlock& block) {
   block = ReadBlock();
   if (lines.size() < 2 || !ReadHead(lines[0], block.head)) return false;
   Text cards;
@@ -51,12 +51,12 @@ bool ReadResultBlock(const Engine& e, std::span<const std::string_view> lines, R
   std::array<bool, 256 * 256> seen{};
   for (size_t k = 0; k < count; ++k) {
     const char rank = cards[2 * k], suit = cards[2 * k + 1];
-    if (LetterPosition(rank, e.settings.rankLetters) == 0 || LetterPosition(suit, e.deck.suitsInUse) == 0) return false;
+    if (LetterPosition(rank, settings.rankLetters) == 0 || LetterPosition(suit, deck.suitsInUse) == 0) return false;
     bool& twice = seen[size_t(uint8_t(rank)) * 256 + uint8_t(suit)];
     if (twice) return false;
     twice = true;
   }
-  ParseCards(e, block.chain, cards);
+  ParseCards(settings, deck, block.chain, cards);
   Chain work;
   TraceFold(block.chain, work);
   return true;
@@ -67,8 +67,8 @@ bool ReadHeadLine(std::string_view line, BlockHead& head) {
   return ReadHead(line, head);
 }
 
-void WriteResultBlock(const Engine& e, const ReadBlock& block, ResultRecord& out) {
-  AnalyseResult(e, block.head, block.chain, out);
+void WriteResultBlock(const Settings& settings, const DeckInfo& deck, const ReadBlock& block, ResultRecord& out) {
+  AnalyseResult(settings, deck, block.head, block.chain, out);
 }
 
 }  // namespace qz

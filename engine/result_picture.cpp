@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "result_picture.h"
 
-#include "engine.h"
 #include "result_block.h"
 #include "results.h"
+#include "task.h"
+#include "variants.h"
 
 namespace qz {
 
@@ -21,8 +22,8 @@ bool FitsToken(const Entry& card, const char* token) {
 // known only for the first segment of a task with a gap: that segment starts
 // the chain. A block does not record its placement, so other positions stay
 // unmarked.
-void MarkTaskCards(const Engine& e, const Chain& chain, std::vector<PictureCard>& cards) {
-  const Text tokens = CollapseGaps(StripBlanks(e.task));
+void MarkTaskCards(const Text& task, const Chain& chain, std::vector<PictureCard>& cards) {
+  const Text tokens = CollapseGaps(StripBlanks(task));
   if (tokens.empty()) return;
   TaskTemplate tt;
   ParseTaskTemplate(tokens, tt);
@@ -41,18 +42,18 @@ void MarkTaskCards(const Engine& e, const Chain& chain, std::vector<PictureCard>
   }
 }
 
-PictureHexSet DescribeSet(const Engine& e, const HexagramSet& set) {
+PictureHexSet DescribeSet(const DeckInfo& deck, const HexagramSet& set) {
   PictureHexSet out;
   out.solid = LineSums(set);
-  for (size_t n = 0; n < 6; ++n) out.balanceMarks[n] = Text(HexBalanceMark(out.solid[n]));
-  const int rows = std::min<int>(int(e.deck.suitsInUse.size()), 4);
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n) out.balanceMarks[n] = Text(HexBalanceMark(out.solid[n]));
+  const int rows = std::min<int>(int(deck.suitsInUse.size()), kMaxSuits);
   const auto weights = HexagramWeights(set);
   for (int s = 0; s < rows; ++s) {
     PictureHexagram h;
-    h.suit = e.deck.suitsInUse[size_t(s)];
+    h.suit = deck.suitsInUse[size_t(s)];
     h.lines = SuitLines(set, s);
     h.number = HexagramNumber(h.lines);
-    for (size_t n = 0; n < 6; ++n) h.changeable[n] = set.changeable[s][n];
+    for (size_t n = 0; n < size_t(kHexagramLines); ++n) h.changeable[n] = set.changeable[s][n];
     out.rows.push_back(h);
     out.weights[size_t(s)] = WeightText(weights[size_t(s)]);
   }
@@ -61,10 +62,11 @@ PictureHexSet DescribeSet(const Engine& e, const HexagramSet& set) {
 
 }  // namespace
 
-bool BuildResultPicture(const Engine& e, std::span<const std::string_view> lines, ResultPicture& picture) {
+bool BuildResultPicture(const Settings& settings, const DeckInfo& deck, const Text& task,
+                        std::span<const std::string_view> lines, ResultPicture& picture) {
   picture = ResultPicture();
   ReadBlock block;
-  if (!ReadResultBlock(e, lines, block)) return false;
+  if (!ReadResultBlock(settings, deck, lines, block)) return false;
   const Chain& chain = block.chain;
   AppendHeadLine(picture.headLine, block.head);
 
@@ -80,7 +82,7 @@ bool BuildResultPicture(const Engine& e, std::span<const std::string_view> lines
     PictureCard& card = picture.cards[i];
     card.rank = char(chain.cards[i].rank);
     card.suit = char(chain.cards[i].suit);
-    card.suitOfScale = LetterPosition(card.suit, e.deck.suitScale);
+    card.suitOfScale = LetterPosition(card.suit, deck.suitScale);
     card.isStatic = chain.foldCount[i] == 0;
     card.transit = chain.transit[i] != 0;
   }
@@ -89,23 +91,25 @@ bool BuildResultPicture(const Engine& e, std::span<const std::string_view> lines
     picture.cards[step.left].removedAt = int(k) + 1;
     ++picture.cards[step.middle].middleCount;
   }
-  MarkTaskCards(e, chain, picture.cards);
+  MarkTaskCards(task, chain, picture.cards);
 
-  picture.linesComplete = e.deck.lineAssignmentValid == 1;
-  const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
-  picture.first = DescribeSet(e, first);
-  if (const std::optional<HexagramSet> second = RebalanceHexagramSet(first)) picture.second = DescribeSet(e, *second);
+  picture.linesComplete = deck.lineAssignmentValid == 1;
+  const HexagramSet first = ComputeHexagramSet(settings.lineAssignment, deck, chain);
+  picture.first = DescribeSet(deck, first);
+  if (const std::optional<HexagramSet> second = RebalanceHexagramSet(first))
+    picture.second = DescribeSet(deck, *second);
   return true;
 }
 
-bool PictureOfListLine(const Engine& e, const ResultList& list, int64_t item, ResultPicture& picture) {
+bool PictureOfListLine(const Settings& settings, const DeckInfo& deck, const Text& task, const ResultList& list,
+                       int64_t item, ResultPicture& picture) {
   const int64_t head = HeadLineOf(list, item);
   if (head < 0 || head + 1 >= list.size()) {
     picture = ResultPicture();
     return false;
   }
   const std::string_view lines[2] = {list.line(head), list.line(head + 1)};
-  return BuildResultPicture(e, lines, picture);
+  return BuildResultPicture(settings, deck, task, lines, picture);
 }
 
 std::vector<int> CardsAfterStep(const ResultPicture& picture, int step) {

@@ -19,7 +19,6 @@
 
 namespace qz {
 
-struct Engine;
 class ResultList;
 
 struct PictureCard {
@@ -36,15 +35,15 @@ struct PictureCard {
 struct PictureHexagram {
   char suit = 0;
   int number = 0;
-  LineValues lines{};                // line 1 first; 1 solid
-  std::array<bool, 6> changeable{};  // its second rank's card is static
+  LineValues lines{};                             // line 1 first; 1 solid
+  std::array<bool, kHexagramLines> changeable{};  // its second rank's card is static
 };
 
 struct PictureHexSet {
-  std::array<int, 6> solid{};         // solid lines at each position
-  std::array<Text, 6> balanceMarks;   // "--" .. "++"
-  std::vector<PictureHexagram> rows;  // one per suit in use (at most four)
-  std::array<Text, 4> weights;        // "0.67", one per row
+  std::array<int, kHexagramLines> solid{};        // solid lines at each position
+  std::array<Text, kHexagramLines> balanceMarks;  // "--" .. "++"
+  std::vector<PictureHexagram> rows;              // one per suit in use (at most four)
+  std::array<Text, kMaxSuits> weights;            // "0.67", one per row
 };
 
 struct ResultPicture {
@@ -60,11 +59,14 @@ struct ResultPicture {
   const PictureHexSet& weighted() const { return second ? *second : first; }
 };
 
-// The picture of the block whose head and chain lines are `lines`; false when
-// they are no result block under e's deck.
-bool BuildResultPicture(const Engine& e, std::span<const std::string_view> lines, ResultPicture& picture);
+// The picture of the block whose head and chain lines are `lines`, the cards
+// that `task` fixes marked; false when they are no result block under these
+// settings and deck.
+bool BuildResultPicture(const Settings& settings, const DeckInfo& deck, const Text& task,
+                        std::span<const std::string_view> lines, ResultPicture& picture);
 // The picture of the result that holds line `item` of `list`.
-bool PictureOfListLine(const Engine& e, const ResultList& list, int64_t item, ResultPicture& picture);
+bool PictureOfListLine(const Settings& settings, const DeckInfo& deck, const Text& task, const ResultList& list,
+                       int64_t item, ResultPicture& picture);
 // Positions (0-based, in the chain as drawn) of the cards left after `step`
 // steps (0: the whole chain).
 std::vector<int> CardsAfterStep(const ResultPicture& picture, int step);

@@ -32,8 +32,8 @@ ResultSinks::Registration ResultSinks::Add(ResultSink& sink) {
   return Registration(*this, sink);
 }
 
-void ResultSinks::Tell(const Engine& e, const FiledResult& result) const {
-  for (ResultSink* sink : sinks_) sink->ResultFiled(e, result);
+void ResultSinks::Tell(const FiledResult& result) const {
+  for (ResultSink* sink : sinks_) sink->ResultFiled(result);
 }
 
 }  // namespace qz

@@ -12,10 +12,11 @@
 
 #include "chain.h"
 #include "result_text.h"
+#include "settings.h"
 
 namespace qz {
 
-struct Engine;
+struct RunState;
 
 // The filter's conditions, as bits of FiledResult::rejectedBy.
 enum FilterCondition : uint8_t {
@@ -32,12 +33,18 @@ struct FiledResult {
   // Each condition that is switched on and fails, tested one by one (the
   // filter itself stops at the first): how often each would reject.
   uint8_t rejectedBy = 0;
+  // What it was filed under on the numbering engine: the settings and deck
+  // of its analysis, the task, and the run's counters (RN, CN, the seed).
+  const Settings& settings;
+  const DeckInfo& deck;
+  const Text& task;
+  const RunState& run;
 };
 
 class ResultSink {
  public:
   virtual ~ResultSink() = default;
-  virtual void ResultFiled(const Engine& e, const FiledResult& result) = 0;
+  virtual void ResultFiled(const FiledResult& result) = 0;
 };
 
 // The sinks an engine tells of each filed result, in the order they joined.
@@ -74,7 +81,7 @@ class ResultSinks {
 
   [[nodiscard]] Registration Add(ResultSink& sink);
   bool empty() const { return sinks_.empty(); }
-  void Tell(const Engine& e, const FiledResult& result) const;
+  void Tell(const FiledResult& result) const;
 
  private:
   std::vector<ResultSink*> sinks_;

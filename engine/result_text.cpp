@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine.h"
 #include "hexagram.h"
+#include "run_state.h"
 #include "text_append.h"
 
 namespace qz {
@@ -27,28 +27,29 @@ void AppendHeadLine(Text& out, const BlockHead& head) {
   out += '.';
 }
 
-void WriteBlockHead(const Engine& e, const BlockHead& head, const Chain& chain, ResultRecord& out) {
+void WriteBlockHead(const Settings& settings, const BlockHead& head, const Chain& chain, ResultRecord& out) {
   ResultText& rt = out.text;
   rt.Clear();
   AppendHeadLine(rt.Next(), head);
   Text& line = rt.Next();
   line += kIndent;
-  AppendChainText(line, e, chain);
+  AppendChainText(line, settings, chain);
   out.chain = &chain;
 }
 
-BlockHead FiledHead(const Engine& e, int permutation, int64_t number) {
-  return BlockHead{e.run.RN, permutation != 0, e.run.searchCount, permutation, number};
+BlockHead FiledHead(const RunState& run, int permutation, int64_t number) {
+  return BlockHead{run.RN, permutation != 0, run.searchCount, permutation, number};
 }
 
-void WriteChainLines(const Engine& e, const Chain& chain, int permutation, int64_t number, ResultRecord& out) {
-  WriteBlockHead(e, FiledHead(e, permutation, number), chain, out);
+void WriteChainLines(const Settings& settings, const RunState& run, const Chain& chain, int permutation, int64_t number,
+                     ResultRecord& out) {
+  WriteBlockHead(settings, FiledHead(run, permutation, number), chain, out);
 }
 
-void AppendChainText(Text& out, const Engine& e, const Chain& chain) {
-  const bool marks = e.settings.markTransits == 1;
-  const int32_t ms = e.settings.markStatic;
-  const bool spaces = e.settings.deleteSpaces == 0;
+void AppendChainText(Text& out, const Settings& settings, const Chain& chain) {
+  const bool marks = settings.markTransits == 1;
+  const int32_t ms = settings.markStatic;
+  const bool spaces = settings.deleteSpaces == 0;
   const int end = std::min(chain.last, kMaxCards - 1);
   // A card takes at most 7 characters: "[Qs]> <".
   char* p = Reserve(out, 1 + 7 * size_t(std::max(end + 1, 0)));
@@ -68,9 +69,9 @@ void AppendChainText(Text& out, const Engine& e, const Chain& chain) {
   Finish(out, p);
 }
 
-Text FormatChainText(const Engine& e, const Chain& chain) {
+Text FormatChainText(const Settings& settings, const Chain& chain) {
   Text t;
-  AppendChainText(t, e, chain);
+  AppendChainText(t, settings, chain);
   return t;
 }
 
@@ -119,40 +120,41 @@ Text FormatFoldSegments(const Chain& chain) {
   return t;
 }
 
-void WriteAnalysisLines(const Engine& e, const Chain& chain, ResultRecord& out) {
+void WriteAnalysisLines(const Settings& settings, const DeckInfo& deck, const Chain& chain, ResultRecord& out) {
   ResultText& rt = out.text;
-  const bool showLines = e.deck.lineAssignmentValid == 1;
-  out.hexagrams = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
+  const bool showLines = deck.lineAssignmentValid == 1;
+  out.hexagrams = ComputeHexagramSet(settings.lineAssignment, deck, chain);
   const HexagramSet& first = out.hexagrams;
   if (showLines) {
     Text& line = rt.Next();
     line += kIndent;
-    AppendHexagramLine(line, e, first, "");
+    AppendHexagramLine(line, deck, first, "");
   }
   out.secondHexagrams = RebalanceHexagramSet(first);
   const std::optional<HexagramSet>& second = out.secondHexagrams;
   if (second && showLines) {
     Text& line = rt.Next();
     line += kIndent;
-    AppendHexagramLine(line, e, *second, "2");
+    AppendHexagramLine(line, deck, *second, "2");
   }
   const HexagramSet& last = second ? *second : first;
   Text& line = rt.Next();
   line += kIndent;
-  AppendWeights(line, e, last, second ? "2" : "");
+  AppendWeights(line, deck, last, second ? "2" : "");
   line += kIndent;
   AppendFoldSegments(line, chain);
   out.balancedLines = BalancedLines(last);
 }
 
-void AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain, ResultRecord& out) {
-  WriteBlockHead(e, head, chain, out);
-  WriteAnalysisLines(e, chain, out);
+void AnalyseResult(const Settings& settings, const DeckInfo& deck, const BlockHead& head, const Chain& chain,
+                   ResultRecord& out) {
+  WriteBlockHead(settings, head, chain, out);
+  WriteAnalysisLines(settings, deck, chain, out);
 }
 
-ResultRecord AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain) {
+ResultRecord AnalyseResult(const Settings& settings, const DeckInfo& deck, const BlockHead& head, const Chain& chain) {
   ResultRecord out;
-  AnalyseResult(e, head, chain, out);
+  AnalyseResult(settings, deck, head, chain, out);
   return out;
 }
 

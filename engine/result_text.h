@@ -15,7 +15,7 @@
 
 namespace qz {
 
-struct Engine;
+struct RunState;
 
 // At most ten lines; a line added beyond that is dropped.
 struct ResultText {
@@ -60,32 +60,34 @@ struct ResultRecord {
   const Chain* chain = nullptr;  // traced: foldCount, transits, F
   ResultText text;
   HexagramSet hexagrams;
-  std::optional<HexagramSet> secondHexagrams;  // when the first set is rebalanced
-  std::array<uint8_t, 6> balancedLines = {};   // of the last set
+  std::optional<HexagramSet> secondHexagrams;              // when the first set is rebalanced
+  std::array<uint8_t, kHexagramLines> balancedLines = {};  // of the last set
 };
 
 // The head line and the chain line of a result, as the first two lines of
 // `out`, and `chain` as its chain.
-void WriteBlockHead(const Engine& e, const BlockHead& head, const Chain& chain, ResultRecord& out);
-// The head of result number e.run.RN; a permutation other than 0 marks a
+void WriteBlockHead(const Settings& settings, const BlockHead& head, const Chain& chain, ResultRecord& out);
+// The head of result number run.RN; a permutation other than 0 marks a
 // result of the pattern search, `number` within it.
-BlockHead FiledHead(const Engine& e, int permutation, int64_t number);
-void WriteChainLines(const Engine& e, const Chain& chain, int permutation, int64_t number, ResultRecord& out);
-Text FormatChainText(const Engine& e, const Chain& chain);
+BlockHead FiledHead(const RunState& run, int permutation, int64_t number);
+void WriteChainLines(const Settings& settings, const RunState& run, const Chain& chain, int permutation, int64_t number,
+                     ResultRecord& out);
+Text FormatChainText(const Settings& settings, const Chain& chain);
 // Adds the hexagram lines and the P/F line to `out`, with the hexagram sets
 // they show and the balance marks of the last.
-void WriteAnalysisLines(const Engine& e, const Chain& chain, ResultRecord& out);
+void WriteAnalysisLines(const Settings& settings, const DeckInfo& deck, const Chain& chain, ResultRecord& out);
 // The whole record of `chain` under `head`: WriteBlockHead, then
 // WriteAnalysisLines. The record refers to `chain`, which must outlive it.
-void AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain, ResultRecord& out);
-ResultRecord AnalyseResult(const Engine& e, const BlockHead& head, const Chain& chain);
+void AnalyseResult(const Settings& settings, const DeckInfo& deck, const BlockHead& head, const Chain& chain,
+                   ResultRecord& out);
+ResultRecord AnalyseResult(const Settings& settings, const DeckInfo& deck, const BlockHead& head, const Chain& chain);
 Text FormatFoldSegments(const Chain& chain);
 // The lengths of the fold segments, as FormatFoldSegments writes them after
 // "F(n)=" (n, the L(F) of the result, is their count).
 std::vector<int> FoldSegmentLengths(const Chain& chain);
 
 // The two texts appended to `out`.
-void AppendChainText(Text& out, const Engine& e, const Chain& chain);
+void AppendChainText(Text& out, const Settings& settings, const Chain& chain);
 void AppendFoldSegments(Text& out, const Chain& chain);
 
 }  // namespace qz

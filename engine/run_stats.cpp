@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine.h"
 #include "filter.h"
 #include "hexagram.h"
+#include "run_state.h"
 
 namespace qz {
 
@@ -30,32 +30,34 @@ int TriesBin(int64_t tries) {
   return std::min(int(std::bit_width(uint64_t(tries))) - 1, kTriesBins - 1);
 }
 
-void RunStatsSink::TakeLetters(const Engine& e) {
-  const size_t suits = std::min<size_t>(e.deck.suitsInUse.size(), kStatsSuits);
-  const size_t ranks = std::min<size_t>(e.settings.rankLetters.size(), kStatsRanks);
-  if (stats_.suits.size() != suits || stats_.suits.compare(0, suits, e.deck.suitsInUse, 0, suits) != 0)
-    stats_.suits.assign(e.deck.suitsInUse, 0, suits);
-  if (stats_.ranks.size() != ranks || stats_.ranks.compare(0, ranks, e.settings.rankLetters, 0, ranks) != 0)
-    stats_.ranks.assign(e.settings.rankLetters, 0, ranks);
+void RunStatsSink::TakeLetters(const Settings& settings, const DeckInfo& deck) {
+  const size_t suits = std::min<size_t>(deck.suitsInUse.size(), kStatsSuits);
+  const size_t ranks = std::min<size_t>(settings.rankLetters.size(), kStatsRanks);
+  if (stats_.suits.size() != suits || stats_.suits.compare(0, suits, deck.suitsInUse, 0, suits) != 0)
+    stats_.suits.assign(deck.suitsInUse, 0, suits);
+  if (stats_.ranks.size() != ranks || stats_.ranks.compare(0, ranks, settings.rankLetters, 0, ranks) != 0)
+    stats_.ranks.assign(settings.rankLetters, 0, ranks);
 }
 
-void RunStatsSink::Reset(const Engine& e) {
+void RunStatsSink::Reset(const Settings& settings, const DeckInfo& deck, const RunState& run) {
   stats_ = RunStats{};
-  stats_.conditionsOn = SwitchedOnConditions(e);
-  lastCN_ = e.run.CN;
-  TakeLetters(e);
+  stats_.conditionsOn = SwitchedOnConditions(settings);
+  lastCN_ = run.CN;
+  TakeLetters(settings, deck);
 }
 
-void RunStatsSink::ResultFiled(const Engine& e, const FiledResult& result) {
+void RunStatsSink::ResultFiled(const FiledResult& result) {
   RunStats& s = stats_;
-  TakeLetters(e);
+  const Settings& settings = result.settings;
+  const DeckInfo& deck = result.deck;
+  TakeLetters(settings, deck);
   const Chain& chain = *result.record.chain;
   ++s.results;
-  s.conditionsOn |= SwitchedOnConditions(e);
+  s.conditionsOn |= SwitchedOnConditions(settings);
   if (result.passed) ++s.passed;
   ++s.lf[std::min<size_t>(chain.transitCount, kMaxCards)];
 
-  const int64_t cn = e.run.CN;
+  const int64_t cn = result.run.CN;
   if (cn > lastCN_) {
     const int64_t tries = cn - lastCN_;
     s.triesMin = s.chains == 0 ? tries : std::min(s.triesMin, tries);
@@ -66,7 +68,7 @@ void RunStatsSink::ResultFiled(const Engine& e, const FiledResult& result) {
   }
   lastCN_ = cn;
 
-  if (e.deck.lineAssignmentValid == 1) {
+  if (deck.lineAssignmentValid == 1) {
     const int rows = int(s.suits.size());
     // The sets the engine drew the H and H2 lines of this result from.
     ++s.hexagramResults;

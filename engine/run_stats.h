@@ -13,8 +13,8 @@
 
 namespace qz {
 
-inline constexpr int kStatsSuits = 4;   // suit rows (the suits in use, in order)
-inline constexpr int kStatsRanks = 12;  // rank columns (the ranks in use, in order)
+inline constexpr int kStatsSuits = kMaxSuits;  // suit rows (the suits in use, in order)
+inline constexpr int kStatsRanks = kMaxRanks;  // rank columns (the ranks in use, in order)
 inline constexpr int kHexagrams = 64;
 // Bin k of the tries counts the converged chains that took 2^k to 2^(k+1) - 1 tries.
 inline constexpr int kTriesBins = 48;
@@ -71,13 +71,14 @@ struct RunStats {
 // engine's own analysis. Reset zeroes every count.
 class RunStatsSink : public ResultSink {
  public:
-  void ResultFiled(const Engine& e, const FiledResult& result) override;
-  // All counts zero; tries are measured from e's CN as it is now.
-  void Reset(const Engine& e);
+  void ResultFiled(const FiledResult& result) override;
+  // All counts zero, the conditions switched on and the letters taken from
+  // `settings` and `deck`; tries are measured from run.CN as it is now.
+  void Reset(const Settings& settings, const DeckInfo& deck, const RunState& run);
   const RunStats& stats() const { return stats_; }
 
  private:
-  void TakeLetters(const Engine& e);
+  void TakeLetters(const Settings& settings, const DeckInfo& deck);
 
   RunStats stats_;
   int64_t lastCN_ = 0;

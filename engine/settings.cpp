@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings.h"
 
-#include "engine.h"
-
 namespace qz {
 
 LineAssignment DefaultLineAssignment() {
@@ -15,38 +13,36 @@ int LetterPosition(char letter, const Text& text) {
   return p == Text::npos ? 0 : int(p) + 1;
 }
 
-int RankOfValency(const Settings& s, const DeckInfo& deck, int v) {
+int RankOfValency(const Settings& settings, const DeckInfo& deck, int v) {
   if (v <= 0 || v > int(deck.valencyScale.size())) return 0;
-  return LetterPosition(deck.valencyScale[size_t(v - 1)], s.rankLetters);
+  return LetterPosition(deck.valencyScale[size_t(v - 1)], settings.rankLetters);
 }
-int RankOfValency(const Engine& e, int v) { return RankOfValency(e.settings, e.deck, v); }
 
-RankPlace TargetOfRank(const Settings& s, const DeckInfo& deck, int rank) {
+RankPlace TargetOfRank(const Settings& settings, const DeckInfo& deck, int rank) {
   for (int t = 1; t <= 2; ++t)
-    for (int n = 1; n <= 6; ++n) {
-      const int32_t v = s.lineAssignment[size_t(n - 1)][size_t(t - 1)];
-      if (v != 0 && RankOfValency(s, deck, v) == rank) return {n, t};
+    for (int n = 1; n <= kHexagramLines; ++n) {
+      const int32_t v = settings.lineAssignment[size_t(n - 1)][size_t(t - 1)];
+      if (v != 0 && RankOfValency(settings, deck, v) == rank) return {n, t};
     }
   return {};
 }
-RankPlace TargetOfRank(const Engine& e, int rank) { return TargetOfRank(e.settings, e.deck, rank); }
 
-void RecountDeck(Engine& e) {
-  e.deck.rankCount = int(e.settings.rankLetters.size());
-  e.deck.suitCount = int(e.deck.suitsInUse.size());
-  e.deck.deckSize = e.deck.rankCount * e.deck.suitCount;
+void RecountDeck(const Settings& settings, DeckInfo& deck) {
+  deck.rankCount = int(settings.rankLetters.size());
+  deck.suitCount = int(deck.suitsInUse.size());
+  deck.deckSize = deck.rankCount * deck.suitCount;
 }
 
-void BuildDeckText(Engine& e) {
+void BuildDeckText(const Settings& settings, DeckInfo& deck) {
   Text t;
-  t.reserve(e.settings.rankLetters.size() * e.deck.suitsInUse.size() * 3);
-  for (char s : e.deck.suitsInUse)
-    for (char r : e.settings.rankLetters) {
+  t.reserve(settings.rankLetters.size() * deck.suitsInUse.size() * 3);
+  for (char s : deck.suitsInUse)
+    for (char r : settings.rankLetters) {
       t += r;
       t += s;
       t += ' ';
     }
-  e.deck.deckText = std::move(t);
+  deck.deckText = std::move(t);
 }
 
 bool LineAssignmentComplete(const LineAssignment& a, int ranks) {
@@ -59,9 +55,8 @@ bool LineAssignmentComplete(const LineAssignment& a, int ranks) {
   return firstTargets && filled == ranks;
 }
 
-void CheckLineAssignment(const Settings& s, DeckInfo& deck) {
-  deck.lineAssignmentValid = LineAssignmentComplete(s.lineAssignment, deck.rankCount) ? 1 : 0;
+void CheckLineAssignment(const Settings& settings, DeckInfo& deck) {
+  deck.lineAssignmentValid = LineAssignmentComplete(settings.lineAssignment, deck.rankCount) ? 1 : 0;
 }
-void CheckLineAssignment(Engine& e) { CheckLineAssignment(e.settings, e.deck); }
 
 }  // namespace qz

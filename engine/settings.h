@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "deck_size.h"
 #include "text.h"
 
 namespace qz {
 
-struct Engine;
-
 // Six hexagram lines (index 0 = line 1, the bottom), two targets each; a target
 // holds a valency number 1..12 (position in valencyScale) or 0 for empty.
-using LineAssignment = std::array<std::array<int32_t, 2>, 6>;
+using LineAssignment = std::array<std::array<int32_t, 2>, kHexagramLines>;
 
 LineAssignment DefaultLineAssignment();
 
@@ -67,12 +66,12 @@ struct Settings {
   uint8_t transitFilterOn = 0;
   uint8_t transitLimit = 8;  // the largest L(F) that passes
   uint8_t smFilterOn = 1;
-  uint8_t smPattern[4][12] = {};  // [suit][rank]: 0 either, 1 static, 2 mobile
+  uint8_t smPattern[kMaxSuits][kMaxRanks] = {};  // [suit][rank]: 0 either, 1 static, 2 mobile
   uint8_t autosaveAll = 0;
   uint8_t autosaveFiltered = 1;
   uint8_t clearAtThreshold = 1;
   uint8_t hexBalanceFilterOn = 0;
-  uint8_t hexBalanceLines[6] = {};  // 1: that line must be balanced
+  uint8_t hexBalanceLines[kHexagramLines] = {};  // 1: that line must be balanced
   uint8_t patternSearchOn = 0;
 
   bool operator==(const Settings&) const = default;
@@ -105,19 +104,19 @@ struct DeckInfo {
 // 1-based position of the first occurrence of the letter, 0 when absent.
 int LetterPosition(char letter, const Text& text);
 // Place among the ranks in use of the rank with valency number v; 0 if none.
-int RankOfValency(const Settings& s, const DeckInfo& deck, int v);
-int RankOfValency(const Engine& e, int v);
-void RecountDeck(Engine& e);
-void BuildDeckText(Engine& e);
+int RankOfValency(const Settings& settings, const DeckInfo& deck, int v);
+// The deck's counts and its text (every suit in use, rank by rank) from the
+// ranks of the settings and the suits in use.
+void RecountDeck(const Settings& settings, DeckInfo& deck);
+void BuildDeckText(const Settings& settings, DeckInfo& deck);
 // Every line's first target filled, and as many targets filled as there are
 // ranks in use.
 bool LineAssignmentComplete(const LineAssignment& a, int ranks);
-void CheckLineAssignment(const Settings& s, DeckInfo& deck);
-void CheckLineAssignment(Engine& e);
+// Marks in the deck whether the settings' line assignment is complete.
+void CheckLineAssignment(const Settings& settings, DeckInfo& deck);
 // Where the rank at place `rank` among the ranks in use stands in the line
 // assignment: the first targets of lines 1 to 6 are searched before the
 // second targets; home when it stands on none.
-RankPlace TargetOfRank(const Settings& s, const DeckInfo& deck, int rank);
-RankPlace TargetOfRank(const Engine& e, int rank);
+RankPlace TargetOfRank(const Settings& settings, const DeckInfo& deck, int rank);
 
 }  // namespace qz

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "engine.h"
-
 namespace qz {
 
 Text StripBlanks(const Text& text) {
@@ -14,8 +12,6 @@ Text StripBlanks(const Text& text) {
     if (c != ' ') t += c;
   return t;
 }
-
-bool ParseTask(Engine& e, const Text& text) { return ParseTaskTemplate(text, e.taskTemplate); }
 
 bool ParseTaskTemplate(const Text& text, TaskTemplate& tt) {
   const Text t = StripBlanks(text);

@@ -8,8 +8,6 @@
 
 namespace qz {
 
-struct Engine;
-
 inline constexpr int kMaxTokens = 100;
 
 struct TaskTemplate {
@@ -23,10 +21,8 @@ struct TaskTemplate {
 };
 
 Text StripBlanks(const Text& text);
-// Fills the engine's TaskTemplate; returns true when the stripped text is empty
+// Fills `tt` from the task text; returns true when the stripped text is empty
 // (the template is then left as it was).
-bool ParseTask(Engine& e, const Text& text);
-// The same on a template of the caller's.
 bool ParseTaskTemplate(const Text& text, TaskTemplate& tt);
 
 }  // namespace qz

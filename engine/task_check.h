@@ -34,18 +34,16 @@ struct TaskCheck {
   bool converted() const { return notation.kind == TaskNotation::Kind::kConverted; }
 };
 
-// Reads `text` in the notation in use (converting the other one), loads it
-// as the task unless refused or empty, and checks it. The faults are tested
-// in the order of TaskCheck::Fault and the first one found is the answer.
-TaskCheck LoadCheckedTask(Engine& e, const Text& text);
+// The engine reads, loads and checks a task (Engine::LoadCheckedTask).
 
-// The task as it is shown: UTF-8, without the trailing blank.
-std::string TaskShown(const Engine& e);
+// The task text as it is shown: UTF-8, without the trailing blank.
+std::string TaskShown(const Text& task);
 
-// What a fault says, one sentence in UTF-8 without capital letter or full
-// stop, as qzc-batch reports it; empty for kNone.
-std::string DescribeFault(const Engine& e, const TaskCheck& check);
-// The conversion said alongside: from which notation, read as what.
-std::string DescribeConversion(const Engine& e, const TaskCheck& check);
+// What a fault says of the task now loaded, one sentence in UTF-8 without
+// capital letter or full stop, as qzc-batch reports it; empty for kNone.
+std::string DescribeFault(const Text& task, const TaskCheck& check);
+// The conversion said alongside: from which notation, read in the one the
+// settings name as the task now loaded.
+std::string DescribeConversion(const Settings& settings, const Text& task, const TaskCheck& check);
 
 }  // namespace qz

@@ -99,7 +99,7 @@ inline bool SameDeck(const Engine& a, const Engine& b) {
 
 inline std::string CheckConfig(std::string_view input) {
   Engine e;
-  const ConfigOutcome out = ReadConfigurationText(e, input);
+  const ConfigOutcome out = e.ReadConfigurationText(input);
   if (!out.io) {
     // Refused whole: nothing changed.
     const Engine fresh;
@@ -114,16 +114,16 @@ inline std::string CheckConfig(std::string_view input) {
                    out.message.ends_with("' is not a whole number from 0 to 255"));
   }
   // What the program writes it reads back: 23 lines, and the same lines again.
-  const Text written = ConfigurationText(e);
+  const Text written = ConfigurationText(e.settings, e.deck);
   QZ_FUZZ_EXPECT(std::count(written.begin(), written.end(), '\n') == 23);
   QZ_FUZZ_EXPECT(written.ends_with("\r\n"));
   Engine f;
-  const ConfigOutcome again = ReadConfigurationText(f, written);
+  const ConfigOutcome again = f.ReadConfigurationText(written);
   QZ_FUZZ_EXPECT(again.io && again.message.empty());
   QZ_FUZZ_RETURN_IF_FAILED(CheckSettingsConsistent(f));
-  QZ_FUZZ_EXPECT(ConfigurationText(f) == written);
+  QZ_FUZZ_EXPECT(ConfigurationText(f.settings, f.deck) == written);
   Engine g;
-  ReadConfigurationText(g, ConfigurationText(f));
+  g.ReadConfigurationText(ConfigurationText(f.settings, f.deck));
   QZ_FUZZ_EXPECT(SameDeck(f, g));
   return {};
 }
@@ -136,7 +136,7 @@ inline void UseDeck(Engine& e, std::string_view head) {
   const bool en = !head.empty() && (head[0] & 1);
   unsigned mask = head.size() >= 3 ? (unsigned(uint8_t(head[1])) | unsigned(uint8_t(head[2])) << 8) & 0xFFF : 0;
   if (mask == 0) mask = 0xFF8;  // 6 to ace
-  UseNotation(e, en ? Notation::kEn : Notation::kRu);
+  UseNotation(e.settings, e.deck, en ? Notation::kEn : Notation::kRu);
   e.deck.suitsInUse = e.deck.suitScale;
   Text ranks;
   for (int k = 0; k < 12; ++k)
@@ -144,8 +144,8 @@ inline void UseDeck(Engine& e, std::string_view head) {
   e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
   e.deck.workSuits = e.deck.suitsInUse;
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   BuildCardGrid(e, true);
 }
 
@@ -211,7 +211,7 @@ inline std::string CheckGrid(Engine& e) {
   QZ_FUZZ_EXPECT(ChainCards(e.preparedChain) == e.deck.deckText);
   QZ_FUZZ_EXPECT(!e.run.variantsReady);
   // Whatever the task, its template stays within its tables.
-  if (!ParseTask(e, e.task)) {
+  if (!ParseTaskTemplate(e.task, e.taskTemplate)) {
     QZ_FUZZ_EXPECT(e.taskTemplate.tokenCount <= kMaxTokens && e.taskTemplate.gapCount <= kMaxTokens);
     QZ_FUZZ_EXPECT(e.taskTemplate.tokenCount == std::min(fixed, kMaxTokens));
   }
@@ -341,7 +341,7 @@ inline bool SameCards(const Chain& c, const std::vector<Entry>& cards) {
 
 inline std::string CheckFold(std::string_view input) {
   Engine e;
-  ParseCards(e, e.triedChain, Text(input));
+  ParseCards(e.settings, e.deck, e.triedChain, Text(input));
   const Chain original = e.triedChain;
   QZ_FUZZ_EXPECT(e.triedChain.last == std::min<int>(int(input.size() / 2), kMaxEntries) - 1);
   const ReferenceFold ref(e.triedChain);
@@ -349,10 +349,10 @@ inline std::string CheckFold(std::string_view input) {
   const bool converged = FoldChain(work);
   QZ_FUZZ_EXPECT(SameCards(work, ref.cards));
   QZ_FUZZ_EXPECT(converged == (ref.cards.size() == 2));
-  FoldTest(e);
+  FoldTest(e.triedChain, e.foldCopy);
   QZ_FUZZ_EXPECT(SameCards(e.foldCopy, ref.cards));
-  QZ_FUZZ_EXPECT(Converged(e) == converged);
-  TracedFold(e);
+  QZ_FUZZ_EXPECT(Converged(e.foldCopy) == converged);
+  TraceFold(e.triedChain, e.foldCopy);
   QZ_FUZZ_EXPECT(SameCards(e.foldCopy, ref.cards));
   const Chain& t = e.triedChain;
   QZ_FUZZ_EXPECT(t.transitCount == uint8_t(ref.transitCount));
@@ -487,7 +487,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
     e.task = text;
   else
     LoadTaskText(e, text);
-  ParseCards(e, e.preparedChain, StripBlanks(e.deck.deckText));
+  ParseCards(e.settings, e.deck, e.preparedChain, StripBlanks(e.deck.deckText));
   CappedBuildView view(e, steps);
   e.SetView(&view);
   const IoStatus built = e.BuildVariants();

@@ -97,7 +97,7 @@ IoStatus ImportLog(Engine& e, ResultsStore& store, std::string_view content, Imp
       continue;
     }
     ReadBlock read;
-    if (!ReadResultBlock(e, block, read)) {
+    if (!ReadResultBlock(e.settings, e.deck, block, read)) {
       skip("no result block under these settings (a card not in the deck, or twice)");
       continue;
     }
@@ -105,14 +105,14 @@ IoStatus ImportLog(Engine& e, ResultsStore& store, std::string_view content, Imp
       skip("the chain does not fold down to two cards");
       continue;
     }
-    WriteResultBlock(e, read, record);
+    WriteResultBlock(e.settings, e.deck, read, record);
     if (const std::string why = Difference(record.text, block); !why.empty()) {
       skip(why);
       continue;
     }
-    const uint8_t rejected = RejectingConditions(e, record);
-    const FiledResult filed{record, block, rejected == 0, rejected};
-    store.ResultFiled(e, filed);
+    const uint8_t rejected = RejectingConditions(e.settings, e.deck, record);
+    const FiledResult filed{record, block, rejected == 0, rejected, e.settings, e.deck, e.task, e.run};
+    store.ResultFiled(filed);
     if (!store.status()) return store.status();
     ++report.stored;
     if (rejected == 0) ++report.filtered;

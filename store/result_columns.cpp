@@ -95,7 +95,7 @@ std::string LinesOf(const std::string& h) {
 std::string Balance(const std::string& code) {
   std::string marks;
   int64_t place = 1;
-  for (int n = 0; n < 6; ++n, place *= 5) {
+  for (int n = 0; n < kHexagramLines; ++n, place *= 5) {
     if (n > 0) marks += " || '/' || ";
     marks += "CASE " + code + " / " + std::to_string(place) +
              " % 5 WHEN 0 THEN '--' WHEN 1 THEN '-' WHEN 2 THEN '=' WHEN 3 THEN '+' ELSE '++' END";

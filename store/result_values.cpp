@@ -55,8 +55,8 @@ std::optional<std::string_view> FoldsOfBlock(std::string_view block) {
 
 std::optional<int64_t> BalanceCode(std::string_view marks) {
   int64_t code = 0, place = 1;
-  for (int n = 0; n < 6; ++n, place *= 5) {
-    const size_t end = n < 5 ? marks.find('/') : marks.size();
+  for (int n = 0; n < kHexagramLines; ++n, place *= 5) {
+    const size_t end = n < kHexagramLines - 1 ? marks.find('/') : marks.size();
     if (end == std::string_view::npos) return std::nullopt;
     int sum = 0;
     while (sum < 5 && kMarks[sum] != marks.substr(0, end)) ++sum;
@@ -69,7 +69,7 @@ std::optional<int64_t> BalanceCode(std::string_view marks) {
 
 std::string BalanceOfCode(int64_t code) {
   std::string marks;
-  for (int n = 0; n < 6; ++n, code /= 5) {
+  for (int n = 0; n < kHexagramLines; ++n, code /= 5) {
     if (n > 0) marks += '/';
     marks += kMarks[code % 5];
   }
@@ -106,7 +106,7 @@ std::string BindStoredForm(Statement& q, const ShownValues& v) {
   }
   int64_t code = 0;
   bool any = false;
-  for (int s = 0; s < 4; ++s) {
+  for (int s = 0; s < kMaxSuits; ++s) {
     std::optional<int64_t> piece;
     if (v.p[s]) {
       piece = WeightCode(*v.p[s]);
@@ -150,7 +150,7 @@ IoStatus CopyResultRows(Statement& read, int first, Statement& insert, std::opti
     ShownValues v{block, chain, f, {}, {}, {}};
     if (!read.IsNull(first + kHb)) v.hb = hb;
     if (!read.IsNull(first + kHb2)) v.hb2 = hb2;
-    for (int p = 0; p < 4; ++p)
+    for (int p = 0; p < kMaxSuits; ++p)
       if (!read.IsNull(first + kP + p)) v.p[p] = read.Real(first + kP + p);
     if (const std::string refused = BindStoredForm(insert, v); !refused.empty()) {
       insert.Reset();

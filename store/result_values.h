@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "deck_size.h"
 #include "sqlite_db.h"
 #include "status.h"
 
@@ -24,7 +25,7 @@ struct ShownValues {
   std::string_view chain;
   std::string_view f;
   std::optional<std::string_view> hb, hb2;
-  std::optional<double> p[4];
+  std::optional<double> p[kMaxSuits];
 };
 
 // Binds the codes and the kept values of `values` to an insert made by

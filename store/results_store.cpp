@@ -12,6 +12,7 @@
 #include "result_columns.h"
 #include "result_values.h"
 #include "run_identity.h"
+#include "task_check.h"
 
 namespace qz::store {
 
@@ -53,13 +54,6 @@ IoStatus OpenForWriting(Database& db) {
       "PRAGMA wal_autocheckpoint=10000; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-32000");
 }
 
-// The task as the program shows it: without the blank the task line ends with.
-std::string TaskShown(const std::string& task) {
-  std::string shown = Cp1251ToUtf8(task);
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  return shown;
-}
-
 }  // namespace
 
 std::string UtcNow() { return sys::UtcNowText(); }
@@ -92,6 +86,11 @@ IoStatus ResultsStore::Open(const std::string& path) {
 }
 
 IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
+  return BeginRun(e.settings, e.deck, e.task, run);
+}
+
+IoStatus ResultsStore::BeginRun(const Settings& settings, const DeckInfo& deck, const Text& task,
+                                const RunRecord& run) {
   if (!status_) return status_;
   if (!db_.isOpen()) return IoStatus::FailMessage(path(), "no database open");
   // The connection is the writer's while it writes a batch.
@@ -101,9 +100,9 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   insertRun_.BindText(3, run.program);
   if (run.seed) insertRun_.BindText(4, std::to_string(*run.seed));
   insertRun_.Bind(5, int64_t(run.threads));
-  insertRun_.BindText(6, TaskShown(e.task));
-  insertRun_.BindText(7, Cp1251ToUtf8(e.deck.suitsInUse.substr(0, std::min<size_t>(e.deck.suitsInUse.size(), 4))));
-  insertRun_.BindBlob(8, ConfigurationText(e));
+  insertRun_.BindText(6, TaskShown(task));
+  insertRun_.BindText(7, Cp1251ToUtf8(deck.suitsInUse.substr(0, std::min<size_t>(deck.suitsInUse.size(), kMaxSuits))));
+  insertRun_.BindBlob(8, ConfigurationText(settings, deck));
   insertRun_.BindText(9, run.uid.empty() ? NewRunUid() : run.uid);
   if (run.firstTick) insertRun_.Bind(10, *run.firstTick);
   if (IoStatus s = insertRun_.Run(); !s) {
@@ -123,32 +122,33 @@ IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   return {};
 }
 
-RunRecord ResultsStore::RunOfEngine(const Engine& e) const {
+RunRecord ResultsStore::RunOfEngine(const RunState& engineRun) const {
   RunRecord run = defaultRun_;
-  run.seed = e.run.seed;
-  run.firstTick = e.run.firstTick;
+  run.seed = engineRun.seed;
+  run.firstTick = engineRun.firstTick;
   return run;
 }
 
-void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
+void ResultsStore::ResultFiled(const FiledResult& result) {
+  const RunState& engineRun = result.run;
   if (!status_ || !db_.isOpen()) return;
   // A row begun for the engine's Run or step ends where the next one (a seed
   // or first tick of its own) files its first result.
-  if (runOpen() && engineRow_ && (e.run.seed != engineRow_->seed || e.run.firstTick != engineRow_->firstTick) &&
+  if (runOpen() && engineRow_ && (engineRun.seed != engineRow_->seed || engineRun.firstTick != engineRow_->firstTick) &&
       !EndRun())
     return;
   if (!runOpen()) {
-    if (!BeginRun(e, RunOfEngine(e))) return;
-    engineRow_ = EngineRow{e.run.seed, e.run.firstTick};
+    if (!BeginRun(result.settings, result.deck, result.task, RunOfEngine(engineRun))) return;
+    engineRow_ = EngineRow{engineRun.seed, engineRun.firstTick};
   }
   // The numbering and the place within the tick count every result the run
   // files, those left out under SetOnlyFiltered too.
   BlockHead head;
-  if (result.lines.empty() || !ReadHeadLine(result.lines.front(), head)) head = BlockHead{e.run.RN};
+  if (result.lines.empty() || !ReadHeadLine(result.lines.front(), head)) head = BlockHead{engineRun.RN};
   const int64_t numbering = numbering_.Next(runId_, head.number);
   int64_t tick = -1, place = 0;
   if (runSeeded_) {
-    tick = e.run.filedTick;
+    tick = engineRun.filedTick;
     place = tick == placeTick_ ? ++place_ : (place_ = 0);
     placeTick_ = tick;
   }
@@ -168,7 +168,7 @@ void ResultsStore::ResultFiled(const Engine& e, const FiledResult& result) {
     if (b.count == 0) b.blocks.clear();
     if (b.count == b.results.size()) b.results.emplace_back();
     CapturedResult& captured = b.results[b.count++];
-    CaptureResult(e, result, captured, b.blocks);
+    CaptureResult(result, captured, b.blocks);
     captured.numbering = numbering;
     captured.tick = tick;
     captured.place = place;

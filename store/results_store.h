@@ -97,6 +97,8 @@ class ResultsStore : public ResultSink {
   // the host, the task and the settings (the 23 lines of qzc.cfg) in effect
   // in `e`.
   IoStatus BeginRun(const Engine& e, const RunRecord& run);
+  // The same under these settings, deck and task.
+  IoStatus BeginRun(const Settings& settings, const DeckInfo& deck, const Text& task, const RunRecord& run);
   // What a run begun by the first result filed records (the window's Runs);
   // its seed and first tick are those of the engine's Run or step.
   void SetRunRecord(RunRecord run) { defaultRun_ = std::move(run); }
@@ -106,7 +108,7 @@ class ResultsStore : public ResultSink {
   // only counts it (SetOnlyFiltered). A
   // failure is kept (status()), reported once through onError, and ends the
   // storing: the batch in hand is rolled back.
-  void ResultFiled(const Engine& e, const FiledResult& result) override;
+  void ResultFiled(const FiledResult& result) override;
   // Commits the batch in hand, and waits until it is written.
   IoStatus Commit();
   // Hands the batch in hand to the writer without waiting.
@@ -169,7 +171,7 @@ class ResultsStore : public ResultSink {
   IoStatus CopyRuns(Database& part, int64_t version, MergedPart& report, const std::atomic<bool>* interrupt);
   IoStatus CopyResults(Database& part, int64_t from, int64_t to, int64_t version, MergedPart& report,
                        const std::atomic<bool>* interrupt);
-  RunRecord RunOfEngine(const Engine& e) const;
+  RunRecord RunOfEngine(const RunState& engineRun) const;
   IoStatus InsertRow(const StoredRow& row, const CapturedResult& result);
   void Fail(IoStatus failed);
   void GatherStatistics();

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 
-#include "engine.h"
 #include "result_block.h"
 #include "result_columns.h"
 #include "result_sink.h"
 #include "result_values.h"
+#include "run_state.h"
 #include "text.h"
 
 namespace qz::store {
@@ -83,7 +83,7 @@ int64_t BalanceCodeOf(const HexagramSet& set) {
 int64_t WeightCodeOf(const HexagramSet& set, int suit) {
   const auto sums = LineSums(set);
   int64_t halves = 0, thirds = 0;
-  for (size_t n = 0; n < 6; ++n) {
+  for (size_t n = 0; n < size_t(kHexagramLines); ++n) {
     const int solid = sums[n];
     const bool line = set.lines[suit][n] != 0;
     if (solid == 0 || solid == 4)
@@ -94,8 +94,8 @@ int64_t WeightCodeOf(const HexagramSet& set, int suit) {
   return halves + 8 * thirds;
 }
 
-void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& out, std::string& blocks) {
-  out.number = e.run.RN;
+void CaptureResult(const FiledResult& result, CapturedResult& out, std::string& blocks) {
+  out.number = result.run.RN;
   const Chain& c = *result.record.chain;
   const int count = std::clamp(c.last + 1, 0, kMaxCards);
   out.cards = uint8_t(count);
@@ -109,8 +109,8 @@ void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& o
   // As WriteAnalysisLines shows them: hexagram lines only with a complete
   // line assignment, the weights of the second set when there is one. The
   // sets are the ones the analysis of this result has just made for its text.
-  out.rows = uint8_t(std::min<size_t>(e.deck.suitsInUse.size(), 4));
-  out.hexagrams = e.deck.lineAssignmentValid == 1;
+  out.rows = uint8_t(std::min<size_t>(result.deck.suitsInUse.size(), kMaxSuits));
+  out.hexagrams = result.deck.lineAssignmentValid == 1;
   out.sets[0] = result.record.hexagrams;
   out.second = result.record.secondHexagrams.has_value();
   if (out.second) out.sets[1] = *result.record.secondHexagrams;
@@ -164,7 +164,7 @@ void StoredRow::Fill(const CapturedResult& result, std::string_view blocks) {
   }
   // The weights of the suits shown; 7 (none) for the others.
   pCode = 0;
-  for (int s = 0; s < 4; ++s) pCode |= (s < rows ? WeightCodeOf(result.sets[second ? 1 : 0], s) : 7) << (6 * s);
+  for (int s = 0; s < kMaxSuits; ++s) pCode |= (s < rows ? WeightCodeOf(result.sets[second ? 1 : 0], s) : 7) << (6 * s);
   filtered = result.filtered;
   rejectedBy = result.rejectedBy;
 }

@@ -48,7 +48,7 @@ struct CapturedResult {
 
 // Copies what the columns of `result` need into `out`, and appends its block
 // (windows-1251, CR LF) to `blocks`.
-void CaptureResult(const Engine& e, const FiledResult& result, CapturedResult& out, std::string& blocks);
+void CaptureResult(const FiledResult& result, CapturedResult& out, std::string& blocks);
 
 // The codes of the hex balance and the weights (result_columns.h) of a set,
 // counted from its lines: what BalanceCode and WeightCode give for the marks
@@ -66,7 +66,7 @@ struct StoredRow {
   int rows = 0;
   bool hexagrams = false;
   bool second = false;
-  int64_t h[2][4] = {};  // first set, second set
+  int64_t h[2][kMaxSuits] = {};  // first set, second set
   int64_t hbCode[2] = {};
   int64_t pCode = 0;
   bool filtered = false;

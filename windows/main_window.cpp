@@ -465,7 +465,7 @@ void MainWindow::RefreshStatus() {
 
 void MainWindow::RefreshSummary() {
   filterSummaryList->clear();
-  filterSummaryList->addItems(ShownFilterSummary(e_));
+  filterSummaryList->addItems(ShownFilterSummary(e_.settings, e_.deck));
 }
 
 void MainWindow::SyncTask() {
@@ -653,7 +653,7 @@ void MainWindow::OpenTaskFile(const QString& path) {
   // The check qzc-batch makes, in the window's translated sentences. An
   // incomplete task is loaded for the user to finish, and one with more fixed
   // tokens than cards is refused by the build a Run starts.
-  const qz::TaskCheck check = qz::LoadCheckedTask(e_, line);
+  const qz::TaskCheck check = e_.LoadCheckedTask(line);
   const qz::TaskNotation& notation = check.notation;
   if (check.fault == qz::TaskCheck::Fault::kRefusedWords) {
     // The words as the engine names them (a few, cut, control characters
@@ -688,7 +688,7 @@ void MainWindow::RestoreTask(const QString& task) {
   if (task.isEmpty() || Busy()) return;
   // A refused or empty text is not loaded; an incomplete task is, as Open
   // loads it.
-  (void)qz::LoadCheckedTask(e_, FromQ(task));
+  (void)e_.LoadCheckedTask(FromQ(task));
   RefreshSummary();
 }
 

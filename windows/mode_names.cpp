@@ -16,10 +16,10 @@ QString ModeName(qz::VariantMode mode) {
                                         : QCoreApplication::translate("ModeNames", "One");
 }
 
-QStringList ShownFilterSummary(const qz::Engine& e) {
+QStringList ShownFilterSummary(const qz::Settings& settings, const qz::DeckInfo& deck) {
   QStringList lines;
-  for (const qz::Text& line : qz::FormatFilterSummary(e)) lines << ToQ(line);
-  const qz::FilterSummaryHead head = qz::SummaryHead(e);
+  for (const qz::Text& line : qz::FormatFilterSummary(settings, deck)) lines << ToQ(line);
+  const qz::FilterSummaryHead head = qz::SummaryHead(settings);
   if (!lines.isEmpty())
     lines.front() =
         ToQ(qz::FormatSummaryHead(head, FromQ(ModeName(head.generatorMethod)), FromQ(ModeName(head.variantMode))));

@@ -10,13 +10,9 @@
 #include "settings.h"
 #include "text.h"
 
-namespace qz {
-struct Engine;
-}
-
 // The shown name of a generation mode ("Random", "Directed") or of a variant
 // mode ("One", "Many").
 QString ModeName(qz::GeneratorMethod method);
 QString ModeName(qz::VariantMode mode);
 // The lines of the filter summary, the modes named in the language shown.
-QStringList ShownFilterSummary(const qz::Engine& e);
+QStringList ShownFilterSummary(const qz::Settings& settings, const qz::DeckInfo& deck);

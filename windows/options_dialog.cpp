@@ -339,7 +339,7 @@ void OptionsDialog::done(int result) {
 }
 
 void OptionsDialog::ShowNotation() {
-  qz::UseNotation(e_, ShownNotation());
+  qz::UseNotation(e_.settings, e_.deck, ShownNotation());
   for (int k = 1; k <= 12; ++k) {
     const QString letter = Letter(e_.deck.valencyScale[size_t(k - 1)]);
     rankLabels_[k - 1]->setText(letter);

@@ -106,17 +106,17 @@ QPoint PatternEditor::MarkPoint(int suit, int line, int target) {
 }
 
 int PatternEditor::MarkState(int suit, int line, int target) const {
-  const int rank = qz::RankOfValency(e_, Target(e_, line, target));
+  const int rank = qz::RankOfValency(e_.settings, e_.deck, Target(e_, line, target));
   return rank == 0 ? 0 : e_.settings.smPattern[suit - 1][rank - 1];
 }
 
 void PatternEditor::RebuildPatternEditor(bool creating) {
-  qz::CheckLineAssignment(e_);
+  qz::CheckLineAssignment(e_.settings, e_.deck);
   const qz::Text& ranks = e_.settings.rankLetters;
   const qz::Text& suits = e_.deck.suitsInUse;
-  for (int k = 1; k <= 4; ++k) {
+  for (int k = 1; k <= qz::kMaxSuits; ++k) {
     const int X = BlockX(k);
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= qz::kMaxRanks; ++i) {
       if (creating) {
         auto* card = new CardLabel(k, i, box_);
         card->hide();
@@ -130,7 +130,7 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
         card->setProperty("card", ToQ(qz::Text{ranks[size_t(i - 1)], suits[size_t(k - 1)]}));
         card->SetLook(figures::kOpen);
         card->setEnabled(false);
-        at = qz::TargetOfRank(e_, i);
+        at = qz::TargetOfRank(e_.settings, e_.deck, i);
       }
       if (at.home()) {
         card->hide();
@@ -175,7 +175,7 @@ void PatternEditor::RebuildPatternEditor(bool creating) {
 
 void PatternEditor::OrderTabs() {
   std::vector<QWidget*> chain;
-  for (int k = 1; k <= 4; ++k) {
+  for (int k = 1; k <= qz::kMaxSuits; ++k) {
     std::vector<QWidget*> cards;
     for (CardLabel* card : cards_[k - 1])
       if (card && !card->isHidden()) cards.push_back(card);
@@ -189,7 +189,7 @@ void PatternEditor::OrderTabs() {
 }
 
 void PatternEditor::Retranslate() {
-  for (int k = 1; k <= 4; ++k) {
+  for (int k = 1; k <= qz::kMaxSuits; ++k) {
     for (int b = 0; b < 2; ++b) {
       QPushButton* button = buttons_[k - 1][b];
       if (!button) continue;
@@ -217,7 +217,7 @@ void PatternEditor::SetCellState(CardLabel* card, int state) {
 }
 
 QString PatternEditor::HexagramLabelText(int suit) const {
-  const qz::PatternHexagram h = qz::PatternRowHexagram(e_, suit - 1);
+  const qz::PatternHexagram h = qz::PatternRowHexagram(e_.settings, e_.deck, suit - 1);
   return "#" + (h.number != 0 ? QString::number(h.number) : QString("?")) + "  (" + ToQ(h.picture) + ")";
 }
 
@@ -227,7 +227,7 @@ void PatternEditor::SetHexagramLabel(int suit, const QString& text) {
 }
 
 void PatternEditor::ResetHexagramLabels() {
-  for (int k = 1; k <= 4; ++k)
+  for (int k = 1; k <= qz::kMaxSuits; ++k)
     if (hexLabels_[k - 1]) SetHexagramLabel(k, kUnknownHexagram);
 }
 
@@ -263,8 +263,8 @@ void PatternEditor::Paint(QPainter& p) {
   // The group box shows through the paint box, so a mark needs no clearing.
   const figures::Look look = figures::LineLook(e_.settings.smFilterOn == 1, Qt::transparent);
   // The paint box sits at (kPaintLeft, kPaintTop) of the group box.
-  for (int k = 1; k <= 4; ++k)
-    for (int n = 1; n <= 6; ++n) {
+  for (int k = 1; k <= qz::kMaxSuits; ++k)
+    for (int n = 1; n <= qz::kHexagramLines; ++n) {
       for (int t = 1; t <= 2; ++t) {
         if (Target(e_, n, t) == 0) continue;
         const QPoint at = MarkPoint(k, n, t);
@@ -277,14 +277,14 @@ void PatternEditor::Paint(QPainter& p) {
 }
 
 CardLabel* PatternEditor::CardOfValency(int suit, int valency) const {
-  const int rank = qz::RankOfValency(e_, valency);
+  const int rank = qz::RankOfValency(e_.settings, e_.deck, valency);
   return rank == 0 ? nullptr : cards_[suit - 1][rank - 1];
 }
 
 void PatternEditor::ClickAt(int x, int y) {
   if (e_.settings.smFilterOn != 1) return;
-  for (int k = 1; k <= 4; ++k)
-    for (int n = 6; n >= 1; --n) {
+  for (int k = 1; k <= qz::kMaxSuits; ++k)
+    for (int n = qz::kHexagramLines; n >= 1; --n) {
       const QPoint first = MarkPoint(k, n, 1);
       const QPoint second = MarkPoint(k, n, 2);
       CardLabel* card = nullptr;
@@ -308,7 +308,7 @@ void PatternEditor::SetClick(int k) {
   const int chosen = hooks_.pickHexagram ? hooks_.pickHexagram() : -1;
   if (chosen >= 1 && chosen <= 64) {
     const qz::LineValues lines = qz::HexagramLines(chosen);
-    for (int n = 6; n >= 1; --n) {
+    for (int n = qz::kHexagramLines; n >= 1; --n) {
       CardLabel* card = CardOfValency(k, Target(e_, n, 1));
       if (card) SetCellState(card, lines[size_t(n - 1)] == 1 ? figures::kSolid : figures::kBroken);
     }

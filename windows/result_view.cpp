@@ -249,7 +249,7 @@ void ResultView::Rebuild() {
   if (!model || !current.isValid()) return;
   const qz::ResultList& list = source_ == main_.AllResultsList() ? e_.allResults : e_.filteredResults;
   ++builds_;
-  hasPicture_ = qz::PictureOfListLine(e_, list, model->LineOfRow(current.row()), picture_);
+  hasPicture_ = qz::PictureOfListLine(e_.settings, e_.deck, e_.task, list, model->LineOfRow(current.row()), picture_);
   const QSignalBlocker block(foldSlider);
   foldSlider->setRange(0, hasPicture_ ? int(picture_.steps.size()) : 0);
   foldSlider->setValue(0);

@@ -82,7 +82,7 @@ constexpr Page kPages[] = {
 
 StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidget(&main), e_(engine), main_(main) {
   setObjectName("StatisticsView");
-  sink_.Reset(e_);
+  sink_.Reset(e_.settings, e_.deck, e_.run);
   joined_ = e_.resultSinks.Add(sink_);
 
   auto* content = new QWidget(this);
@@ -160,7 +160,7 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
   // the lists: this connection is made after the main window's own).
   if (auto* clear = main.findChild<QPushButton*>("BtClearResults"))
     connect(clear, &QPushButton::clicked, this, [this] {
-      sink_.Reset(e_);
+      sink_.Reset(e_.settings, e_.deck, e_.run);
       shownResults_ = -1;
       Refresh();
     });

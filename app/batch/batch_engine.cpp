@@ -68,10 +68,11 @@ bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string
       return false;
     }
   }
-  const TaskCheck check = LoadCheckedTask(e, text);
-  if (check.loaded() && check.converted() && hooks.warning) hooks.warning(DescribeConversion(e, check));
+  const TaskCheck check = e.LoadCheckedTask(text);
+  if (check.loaded() && check.converted() && hooks.warning)
+    hooks.warning(DescribeConversion(e.settings, e.task, check));
   if (check.fault == TaskCheck::Fault::kNone) return true;
-  error = DescribeFault(e, check);
+  error = DescribeFault(e.task, check);
   return false;
 }
 
@@ -215,7 +216,7 @@ Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, st
   e.keepResultLists = false;
   if (!StartEngine(e, options, hooks, error)) return Prepared::kFailed;
   if (options.writeConfig) {
-    const IoStatus written = WriteConfiguration(e, *options.writeConfig);
+    const IoStatus written = WriteConfiguration(e.settings, e.deck, *options.writeConfig);
     if (!written) {
       error = "cannot write the configuration: " + Describe(written.error);
       return Prepared::kFailed;

@@ -122,7 +122,7 @@ bool WriteFailed(int code) {
 // removed and no count is printed.
 Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks) {
   StopRules rules(options, hooks);
-  rules.SetTask(TaskShown(e));
+  rules.SetTask(TaskShown(e.task));
   BatchView view(e, rules);
   e.SetView(&view);
   e.variants.listingBound = kListEverything;
@@ -212,7 +212,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     hooks.warning("GM=Directed with no filter condition on has nothing to cut early: drawing as Random");
 
   StopRules rules(options, hooks);
-  rules.SetTask(TaskShown(e));
+  rules.SetTask(TaskShown(e.task));
   rules.SetSeed(seed);
   BatchView view(e, rules);
   e.SetView(&view);

@@ -9,7 +9,7 @@ namespace qz::batch {
 
 IoStatus StatsFile::Start(Engine& e) {
   if (!options_.stats) return IoStatus::Ok();
-  sink_.Reset(e);
+  sink_.Reset(e.settings, e.deck, e.run);
   engine_ = &e;
   if (IoStatus written = Write(false); !written) return written;
   joined_ = e.resultSinks.Add(*this);
@@ -25,8 +25,8 @@ IoStatus StatsFile::Finish() {
   return Write(true);
 }
 
-void StatsFile::ResultFiled(const Engine& e, const FiledResult& result) {
-  sink_.ResultFiled(e, result);
+void StatsFile::ResultFiled(const FiledResult& result) {
+  sink_.ResultFiled(result);
   if (options_.statsEvery <= 0) return;
   const auto now = Clock::now();
   if (now < nextWrite_) return;

@@ -24,7 +24,7 @@ class StatsFile : public ResultSink {
   // The sink leaves the engine's; the file is written with the final counts.
   IoStatus Finish();
 
-  void ResultFiled(const Engine& e, const FiledResult& result) override;
+  void ResultFiled(const FiledResult& result) override;
 
  private:
   IoStatus Write(bool finished);

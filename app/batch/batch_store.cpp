@@ -78,7 +78,7 @@ std::string Count(int64_t n, const char* one, const char* many) {
 // The identity of an import: the log's bytes read under these settings. The
 // same log imported again under the same settings is the same run.
 std::string ImportUid(const Engine& e, const std::string& content) {
-  return store::DerivedRunUid("import of a log\n" + ConfigurationText(e) + content);
+  return store::DerivedRunUid("import of a log\n" + ConfigurationText(e.settings, e.deck) + content);
 }
 
 // Looks for an earlier import of the same log: one that ended is kept and

@@ -243,7 +243,7 @@ TEST(BatchProgramTest, WriteConfigWritesTheSettingsTheRunWouldUse) {
   Engine expected;
   expected.settings.smFilterOn = 0;
   expected.settings.clearThreshold = 1234;
-  EXPECT_EQ(ReadFile(dir.file("out.cfg")), ConfigurationText(expected));
+  EXPECT_EQ(ReadFile(dir.file("out.cfg")), ConfigurationText(expected.settings, expected.deck));
   EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"mine.cfg", "out.cfg"}));
 }
 

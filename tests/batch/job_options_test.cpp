@@ -34,10 +34,9 @@ TEST(JobOptions, SetReadsItsSettingsAfterTheFile) {
   ASSERT_EQ(done.exitCode, 0) << done.err;
   Engine expected;
   ASSERT_TRUE(
-      ReadConfigurationText(expected, "rq_lf = 1\r\nlf_t = 4\r\nrn_t = 777\r\nValencies = 789X\xC2\xC4\xCA\xD2\r\n")
-          .io);
+      expected.ReadConfigurationText("rq_lf = 1\r\nlf_t = 4\r\nrn_t = 777\r\nValencies = 789X\xC2\xC4\xCA\xD2\r\n").io);
   expected.settings.smFilterOn = 0;  // the filter dialog's rule: no SM pattern, no SM test
-  EXPECT_EQ(ReadFile(dir.file("out.cfg")), ConfigurationText(expected));
+  EXPECT_EQ(ReadFile(dir.file("out.cfg")), ConfigurationText(expected.settings, expected.deck));
   EXPECT_EQ(expected.deck.deckSize, 32);
   EXPECT_EQ(ReadFile(dir.file("qzc.cfg")), "rq_lf = 0\r\nlf_t = 9\r\nrn_t = 777\r\n");
 }

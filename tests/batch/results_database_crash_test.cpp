@@ -96,7 +96,7 @@ TEST(ResultsDatabaseCrash, FiftyKillsLeaveWholeBatches) {
   }
   EXPECT_GE(committed, afterACommit);
   Engine e;
-  ASSERT_TRUE(ReadConfiguration(e, dir.file("qzc.cfg")).io);
+  ASSERT_TRUE(e.ReadConfiguration(dir.file("qzc.cfg")).io);
   for (const auto& row : QueryRows(db, "SELECT block FROM results", 1))
     ASSERT_TRUE(test::ReanalysesToItself(e, row[0]));
 }

@@ -42,7 +42,7 @@ std::string Blocks(const std::string& db, const std::string& sql) {
 }
 
 // An engine with the settings of the run in `dir`.
-void ReadSettings(Engine& e, const TempDir& dir) { ASSERT_TRUE(ReadConfiguration(e, dir.file("qzc.cfg")).io); }
+void ReadSettings(Engine& e, const TempDir& dir) { ASSERT_TRUE(e.ReadConfiguration(dir.file("qzc.cfg")).io); }
 
 std::string Utf8Cards(const std::string& chainLine) {
   std::string cards;

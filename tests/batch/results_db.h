@@ -180,9 +180,9 @@ inline std::vector<std::string_view> BlockLines(std::string_view block) {
 inline bool ReanalysesToItself(Engine& e, std::string_view block) {
   const std::vector<std::string_view> lines = BlockLines(block);
   ReadBlock read;
-  if (!ReadResultBlock(e, lines, read)) return false;
+  if (!ReadResultBlock(e.settings, e.deck, lines, read)) return false;
   ResultRecord again;
-  WriteResultBlock(e, read, again);
+  WriteResultBlock(e.settings, e.deck, read, again);
   if (size_t(again.text.count) != lines.size()) return false;
   for (size_t k = 0; k < lines.size(); ++k)
     if (again.text.lines[k] != lines[k]) return false;

@@ -154,7 +154,7 @@ TEST_F(Import, AnInterruptStopsBeforeTheNextBlock) {
   std::string content = log;
   content[heads[3]] = 'x';
   Engine e;
-  ASSERT_TRUE(ReadConfiguration(e, dir.file("qzc.cfg")).io);
+  ASSERT_TRUE(e.ReadConfiguration(dir.file("qzc.cfg")).io);
   store::ResultsStore s;
   ASSERT_TRUE(s.Open(dir.file("r.db")));
   ASSERT_TRUE(s.BeginRun(e, store::RunRecord{"test", std::nullopt, 1, "", std::nullopt}));

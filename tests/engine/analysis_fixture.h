@@ -23,15 +23,15 @@ inline void UseEnNotation(Engine& e) {
   e.settings.rankLetters = "6789XJQKA";
   e.deck.workRanks = e.settings.rankLetters;
   e.deck.workSuits = e.deck.suitsInUse;
-  BuildDeckText(e);
-  RecountDeck(e);
-  CheckLineAssignment(e);
+  BuildDeckText(e.settings, e.deck);
+  RecountDeck(e.settings, e.deck);
+  CheckLineAssignment(e.settings, e.deck);
 }
 
 // triedChain := the cards, folded with its trace.
 inline void LoadTracedChain(Engine& e, const char* cards) {
-  ParseCards(e, e.triedChain, StripBlanks(cards));
-  TracedFold(e);
+  ParseCards(e.settings, e.deck, e.triedChain, StripBlanks(cards));
+  TraceFold(e.triedChain, e.foldCopy);
 }
 
 // The engine set up as for the worked example: En notation, transits marked,

@@ -36,8 +36,8 @@ struct CountingView : EngineView {
 void UseRanks(Engine& e, const Text& ranks) {
   e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
 }
 
 class CardGrid : public ::testing::Test {
@@ -365,7 +365,7 @@ TEST_F(CardGrid, LoadingFarMoreTokensThanTheDeckStaysSafe) {
   EXPECT_EQ(Closed().size(), 51u);
   LoadTaskText(e, "** " + many);
   EXPECT_TRUE(e.grid.taskComplete);
-  ASSERT_FALSE(ParseTask(e, e.task));
+  ASSERT_FALSE(ParseTaskTemplate(e.task, e.taskTemplate));
   EXPECT_EQ(e.taskTemplate.tokenCount, kMaxTokens);
   // A long text is loaded in one pass, not one per token.
   Text huge;

@@ -49,18 +49,18 @@ Reference ReferenceFold(const Chain& chain) {
 }
 
 Engine& EnEngine(Engine& e) {
-  UseNotation(e, Notation::kEn);
-  UseDefaultDeck(e);
+  UseNotation(e.settings, e.deck, Notation::kEn);
+  UseDefaultDeck(e.settings, e.deck);
   return e;
 }
 
 TEST(Fold, WorkedExampleTracesStaticElementsAndTransits) {
   Engine e;
   EnEngine(e);
-  ParseCards(e, e.triedChain, "XsAs7hKhJh6s6h");
+  ParseCards(e.settings, e.deck, e.triedChain, "XsAs7hKhJh6s6h");
   ASSERT_EQ(e.triedChain.last, 6);
-  TracedFold(e);
-  EXPECT_TRUE(Converged(e));
+  TraceFold(e.triedChain, e.foldCopy);
+  EXPECT_TRUE(Converged(e.foldCopy));
   EXPECT_EQ(ChainCards(e.foldCopy), "6s 6h ");
   const uint8_t folds[] = {0, 0, 0, 3, 0, 2, 1};
   const uint8_t transits[] = {0, 0, 0, 0, 1, 0, 1};
@@ -85,22 +85,22 @@ TEST(Fold, ShortChains) {
       {"6s", false},      // one card stops at one
   };
   for (const auto& c : cases) {
-    ParseCards(e, e.triedChain, c.cards);
-    FoldTest(e);
-    EXPECT_EQ(Converged(e), c.converges) << c.cards;
+    ParseCards(e.settings, e.deck, e.triedChain, c.cards);
+    FoldTest(e.triedChain, e.foldCopy);
+    EXPECT_EQ(Converged(e.foldCopy), c.converges) << c.cards;
   }
 }
 
 TEST(Fold, ParseCardsIgnoresATrailingCharacterAndKeepsIndicesOfUnknownLetters) {
   Engine e;
   EnEngine(e);
-  ParseCards(e, e.triedChain, "");
+  ParseCards(e.settings, e.deck, e.triedChain, "");
   EXPECT_EQ(e.triedChain.last, -1);
-  ParseCards(e, e.triedChain, "6s7");
+  ParseCards(e.settings, e.deck, e.triedChain, "6s7");
   EXPECT_EQ(e.triedChain.last, 0);
   EXPECT_EQ(e.triedChain.rankIndex[0], 1);
   EXPECT_EQ(e.triedChain.suitIndex[0], 1);
-  ParseCards(e, e.triedChain, "Zz");  // letters not in use: index bytes left as they were
+  ParseCards(e.settings, e.deck, e.triedChain, "Zz");  // letters not in use: index bytes left as they were
   EXPECT_EQ(e.triedChain.rankIndex[0], 1);
   EXPECT_EQ(e.triedChain.suitIndex[0], 1);
 }
@@ -108,15 +108,15 @@ TEST(Fold, ParseCardsIgnoresATrailingCharacterAndKeepsIndicesOfUnknownLetters) {
 TEST(Fold, TraceAddsToUnclearedCountsAndForcesTheLastSlot) {
   Engine e;
   EnEngine(e);
-  ParseCards(e, e.triedChain, "XsAs7hKhJh6s6h");
-  TracedFold(e);
-  TracedFold(e);  // not cleared: counts add up
+  ParseCards(e.settings, e.deck, e.triedChain, "XsAs7hKhJh6s6h");
+  TraceFold(e.triedChain, e.foldCopy);
+  TraceFold(e.triedChain, e.foldCopy);  // not cleared: counts add up
   EXPECT_EQ(e.triedChain.foldCount[3], 6);
   EXPECT_EQ(e.triedChain.transit[4], 2);
   EXPECT_EQ(e.triedChain.foldCount[6], 1);
   EXPECT_EQ(e.triedChain.transitCount, 2);  // zeroed at every trace
   ClearTrace(e.triedChain);
-  TracedFold(e);
+  TraceFold(e.triedChain, e.foldCopy);
   EXPECT_EQ(e.triedChain.foldCount[3], 3);
 }
 
@@ -140,7 +140,7 @@ TEST(Fold, MatchesTheLiteralRuleOnRandomChains) {
     }
     ClearTrace(c);
     const Reference ref = ReferenceFold(c);
-    TracedFold(e);
+    TraceFold(e.triedChain, e.foldCopy);
     ASSERT_EQ(e.foldCopy.last + 1, ref.left) << ChainCards(c);
     ASSERT_EQ(e.triedChain.transitCount, ref.transitCount) << ChainCards(c);
     for (int i = 0; i < n; ++i) {
@@ -173,7 +173,7 @@ TEST(Fold, RecordedStepsAgreeWithTheTrace) {
     const Reference ref = ReferenceFold(c);
     FoldStep steps[kMaxEntries];
     const int count = RecordFold(c, steps);
-    TracedFold(e);
+    TraceFold(e.triedChain, e.foldCopy);
     ASSERT_EQ(count, int(ref.removed.size())) << ChainCards(c);
 
     std::vector<int> middles(size_t(n), 0), transits(size_t(n), 0), alive;
@@ -211,7 +211,7 @@ TEST(Fold, RecordedStepsAgreeWithTheTrace) {
 TEST(Fold, RecordsTheGuideExampleStepByStep) {
   Engine e;
   EnEngine(e);
-  ParseCards(e, e.triedChain, "XsAs7hKhJh6s6h");
+  ParseCards(e.settings, e.deck, e.triedChain, "XsAs7hKhJh6s6h");
   FoldStep steps[kMaxEntries];
   ASSERT_EQ(RecordFold(e.triedChain, steps), 5);
   struct Expected {

@@ -45,7 +45,7 @@ void ExpectSameState(const Engine& a, const Engine& b, const std::string& what) 
 
 TEST(ConfigText, DefaultFileIsGolden) {
   const Engine e;
-  EXPECT_EQ(U(ConfigurationText(e)),
+  EXPECT_EQ(U(ConfigurationText(e.settings, e.deck)),
             "Valencies = 6789XВДКТ\r\n"
             "Defs = Ru\r\n"
             "V2L = 2AB13D456\r\n"
@@ -74,7 +74,7 @@ TEST(ConfigText, DefaultFileIsGolden) {
 TEST(ConfigText, AssignmentAndPatternFollowTheRanksInUse) {
   Engine e;
   e.settings.rankLetters = "6X\xD2";  // 6, X, ace
-  RecountDeck(e);
+  RecountDeck(e.settings, e.deck);
   e.settings.lineAssignment = {};
   e.settings.lineAssignment[2][1] = 8;   // X: target 2 of line 3
   e.settings.lineAssignment[5][0] = 12;  // ace: line 6
@@ -83,7 +83,7 @@ TEST(ConfigText, AssignmentAndPatternFollowTheRanksInUse) {
   e.settings.smPattern[1][2] = 1;
   e.settings.smPattern[1][5] = 2;  // beyond the ranks in use
   e.settings.hexBalanceLines[4] = 1;
-  const Text text = ConfigurationText(e);
+  const Text text = ConfigurationText(e.settings, e.deck);
   EXPECT_NE(text.find("\r\nV2L = -C6\r\n"), Text::npos) << text;
   EXPECT_NE(text.find("\r\nsm2 = 201\r\n"), Text::npos);
   EXPECT_NE(text.find("\r\nsm1 = 000\r\n"), Text::npos);
@@ -100,7 +100,7 @@ struct Read {
     if (before) before(e);
     Text text;
     for (const std::string& l : lines) text += R(l.c_str()) + "\r\n";
-    outcome = ReadConfigurationText(e, text);
+    outcome = e.ReadConfigurationText(text);
   }
 };
 
@@ -138,16 +138,16 @@ TEST(ConfigRead, LinesAreSplitIntoKeyAndValueLeniently) {
 
 TEST(ConfigRead, LineEnds) {
   Engine e;
-  ReadConfigurationText(e, "rq_mt = 1\nrq_ds = 1\rrq_lf = 1\r\n\r\nrq_hb = 1");
+  e.ReadConfigurationText("rq_mt = 1\nrq_ds = 1\rrq_lf = 1\r\n\r\nrq_hb = 1");
   EXPECT_EQ((std::vector<int>{e.settings.markTransits, e.settings.deleteSpaces, e.settings.transitFilterOn,
                               e.settings.hexBalanceFilterOn}),
             (std::vector<int>{1, 1, 1, 1}));
   Engine z;
-  ReadConfigurationText(z, "rq_mt = 1\r\n\x1Arq_ds = 1\r\n");  // Ctrl+Z ends the file
+  z.ReadConfigurationText("rq_mt = 1\r\n\x1Arq_ds = 1\r\n");  // Ctrl+Z ends the file
   EXPECT_EQ(z.settings.markTransits, 1);
   EXPECT_EQ(z.settings.deleteSpaces, 0);
   Engine mid;
-  ReadConfigurationText(mid, "rq_mt = 1\x1A\r\nrq_ds = 1\r\n");
+  mid.ReadConfigurationText("rq_mt = 1\x1A\r\nrq_ds = 1\r\n");
   EXPECT_EQ(mid.settings.markTransits, 1);
   EXPECT_EQ(mid.settings.deleteSpaces, 0);
 }
@@ -322,7 +322,7 @@ TEST(ConfigRead, RefusedContentChangesNothing) {
   for (const std::string& content :
        {garbage, "rq_mt = 1\r\n" + std::string(2000, 'x') + "\r\n", std::string("rq_mt = 1\0\r\n", 12)}) {
     Engine e;
-    const ConfigOutcome out = ReadConfigurationText(e, content, "qzc.cfg");
+    const ConfigOutcome out = e.ReadConfigurationText(content, "qzc.cfg");
     EXPECT_FALSE(out.io);
     EXPECT_EQ(out.io.error.path, "qzc.cfg");
     EXPECT_FALSE(out.io.error.message.empty());
@@ -330,7 +330,7 @@ TEST(ConfigRead, RefusedContentChangesNothing) {
   }
   // After Ctrl+Z anything may follow.
   Engine e;
-  EXPECT_TRUE(ReadConfigurationText(e, "rq_mt = 1\r\n\x1A" + garbage).io);
+  EXPECT_TRUE(e.ReadConfigurationText("rq_mt = 1\r\n\x1A" + garbage).io);
   EXPECT_EQ(e.settings.markTransits, 1);
 }
 
@@ -345,7 +345,7 @@ TEST_F(ConfigFile, MissingFileChangesNothing) {
   RecordingView view;
   e.SetView(&view);
   e.settings.markTransits = 1;
-  const ConfigOutcome out = ReadConfiguration(e, path);
+  const ConfigOutcome out = e.ReadConfiguration(path);
   EXPECT_TRUE(out.io);
   EXPECT_TRUE(out.message.empty());
   EXPECT_EQ(e.settings.markTransits, 1);
@@ -356,11 +356,11 @@ TEST_F(ConfigFile, UnreadableFilesAreReported) {
   const Engine fresh;
   Engine e;
   std::filesystem::create_directory(path);
-  ConfigOutcome out = ReadConfiguration(e, path);
+  ConfigOutcome out = e.ReadConfiguration(path);
   EXPECT_FALSE(out.io);
   EXPECT_EQ(out.io.error.code, EISDIR);
   EXPECT_EQ(out.io.error.path, path);
-  const IoStatus written = WriteConfiguration(e, path);
+  const IoStatus written = WriteConfiguration(e.settings, e.deck, path);
   EXPECT_FALSE(written);
   EXPECT_EQ(written.error.code, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(path));
@@ -370,7 +370,7 @@ TEST_F(ConfigFile, UnreadableFilesAreReported) {
   std::string huge(3u << 20, '\n');
   huge += "rq_mt = 1\r\n";
   test::WriteFile(path, huge);
-  out = ReadConfiguration(e, path);
+  out = e.ReadConfiguration(path);
   EXPECT_FALSE(out.io);
   EXPECT_EQ(out.io.error.path, path);
   ExpectSameState(e, fresh, "large");
@@ -379,8 +379,8 @@ TEST_F(ConfigFile, UnreadableFilesAreReported) {
 TEST_F(ConfigFile, WriteReplacesTheFileWhole) {
   Engine e;
   test::WriteFile(path, "old");
-  ASSERT_TRUE(WriteConfiguration(e, path));
-  EXPECT_EQ(test::ReadFile(path), ConfigurationText(e));
+  ASSERT_TRUE(WriteConfiguration(e.settings, e.deck, path));
+  EXPECT_EQ(test::ReadFile(path), ConfigurationText(e.settings, e.deck));
   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -394,7 +394,7 @@ TEST_F(ConfigFile, AFailedWriteKeepsThePreviousFile) {
   {
     QZ_NEEDS_POSIX("a file size limit");
     test::DiskFullAfter full(64);
-    written = WriteConfiguration(e, path);
+    written = WriteConfiguration(e.settings, e.deck, path);
   }
   EXPECT_FALSE(written);
   EXPECT_EQ(written.error.code, EFBIG);
@@ -402,7 +402,7 @@ TEST_F(ConfigFile, AFailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(test::ReadFile(path), "rq_mt = 1\r\n");
   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
   // A directory that does not exist: nothing created.
-  EXPECT_FALSE(WriteConfiguration(e, dir.file("none/qzc.cfg")));
+  EXPECT_FALSE(WriteConfiguration(e.settings, e.deck, dir.file("none/qzc.cfg")));
 }
 
 TEST_F(ConfigFile, ReadsWhatItWrote) {
@@ -410,18 +410,18 @@ TEST_F(ConfigFile, ReadsWhatItWrote) {
   e.settings.patternSearchOn = 1;
   e.settings.rankLetters = "789X";
   e.deck.workRanks = "789X";
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   // The Options dialog takes ranks no longer in use off their targets.
   for (auto& line : e.settings.lineAssignment)
     for (auto& target : line)
-      if (RankOfValency(e, target) == 0) target = 0;
-  CheckLineAssignment(e);
-  ASSERT_TRUE(WriteConfiguration(e, path));
+      if (RankOfValency(e.settings, e.deck, target) == 0) target = 0;
+  CheckLineAssignment(e.settings, e.deck);
+  ASSERT_TRUE(WriteConfiguration(e.settings, e.deck, path));
   Engine f;
   RecordingView view;
   f.SetView(&view);
-  const ConfigOutcome out = ReadConfiguration(f, path);
+  const ConfigOutcome out = f.ReadConfiguration(path);
   EXPECT_TRUE(out.io);
   ExpectSameState(f, e, "file");
   EXPECT_EQ(view.settingsChanged, 1);
@@ -432,25 +432,25 @@ TEST_F(ConfigFile, ReadsWhatItWrote) {
 // windows-1251 again, byte for byte the default file.
 TEST_F(ConfigFile, ReadsAFileSavedAsUtf8) {
   const Engine fresh;
-  const Text cp1251 = ConfigurationText(fresh);
+  const Text cp1251 = ConfigurationText(fresh.settings, fresh.deck);
   ASSERT_NE(cp1251.find(R("Valencies = 6789XВДКТ\r\n")), Text::npos);
   const std::string utf8 = U(cp1251);
   for (const std::string& content : {utf8, "\xEF\xBB\xBF" + utf8, cp1251}) {
     Engine e;
     test::WriteFile(path, content);
-    const ConfigOutcome out = ReadConfiguration(e, path);
+    const ConfigOutcome out = e.ReadConfiguration(path);
     ASSERT_TRUE(out.io) << out.io.error.message;
     EXPECT_TRUE(out.backup.empty());
     ExpectSameState(e, fresh, content.substr(0, 8));
     EXPECT_EQ(e.deck.rankCount, 9);
     EXPECT_EQ(e.deck.deckSize, 36);
-    ASSERT_TRUE(WriteConfiguration(e, path));
+    ASSERT_TRUE(WriteConfiguration(e.settings, e.deck, path));
     EXPECT_EQ(test::ReadFile(path), cp1251);
   }
   // Ru face letters alone, in UTF-8, LF line ends.
   Engine e;
   test::WriteFile(path, "Defs = Ru\nValencies = \xD0\x92\xD0\x94\xD0\x9A\xD0\xA2\n");  // "ВДКТ"
-  ASSERT_TRUE(ReadConfiguration(e, path).io);
+  ASSERT_TRUE(e.ReadConfiguration(path).io);
   EXPECT_EQ(U(e.settings.rankLetters), "ВДКТ");
   EXPECT_EQ(e.deck.rankCount, 4);
 }
@@ -471,7 +471,7 @@ TEST_F(ConfigFile, AFileThatWasNotReadIsKeptAsBak) {
     SCOPED_TRACE(c.what);
     test::WriteFile(path, c.content);
     Engine e;
-    const ConfigOutcome out = ReadConfiguration(e, path);
+    const ConfigOutcome out = e.ReadConfiguration(path);
     EXPECT_FALSE(out.io);
     EXPECT_EQ(out.backup, path + ".bak");
     ExpectSameState(e, fresh, c.what);
@@ -481,25 +481,25 @@ TEST_F(ConfigFile, AFileThatWasNotReadIsKeptAsBak) {
     {
       QZ_NEEDS_POSIX("a file size limit");
       test::DiskFullAfter full(64);
-      failed = WriteConfiguration(e, path, out.backup);
+      failed = WriteConfiguration(e.settings, e.deck, path, out.backup);
     }
     EXPECT_FALSE(failed);
     EXPECT_TRUE(test::ReadFile(path) == c.content);
     EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
-    ASSERT_TRUE(WriteConfiguration(e, path, out.backup));
+    ASSERT_TRUE(WriteConfiguration(e.settings, e.deck, path, out.backup));
     EXPECT_TRUE(test::ReadFile(path + ".bak") == c.content);
-    EXPECT_EQ(test::ReadFile(path), ConfigurationText(e));
+    EXPECT_EQ(test::ReadFile(path), ConfigurationText(e.settings, e.deck));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     std::filesystem::remove(path + ".bak");
   }
   // A file that was read, or none at all: nothing to keep.
   Engine e;
-  EXPECT_TRUE(ReadConfiguration(e, path).backup.empty());
+  EXPECT_TRUE(e.ReadConfiguration(path).backup.empty());
   std::filesystem::remove(path);
-  EXPECT_TRUE(ReadConfiguration(e, path).backup.empty());
+  EXPECT_TRUE(e.ReadConfiguration(path).backup.empty());
   // A number that stops the reading still counts as read.
   test::WriteFile(path, "rn_t = 12a\r\n");
-  const ConfigOutcome stopped = ReadConfiguration(e, path);
+  const ConfigOutcome stopped = e.ReadConfiguration(path);
   EXPECT_TRUE(stopped.io);
   EXPECT_TRUE(stopped.backup.empty());
 }
@@ -515,11 +515,11 @@ TEST_F(ConfigFile, AnUnreadableFileIsKeptAsBak) {
   const std::int64_t child = test::StartChild([&] {
     if (!test::LeaveRoot()) return 10;
     Engine e;
-    const ConfigOutcome out = ReadConfiguration(e, path);
+    const ConfigOutcome out = e.ReadConfiguration(path);
     if (out.io || out.io.error.code != EACCES) return 11;
     if (out.backup != path + ".bak") return 12;
     if (e.settings.markTransits != 0 || e.settings.clearThreshold != 5000) return 13;
-    return WriteConfiguration(e, path, out.backup) ? 0 : 14;
+    return WriteConfiguration(e.settings, e.deck, path, out.backup) ? 0 : 14;
   });
   ASSERT_GE(child, 0);
   EXPECT_EQ(test::WaitChild(child), 0);
@@ -527,7 +527,7 @@ TEST_F(ConfigFile, AnUnreadableFileIsKeptAsBak) {
   // user who is not root.
   ASSERT_TRUE(test::SetMode(path + ".bak", 0644));
   EXPECT_EQ(test::ReadFile(path + ".bak"), content);
-  EXPECT_EQ(test::ReadFile(path), ConfigurationText(Engine()));
+  EXPECT_EQ(test::ReadFile(path), ConfigurationText(Engine().settings, Engine().deck));
 }
 
 // A link is written through: the link stays, its target gets the file, and
@@ -553,27 +553,27 @@ TEST_F(ConfigFile, ALinkIsWrittenThroughToItsTarget) {
     SCOPED_TRACE(c.what);
     QZ_MAKE_SYMLINK(c.to, c.link);
     fs::remove(target);  // a dangling link gets its target created
-    ASSERT_TRUE(WriteConfiguration(e, path));
+    ASSERT_TRUE(WriteConfiguration(e.settings, e.deck, path));
     EXPECT_TRUE(test::IsSymlink(path));
     EXPECT_EQ(test::SymlinkTarget(path), c.to);
-    EXPECT_EQ(test::ReadFile(target), ConfigurationText(e));
+    EXPECT_EQ(test::ReadFile(target), ConfigurationText(e.settings, e.deck));
     test::WriteFile(target, "old");
-    ASSERT_TRUE(WriteConfiguration(e, path));  // over an existing target
+    ASSERT_TRUE(WriteConfiguration(e.settings, e.deck, path));  // over an existing target
     EXPECT_TRUE(test::IsSymlink(path));
-    EXPECT_EQ(test::ReadFile(target), ConfigurationText(e));
+    EXPECT_EQ(test::ReadFile(target), ConfigurationText(e.settings, e.deck));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("real")), {}), 1);
     fs::remove(path);
   }
   QZ_MAKE_SYMLINK("real/settings.cfg", path);
   test::WriteFile(target, std::string("\x01\x02", 2));
   Engine f;
-  const ConfigOutcome out = ReadConfiguration(f, path);
+  const ConfigOutcome out = f.ReadConfiguration(path);
   EXPECT_FALSE(out.io);
   EXPECT_EQ(out.backup, target + ".bak");
-  ASSERT_TRUE(WriteConfiguration(f, path, out.backup));
+  ASSERT_TRUE(WriteConfiguration(f.settings, f.deck, path, out.backup));
   EXPECT_TRUE(test::IsSymlink(path));
   EXPECT_EQ(test::ReadFile(target + ".bak"), std::string("\x01\x02", 2));
-  EXPECT_EQ(test::ReadFile(target), ConfigurationText(f));
+  EXPECT_EQ(test::ReadFile(target), ConfigurationText(f.settings, f.deck));
 }
 
 // Runs `work` and fails instead of hanging when it does not end in a few
@@ -601,17 +601,17 @@ TEST_F(ConfigFile, APipeIsRefusedWithoutBlocking) {
   };
   Engine e;
   ConfigOutcome out;
-  WithinSeconds([&] { out = ReadConfiguration(e, path); }, [&] { partner(sys::kWrite); });
+  WithinSeconds([&] { out = e.ReadConfiguration(path); }, [&] { partner(sys::kWrite); });
   EXPECT_FALSE(out.io);
   EXPECT_EQ(out.io.error.message, "The configuration file is not a regular file; it was not read");
   EXPECT_EQ(out.io.error.path, path);
   EXPECT_TRUE(out.backup.empty());
   ExpectSameState(e, fresh, "pipe");
   // Devices are refused the same way: only a regular file is a configuration.
-  EXPECT_FALSE(ReadConfiguration(e, "/dev/null").io);
+  EXPECT_FALSE(e.ReadConfiguration("/dev/null").io);
 
   IoStatus written;
-  WithinSeconds([&] { written = WriteConfiguration(e, path); }, [&] { partner(sys::kRead); });
+  WithinSeconds([&] { written = WriteConfiguration(e.settings, e.deck, path); }, [&] { partner(sys::kRead); });
   EXPECT_FALSE(written);
   EXPECT_EQ(written.error.code, ENXIO);
   sys::FileInfo info;
@@ -633,13 +633,13 @@ TEST_F(ConfigFile, LeftoversOfEndedWritersAreRemoved) {
   const test::HeldFile writer(running), writer2(running2);
   ASSERT_TRUE(writer.locked() && writer2.locked());
   Engine e;
-  ASSERT_TRUE(WriteConfiguration(e, path));
+  ASSERT_TRUE(WriteConfiguration(e.settings, e.deck, path));
   EXPECT_FALSE(std::filesystem::exists(left));
   EXPECT_FALSE(std::filesystem::exists(reused));
   EXPECT_TRUE(std::filesystem::exists(running));
   EXPECT_TRUE(std::filesystem::exists(running2));
   for (const std::string& f : others) EXPECT_TRUE(std::filesystem::exists(f)) << f;
-  EXPECT_EQ(test::ReadFile(path), ConfigurationText(e));
+  EXPECT_EQ(test::ReadFile(path), ConfigurationText(e.settings, e.deck));
 }
 
 // Two writers at once, each in its own process, with files of different
@@ -649,14 +649,15 @@ TEST_F(ConfigFile, ConcurrentWritersLeaveOneWholeFile) {
   a.settings.clearThreshold = 5;
   b.settings.clearThreshold = 1234567890;
   b.settings.rankLetters = "6789";
-  const Text textA = ConfigurationText(a), textB = ConfigurationText(b);
+  const Text textA = ConfigurationText(a.settings, a.deck), textB = ConfigurationText(b.settings, b.deck);
   ASSERT_NE(textA.size(), textB.size());
   QZ_NEEDS_POSIX("fork");
   int mixed = 0, failed = 0, ofA = 0, ofB = 0;
   for (int round = 0; round < 300; ++round) {
     std::int64_t writers[2];
     for (int w = 0; w < 2; ++w) {
-      writers[w] = test::StartChild([&] { return WriteConfiguration(w == 0 ? a : b, path) ? 0 : 1; });
+      writers[w] = test::StartChild(
+          [&] { return WriteConfiguration((w == 0 ? a : b).settings, (w == 0 ? a : b).deck, path) ? 0 : 1; });
       ASSERT_GE(writers[w], 0);
     }
     for (const std::int64_t writer : writers) failed += test::WaitChild(writer) != 0;
@@ -679,12 +680,12 @@ TEST_F(ConfigFile, ConcurrentWritersInOneProcessLeaveOneWholeFile) {
   a.settings.clearThreshold = 5;
   b.settings.clearThreshold = 1234567890;
   b.settings.rankLetters = "6789";
-  const Text textA = ConfigurationText(a), textB = ConfigurationText(b);
+  const Text textA = ConfigurationText(a.settings, a.deck), textB = ConfigurationText(b.settings, b.deck);
   int mixed = 0, failed = 0;
   for (int round = 0; round < 300; ++round) {
     IoStatus byA, byB;
-    std::thread other([&] { byB = WriteConfiguration(b, path); });
-    byA = WriteConfiguration(a, path);
+    std::thread other([&] { byB = WriteConfiguration(b.settings, b.deck, path); });
+    byA = WriteConfiguration(a.settings, a.deck, path);
     other.join();
     failed += !byA + !byB;
     const std::string now = test::ReadFile(path);
@@ -710,8 +711,8 @@ void RandomReachableState(Engine& e, pcg32& rng) {
   e.settings.rankLetters = ranks;
   e.deck.workRanks = ranks;
   e.deck.workSuits = e.deck.suitsInUse;
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   Settings& s = e.settings;
   s.lineAssignment = {};
   std::vector<int> targets(12);
@@ -740,7 +741,7 @@ void RandomReachableState(Engine& e, pcg32& rng) {
   s.hexBalanceFilterOn = uint8_t(rng(2));
   for (auto& h : s.hexBalanceLines) h = uint8_t(rng(2));
   s.patternSearchOn = uint8_t(rng(2));
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
 }
 
 TEST(ConfigRoundTrip, EveryReachableStateReadsBack) {
@@ -749,13 +750,13 @@ TEST(ConfigRoundTrip, EveryReachableStateReadsBack) {
   for (int round = 0; round < 3000; ++round) {
     Engine e;
     RandomReachableState(e, rng);
-    const Text text = ConfigurationText(e);
+    const Text text = ConfigurationText(e.settings, e.deck);
     Engine f;
-    const ConfigOutcome out = ReadConfigurationText(f, text);
+    const ConfigOutcome out = f.ReadConfigurationText(text);
     ASSERT_TRUE(out.io);
     ASSERT_TRUE(out.message.empty()) << out.message;
     ExpectSameState(f, e, U(text));
-    ASSERT_EQ(ConfigurationText(f), text);
+    ASSERT_EQ(ConfigurationText(f.settings, f.deck), text);
     if (::testing::Test::HasFailure()) break;
     complete += e.deck.lineAssignmentValid;
     en += e.settings.notationName == "En";

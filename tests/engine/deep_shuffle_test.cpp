@@ -48,7 +48,7 @@ struct TryEngine {
     e.settings.shuffleDepth = kDeep;
     e.random.Seed(seed);
     // Card, rank and suit tokens at fixed places, so the fill draws numbers too.
-    EXPECT_FALSE(ParseTask(e, R("6п 7? ?б ** ")));
+    EXPECT_FALSE(ParseTaskTemplate(R("6п 7? ?б ** "), e.taskTemplate));
     for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = 3 * k;
     e.triedChain = e.preparedChain;
     view.onProgress = [this, endAt](int n) {
@@ -77,7 +77,7 @@ TEST(DeepShuffle, TriesCutOrNotEqualThePlainLoop) {
     EXPECT_EQ(tries, c.tries);
     EXPECT_EQ(fast.e.run.CN, tries);
     if (tries > 0) {
-      EXPECT_EQ(Converged(fast.e), c.converged);
+      EXPECT_EQ(Converged(fast.e.foldCopy), c.converged);
     }
     EXPECT_EQ(fast.view.looks, plain.view.looks);
     EXPECT_EQ(fast.view.looks, c.converged ? 2 * tries : c.endAt);
@@ -123,7 +123,7 @@ TEST(DeepShuffle, StopInsideAHugeShuffleEndsTheTickWithNothingCounted) {
     f.e.triedChain = f.e.preparedChain;
     f.e.settings.shuffleDepth = 1000;
     test::TriesOnEngine(f.e, 1000000);
-  } while (!Converged(f.e));
+  } while (!Converged(f.e.foldCopy));
   f.e.preparedChain = f.e.triedChain;
   f.e.settings.shuffleDepth = INT32_MAX;
   f.e.run.CN = 0;

@@ -42,11 +42,11 @@ void ExpectValid(Engine& e, const Chain& hit) {
     ASSERT_TRUE(tok[1] == '?' || at.suit == uint8_t(tok[1])) << "token " << k;
   }
   e.triedChain = hit;
-  TracedFold(e);
-  ASSERT_TRUE(Converged(e));
+  TraceFold(e.triedChain, e.foldCopy);
+  ASSERT_TRUE(Converged(e.foldCopy));
   const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, e.triedChain);
   const std::optional<HexagramSet> second = RebalanceHexagramSet(first);
-  ASSERT_EQ(RejectingConditions(e, e.triedChain, BalancedLines(second ? *second : first)), 0);
+  ASSERT_EQ(RejectingConditions(e.settings, e.deck, e.triedChain, BalancedLines(second ? *second : first)), 0);
 }
 
 TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
@@ -132,7 +132,7 @@ TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
   ASSERT_FALSE(drawn.hits.empty());
   // The same chains under a limit that the first of them exceeds.
   e.triedChain = drawn.hits[0];
-  TracedFold(e);
+  TraceFold(e.triedChain, e.foldCopy);
   e.settings.transitLimit = uint8_t(e.triedChain.transitCount - 1);
   const TickOutcome filed = e.FileTick(drawn);
   EXPECT_EQ(filed.results, int64_t(drawn.hits.size()));

@@ -112,7 +112,7 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     const Settings before = e.settings;
     e.paths = Paths::In(c.where);
     rig.Keep(CreateLogFiles(e.paths));
-    const ConfigOutcome read = ReadConfiguration(e, e.paths.config);
+    const ConfigOutcome read = e.ReadConfiguration(e.paths.config);
     if (c.code == ENOTDIR) {
       EXPECT_FALSE(read.io);
       EXPECT_EQ(read.io.error.code, ENOTDIR);
@@ -131,7 +131,7 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     rig.StepOnce();
     EXPECT_FALSE(e.run.IsBusy());
     EXPECT_FALSE(e.run.InTick());
-    const IoStatus written = WriteConfiguration(e, e.paths.config);
+    const IoStatus written = WriteConfiguration(e.settings, e.deck, e.paths.config);
     EXPECT_FALSE(written);
     EXPECT_EQ(written.error.code, c.code);
 
@@ -320,11 +320,11 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   const std::string full = rig.dir.file("full"), null = rig.dir.file("null");
   fs::create_symlink("/dev/full", full);
   fs::create_symlink("/dev/null", null);
-  const IoStatus onFull = WriteConfiguration(e, full);
+  const IoStatus onFull = WriteConfiguration(e.settings, e.deck, full);
   EXPECT_FALSE(onFull);
   EXPECT_EQ(onFull.error.code, ENOSPC);
   EXPECT_EQ(onFull.error.path, full);
-  EXPECT_TRUE(WriteConfiguration(e, null));
+  EXPECT_TRUE(WriteConfiguration(e.settings, e.deck, null));
   for (const std::string& link : {full, null}) {
     EXPECT_TRUE(fs::is_symlink(link)) << link;
     EXPECT_TRUE(fs::is_character_file(link)) << link;
@@ -340,7 +340,7 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   {
     QZ_NEEDS_POSIX("a file size limit");
     const DiskFullAfter limit(100);
-    filled = WriteConfiguration(e, e.paths.config);
+    filled = WriteConfiguration(e.settings, e.deck, e.paths.config);
   }
   EXPECT_FALSE(filled);
   EXPECT_EQ(filled.error.code, EFBIG);
@@ -350,8 +350,8 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
       << "no new file left beside it";
 
   // Once there is room it is written whole.
-  ASSERT_TRUE(WriteConfiguration(e, e.paths.config));
-  EXPECT_EQ(ReadFile(e.paths.config), ConfigurationText(e));
+  ASSERT_TRUE(WriteConfiguration(e.settings, e.deck, e.paths.config));
+  EXPECT_EQ(ReadFile(e.paths.config), ConfigurationText(e.settings, e.deck));
 
   // qzc.cfg a directory: read, it changes no setting; written, it is refused
   // and what the directory holds stays.
@@ -359,11 +359,11 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   fs::create_directory(e.paths.config);
   WriteFile(e.paths.config + "/kept", "x");
   const Settings before = e.settings;
-  const ConfigOutcome read = ReadConfiguration(e, e.paths.config);
+  const ConfigOutcome read = e.ReadConfiguration(e.paths.config);
   EXPECT_FALSE(read.io);
   EXPECT_EQ(read.io.error.code, EISDIR);
   EXPECT_TRUE(e.settings == before);
-  const IoStatus onDirectory = WriteConfiguration(e, e.paths.config);
+  const IoStatus onDirectory = WriteConfiguration(e.settings, e.deck, e.paths.config);
   EXPECT_EQ(onDirectory.error.code, EISDIR);
   EXPECT_EQ(ReadFile(e.paths.config + "/kept"), "x");
 }

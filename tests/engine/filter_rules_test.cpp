@@ -88,16 +88,16 @@ TEST(FilterRules, PatternCellCycles) {
 TEST(FilterRules, TargetOfRankFirstTargetsFirst) {
   Engine e;
   const RankPlace expected[] = {{2, 1}, {1, 2}, {2, 2}, {1, 1}, {3, 1}, {4, 2}, {4, 1}, {5, 1}, {6, 1}};
-  for (int rank = 1; rank <= 9; ++rank) EXPECT_EQ(TargetOfRank(e, rank), expected[rank - 1]) << rank;
-  EXPECT_TRUE(TargetOfRank(e, 10).home());
-  EXPECT_TRUE(TargetOfRank(e, 255).home());
+  for (int rank = 1; rank <= 9; ++rank) EXPECT_EQ(TargetOfRank(e.settings, e.deck, rank), expected[rank - 1]) << rank;
+  EXPECT_TRUE(TargetOfRank(e.settings, e.deck, 10).home());
+  EXPECT_TRUE(TargetOfRank(e.settings, e.deck, 255).home());
   // On a second target and on a later line's first target: the first target is found.
   e.settings.lineAssignment[2][0] = 5;
-  EXPECT_EQ(TargetOfRank(e, 2), (RankPlace{3, 1}));
+  EXPECT_EQ(TargetOfRank(e.settings, e.deck, 2), (RankPlace{3, 1}));
   // Off every target.
   e.settings.lineAssignment[0][1] = 0;
   e.settings.lineAssignment[2][0] = 0;
-  EXPECT_TRUE(TargetOfRank(e, 2).home());
+  EXPECT_TRUE(TargetOfRank(e.settings, e.deck, 2).home());
 }
 
 TEST(FilterRules, PatternSearchNeedsACompleteAssignmentAndTheSmTest) {
@@ -108,7 +108,7 @@ TEST(FilterRules, PatternSearchNeedsACompleteAssignmentAndTheSmTest) {
   for (const auto& c : cases) {
     Engine e;
     if (!c.complete) e.settings.lineAssignment[5][0] = 0;
-    CheckLineAssignment(e);
+    CheckLineAssignment(e.settings, e.deck);
     SetSmFilter(e.settings, c.sm);
     EXPECT_EQ(LineTestsPossible(e.deck), c.lineTests) << c.complete << c.sm;
     EXPECT_EQ(PatternSearchPossible(e.settings, e.deck), c.search) << c.complete << c.sm;

@@ -19,21 +19,21 @@ enum { k6, k7, k8, k9, kX, kJ, kQ, kK, kA };
 
 TEST(FormatFilterSummary, GeneralLine) {
   Engine e;
-  EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One"});
+  EXPECT_EQ(FormatFilterSummary(e.settings, e.deck), Lines{"GM:Random, RV:One"});
   e.settings.transitFilterOn = 1;
-  EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One; L(F) <=8"});
+  EXPECT_EQ(FormatFilterSummary(e.settings, e.deck), Lines{"GM:Random, RV:One; L(F) <=8"});
   e.settings.variantMode = VariantMode::kMany;
   e.settings.transitLimit = 36;
-  EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:Many; L(F) <=36"});
+  EXPECT_EQ(FormatFilterSummary(e.settings, e.deck), Lines{"GM:Random, RV:Many; L(F) <=36"});
   e.settings.generatorMethod = GeneratorMethod::kDirected;
-  EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Directed, RV:Many; L(F) <=36"});
+  EXPECT_EQ(FormatFilterSummary(e.settings, e.deck), Lines{"GM:Directed, RV:Many; L(F) <=36"});
 }
 
 // The first line's parts follow the settings; put together again they make
 // the first line, whatever names the modes are given.
 TEST(FormatFilterSummary, HeadParts) {
   Engine e;
-  FilterSummaryHead head = SummaryHead(e);
+  FilterSummaryHead head = SummaryHead(e.settings);
   EXPECT_EQ(head.generatorMethod, GeneratorMethod::kRandom);
   EXPECT_EQ(head.variantMode, VariantMode::kOne);
   EXPECT_FALSE(head.transitLimit.has_value());
@@ -41,11 +41,11 @@ TEST(FormatFilterSummary, HeadParts) {
   e.settings.transitLimit = 12;
   e.settings.generatorMethod = GeneratorMethod::kDirected;
   e.settings.variantMode = VariantMode::kMany;
-  head = SummaryHead(e);
+  head = SummaryHead(e.settings);
   EXPECT_EQ(head.generatorMethod, GeneratorMethod::kDirected);
   EXPECT_EQ(head.variantMode, VariantMode::kMany);
   EXPECT_EQ(head.transitLimit, 12);
-  EXPECT_EQ(FormatSummaryHead(head), FormatFilterSummary(e).front());
+  EXPECT_EQ(FormatSummaryHead(head), FormatFilterSummary(e.settings, e.deck).front());
 
   // The modes as qzc.cfg names them, or under the names a window gives them.
   const struct {
@@ -72,28 +72,28 @@ TEST(FormatFilterSummary, SuitLines) {
   e.settings.smPattern[1][kQ] = 1;
   e.settings.smPattern[3][k7] = 2;
   e.settings.smPattern[3][kJ] = 1;
-  EXPECT_EQ(FormatFilterSummary(e), (Lines{
-                                        "GM:Random, RV:One",
-                                        "H(s)=#9  (111011);   S(s)={Q};   M(s)={6,9,X,K,A};    ",
-                                        "H(d)=#?  (???0?\?);   S(d)={Q};   ",
-                                        "S(h)={J};   M(h)={7};    ",
-                                    }));
+  EXPECT_EQ(FormatFilterSummary(e.settings, e.deck), (Lines{
+                                                         "GM:Random, RV:One",
+                                                         "H(s)=#9  (111011);   S(s)={Q};   M(s)={6,9,X,K,A};    ",
+                                                         "H(d)=#?  (???0?\?);   S(d)={Q};   ",
+                                                         "S(h)={J};   M(h)={7};    ",
+                                                     }));
   e.settings.smFilterOn = 0;
-  EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One"});
+  EXPECT_EQ(FormatFilterSummary(e.settings, e.deck), Lines{"GM:Random, RV:One"});
 }
 
 TEST(FormatFilterSummary, RuLetters) {
   Engine e;
   e.settings.smPattern[0][kQ] = 1;
   e.settings.smPattern[0][kA] = 2;
-  EXPECT_EQ(FormatFilterSummary(e)[1], test::R("H(п)=#?  (???0?1);   S(п)={Д};   M(п)={Т};    "));
+  EXPECT_EQ(FormatFilterSummary(e.settings, e.deck)[1], test::R("H(п)=#?  (???0?1);   S(п)={Д};   M(п)={Т};    "));
 }
 
 TEST(FormatFilterSummary, HexBalanceLine) {
   Engine e;
   e.settings.hexBalanceFilterOn = 1;
   e.settings.hexBalanceLines[2] = 1;
-  EXPECT_EQ(FormatFilterSummary(e), (Lines{"GM:Random, RV:One", "HB:(?/?/=/?/?/?)"}));
+  EXPECT_EQ(FormatFilterSummary(e.settings, e.deck), (Lines{"GM:Random, RV:One", "HB:(?/?/=/?/?/?)"}));
 }
 
 TEST(FormatFilterSummary, IncompleteLineAssignmentShowsOnlyTheGeneralLine) {
@@ -102,7 +102,7 @@ TEST(FormatFilterSummary, IncompleteLineAssignmentShowsOnlyTheGeneralLine) {
   e.settings.hexBalanceFilterOn = 1;
   e.settings.smPattern[2][kK] = 1;
   e.deck.lineAssignmentValid = 0;
-  EXPECT_EQ(FormatFilterSummary(e), Lines{"GM:Random, RV:One; L(F) <=8"});
+  EXPECT_EQ(FormatFilterSummary(e.settings, e.deck), Lines{"GM:Random, RV:One; L(F) <=8"});
 }
 
 }  // namespace

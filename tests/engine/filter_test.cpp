@@ -51,8 +51,8 @@ class FilterExample : public ::testing::Test {
     Text block;
     const int64_t rn = e.run.RN;
     e.run.RN = n;
-    WriteChainLines(e, e.triedChain, 0, 0, r);
-    WriteAnalysisLines(e, e.triedChain, r);
+    WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, r);
+    WriteAnalysisLines(e.settings, e.deck, e.triedChain, r);
     e.run.RN = rn;
     for (int k = 0; k < r.text.count; ++k) block += r.text.lines[size_t(k)] + "\r\n";
     return block;
@@ -120,13 +120,13 @@ TEST_F(FilterExample, HexBalanceReadsTheSecondSet) {
 // the order transits, SM pattern, hex balance.
 TEST_F(FilterExample, RejectingConditionsAllOrFirst) {
   const int queen = 6, spades = 0;
-  const ResultRecord result = AnalyseResult(e, FiledHead(e, 0, 0), e.triedChain);
+  const ResultRecord result = AnalyseResult(e.settings, e.deck, FiledHead(e.run, 0, 0), e.triedChain);
   ASSERT_EQ(result.balancedLines, (std::array<uint8_t, 6>{1, 1, 0, 1, 1, 1}));
   e.settings.transitFilterOn = 0;
   e.settings.smFilterOn = 0;
   e.settings.hexBalanceFilterOn = 0;
   EXPECT_EQ(SwitchedOnConditions(e.settings), 0);
-  EXPECT_EQ(RejectingConditions(e, result), 0);
+  EXPECT_EQ(RejectingConditions(e.settings, e.deck, result), 0);
   // Failing settings for all three: the example has 12 transits, Qs is static
   // and line 3 is not balanced.
   e.settings.transitLimit = 11;
@@ -148,14 +148,14 @@ TEST_F(FilterExample, RejectingConditionsAllOrFirst) {
     e.settings.smFilterOn = (c.on & kRejectedBySmPattern) != 0;
     e.settings.hexBalanceFilterOn = (c.on & kRejectedByHexBalance) != 0;
     EXPECT_EQ(SwitchedOnConditions(e.settings), c.on);
-    EXPECT_EQ(RejectingConditions(e, result), c.all) << int(c.on);
-    EXPECT_EQ(RejectingConditions(e, result, true), c.first) << int(c.on);
+    EXPECT_EQ(RejectingConditions(e.settings, e.deck, result), c.all) << int(c.on);
+    EXPECT_EQ(RejectingConditions(e.settings, e.deck, result, true), c.first) << int(c.on);
     EXPECT_EQ(RejectingConditions(e.settings, e.deck, *result.chain, result.balancedLines), c.all) << int(c.on);
   }
   // With all three on, the transits made to pass leave the other two.
   e.settings.transitLimit = 12;
-  EXPECT_EQ(RejectingConditions(e, result), kRejectedBySmPattern | kRejectedByHexBalance);
-  EXPECT_EQ(RejectingConditions(e, result, true), kRejectedBySmPattern);
+  EXPECT_EQ(RejectingConditions(e.settings, e.deck, result), kRejectedBySmPattern | kRejectedByHexBalance);
+  EXPECT_EQ(RejectingConditions(e.settings, e.deck, result, true), kRejectedBySmPattern);
 }
 
 // A sink sees each result once, with its block, whether it passed, and every
@@ -167,9 +167,7 @@ TEST_F(FilterExample, SinksSeeEachResultWithEveryFailingCondition) {
     uint8_t rejectedBy;
   };
   struct Recorder : ResultSink {
-    void ResultFiled(const Engine&, const FiledResult& r) override {
-      seen.push_back({Text(r.lines.front()), r.passed, r.rejectedBy});
-    }
+    void ResultFiled(const FiledResult& r) override { seen.push_back({Text(r.lines.front()), r.passed, r.rejectedBy}); }
     std::vector<Seen> seen;
   } sink;
   const auto joined = e.resultSinks.Add(sink);

@@ -54,7 +54,7 @@ TEST(FuzzCorpus, ChecksReportFailures) {
   // Placements: overlapping segments, a segment past the deck, a line of the
   // wrong shape.
   Engine v;
-  ParseTask(v, test::R("** 6п 7п ** 8п "));
+  ParseTaskTemplate(test::R("** 6п 7п ** 8п "), v.taskTemplate);
   EXPECT_EQ(fuzz::CheckPlacement(v, {0, 3, 35}), "");
   EXPECT_NE(fuzz::CheckPlacement(v, {0, 34, 35}), "");
   EXPECT_NE(fuzz::CheckPlacement(v, {0, 3, 36}), "");

@@ -96,7 +96,7 @@ TEST(PatternRowHexagram, DecidedAndUndecidedLines) {
   Engine e;
   const auto mark = [&e](int suit, const char* picture) {
     for (size_t n = 0; n < 6; ++n) {
-      const int rank = RankOfValency(e, e.settings.lineAssignment[n][0]);
+      const int rank = RankOfValency(e.settings, e.deck, e.settings.lineAssignment[n][0]);
       e.settings.smPattern[suit][rank - 1] = picture[n] == '1' ? 2 : picture[n] == '0' ? 1 : 0;
     }
   };
@@ -106,10 +106,10 @@ TEST(PatternRowHexagram, DecidedAndUndecidedLines) {
   } cases[] = {{"111000", 11}, {"010101", 64}, {"11?000", 0}, {"??????", 0}};
   for (const auto& c : cases) {
     mark(2, c.picture);
-    const PatternHexagram h = PatternRowHexagram(e, 2);
+    const PatternHexagram h = PatternRowHexagram(e.settings, e.deck, 2);
     EXPECT_EQ(h.picture, c.picture);
     EXPECT_EQ(h.number, c.number) << c.picture;
-    EXPECT_EQ(PatternRowHexagram(e, 1).picture, "??????");
+    EXPECT_EQ(PatternRowHexagram(e.settings, e.deck, 1).picture, "??????");
   }
 }
 
@@ -131,20 +131,20 @@ TEST_F(WorkedExample, FirstSet) {
   for (int k = 0; k < 4; ++k)
     for (int n = 0; n < 6; ++n) EXPECT_EQ(first.changeable[k][n], changeable[k][n] == '1') << k << " " << n;
   EXPECT_EQ(LineSums(first), (std::array<int, 6>{1, 3, 3, 1, 2, 2}));
-  EXPECT_EQ(FormatHexagramLine(e, first, ""),
+  EXPECT_EQ(FormatHexagramLine(e.deck, first, ""),
             "HB:(-/+/+/-/=/=)   H(s)=#9  (111011)   H(d)=#18  (011001)   H(c)=#8  (000010)   "
             "H(h)=#32  (011100)   ");
-  EXPECT_EQ(FormatWeights(e, first, ""), "P(s,d,c,h) = {0.30, 0.20, 0.44, 0.30};");
+  EXPECT_EQ(FormatWeights(e.deck, first, ""), "P(s,d,c,h) = {0.30, 0.20, 0.44, 0.30};");
 }
 
 TEST_F(WorkedExample, SecondSet) {
   const auto second = RebalanceHexagramSet(ComputeHexagramSet(e.settings.lineAssignment, e.deck, e.triedChain));
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(Pictures(*second), "111011 111101 000010 001100");
-  EXPECT_EQ(FormatHexagramLine(e, *second, "2"),
+  EXPECT_EQ(FormatHexagramLine(e.deck, *second, "2"),
             "HB2:(=/=/+/=/=/=)   H2(s)=#9  (111011)   H2(d)=#14  (111101)   H2(c)=#8  (000010)   "
             "H2(h)=#62  (001100)   ");
-  EXPECT_EQ(FormatWeights(e, *second, "2"), "P2(s,d,c,h) = {0.67, 0.67, 1.00, 0.67};");
+  EXPECT_EQ(FormatWeights(e.deck, *second, "2"), "P2(s,d,c,h) = {0.67, 0.67, 1.00, 0.67};");
   EXPECT_EQ(BalancedLines(*second), (std::array<uint8_t, 6>{1, 1, 0, 1, 1, 1}));
 }
 
@@ -194,14 +194,14 @@ TEST(HexagramSet, ChainWithoutStaticElements) {
   Engine e;
   test::UseEnNotation(e);
   Chain chain;
-  ParseCards(e, chain, StripBlanks(e.deck.deckText));
+  ParseCards(e.settings, e.deck, chain, StripBlanks(e.deck.deckText));
   for (int i = 0; i <= chain.last; ++i) chain.foldCount[i] = 1;
   const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
   EXPECT_EQ(Pictures(first), "111111 111111 111111 111111");
-  EXPECT_EQ(FormatHexagramLine(e, first, ""),
+  EXPECT_EQ(FormatHexagramLine(e.deck, first, ""),
             "HB:(++/++/++/++/++/++)   H(s)=#1  (111111)   H(d)=#1  (111111)   H(c)=#1  (111111)   "
             "H(h)=#1  (111111)   ");
-  EXPECT_EQ(FormatWeights(e, first, ""), "P(s,d,c,h) = {0.02, 0.02, 0.02, 0.02};");
+  EXPECT_EQ(FormatWeights(e.deck, first, ""), "P(s,d,c,h) = {0.02, 0.02, 0.02, 0.02};");
   const auto second = RebalanceHexagramSet(first);
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(Pictures(*second), Pictures(first));
@@ -214,7 +214,7 @@ TEST(HexagramSet, TargetsThatMatchNoCard) {
   e.settings.lineAssignment[2] = {0, 0};
   e.settings.lineAssignment[1] = {1, 0};
   Chain chain;
-  ParseCards(e, chain, StripBlanks(e.deck.deckText));  // every card static
+  ParseCards(e.settings, e.deck, chain, StripBlanks(e.deck.deckText));  // every card static
   const HexagramSet first = ComputeHexagramSet(e.settings.lineAssignment, e.deck, chain);
   EXPECT_EQ(Pictures(first), "011000 011000 011000 011000");
 }
@@ -224,11 +224,11 @@ TEST(FormatWeights, HalfGoesToEven) {
   test::UseEnNotation(e);
   // Lines 1-3 solid everywhere (1/2 each), lines 4-6 balanced: P = 1/8, 12.5 -> 12.
   const char* none[4] = {"000000", "000000", "000000", "000000"};
-  EXPECT_EQ(FormatWeights(e, MakeSet({"111110", "111101", "111010", "111001"}, none), ""),
+  EXPECT_EQ(FormatWeights(e.deck, MakeSet({"111110", "111101", "111010", "111001"}, none), ""),
             "P(s,d,c,h) = {0.12, 0.12, 0.12, 0.12};");
   // Line 1 splits 3:1 solid, line 3 3:1 broken: the three alike get 2/3 each,
   // the lone line keeps 1; line 2 is solid everywhere.
-  EXPECT_EQ(FormatWeights(e, MakeSet({"110110", "110101", "110010", "011001"}, none), "2"),
+  EXPECT_EQ(FormatWeights(e.deck, MakeSet({"110110", "110101", "110010", "011001"}, none), "2"),
             "P2(s,d,c,h) = {0.22, 0.22, 0.22, 0.50};");
 }
 

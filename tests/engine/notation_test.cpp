@@ -50,11 +50,11 @@ TEST(Settings, DefaultsAtStartUp) {
 
 TEST(Settings, RankOfValencyAndLetterPosition) {
   Engine e;
-  EXPECT_EQ(RankOfValency(e, 0), 0);
-  EXPECT_EQ(RankOfValency(e, 1), 0);  // "3" not in use
-  EXPECT_EQ(RankOfValency(e, 4), 1);
-  EXPECT_EQ(RankOfValency(e, 12), 9);
-  EXPECT_EQ(RankOfValency(e, 13), 0);
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 0), 0);
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 1), 0);  // "3" not in use
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 4), 1);
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 12), 9);
+  EXPECT_EQ(RankOfValency(e.settings, e.deck, 13), 0);
   EXPECT_EQ(LetterPosition('X', e.settings.rankLetters), 5);
   EXPECT_EQ(LetterPosition('Z', e.settings.rankLetters), 0);
 }
@@ -62,8 +62,8 @@ TEST(Settings, RankOfValencyAndLetterPosition) {
 TEST(Settings, FiveRanksMakeATwentyCardDeck) {
   Engine e;
   e.settings.rankLetters = "6789X";
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   EXPECT_EQ(e.deck.rankCount, 5);
   EXPECT_EQ(e.deck.deckSize, 20);
   EXPECT_EQ(U(e.deck.deckText.substr(0, 18)), "6п 7п 8п 9п Xп 6б ");
@@ -72,13 +72,13 @@ TEST(Settings, FiveRanksMakeATwentyCardDeck) {
 
 TEST(Settings, LineAssignmentValidity) {
   Engine e;
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
   EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   e.settings.lineAssignment[5][0] = 0;  // the ace unassigned
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
   EXPECT_EQ(e.deck.lineAssignmentValid, 0);
   e.settings.lineAssignment[5][1] = 12;  // every rank placed but line 6 has no first target
-  CheckLineAssignment(e);
+  CheckLineAssignment(e.settings, e.deck);
   EXPECT_EQ(e.deck.lineAssignmentValid, 0);
 }
 
@@ -89,12 +89,12 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
   Engine e;
   const Engine fresh;
   for (int round = 0; round < 2; ++round) {
-    UseNotation(e, Notation::kEn);
+    UseNotation(e.settings, e.deck, Notation::kEn);
     EXPECT_EQ(e.settings.notationName, "En");
     EXPECT_EQ(e.deck.valencyScale, "3456789XJQKA");
     EXPECT_EQ(e.deck.suitScale, "sdch");
     EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");  // not converted by the switch
-    UseDefaultDeck(e);
+    UseDefaultDeck(e.settings, e.deck);
     EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");
     EXPECT_EQ(e.deck.workRanks, "6789XJQKA");
     EXPECT_EQ(e.deck.suitsInUse, "sdch");
@@ -102,12 +102,12 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
     EXPECT_EQ(e.deck.deckText.substr(0, 27), "6s 7s 8s 9s Xs Js Qs Ks As ");
     EXPECT_EQ(e.deck.deckSize, 36);
 
-    UseNotation(e, Notation::kRu);
+    UseNotation(e.settings, e.deck, Notation::kRu);
     EXPECT_EQ(e.settings.notationName, "Ru");
     EXPECT_EQ(e.deck.valencyScale, fresh.deck.valencyScale);
     EXPECT_EQ(e.deck.suitScale, fresh.deck.suitScale);
     EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");  // not converted by the switch
-    UseDefaultDeck(e);
+    UseDefaultDeck(e.settings, e.deck);
     EXPECT_EQ(e.settings, fresh.settings);
     EXPECT_EQ(e.deck.deckText, fresh.deck.deckText);
     EXPECT_EQ(e.deck.workRanks, fresh.deck.workRanks);
@@ -120,9 +120,9 @@ TEST(Notation, UseDefaultDeckRestoresEveryRankAndSuit) {
   Engine e;
   e.settings.rankLetters = e.deck.workRanks = "6X";
   e.deck.suitsInUse = e.deck.workSuits = R("п");
-  RecountDeck(e);
+  RecountDeck(e.settings, e.deck);
   ASSERT_EQ(e.deck.deckSize, 2);
-  UseDefaultDeck(e);
+  UseDefaultDeck(e.settings, e.deck);
   EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");
   EXPECT_EQ(U(e.deck.suitsInUse), "пбкч");
   EXPECT_EQ(e.deck.rankCount, 9);
@@ -147,24 +147,24 @@ TEST(Notation, ConvertRankLetter) {
 
 TEST(Notation, RankPositionAcceptsEitherNotation) {
   Engine e;
-  EXPECT_EQ(RankPosition(e, 'K'), 8);
-  EXPECT_EQ(RankPosition(e, R("К")[0]), 8);
-  EXPECT_EQ(RankPosition(e, '6'), 1);
-  EXPECT_EQ(RankPosition(e, '3'), 255);
+  EXPECT_EQ(RankPosition(e.settings, 'K'), 8);
+  EXPECT_EQ(RankPosition(e.settings, R("К")[0]), 8);
+  EXPECT_EQ(RankPosition(e.settings, '6'), 1);
+  EXPECT_EQ(RankPosition(e.settings, '3'), 255);
   e.settings.rankLetters = R("3456789XВДКТ");
-  RecountDeck(e);
-  EXPECT_EQ(RankPosition(e, '3'), 1);
+  RecountDeck(e.settings, e.deck);
+  EXPECT_EQ(RankPosition(e.settings, '3'), 1);
 }
 
 TEST(Notation, ConvertTaskTextBothWays) {
   Engine e;
-  EXPECT_EQ(U(ConvertTaskText(e, "Js ?h ** Ad ")), "Вп ?ч ** Тб ");
-  EXPECT_EQ(U(ConvertTaskText(e, "6s 7? ?? X? ")), "6п 7? ?? X? ");
+  EXPECT_EQ(U(ConvertTaskText(e.settings, e.deck, "Js ?h ** Ad ")), "Вп ?ч ** Тб ");
+  EXPECT_EQ(U(ConvertTaskText(e.settings, e.deck, "6s 7? ?? X? ")), "6п 7? ?? X? ");
   // In En the Ru letters come back.
   e.settings.notationName = "En";
   e.settings.rankLetters = "6789XJQKA";
   e.deck.suitsInUse = "sdch";
-  EXPECT_EQ(ConvertTaskText(e, R("Вп ?ч ** Тб ")), "Js ?h ** Ad ");
+  EXPECT_EQ(ConvertTaskText(e.settings, e.deck, R("Вп ?ч ** Тб ")), "Js ?h ** Ad ");
 }
 
 // A task written in the other notation is read in the one in use, word by
@@ -213,11 +213,11 @@ TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
     if (c.notation == 2) {
       // The En letters as a settings file chooses them.
       test::WriteFile(dir.file("qzc.cfg"), "Valencies = 6789XJQKA\r\nDefs = En\r\n");
-      ASSERT_TRUE(ReadConfiguration(e, dir.file("qzc.cfg")).io);
+      ASSERT_TRUE(e.ReadConfiguration(dir.file("qzc.cfg")).io);
     }
     BuildCardGrid(e, true);
     ASSERT_EQ(e.settings.notationName, c.notation == 1 ? "Ru" : "En");
-    const TaskNotation read = ReadTaskNotation(e, R(c.text));
+    const TaskNotation read = ReadTaskNotation(e.settings, e.deck, e.grid, R(c.text));
     EXPECT_EQ(read.kind, c.kind);
     EXPECT_EQ(U(read.text), c.read);
     std::vector<std::string> words;

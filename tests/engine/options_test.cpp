@@ -24,8 +24,8 @@ using test::TempDir;
 void CloseDialog(Engine& e, const Text& ranks, const LineAssignment& v2l) {
   e.deck.workRanks = ranks;
   e.settings.rankLetters = ranks;
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   e.settings.lineAssignment = v2l;
 }
 
@@ -221,7 +221,7 @@ TEST(OptionsWork, PlacingSendingHomeAndTogglingRanks) {
     // Only a change of the ranks in use makes the variants stale.
     EXPECT_EQ(e.run.variantsReady, c.action == kMove);
     CloseOptions(e, w);
-    CheckLineAssignment(e);
+    CheckLineAssignment(e.settings, e.deck);
     EXPECT_EQ(e.deck.lineAssignmentValid, c.complete ? 1 : 0);
   }
 }

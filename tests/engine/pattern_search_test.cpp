@@ -224,8 +224,8 @@ TEST(RelabelChainTest, PermutesTheSuitsAndExchangesFreeRanks) {
   }
   // The fold only compares letters: the relabelled chain folds the same way.
   ClearTrace(f.e.triedChain);
-  TracedFold(f.e);
-  EXPECT_TRUE(Converged(f.e));
+  TraceFold(f.e.triedChain, f.e.foldCopy);
+  EXPECT_TRUE(Converged(f.e.foldCopy));
   for (int i = 0; i <= from.last; ++i) {
     EXPECT_EQ(to.foldCount[i], from.foldCount[i]) << i;
     EXPECT_EQ(to.transit[i], from.transit[i]) << i;
@@ -327,7 +327,7 @@ TEST(RunPatternSearchTest, EveryResultFitsThePatternAndKeepsTheTask) {
           if (n == 0) ++permutationsSeen;
           RelabelChain(e.preparedChain, e.search, e.smColumns, e.settings, e.deck, p, e.triedChain);
           ClearTrace(e.triedChain);
-          TracedFold(e);
+          TraceFold(e.triedChain, e.foldCopy);
           ++checked;
           ASSERT_TRUE(TestSmPattern(e.settings, e.deck, e.triedChain))
               << test::U(task) << " permutation " << p << ": " << test::U(ChainCards(e.triedChain));

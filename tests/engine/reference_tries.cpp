@@ -113,14 +113,14 @@ int ReferenceTries(Engine& e, int maxTries, bool literal) {
     Shuffle(e, e.triedChain, literal);
     if (deep && e.run.TickEnded()) {
       e.triedChain = before;
-      FoldTest(e);
+      FoldTest(e.triedChain, e.foldCopy);
       break;
     }
     ++tries;
     ++e.run.CN;
     FillTask(e);
-    FoldTest(e);
-    if (Converged(e)) break;
+    FoldTest(e.triedChain, e.foldCopy);
+    if (Converged(e.foldCopy)) break;
   }
   return tries;
 }

@@ -30,14 +30,14 @@ TEST(ResultBlock, ReadsBackWhatWasFiledUnderEveryMarking) {
     e.settings.deleteSpaces = m.deleteSpaces;
     e.run.RN = 41;
     ResultRecord r;
-    WriteChainLines(e, e.triedChain, 0, 0, r);
-    WriteAnalysisLines(e, e.triedChain, r);
+    WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, r);
+    WriteAnalysisLines(e.settings, e.deck, e.triedChain, r);
     const std::vector<Text> filed = Copy(r.text);
     const auto balanced = r.balancedLines;
 
     ReadBlock block;
     const std::vector<std::string_view> view(filed.begin(), filed.end());
-    ASSERT_TRUE(ReadResultBlock(e, view, block));
+    ASSERT_TRUE(ReadResultBlock(e.settings, e.deck, view, block));
     EXPECT_EQ(block.head.number, 41);
     EXPECT_FALSE(block.head.searched);
     EXPECT_EQ(ChainCards(block.chain), ChainCards(e.triedChain));
@@ -45,7 +45,7 @@ TEST(ResultBlock, ReadsBackWhatWasFiledUnderEveryMarking) {
     for (int k = 0; k <= e.triedChain.last; ++k) EXPECT_EQ(block.chain.foldCount[k], e.triedChain.foldCount[k]) << k;
 
     r = ResultRecord();
-    WriteResultBlock(e, block, r);
+    WriteResultBlock(e.settings, e.deck, block, r);
     EXPECT_EQ(Copy(r.text), filed);
     EXPECT_EQ(r.balancedLines, balanced);
   }
@@ -57,12 +57,12 @@ TEST(ResultBlock, SearchHeadRoundTrips) {
   e.run.RN = 7;
   e.run.searchCount = 3;
   ResultRecord r;
-  WriteChainLines(e, e.triedChain, 12, 5, r);
+  WriteChainLines(e.settings, e.run, e.triedChain, 12, 5, r);
   EXPECT_EQ(r.text.lines[0], "7 (3-12-5).");
   const std::vector<Text> keep = Copy(r.text);
   const std::vector<std::string_view> view(keep.begin(), keep.end());
   ReadBlock block;
-  ASSERT_TRUE(ReadResultBlock(e, view, block));
+  ASSERT_TRUE(ReadResultBlock(e.settings, e.deck, view, block));
   EXPECT_TRUE(block.head.searched);
   EXPECT_EQ(block.head.searchCount, 3);
   EXPECT_EQ(block.head.permutation, 12);
@@ -85,13 +85,13 @@ TEST(ResultBlock, RefusesWhatIsNoResultBlock) {
     SCOPED_TRACE(testing::Message() << c.head << " / " << c.chain);
     const std::string_view lines[] = {c.head, c.chain};
     ReadBlock block;
-    EXPECT_FALSE(ReadResultBlock(e, lines, block));
+    EXPECT_FALSE(ReadResultBlock(e.settings, e.deck, lines, block));
   }
   const std::string_view lines[] = {"3.", good};
   ReadBlock block;
-  EXPECT_TRUE(ReadResultBlock(e, lines, block));
+  EXPECT_TRUE(ReadResultBlock(e.settings, e.deck, lines, block));
   const std::string_view oneLine[] = {"3."};
-  EXPECT_FALSE(ReadResultBlock(e, oneLine, block));
+  EXPECT_FALSE(ReadResultBlock(e.settings, e.deck, oneLine, block));
 }
 
 }  // namespace

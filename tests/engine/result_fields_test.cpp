@@ -23,8 +23,8 @@ TEST(ResultFields, FoldSegmentsAndHexBalanceAreWhatTheLinesShow) {
   Engine e;
   test::SetUpExample(e);
   ResultRecord r;
-  WriteChainLines(e, e.triedChain, 0, 0, r);
-  WriteAnalysisLines(e, e.triedChain, r);
+  WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, r);
+  WriteAnalysisLines(e.settings, e.deck, e.triedChain, r);
   const std::vector<int> lengths = FoldSegmentLengths(e.triedChain);
   EXPECT_EQ("F(" + std::to_string(lengths.size()) + ")=" + Joined(lengths) + "   ", FormatFoldSegments(e.triedChain));
   EXPECT_EQ(int(lengths.size()), e.triedChain.transitCount);
@@ -69,16 +69,16 @@ TEST(ResultFields, RejectingConditionsOfAnyChain) {
   Engine e;
   test::SetUpExample(e);
   ResultRecord r;
-  WriteChainLines(e, e.triedChain, 0, 0, r);
-  WriteAnalysisLines(e, e.triedChain, r);
+  WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, r);
+  WriteAnalysisLines(e.settings, e.deck, e.triedChain, r);
   e.settings.transitFilterOn = 1;
   e.settings.hexBalanceFilterOn = 1;
   for (uint8_t& line : e.settings.hexBalanceLines) line = 1;
   for (const uint8_t limit : {uint8_t(0), uint8_t(40)}) {
     e.settings.transitLimit = limit;
-    const uint8_t filed = RejectingConditions(e, r);
+    const uint8_t filed = RejectingConditions(e.settings, e.deck, r);
     Chain copy = e.triedChain;
-    EXPECT_EQ(RejectingConditions(e, copy, r.balancedLines), filed);
+    EXPECT_EQ(RejectingConditions(e.settings, e.deck, copy, r.balancedLines), filed);
     EXPECT_EQ((filed & kRejectedByTransits) != 0, limit == 0);
   }
 }

@@ -19,7 +19,7 @@ struct Seen {
 };
 
 struct Recorder : ResultSink {
-  void ResultFiled(const Engine&, const FiledResult& r) override {
+  void ResultFiled(const FiledResult& r) override {
     seen.push_back({&r.record, std::vector<Text>(r.lines.begin(), r.lines.end()), r.passed});
   }
   std::vector<Seen> seen;
@@ -68,7 +68,7 @@ TEST_F(ResultFiling, NumbersTracesAndHandsTheRecordOn) {
   EXPECT_EQ(r.chain, &e.triedChain);
   EXPECT_EQ(e.triedChain, traced);
   EXPECT_EQ(r.text.lines[0], "5 (2-3-7).");
-  const ResultRecord fresh = AnalyseResult(e, FiledHead(e, 3, 7), traced);
+  const ResultRecord fresh = AnalyseResult(e.settings, e.deck, FiledHead(e.run, 3, 7), traced);
   EXPECT_EQ(Lines(r.text), Lines(fresh.text));
   EXPECT_EQ(r.balancedLines, fresh.balancedLines);
   ASSERT_EQ(r.text.count, 5);

@@ -19,15 +19,15 @@ std::vector<Text> FiledExample(Engine& e) {
   test::SetUpExample(e);
   e.run.RN = 5;
   ResultRecord r;
-  WriteChainLines(e, e.triedChain, 0, 0, r);
-  WriteAnalysisLines(e, e.triedChain, r);
+  WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, r);
+  WriteAnalysisLines(e.settings, e.deck, e.triedChain, r);
   return std::vector<Text>(r.text.lines.begin(), r.text.lines.begin() + r.text.count);
 }
 
 ResultPicture PictureOf(const Engine& e, const std::vector<Text>& lines) {
   const std::vector<std::string_view> view(lines.begin(), lines.end());
   ResultPicture picture;
-  EXPECT_TRUE(BuildResultPicture(e, view, picture));
+  EXPECT_TRUE(BuildResultPicture(e.settings, e.deck, e.task, view, picture));
   return picture;
 }
 
@@ -166,22 +166,22 @@ TEST(ResultPicture, FindsTheResultOfAListLine) {
 
   ResultPicture p;
   for (int64_t item = 0; item < 3; ++item) {
-    ASSERT_TRUE(PictureOfListLine(e, list, item, p)) << item;
+    ASSERT_TRUE(PictureOfListLine(e.settings, e.deck, e.task, list, item, p)) << item;
     EXPECT_EQ(p.headLine, "6.");
     EXPECT_EQ(p.cards.size(), 4u);
   }
   for (int64_t item = 3; item < list.size(); ++item) {
-    ASSERT_TRUE(PictureOfListLine(e, list, item, p)) << item;
+    ASSERT_TRUE(PictureOfListLine(e.settings, e.deck, e.task, list, item, p)) << item;
     EXPECT_EQ(p.headLine, "5.");
   }
-  EXPECT_FALSE(PictureOfListLine(e, list, -1, p));
-  EXPECT_FALSE(PictureOfListLine(e, list, list.size(), p));
+  EXPECT_FALSE(PictureOfListLine(e.settings, e.deck, e.task, list, -1, p));
+  EXPECT_FALSE(PictureOfListLine(e.settings, e.deck, e.task, list, list.size(), p));
   EXPECT_TRUE(p.cards.empty());
 
   ResultList broken;
   const Text notResult[] = {"5.", "   7h 7h 6d"};  // a card twice
   broken.InsertTop(notResult, 2);
-  EXPECT_FALSE(PictureOfListLine(e, broken, 1, p));
+  EXPECT_FALSE(PictureOfListLine(e.settings, e.deck, e.task, broken, 1, p));
 }
 
 // With the line assignment incomplete the result has no hexagram lines: the

@@ -14,7 +14,7 @@ namespace {
 // Appends its name to `told` at each result.
 struct NamedSink : ResultSink {
   NamedSink(char letter, std::string& heard) : name(letter), told(heard) {}
-  void ResultFiled(const Engine&, const FiledResult&) override { told += name; }
+  void ResultFiled(const FiledResult&) override { told += name; }
   char name;
   std::string& told;
 };
@@ -24,7 +24,7 @@ struct Sinks : testing::Test {
   std::string TellOne() {
     told.clear();
     const ResultRecord record;
-    e.resultSinks.Tell(e, FiledResult{record, {}, true, 0});
+    e.resultSinks.Tell(FiledResult{record, {}, true, 0, e.settings, e.deck, e.task, e.run});
     return told;
   }
   Engine e;

@@ -29,7 +29,7 @@ Text Marked(const Chain& c, const uint8_t* flags, bool set) {
 // static elements, the others mobile, and the given cards are transits.
 Chain HandTracedChain(const Engine& e, const Text& statics, const Text& transits) {
   Chain c;
-  ParseCards(e, c, StripBlanks(e.deck.deckText));
+  ParseCards(e.settings, e.deck, c, StripBlanks(e.deck.deckText));
   for (int i = 0; i <= c.last; ++i) {
     const Text card{char(c.cards[i].rank), char(c.cards[i].suit)};
     c.foldCount[i] = statics.find(card) == Text::npos ? 1 : 0;
@@ -48,8 +48,8 @@ class ResultTextExample : public ::testing::Test {
  protected:
   void SetUp() override { test::SetUpExample(e); }
   void Write() {
-    WriteChainLines(e, e.triedChain, 0, 0, r);
-    WriteAnalysisLines(e, e.triedChain, r);
+    WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, r);
+    WriteAnalysisLines(e.settings, e.deck, e.triedChain, r);
   }
   Engine e;
   ResultRecord r;
@@ -91,16 +91,16 @@ TEST_F(ResultTextExample, ChainTextMarksAndSpacing) {
     e.settings.markTransits = c.mt;
     e.settings.markStatic = c.ms;
     e.settings.deleteSpaces = c.ds;
-    const Text text = FormatChainText(e, e.triedChain);
+    const Text text = FormatChainText(e.settings, e.triedChain);
     EXPECT_EQ(text.substr(0, Text(c.start).size()), c.start) << c.mt << c.ms << c.ds;
   }
   e.settings.markTransits = e.settings.markStatic = e.settings.deleteSpaces = 0;
-  EXPECT_EQ(FormatChainText(e, e.triedChain), Text(test::kExampleChain) + " ");
+  EXPECT_EQ(FormatChainText(e.settings, e.triedChain), Text(test::kExampleChain) + " ");
   e.settings.deleteSpaces = 1;
-  EXPECT_EQ(FormatChainText(e, e.triedChain), StripBlanks(test::kExampleChain));
+  EXPECT_EQ(FormatChainText(e.settings, e.triedChain), StripBlanks(test::kExampleChain));
   // Marked, unspaced: the text ends with the last transit's ">" and no "<".
   e.settings.markTransits = 1;
-  const Text marked = FormatChainText(e, e.triedChain);
+  const Text marked = FormatChainText(e.settings, e.triedChain);
   EXPECT_EQ(marked.substr(marked.size() - 13), "9c><AsKc><Ad>");
 }
 
@@ -114,10 +114,10 @@ TEST_F(ResultTextExample, LineAssignmentNotValid) {
 TEST_F(ResultTextExample, PatternSearchHeadLine) {
   e.run.RN = 5;
   e.run.searchCount = 2;
-  WriteChainLines(e, e.triedChain, 7, 3, r);
+  WriteChainLines(e.settings, e.run, e.triedChain, 7, 3, r);
   EXPECT_EQ(Lines(r.text), (std::vector<Text>{"5 (2-7-3).", kExampleLine2}));
   e.run.RN = 1234567890123;
-  WriteChainLines(e, e.triedChain, 0, 0, r);
+  WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, r);
   EXPECT_EQ(r.text.lines[0], "1234567890123.");
 }
 
@@ -126,7 +126,7 @@ TEST_F(ResultTextExample, EachResultStartsAnEmptyBuffer) {
   Write();
   EXPECT_EQ(r.text.count, 5);
   e.run.RN = 2;
-  WriteChainLines(e, e.triedChain, 0, 0, r);
+  WriteChainLines(e.settings, e.run, e.triedChain, 0, 0, r);
   EXPECT_EQ(Lines(r.text), (std::vector<Text>{"2.", kExampleLine2}));
 }
 
@@ -138,8 +138,8 @@ TEST(ResultText, RebalancingFailsFourLines) {
   // the solid lines changeable where one flip is needed: no second set.
   const Chain c = HandTracedChain(e, "9s 7d 7c ", "Kh Ah ");
   ResultRecord r;
-  WriteChainLines(e, c, 0, 0, r);
-  WriteAnalysisLines(e, c, r);
+  WriteChainLines(e.settings, e.run, c, 0, 0, r);
+  WriteAnalysisLines(e.settings, e.deck, c, r);
   ASSERT_EQ(r.text.count, 4);
   EXPECT_EQ(r.text.lines[2],
             "   HB:(+/++/++/++/++/++)   H(s)=#44  (011111)   H(d)=#1  (111111)   H(c)=#1  (111111)   "
@@ -152,7 +152,7 @@ TEST(ResultText, FoldSegments) {
   Engine e;
   test::UseEnNotation(e);
   Chain two;
-  ParseCards(e, two, "6s7d");
+  ParseCards(e.settings, e.deck, two, "6s7d");
   EXPECT_EQ(FormatFoldSegments(two), "F(0)=   ");
   // Cards after the last transit are not counted.
   EXPECT_EQ(FormatFoldSegments(HandTracedChain(e, "", "6s 8s Ad ")), "F(3)=1:2:15   ");

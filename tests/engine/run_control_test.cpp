@@ -387,9 +387,9 @@ TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
   int64_t expected = 1;
   auto checkBlock = [&] {
     ReadBlock read;
-    ASSERT_TRUE(ReadResultBlock(check, block, read));
+    ASSERT_TRUE(ReadResultBlock(check.settings, check.deck, block, read));
     EXPECT_EQ(read.head.number, expected++);
-    const ResultRecord again = AnalyseResult(check, read.head, read.chain);
+    const ResultRecord again = AnalyseResult(check.settings, check.deck, read.head, read.chain);
     ASSERT_EQ(size_t(again.text.count), block.size());
     for (size_t k = 0; k < block.size(); ++k) EXPECT_EQ(again.text.lines[k], block[k]);
   };

@@ -140,7 +140,7 @@ struct StatsRun {
     e.settings.autosaveFiltered = 1;
     e.settings.clearAtThreshold = 0;
     e.task = "** ";
-    sink.Reset(e);
+    sink.Reset(e.settings, e.deck, e.run);
     joined = e.resultSinks.Add(sink);
   }
 
@@ -295,7 +295,7 @@ TEST(RunStatsTest, ResetStartsAgainFromTheEngineAsItIs) {
   run.e.settings.smFilterOn = 0;
   run.Run(150);
   ASSERT_GT(run.sink.stats().results, 0);
-  run.sink.Reset(run.e);
+  run.sink.Reset(run.e.settings, run.e.deck, run.e.run);
   const RunStats& s = run.sink.stats();
   EXPECT_EQ(s.results, 0);
   EXPECT_EQ(s.chains, 0);
@@ -450,7 +450,7 @@ TEST(RunStatsTest, KeepsTheConditionsSwitchedOn) {
   run.e.settings.transitFilterOn = 1;
   run.e.settings.smFilterOn = 0;
   run.e.settings.hexBalanceFilterOn = 0;
-  run.sink.Reset(run.e);
+  run.sink.Reset(run.e.settings, run.e.deck, run.e.run);
   EXPECT_EQ(run.sink.stats().conditionsOn, kRejectedByTransits);
   run.Run(40);
   ASSERT_GT(run.sink.stats().results, 0);
@@ -462,7 +462,7 @@ TEST(RunStatsTest, KeepsTheConditionsSwitchedOn) {
   EXPECT_EQ(run.sink.stats().conditionsOn, kRejectedByTransits | kRejectedByHexBalance);
   run.e.settings.transitFilterOn = 0;
   run.e.settings.hexBalanceFilterOn = 0;
-  run.sink.Reset(run.e);
+  run.sink.Reset(run.e.settings, run.e.deck, run.e.run);
   EXPECT_EQ(run.sink.stats().conditionsOn, 0);
 }
 

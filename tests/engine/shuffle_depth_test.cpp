@@ -127,7 +127,7 @@ struct ShuffleStatistics {
 ShuffleStatistics Sample(bool literal, int32_t depth, int tries, uint64_t seed) {
   Engine e;
   e.settings.shuffleDepth = depth;
-  EXPECT_FALSE(ParseTask(e, "** "));
+  EXPECT_FALSE(ParseTaskTemplate("** ", e.taskTemplate));
   for (int k = 1; k <= e.taskTemplate.tokenCount; ++k) e.taskTemplate.tokenPosition[k] = 0;
   e.random.Seed(seed);
   ShuffleStatistics s;
@@ -137,10 +137,10 @@ ShuffleStatistics Sample(bool literal, int32_t depth, int tries, uint64_t seed) 
     ++s.tries;
     const Chain& c = e.triedChain;
     for (int p = 0; p < 36; ++p) ++s.cardAt[size_t(36 * p + 9 * (c.suitIndex[p] - 1) + (c.rankIndex[p] - 1))];
-    if (Converged(e)) {
+    if (Converged(e.foldCopy)) {
       ++s.converged;
       ClearTrace(e.triedChain);
-      TracedFold(e);
+      TraceFold(e.triedChain, e.foldCopy);
       ++s.lf[e.triedChain.transitCount];
     }
   }

@@ -69,7 +69,7 @@ TEST(StartUpTest, ConfigurationsReadNormalisedAndKeptAtClose) {
       continue;
     }
     ASSERT_TRUE(e.SaveSettings(outcome.backup));
-    EXPECT_EQ(ReadFile(e.paths.config), ConfigurationText(e));
+    EXPECT_EQ(ReadFile(e.paths.config), ConfigurationText(e.settings, e.deck));
     if (c.keptAsBak) {
       EXPECT_TRUE(ReadFile(e.paths.config + ".bak") == c.content);
     }
@@ -78,7 +78,7 @@ TEST(StartUpTest, ConfigurationsReadNormalisedAndKeptAtClose) {
     Engine again;
     again.paths = e.paths;
     ASSERT_TRUE(again.StartUp().io);
-    EXPECT_EQ(ConfigurationText(again), ConfigurationText(e));
+    EXPECT_EQ(ConfigurationText(again.settings, again.deck), ConfigurationText(e.settings, e.deck));
   }
 }
 

@@ -48,15 +48,15 @@ TEST(TaskCheck, EachKindOfTextGetsItsAnswerAndItsSentence) {
     SCOPED_TRACE(c.text);
     Engine e;
     BuildCardGrid(e, true);
-    ASSERT_EQ(LoadCheckedTask(e, R("Кб **")).fault, Fault::kNone);
-    const TaskCheck check = LoadCheckedTask(e, R(c.text.c_str()));
+    ASSERT_EQ(e.LoadCheckedTask(R("Кб **")).fault, Fault::kNone);
+    const TaskCheck check = e.LoadCheckedTask(R(c.text.c_str()));
     EXPECT_EQ(check.fault, c.fault);
     EXPECT_EQ(check.converted(), c.converted);
     EXPECT_EQ(check.loaded(),
               c.fault != Fault::kRefusedWords && c.fault != Fault::kEmpty && c.fault != Fault::kRepeatedCard);
     EXPECT_EQ(U(e.task), c.task);
-    const std::string said = check.fault != Fault::kNone ? DescribeFault(e, check)
-                             : check.converted()         ? DescribeConversion(e, check)
+    const std::string said = check.fault != Fault::kNone ? DescribeFault(e.task, check)
+                             : check.converted()         ? DescribeConversion(e.settings, e.task, check)
                                                          : "";
     EXPECT_EQ(said, c.said);
   }
@@ -65,8 +65,8 @@ TEST(TaskCheck, EachKindOfTextGetsItsAnswerAndItsSentence) {
 TEST(TaskCheck, TheTaskIsShownWithoutItsTrailingBlank) {
   Engine e;
   BuildCardGrid(e, true);
-  ASSERT_EQ(LoadCheckedTask(e, R("Тч ** 6п")).fault, Fault::kNone);
-  EXPECT_EQ(TaskShown(e), "Тч ** 6п");
+  ASSERT_EQ(e.LoadCheckedTask(R("Тч ** 6п")).fault, Fault::kNone);
+  EXPECT_EQ(TaskShown(e.task), "Тч ** 6п");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ std::vector<int> Lengths(const TaskTemplate& t) {
 
 TEST(Task, ParsesTokensSegmentsAndGaps) {
   Engine e;
-  ASSERT_FALSE(ParseTask(e, R("6п ?ч ** 7п 8? ** ")));
+  ASSERT_FALSE(ParseTaskTemplate(R("6п ?ч ** 7п 8? ** "), e.taskTemplate));
   const TaskTemplate& t = e.taskTemplate;
   ASSERT_EQ(t.tokenCount, 4);
   EXPECT_EQ(Text(t.tokens[1], 2), R("6п"));
@@ -32,18 +32,18 @@ TEST(Task, ParsesTokensSegmentsAndGaps) {
 
 TEST(Task, EdgeCases) {
   Engine e;
-  EXPECT_TRUE(ParseTask(e, ""));
-  EXPECT_TRUE(ParseTask(e, "   "));
-  ASSERT_FALSE(ParseTask(e, "** "));
+  EXPECT_TRUE(ParseTaskTemplate("", e.taskTemplate));
+  EXPECT_TRUE(ParseTaskTemplate("   ", e.taskTemplate));
+  ASSERT_FALSE(ParseTaskTemplate("** ", e.taskTemplate));
   EXPECT_EQ(e.taskTemplate.tokenCount, 0);
   EXPECT_EQ(Lengths(e.taskTemplate), (std::vector<int>{0, 0}));
-  ASSERT_FALSE(ParseTask(e, R("** 6п ** ** 7п ")));  // two gaps in a row leave an empty segment
+  ASSERT_FALSE(ParseTaskTemplate(R("** 6п ** ** 7п "), e.taskTemplate));  // two gaps in a row leave an empty segment
   EXPECT_EQ(Lengths(e.taskTemplate), (std::vector<int>{0, 1, 0, 1}));
-  ASSERT_FALSE(ParseTask(e, R("6п7")));
+  ASSERT_FALSE(ParseTaskTemplate(R("6п7"), e.taskTemplate));
   EXPECT_EQ(e.taskTemplate.tokenCount, 1);
   EXPECT_EQ(e.taskTemplate.gapCount, 0);
   // The whole deck without gaps: one segment.
-  ASSERT_FALSE(ParseTask(e, e.deck.deckText));
+  ASSERT_FALSE(ParseTaskTemplate(e.deck.deckText, e.taskTemplate));
   EXPECT_EQ(e.taskTemplate.tokenCount, 36);
   EXPECT_EQ(Lengths(e.taskTemplate), (std::vector<int>{36}));
 }
@@ -54,7 +54,7 @@ TEST(Task, TokensBeyondTheTablesAreDropped) {
   Engine e;
   Text many;
   for (int k = 0; k < 300; ++k) many += "?? ** ";
-  ASSERT_FALSE(ParseTask(e, many));
+  ASSERT_FALSE(ParseTaskTemplate(many, e.taskTemplate));
   EXPECT_EQ(e.taskTemplate.tokenCount, kMaxTokens);
   EXPECT_EQ(e.taskTemplate.gapCount, kMaxTokens);
 }

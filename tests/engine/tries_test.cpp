@@ -27,7 +27,7 @@ using test::U;
 
 // Parses the task and places its tokens: segment g starts at starts[g].
 void PlaceTask(Engine& e, const Text& task, const std::vector<int>& starts) {
-  ASSERT_FALSE(ParseTask(e, task));
+  ASSERT_FALSE(ParseTaskTemplate(task, e.taskTemplate));
   TaskTemplate& t = e.taskTemplate;
   for (int k = 1; k <= t.tokenCount; ++k) t.tokenPosition[k] = starts[size_t(t.tokenSegment[k])] + t.tokenOffset[k];
 }
@@ -103,7 +103,7 @@ void RandomTask(Engine& e, std::mt19937& gen, bool drawingTokens = true) {
     task += ' ';
   }
   task += "** ";
-  ASSERT_FALSE(ParseTask(e, task));
+  ASSERT_FALSE(ParseTaskTemplate(task, e.taskTemplate));
   std::vector<int> positions(size_t(e.deck.deckSize));
   for (size_t i = 0; i < positions.size(); ++i) positions[i] = int(i);
   std::shuffle(positions.begin(), positions.end(), gen);
@@ -148,8 +148,8 @@ int CompareFastAndPlainLoops(std::mt19937& gen, int rounds, bool drawingTokens, 
     const int tries = test::TriesOnEngine(fast, maxTries);
     EXPECT_EQ(tries, test::ReferenceTries(plain, maxTries));
     EXPECT_EQ(fast.run.CN, tries);
-    EXPECT_EQ(Converged(fast), Converged(plain));
-    converged += Converged(fast) ? 1 : 0;
+    EXPECT_EQ(Converged(fast.foldCopy), Converged(plain.foldCopy));
+    converged += Converged(fast.foldCopy) ? 1 : 0;
     // The chains with their marks: the same cards placed by the fill.
     EXPECT_TRUE(fast.triedChain == plain.triedChain) << U(ChainCards(fast.triedChain));
     EXPECT_EQ(Marks(fast.triedChain), Marks(plain.triedChain));
@@ -228,9 +228,9 @@ TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
         Engine fast, plain;
         fast.settings.rankLetters = ranks;
         fast.deck.workRanks = ranks;
-        RecountDeck(fast);
-        BuildDeckText(fast);
-        ParseCards(fast, fast.preparedChain, StripBlanks(fast.deck.deckText));
+        RecountDeck(fast.settings, fast.deck);
+        BuildDeckText(fast.settings, fast.deck);
+        ParseCards(fast.settings, fast.deck, fast.preparedChain, StripBlanks(fast.deck.deckText));
         RandomTask(fast, gen);
         ASSERT_EQ(test::DeckPermutationFault(fast, fast.preparedChain), "");
         static_cast<DrawState&>(plain) = static_cast<const DrawState&>(fast);
@@ -243,7 +243,7 @@ TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
         const int tries = test::TriesOnEngine(fast, maxTries, literal);
         const int plainTries = test::ReferenceTries(plain, maxTries, literal);
         ASSERT_EQ(tries, plainTries);
-        EXPECT_EQ(Converged(fast), Converged(plain));
+        EXPECT_EQ(Converged(fast.foldCopy), Converged(plain.foldCopy));
         EXPECT_TRUE(fast.triedChain == plain.triedChain) << U(ChainCards(fast.triedChain));
         EXPECT_EQ(Marks(fast.triedChain), Marks(plain.triedChain));
         EXPECT_EQ(fast.random.Word(), plain.random.Word());

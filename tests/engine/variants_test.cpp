@@ -94,8 +94,8 @@ Text FullDeckTask(const Engine& e) { return e.deck.deckText; }
 void UseTwelveRanks(Engine& e) {
   e.settings.rankLetters = R("3456789XВДКТ");
   e.deck.workRanks = e.settings.rankLetters;
-  RecountDeck(e);
-  BuildDeckText(e);
+  RecountDeck(e.settings, e.deck);
+  BuildDeckText(e.settings, e.deck);
   ASSERT_EQ(e.deck.deckSize, 48);
 }
 

@@ -49,8 +49,8 @@ std::function<void(const QString&)> Configure(const Extremes& x) {
       s.rankLetters = qz::kRuValencyScale;
       // Valency numbers 1..12 on the twelve targets: a complete assignment.
       s.lineAssignment = {{{7, 5}, {4, 6}, {8, 3}, {10, 9}, {11, 2}, {12, 1}}};
-      qz::RecountDeck(other);
-      qz::BuildDeckText(other);
+      qz::RecountDeck(other.settings, other.deck);
+      qz::BuildDeckText(other.settings, other.deck);
     }
     for (int suit = 0; suit < 4; ++suit)
       for (int rank = 0; rank < 12; ++rank) {
@@ -58,7 +58,7 @@ std::function<void(const QString&)> Configure(const Extremes& x) {
         if (x.pattern == 2 && suit == 0) s.smPattern[suit][rank] = 2;
       }
     s.patternSearchOn = x.pattern != 0;
-    QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+    QVERIFY(qz::WriteConfiguration(other.settings, other.deck, QDir(dir).filePath("qzc.cfg").toStdString()));
   };
 }
 

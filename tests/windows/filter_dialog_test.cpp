@@ -29,8 +29,8 @@ namespace {
 // A fresh engine in the En notation, so cards read "Qs".
 std::unique_ptr<qz::Engine> EnEngine() {
   auto e = std::make_unique<qz::Engine>();
-  qz::UseNotation(*e, qz::Notation::kEn);
-  qz::UseDefaultDeck(*e);
+  qz::UseNotation(e->settings, e->deck, qz::Notation::kEn);
+  qz::UseDefaultDeck(e->settings, e->deck);
   return e;
 }
 
@@ -157,14 +157,15 @@ class FilterDialogTest : public QObject {
       QCOMPARE(card->text(), QString(p.rank) + "s");
       QCOMPARE(card->x() - nine->x(), 25 * (p.target - 1));
       QCOMPARE(nine->y() - card->y(), 12 * (p.line - 1));
-      QCOMPARE(qz::TargetOfRank(*e, qz::RankPosition(*e, p.rank)), (qz::RankPlace{p.line, p.target}));
+      QCOMPARE(qz::TargetOfRank(e->settings, e->deck, qz::RankPosition(e->settings, p.rank)),
+               (qz::RankPlace{p.line, p.target}));
     }
     // Block k sits 134 pixels right of block k - 1.
     QCOMPARE(Card(4, '9')->x() - nine->x(), 3 * 134);
     QCOMPARE(HexLabel(1), QString("#?  (\?\?\?\?\?\?)"));
     // A rank of either notation is found; a rank not in use is not.
-    QCOMPARE(qz::TargetOfRank(*e, qz::RankPosition(*e, '\xC4')), (qz::RankPlace{4, 1}));
-    QVERIFY(qz::TargetOfRank(*e, qz::RankPosition(*e, '3')).home());
+    QCOMPARE(qz::TargetOfRank(e->settings, e->deck, qz::RankPosition(e->settings, '\xC4')), (qz::RankPlace{4, 1}));
+    QVERIFY(qz::TargetOfRank(e->settings, e->deck, qz::RankPosition(e->settings, '3')).home());
   }
 
   void hexBalanceBoxes() {
@@ -251,7 +252,7 @@ class FilterDialogTest : public QObject {
     QCOMPARE(e->settings.generatorMethod, qz::GeneratorMethod::kDirected);
     QVERIFY(!Find<QComboBox>("ComboBox3")->isEnabled());
     QVERIFY(!Find<QComboBox>("ComboBox3")->toolTip().isEmpty());
-    QCOMPARE(qz::FormatFilterSummary(*e).front(), qz::Text("GM:Directed, RV:One"));
+    QCOMPARE(qz::FormatFilterSummary(e->settings, e->deck).front(), qz::Text("GM:Directed, RV:One"));
     mode->setCurrentIndex(mode->findText("Random"));
     QCOMPARE(e->settings.generatorMethod, qz::GeneratorMethod::kRandom);
     QVERIFY(Find<QComboBox>("ComboBox3")->isEnabled());

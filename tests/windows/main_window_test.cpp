@@ -323,7 +323,7 @@ void MainWindowTest::startsWithTheSwitchesOfTheConfiguration() {
     other.settings.autosaveFiltered = 0;
     other.settings.clearAtThreshold = 0;
     other.settings.clearThreshold = 750;
-    QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+    QVERIFY(qz::WriteConfiguration(other.settings, other.deck, QDir(dir).filePath("qzc.cfg").toStdString()));
   });
   QVERIFY(s.find<QCheckBox>("CheckBox2")->isChecked());
   QVERIFY(!s.find<QCheckBox>("CheckBox3")->isChecked());
@@ -342,7 +342,7 @@ void MainWindowTest::startUpReportsFileErrorsOnceAndGoesOn() {
   Session s([](const QString& dir) {
     QVERIFY(QDir(dir).mkdir("results.log"));  // the log cannot be created
     qz::Engine other;
-    QByteArray config = QByteArray::fromStdString(qz::ConfigurationText(other));
+    QByteArray config = QByteArray::fromStdString(qz::ConfigurationText(other.settings, other.deck));
     config.replace("rn_t = 5000", "rn_t = 50.5");
     QFile file(QDir(dir).filePath("qzc.cfg"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(config) == config.size());
@@ -1081,7 +1081,7 @@ void MainWindowTest::closeWritesTheConfigurationAndRemovesTheVariants() {
   QVERIFY(!s.window().isVisible());
   QVERIFY(!QFile::exists(s.path("variants")));
   qz::Engine reread;
-  qz::ReadConfiguration(reread, s.path("qzc.cfg").toStdString());
+  reread.ReadConfiguration(s.path("qzc.cfg").toStdString());
   QCOMPARE(int(reread.settings.autosaveAll), 1);
 }
 
@@ -1113,7 +1113,7 @@ void MainWindowTest::failedConfigurationWriteAsksRetryCloseOrCancel() {
     QCOMPARE(s.saveQuestions.size(), 3);
     QVERIFY(s.saveAnswers.isEmpty());
     QVERIFY(!QFile::exists(s.path("variants")));
-    QCOMPARE(ReadFile(s.path("qzc.cfg")), QByteArray::fromStdString(qz::ConfigurationText(s.e())));
+    QCOMPARE(ReadFile(s.path("qzc.cfg")), QByteArray::fromStdString(qz::ConfigurationText(s.e().settings, s.e().deck)));
     QCOMPARE(int(s.e().settings.autosaveAll), 1);
   }
   {
@@ -1162,7 +1162,7 @@ void MainWindowTest::configurationThatWasNotReadIsKeptAsBak() {
   s.action("Quit1")->trigger();
   QVERIFY(!s.window().isVisible());
   QCOMPARE(ReadFile(s.path("qzc.cfg.bak")), binary);
-  QCOMPARE(ReadFile(s.path("qzc.cfg")), QByteArray::fromStdString(qz::ConfigurationText(s.e())));
+  QCOMPARE(ReadFile(s.path("qzc.cfg")), QByteArray::fromStdString(qz::ConfigurationText(s.e().settings, s.e().deck)));
   QVERIFY(s.saveQuestions.isEmpty());
 }
 

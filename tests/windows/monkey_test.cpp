@@ -204,7 +204,7 @@ void Monkey::StartSession() {
       for (int cells = 1 + Pick(4); cells > 0; --cells)
         other.settings.smPattern[Pick(4)][Pick(9)] = uint8_t(1 + Pick(2));
     }
-    QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+    QVERIFY(qz::WriteConfiguration(other.settings, other.deck, QDir(dir).filePath("qzc.cfg").toStdString()));
     QFile junk(QDir(dir).filePath("junk.qzt"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     QByteArray bytes;

@@ -78,8 +78,8 @@ class OptionsDialogTest : public QObject {
  private slots:
   void init() {
     e = std::make_unique<qz::Engine>();
-    qz::UseNotation(*e, qz::Notation::kEn);
-    qz::UseDefaultDeck(*e);
+    qz::UseNotation(e->settings, e->deck, qz::Notation::kEn);
+    qz::UseDefaultDeck(e->settings, e->deck);
     qz::BuildCardGrid(*e, true);
     form = std::make_unique<OptionsDialog>(*e);
     messages.clear();

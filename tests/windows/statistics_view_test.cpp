@@ -241,7 +241,7 @@ void StatisticsViewTest::chartsPaintFromACopyTakenWhileTheEngineIsFree() {
     qz::Engine other;
     for (int rank = 0; rank < 4; ++rank) other.settings.smPattern[0][rank] = 2;
     other.settings.patternSearchOn = 1;
-    QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+    QVERIFY(qz::WriteConfiguration(other.settings, other.deck, QDir(dir).filePath("qzc.cfg").toStdString()));
   });
   auto* view = s.find<StatisticsView>("StatisticsView");
   view->toggleViewAction()->trigger();

@@ -110,11 +110,11 @@ inline void LongSearchConfiguration(const QString& dir) {
   qz::Settings& settings = other.settings;
   settings.rankLetters = qz::kRuValencyScale;
   settings.lineAssignment = {{{7, 5}, {4, 6}, {8, 3}, {10, 9}, {11, 2}, {12, 1}}};
-  qz::RecountDeck(other);
-  qz::BuildDeckText(other);
+  qz::RecountDeck(other.settings, other.deck);
+  qz::BuildDeckText(other.settings, other.deck);
   for (int rank = 0; rank < 12; ++rank) settings.smPattern[0][rank] = 2;
   settings.patternSearchOn = 1;
-  QVERIFY(qz::WriteConfiguration(other, QDir(dir).filePath("qzc.cfg").toStdString()));
+  QVERIFY(qz::WriteConfiguration(other.settings, other.deck, QDir(dir).filePath("qzc.cfg").toStdString()));
 }
 
 // Answers the break confirmation that the next modal loop shows.
