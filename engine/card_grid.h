@@ -9,8 +9,6 @@
 
 namespace qz {
 
-struct Engine;
-
 // What a key stands for; the window places the keys by it.
 enum class KeyKind : uint8_t { kGap, kCard, kRank, kSuit, kAny };
 
@@ -46,20 +44,7 @@ struct CardGrid {
   bool created = false;
 };
 
-void BuildCardGrid(Engine& e, bool creating);
-void CardKeyClick(Engine& e, int key);
-void RefreshCardGrid(Engine& e);
-void UpdateTaskCaption(Engine& e);
-// The task text changed: variants stale, the variants label emptied,
-// preparedChain rebuilt from deckText.
-void TaskChanged(Engine& e);
-// Replaces the task text and runs TaskChanged.
-void SetTaskText(Engine& e, const Text& text);
-void ClearTask(Engine& e);
-void LoadTaskText(Engine& e, const Text& text);
-int FindKeyByCaption(const Engine& e, const Text& caption);  // -1 when none
-// Deletes every token that the selection (start offset, length) touches.
-void DeleteSelection(Engine& e, int start, int length);
-void FreeCardGrid(Engine& e);
+// The key whose caption is `caption`; -1 when none.
+int FindKeyByCaption(const CardGrid& grid, const Text& caption);
 
 }  // namespace qz

@@ -18,7 +18,7 @@ void ApplyDefaults(Engine& e) {
   e.settings = Settings{};
   UseNotation(e.settings, e.deck, Notation::kRu);
   UseDefaultDeck(e.settings, e.deck);
-  UpdateTaskCaption(e);
+  e.UpdateTaskCaption();
   e.settings.lineAssignment = DefaultLineAssignment();
   e.deck.lineAssignmentValid = 1;
   e.run = RunState{};

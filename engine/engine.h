@@ -21,6 +21,7 @@
 #include "generator.h"
 #include "hexagram.h"
 #include "log_file.h"
+#include "options.h"
 #include "paths.h"
 #include "pattern_search.h"
 #include "random.h"
@@ -263,6 +264,52 @@ struct Engine : DrawState {
   // chain rebuilt from the new deck and the view told.
   ConfigOutcome ReadConfiguration(const std::string& path);
   ConfigOutcome ReadConfigurationText(std::string_view content, const std::string& source = {});
+
+  // task: the card grid and the task it composes (engine_task.cpp). Every
+  // change of the task marks the placements stale and tells the view once.
+  // Builds the keys of the deck in use; `creating` at start-up.
+  void BuildCardGrid(bool creating);
+  void CardKeyClick(int key);
+  void RefreshCardGrid();
+  void UpdateTaskCaption();
+  // The task text changed: variants stale, the variants label emptied,
+  // preparedChain rebuilt from deckText.
+  void TaskChanged();
+  // Replaces the task text and runs TaskChanged.
+  void SetTaskText(const Text& text);
+  void ClearTask();
+  void LoadTaskText(const Text& text);
+  // Deletes every token that the selection (start offset, length) touches.
+  void DeleteSelection(int start, int length);
+  void FreeCardGrid();
+
+  // options: the Options dialog's working copy applied to the settings and
+  // the deck (engine_options.cpp).
+  // Creating the dialog: no rank in use yet, every suit; the working suits are
+  // the notation's.
+  OptionsWork StartOptions();
+  // Opening the dialog: the working copy read from the settings (ranks in use,
+  // their places), the working ranks and suits and the validity brought in line.
+  void OpenOptions(OptionsWork& w);
+  // A rank checked or unchecked; an unchecked rank goes home and leaves its target.
+  void SetOptionsRankInUse(OptionsWork& w, int valency, bool on);
+  // A rank moved to a place, the assignment and its validity written back.
+  void MoveOptionsRank(OptionsWork& w, int valency, RankPlace place);
+  // The assignment and its validity written back from the working copy.
+  void StoreOptionsAssignment(const OptionsWork& w);
+  // "Reset to default": the notation the dialog shows, its default ranks, every
+  // suit, the default line assignment.
+  void ResetOptions(OptionsWork& w, Notation n);
+  // Closing the dialog: the ranks and suits in use and the assignment taken,
+  // the deck recounted.
+  void CloseOptions(const OptionsWork& w);
+  OptionsSnapshot TakeOptionsSnapshot() const;
+  OptionsBackup TakeOptionsBackup() const;
+  void RestoreOptions(const OptionsBackup& backup);
+  // Brings the SM filter, the pattern search columns, the card grid and the task
+  // in line with the ranks and the line assignment the dialog left behind.
+  // Returns false (and touches nothing) when nothing changed.
+  bool ApplyOptionsChange(const OptionsSnapshot& before);
 };
 
 }  // namespace qz

@@ -20,7 +20,7 @@ StartUpOutcome Engine::StartUp(StartLogs logs, std::string_view extraLines) {
   static_cast<ConfigOutcome&>(out) = ReadConfiguration(paths.config);
   if (out.io && !extraLines.empty()) out.extra = ReadConfigurationText(extraLines, "--set");
   smColumns = CompactSmPattern(settings, deck);
-  BuildCardGrid(*this, true);
+  BuildCardGrid(true);
   NormalizeFilterSettings(settings, deck);
   return out;
 }
@@ -35,7 +35,7 @@ std::vector<Error> Engine::ShutDown() {
   // or not deleted at all.
   variantsLock.Release();
   (void)sys::RemoveFile(paths.variants);
-  FreeCardGrid(*this);
+  FreeCardGrid();
   return failed;
 }
 

@@ -36,13 +36,13 @@ TaskCheck Engine::LoadCheckedTask(const Text& text) {
   // A text with no card of the notation in use (a picture, any binary file)
   // leaves the task as it was.
   const Text before = task;
-  LoadTaskText(*this, check.notation.text);
+  LoadTaskText(check.notation.text);
   check.fixedTokens = FixedTokenCount(task);
   if (StripBlanks(task).empty()) {
-    LoadTaskText(*this, before);
+    LoadTaskText(before);
     check.fault = TaskCheck::Fault::kEmpty;
   } else if (check.repeated = RepeatedCard(task); !check.repeated.empty()) {
-    LoadTaskText(*this, before);
+    LoadTaskText(before);
     check.fault = TaskCheck::Fault::kRepeatedCard;
   } else if (!grid.taskComplete) {
     check.fault = TaskCheck::Fault::kIncomplete;

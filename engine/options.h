@@ -11,8 +11,6 @@
 
 namespace qz {
 
-struct Engine;
-
 // The dialog's working copy, by valency number 1..12 (index 0 = valency 1)
 // and suit 1..4. A rank not in use is always at home.
 struct OptionsWork {
@@ -21,6 +19,11 @@ struct OptionsWork {
   std::array<bool, 4> suitInUse{true, true, true, true};
 };
 
+// A rank's place when it stands on no target.
+inline constexpr RankPlace kHome{};
+
+// The ranks in use in the working copy.
+int CountInUse(const OptionsWork& w);
 // The line assignment the working copy shows: each target holds the first
 // valency standing on it, 0 when none.
 LineAssignment AssignmentOf(const OptionsWork& w);
@@ -40,25 +43,6 @@ void PlaceRank(OptionsWork& w, int valency, RankPlace place);
 // targets 1, 2 in turn; the ranks it does not name stay where they are.
 void PlaceAssignment(OptionsWork& w, const LineAssignment& a);
 
-// Creating the dialog: no rank in use yet, every suit; the working suits are
-// the notation's.
-OptionsWork StartOptions(Engine& e);
-// Opening the dialog: the working copy read from the settings (ranks in use,
-// their places), the working ranks and suits and the validity brought in line.
-void OpenOptions(Engine& e, OptionsWork& w);
-// A rank checked or unchecked; an unchecked rank goes home and leaves its target.
-void SetOptionsRankInUse(Engine& e, OptionsWork& w, int valency, bool on);
-// A rank moved to a place, the assignment and its validity written back.
-void MoveOptionsRank(Engine& e, OptionsWork& w, int valency, RankPlace place);
-// The assignment and its validity written back from the working copy.
-void StoreOptionsAssignment(Engine& e, const OptionsWork& w);
-// "Reset to default": the notation the dialog shows, its default ranks, every
-// suit, the default line assignment.
-void ResetOptions(Engine& e, OptionsWork& w, Notation n);
-// Closing the dialog: the ranks and suits in use and the assignment taken,
-// the deck recounted.
-void CloseOptions(Engine& e, const OptionsWork& w);
-
 // The result output settings.
 void SetMarkTransits(Settings& s, bool on);
 void SetMarkStatic(Settings& s, int marks);  // 0 unmarked, 1 by !, 2 by [ ]
@@ -76,8 +60,6 @@ struct OptionsSnapshot {
   LineAssignment lineAssignment;
 };
 
-OptionsSnapshot TakeOptionsSnapshot(const Engine& e);
-
 // Everything the dialog changes while it is open (the settings and the deck's
 // derived values): taken as it opens, put back when it is cancelled, so that
 // only Ok keeps what was done in it.
@@ -85,12 +67,5 @@ struct OptionsBackup {
   Settings settings;
   DeckInfo deck;
 };
-OptionsBackup TakeOptionsBackup(const Engine& e);
-void RestoreOptions(Engine& e, const OptionsBackup& backup);
-
-// Brings the SM filter, the pattern search columns, the card grid and the task
-// in line with the ranks and the line assignment the dialog left behind.
-// Returns false (and touches nothing) when nothing changed.
-bool ApplyOptionsChange(Engine& e, const OptionsSnapshot& before);
 
 }  // namespace qz

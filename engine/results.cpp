@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results.h"
 
-#include "engine.h"
 #include "file_io.h"
 #include "text_append.h"
 

@@ -13,8 +13,6 @@
 
 namespace qz {
 
-struct Engine;
-
 // The list a picked result is marked in: none, the list of all results or
 // the filtered one.
 enum class ListMark { kNone, kAll, kFiltered };

@@ -146,7 +146,7 @@ inline void UseDeck(Engine& e, std::string_view head) {
   e.deck.workSuits = e.deck.suitsInUse;
   RecountDeck(e.settings, e.deck);
   BuildDeckText(e.settings, e.deck);
-  BuildCardGrid(e, true);
+  e.BuildCardGrid(true);
 }
 
 inline std::vector<Text> TaskTokens(const Text& task) {
@@ -188,7 +188,7 @@ inline std::string CheckGrid(Engine& e) {
   bool star = false;
   for (size_t k = 0; k < tokens.size(); ++k) {
     QZ_FUZZ_EXPECT(e.task[3 * k + 2] == ' ');
-    const int key = FindKeyByCaption(e, tokens[k]);
+    const int key = FindKeyByCaption(e.grid, tokens[k]);
     QZ_FUZZ_EXPECT(key >= 0);
     if (tokens[k] == "**") {
       star = true;
@@ -206,7 +206,7 @@ inline std::string CheckGrid(Engine& e) {
   if (!g.keys[size_t(g.lastKey)].enabled || fixed >= D) QZ_FUZZ_EXPECT(allClosed);
   // The refresh has reached its fixed point.
   const CardGrid before = g;
-  RefreshCardGrid(e);
+  e.RefreshCardGrid();
   for (int i = 0; i <= g.lastKey; ++i) QZ_FUZZ_EXPECT(g.keys[size_t(i)].enabled == before.keys[size_t(i)].enabled);
   QZ_FUZZ_EXPECT(ChainCards(e.preparedChain) == e.deck.deckText);
   QZ_FUZZ_EXPECT(!e.run.variantsReady);
@@ -243,14 +243,14 @@ inline std::string CheckTaskText(std::string_view input) {
   const Text text(input.substr(head.size()));
   Engine e;
   UseDeck(e, head);
-  LoadTaskText(e, text);
+  e.LoadTaskText(text);
   QZ_FUZZ_RETURN_IF_FAILED(CheckGrid(e));
   // Pressing the keys one by one gives the same grid as the load.
   const std::vector<Text> tokens = TaskTokens(e.task);
   if (tokens.size() <= 150) {
     Engine pressed;
     UseDeck(pressed, head);
-    for (const Text& t : tokens) CardKeyClick(pressed, FindKeyByCaption(pressed, t));
+    for (const Text& t : tokens) pressed.CardKeyClick(FindKeyByCaption(pressed.grid, t));
     QZ_FUZZ_EXPECT(pressed.task == e.task);
     QZ_FUZZ_EXPECT(pressed.grid.taskComplete == e.grid.taskComplete);
     QZ_FUZZ_EXPECT(pressed.grid.taskLength == e.grid.taskLength);
@@ -261,7 +261,7 @@ inline std::string CheckTaskText(std::string_view input) {
   if (head.size() == 5) {
     const int start = uint8_t(head[3]) % 64, length = uint8_t(head[4]) % 64;
     const Text expected = AfterDeletion(e.task, start, length);
-    DeleteSelection(e, start, length);
+    e.DeleteSelection(start, length);
     QZ_FUZZ_EXPECT(e.task == expected);
     QZ_FUZZ_RETURN_IF_FAILED(CheckGrid(e));
   }
@@ -486,7 +486,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   if (raw)
     e.task = text;
   else
-    LoadTaskText(e, text);
+    e.LoadTaskText(text);
   ParseCards(e.settings, e.deck, e.preparedChain, StripBlanks(e.deck.deckText));
   CappedBuildView view(e, steps);
   e.SetView(&view);

@@ -702,9 +702,9 @@ void MainWindow::SaveTask() {
 
 void MainWindow::ShowOptions() {
   if (Busy() || !optionsDialog_) return;
-  const qz::OptionsSnapshot before = qz::TakeOptionsSnapshot(e_);
+  const qz::OptionsSnapshot before = e_.TakeOptionsSnapshot();
   optionsDialog_->exec();
-  if (!qz::ApplyOptionsChange(e_, before)) return;
+  if (!e_.ApplyOptionsChange(before)) return;
   if (filterDialog_) {
     filterDialog_->ResetHexagramLabels();
     filterDialog_->RebuildPatternEditor();
@@ -732,7 +732,7 @@ void MainWindow::ChangeFilter() {
 }
 
 void MainWindow::CardKeyClick(int index) {
-  if (!TaskLocked()) qz::CardKeyClick(e_, index);
+  if (!TaskLocked()) e_.CardKeyClick(index);
 }
 
 // Nothing edits the task while a Run or a step works on it, nor from the
@@ -759,11 +759,11 @@ void MainWindow::DeleteSelectedTokens() {
   const bool selected = taskEdit->hasSelectedText();
   const int start = selected ? taskEdit->selectionStart() : taskEdit->cursorPosition();
   const int length = selected ? int(taskEdit->selectedText().size()) : 0;
-  qz::DeleteSelection(e_, start, length);
+  e_.DeleteSelection(start, length);
 }
 
 void MainWindow::ClearTask() {
-  if (!TaskLocked()) qz::ClearTask(e_);
+  if (!TaskLocked()) e_.ClearTask();
 }
 
 // ---------------------------------------------------------------------------

@@ -135,7 +135,7 @@ OptionsDialog::OptionsDialog(qz::Engine& engine, QWidget* parent) : QDialog(pare
   complete_ = false;
   linesImage->SetComplete(complete_);
   linesImage->update();
-  work_ = qz::StartOptions(e_);
+  work_ = e_.StartOptions();
 }
 
 void OptionsDialog::CreateControls() {
@@ -300,11 +300,11 @@ void OptionsDialog::CreateRunTimeControls() {
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {
-  backup_ = qz::TakeOptionsBackup(e_);
+  backup_ = e_.TakeOptionsBackup();
   cancelTimer->start();
   notationBox->setCurrentText(ToQ(e_.settings.notationName));
   ShowNotation();
-  qz::OpenOptions(e_, work_);
+  e_.OpenOptions(work_);
   ShowRanks();
   ShowPlaces();
   ShowAssignmentStatus();
@@ -330,9 +330,9 @@ void OptionsDialog::done(int result) {
   cancelTimer->stop();
   cancelled_ = false;
   if (result == QDialog::Accepted) {
-    qz::CloseOptions(e_, work_);
+    e_.CloseOptions(work_);
   } else {
-    qz::RestoreOptions(e_, backup_);
+    e_.RestoreOptions(backup_);
     emit clearThresholdChanged(e_.settings.clearThreshold);
   }
   QDialog::done(result);
@@ -385,7 +385,7 @@ void OptionsDialog::ShowAssignmentStatus() {
 
 void OptionsDialog::RankToggle(int k, bool on) {
   if (showing_) return;
-  qz::SetOptionsRankInUse(e_, work_, k, on);
+  e_.SetOptionsRankInUse(work_, k, on);
   ShowRanks();
   ShowPlaces();
   ShowAssignmentStatus();
@@ -414,7 +414,7 @@ void OptionsDialog::ClearThresholdChange(const QString& text) {
 }
 
 void OptionsDialog::ResetClick() {
-  qz::ResetOptions(e_, work_, ShownNotation());
+  e_.ResetOptions(work_, ShownNotation());
   ShowRanks();
   ShowPlaces();
   ShowAssignmentStatus();
@@ -498,7 +498,7 @@ void OptionsDialog::Cancel() {
 void OptionsDialog::CancelTimerTick() {
   if (inTimer_ || !cancelled_) return;
   inTimer_ = true;
-  qz::StoreOptionsAssignment(e_, work_);
+  e_.StoreOptionsAssignment(work_);
   ShowAssignmentStatus();
   cancelled_ = false;
   inTimer_ = false;
@@ -507,7 +507,7 @@ void OptionsDialog::CancelTimerTick() {
 // Puts rank k on a place (a target or its home), sending home whatever
 // stood on that target before.
 void OptionsDialog::MoveRank(int k, qz::RankPlace place) {
-  qz::MoveOptionsRank(e_, work_, k, place);
+  e_.MoveOptionsRank(work_, k, place);
   ShowPlaces();
   ShowAssignmentStatus();
 }

@@ -95,7 +95,7 @@ struct Figures {
   }
 };
 
-void PressGap(qz::Engine& e) { qz::CardKeyClick(e, qz::FindKeyByCaption(e, "**")); }
+void PressGap(qz::Engine& e) { e.CardKeyClick(qz::FindKeyByCaption(e.grid, "**")); }
 
 void Spin(int ms) {
   QEventLoop loop;
@@ -158,7 +158,7 @@ void WindowRunBench::runInTheWindowAgainstTheEngineAlone() {
   QVERIFY(QDir(dir_.path()).mkpath("alone"));
   alone.paths = qz::Paths::In(dir_.filePath("alone").toStdString());
   qz::CreateLogFiles(alone.paths);
-  qz::BuildCardGrid(alone, true);
+  alone.BuildCardGrid(true);
   PressGap(alone);
   alone.random.Seed(kSeed);
 
@@ -258,7 +258,7 @@ void WindowRunBench::screenshotAfterAShortRun() {
   Forms forms = CreateForms(e);
   forms.mainWindow->show();
   for (const char* key : {"6\xEF", "**", "\xD2?", "?\xF7", "**", "7\xEA"})
-    qz::CardKeyClick(e, qz::FindKeyByCaption(e, key));
+    e.CardKeyClick(qz::FindKeyByCaption(e.grid, key));
   forms.mainWindow->SyncTask();
   forms.mainWindow->SyncGrid();
   e.random.Seed(kSeed);

@@ -38,7 +38,7 @@ void ProgramRun(const fs::path& dir, const Text& task, uint64_t seed, int ticks)
   Engine e;
   e.paths = Paths::In(dir.string());
   ASSERT_TRUE(e.StartUp().io);
-  LoadTaskText(e, task);
+  e.LoadTaskText(task);
   e.SeedRun(seed);
   e.StartRun();
   for (int k = 0; k < ticks; ++k) e.TimerTick();
@@ -498,8 +498,8 @@ TEST(BatchProgramTest, VariantsFileInUseByTheProgramIsLeftAlone) {
   auto program = std::make_unique<Engine>();
   Engine& e = *program;
   e.paths = Paths::In(dir.path().string());
-  BuildCardGrid(e, true);
-  LoadTaskText(e, R("** 6п ** 7п ** "));
+  e.BuildCardGrid(true);
+  e.LoadTaskText(R("** 6п ** 7п ** "));
   e.random.Seed(1);
   e.StartRun();
   e.TimerTick();

@@ -42,14 +42,14 @@ void UseRanks(Engine& e, const Text& ranks) {
 
 class CardGrid : public ::testing::Test {
  protected:
-  void SetUp() override { BuildCardGrid(e, true); }
+  void SetUp() override { e.BuildCardGrid(true); }
 
   int Key(const char* caption) const {
-    const int k = FindKeyByCaption(e, R(caption));
+    const int k = FindKeyByCaption(e.grid, R(caption));
     EXPECT_GE(k, 0) << caption;
     return k;
   }
-  void Press(const char* caption) { CardKeyClick(e, Key(caption)); }
+  void Press(const char* caption) { e.CardKeyClick(Key(caption)); }
   void Press(const char* caption, int times) {
     for (int i = 0; i < times; ++i) Press(caption);
   }
@@ -108,7 +108,7 @@ TEST_F(CardGrid, LayoutForNineRanks) {
 TEST(CardGridLayout, TwelveRanksUseEveryKey) {
   Engine e;
   UseRanks(e, e.deck.valencyScale);
-  BuildCardGrid(e, true);
+  e.BuildCardGrid(true);
   EXPECT_EQ(e.grid.lastKey, kGridKeys - 1);
   EXPECT_EQ(e.grid.rankCount, 12);
   EXPECT_EQ(e.grid.taskLength, (TaskLength{0, 48}));
@@ -122,7 +122,7 @@ TEST_F(CardGrid, RebuildKeepsEnabledStatesByIndexAndHidesUnusedKeys) {
   Press("6п");
   Press("**");
   UseRanks(e, "6789X");
-  BuildCardGrid(e, false);
+  e.BuildCardGrid(false);
   EXPECT_EQ(e.grid.lastKey, 5 * 4 + 5 + 4 + 1);
   EXPECT_EQ(e.grid.rankCount, 5);
   EXPECT_FALSE(e.grid.keys[1].enabled);  // index 1 was "6п"
@@ -132,14 +132,14 @@ TEST_F(CardGrid, RebuildKeepsEnabledStatesByIndexAndHidesUnusedKeys) {
   EXPECT_EQ(e.grid.taskLength, (TaskLength{20, 20}));  // the task holds "**"
   // Back to twelve ranks: the keys never in use before are enabled.
   UseRanks(e, e.deck.valencyScale);
-  BuildCardGrid(e, false);
+  e.BuildCardGrid(false);
   for (int i = 51; i < kGridKeys; ++i) EXPECT_TRUE(e.grid.keys[size_t(i)].enabled && e.grid.keys[size_t(i)].shown) << i;
 }
 
 TEST_F(CardGrid, KeysOfARankNotInTheScaleAreHidden) {
   // Ru letters in use while the alphabet is En: the grid shows no such rank.
   e.deck.valencyScale = kEnValencyScale;
-  BuildCardGrid(e, false);
+  e.BuildCardGrid(false);
   EXPECT_TRUE(e.grid.keys[1].shown);    // "6п"
   EXPECT_FALSE(e.grid.keys[21].shown);  // "Вп"
   EXPECT_FALSE(e.grid.keys[42].shown);  // "В?"
@@ -176,7 +176,7 @@ TEST_F(CardGrid, RanksAndSuitsCloseWhenTheirCardsAreClaimed) {
       {{{"?п", 8}, {"6?", 4}}, {"6п", "6б", "6к", "6ч", "6?", "7п", "8п", "9п", "Xп", "Вп", "Дп", "Кп", "Тп", "?п"}},
   };
   for (const Case& c : cases) {
-    ClearTask(e);
+    e.ClearTask();
     std::string what;
     for (const auto& [caption, times] : c.presses) {
       Press(caption, times);
@@ -212,13 +212,13 @@ TEST_F(CardGrid, CompletenessAndCaption) {
 TEST_F(CardGrid, TheWholeDeckClosesEveryKeyAndCompletesTheTask) {
   for (int k = 1; k <= 36; ++k) {
     EXPECT_FALSE(e.grid.taskComplete) << k;
-    CardKeyClick(e, k);
+    e.CardKeyClick(k);
   }
   EXPECT_TRUE(e.grid.taskComplete);
   EXPECT_EQ(e.grid.taskLength, (TaskLength{36, 36}));
   EXPECT_EQ(Closed().size(), 51u);
   // The same with any-card tokens: P reaches D.
-  ClearTask(e);
+  e.ClearTask();
   Press("??", 35);
   EXPECT_TRUE(Enabled("??"));
   EXPECT_FALSE(e.grid.taskComplete);
@@ -231,7 +231,7 @@ TEST_F(CardGrid, ClearTaskOpensEveryKey) {
   Press("6?", 4);
   Press("**");
   e.run.variantsReady = true;
-  ClearTask(e);
+  e.ClearTask();
   EXPECT_EQ(e.task, "");
   EXPECT_TRUE(Closed().empty());
   EXPECT_FALSE(e.grid.taskComplete);
@@ -266,12 +266,12 @@ TEST_F(CardGrid, EachOperationNotifiesOnce) {
     const char* name;
     std::function<void(Engine&)> act;
   } cases[] = {
-      {"key press", [](Engine& engine) { CardKeyClick(engine, FindKeyByCaption(engine, R("7п"))); }},
-      {"another key press", [](Engine& engine) { CardKeyClick(engine, FindKeyByCaption(engine, "**")); }},
-      {"delete", [](Engine& engine) { DeleteSelection(engine, 0, 2); }},
-      {"clear", [](Engine& engine) { ClearTask(engine); }},
-      {"load", [](Engine& engine) { LoadTaskText(engine, R("7п 8п ** 9п")); }},
-      {"load of no key", [](Engine& engine) { LoadTaskText(engine, "zz"); }},
+      {"key press", [](Engine& engine) { engine.CardKeyClick(FindKeyByCaption(engine.grid, R("7п"))); }},
+      {"another key press", [](Engine& engine) { engine.CardKeyClick(FindKeyByCaption(engine.grid, "**")); }},
+      {"delete", [](Engine& engine) { engine.DeleteSelection(0, 2); }},
+      {"clear", [](Engine& engine) { engine.ClearTask(); }},
+      {"load", [](Engine& engine) { engine.LoadTaskText(R("7п 8п ** 9п")); }},
+      {"load of no key", [](Engine& engine) { engine.LoadTaskText("zz"); }},
   };
   CountingView view;
   e.SetView(&view);
@@ -285,12 +285,12 @@ TEST_F(CardGrid, EachOperationNotifiesOnce) {
 }
 
 TEST_F(CardGrid, FindKeyByCaption) {
-  EXPECT_EQ(FindKeyByCaption(e, "**"), 0);
-  EXPECT_EQ(FindKeyByCaption(e, R("Тч")), 36);
-  EXPECT_EQ(FindKeyByCaption(e, "??"), 50);
-  EXPECT_EQ(FindKeyByCaption(e, R("3п")), -1);  // rank not in use
-  EXPECT_EQ(FindKeyByCaption(e, R("п6")), -1);
-  EXPECT_EQ(FindKeyByCaption(e, "6s"), -1);  // the other notation
+  EXPECT_EQ(FindKeyByCaption(e.grid, "**"), 0);
+  EXPECT_EQ(FindKeyByCaption(e.grid, R("Тч")), 36);
+  EXPECT_EQ(FindKeyByCaption(e.grid, "??"), 50);
+  EXPECT_EQ(FindKeyByCaption(e.grid, R("3п")), -1);  // rank not in use
+  EXPECT_EQ(FindKeyByCaption(e.grid, R("п6")), -1);
+  EXPECT_EQ(FindKeyByCaption(e.grid, "6s"), -1);  // the other notation
 }
 
 TEST_F(CardGrid, DeleteSelectionRemovesEveryTouchedToken) {
@@ -313,14 +313,14 @@ TEST_F(CardGrid, DeleteSelectionRemovesEveryTouchedToken) {
            {"** 6п ** 7п ** ", 3, 7, "** "},
            {"6п 7п ", -5, 100, ""},  // a selection beyond the text is clamped
        }) {
-    LoadTaskText(e, R(c.task));
+    e.LoadTaskText(R(c.task));
     ASSERT_EQ(e.task, R(c.task));
-    DeleteSelection(e, c.start, c.length);
+    e.DeleteSelection(c.start, c.length);
     EXPECT_EQ(U(e.task), c.left) << c.task << " " << c.start << "+" << c.length;
   }
   // The grid follows the shorter task.
-  LoadTaskText(e, R("6п 7п "));
-  DeleteSelection(e, 0, 1);
+  e.LoadTaskText(R("6п 7п "));
+  e.DeleteSelection(0, 1);
   EXPECT_TRUE(Enabled("6п"));
   EXPECT_FALSE(Enabled("7п"));
 }
@@ -343,13 +343,13 @@ TEST_F(CardGrid, LoadTaskTextKeepsOnlyCaptions) {
            {"*** 6п", "** "},                   // "*6" is no key: dropped with "п"
            {"", ""},
        }) {
-    LoadTaskText(e, R(c.text));
+    e.LoadTaskText(R(c.text));
     EXPECT_EQ(U(e.task), c.task) << c.text;
   }
 }
 
 TEST_F(CardGrid, LoadingFiveRankTokensEntersAllAndClosesTheRank) {
-  LoadTaskText(e, R("6? 6? 6? 6? 6? "));
+  e.LoadTaskText(R("6? 6? 6? 6? 6? "));
   EXPECT_EQ(e.task, R("6? 6? 6? 6? 6? "));
   EXPECT_EQ(Closed(), (std::set<std::string>{"6п", "6б", "6к", "6ч", "6?"}));
   EXPECT_EQ(e.grid.taskLength, (TaskLength{5, 36}));
@@ -358,19 +358,19 @@ TEST_F(CardGrid, LoadingFiveRankTokensEntersAllAndClosesTheRank) {
 TEST_F(CardGrid, LoadingFarMoreTokensThanTheDeckStaysSafe) {
   Text many;
   for (int i = 0; i < 300; ++i) many += "?? ";
-  LoadTaskText(e, many);
+  e.LoadTaskText(many);
   EXPECT_EQ(e.task, many);
   EXPECT_EQ(e.grid.taskLength, (TaskLength{300, 36}));
   EXPECT_FALSE(e.grid.taskComplete);  // P is not D
   EXPECT_EQ(Closed().size(), 51u);
-  LoadTaskText(e, "** " + many);
+  e.LoadTaskText("** " + many);
   EXPECT_TRUE(e.grid.taskComplete);
   ASSERT_FALSE(ParseTaskTemplate(e.task, e.taskTemplate));
   EXPECT_EQ(e.taskTemplate.tokenCount, kMaxTokens);
   // A long text is loaded in one pass, not one per token.
   Text huge;
   for (int i = 0; i < 200000; ++i) huge += "6?";
-  LoadTaskText(e, huge);
+  e.LoadTaskText(huge);
   EXPECT_EQ(e.task.size(), 600000u);
   EXPECT_FALSE(Enabled("??"));
 }
@@ -384,7 +384,7 @@ TEST(CardGridLoad, LoadingEqualsPressingOneByOne) {
       Engine pressed, loaded;
       for (Engine* x : {&pressed, &loaded}) {
         UseRanks(*x, ranks);
-        BuildCardGrid(*x, true);
+        x->BuildCardGrid(true);
       }
       // Favour rank and suit tokens so that ranks and suits close.
       const int presses = int(rng(60));
@@ -392,9 +392,9 @@ TEST(CardGridLoad, LoadingEqualsPressingOneByOne) {
         const int lastKey = pressed.grid.lastKey;
         const int deck = pressed.deck.deckSize;
         const int key = rng(2) ? deck + 1 + int(rng(uint32_t(lastKey - deck))) : int(rng(uint32_t(lastKey + 1)));
-        CardKeyClick(pressed, key);
+        pressed.CardKeyClick(key);
       }
-      LoadTaskText(loaded, pressed.task);
+      loaded.LoadTaskText(pressed.task);
       ASSERT_EQ(loaded.task, pressed.task);
       for (int i = 0; i <= pressed.grid.lastKey; ++i)
         ASSERT_EQ(loaded.grid.keys[size_t(i)].enabled, pressed.grid.keys[size_t(i)].enabled)
@@ -406,10 +406,10 @@ TEST(CardGridLoad, LoadingEqualsPressingOneByOne) {
 }
 
 TEST_F(CardGrid, FreeCardGridDropsTheKeys) {
-  FreeCardGrid(e);
+  e.FreeCardGrid();
   EXPECT_EQ(e.grid.lastKey, -1);
-  EXPECT_EQ(FindKeyByCaption(e, "**"), -1);
-  CardKeyClick(e, 0);  // no key: nothing happens
+  EXPECT_EQ(FindKeyByCaption(e.grid, "**"), -1);
+  e.CardKeyClick(0);  // no key: nothing happens
   EXPECT_EQ(e.task, "");
 }
 

@@ -48,7 +48,7 @@ TEST(FuzzCorpus, ChecksReportFailures) {
   e.deck.deckSize = 40;
   EXPECT_NE(fuzz::CheckSettingsConsistent(e), "");
   Engine g;
-  BuildCardGrid(g, true);
+  g.BuildCardGrid(true);
   g.task = "6";
   EXPECT_NE(fuzz::CheckGrid(g), "");
   // Placements: overlapping segments, a segment past the deck, a line of the

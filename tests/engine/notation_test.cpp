@@ -215,7 +215,7 @@ TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
       test::WriteFile(dir.file("qzc.cfg"), "Valencies = 6789XJQKA\r\nDefs = En\r\n");
       ASSERT_TRUE(e.ReadConfiguration(dir.file("qzc.cfg")).io);
     }
-    BuildCardGrid(e, true);
+    e.BuildCardGrid(true);
     ASSERT_EQ(e.settings.notationName, c.notation == 1 ? "Ru" : "En");
     const TaskNotation read = ReadTaskNotation(e.settings, e.deck, e.grid, R(c.text));
     EXPECT_EQ(read.kind, c.kind);
@@ -226,7 +226,7 @@ TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
     EXPECT_EQ(read.from, c.from);
     // What the loader then makes of it: the converted tokens, all of them.
     if (c.kind == Kind::kConverted) {
-      LoadTaskText(e, read.text);
+      e.LoadTaskText(read.text);
       EXPECT_EQ(U(e.task), c.read);
     }
   }

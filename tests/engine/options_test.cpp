@@ -32,7 +32,7 @@ void CloseDialog(Engine& e, const Text& ranks, const LineAssignment& v2l) {
 struct OptionsFixture : ::testing::Test {
   Engine e;
   OptionsFixture() {
-    BuildCardGrid(e, true);
+    e.BuildCardGrid(true);
     e.settings.smPattern[0][6] = 1;
     e.settings.smPattern[3][0] = 2;
     e.settings.hexBalanceFilterOn = 1;
@@ -51,12 +51,12 @@ struct OptionsFixture : ::testing::Test {
 };
 
 TEST_F(OptionsFixture, NothingChangedTouchesNothing) {
-  SetTaskText(e, R("6п ** "));
-  const OptionsSnapshot before = TakeOptionsSnapshot(e);
+  e.SetTaskText(R("6п ** "));
+  const OptionsSnapshot before = e.TakeOptionsSnapshot();
   e.run.variantsReady = true;
   const Settings settings = e.settings;
   CloseDialog(e, e.settings.rankLetters, e.settings.lineAssignment);
-  EXPECT_FALSE(ApplyOptionsChange(e, before));
+  EXPECT_FALSE(e.ApplyOptionsChange(before));
   EXPECT_EQ(e.settings, settings);
   EXPECT_EQ(test::U(e.task), "6п ** ");
   EXPECT_TRUE(e.run.variantsReady);
@@ -65,11 +65,11 @@ TEST_F(OptionsFixture, NothingChangedTouchesNothing) {
 // Ranks 3, 4 and 5 added: 48 cards, the task emptied (the grid's keys all
 // enabled), the SM filter cleared, the nine-target assignment incomplete.
 TEST_F(OptionsFixture, MoreRanksEmptyTheTaskAndClearTheFilter) {
-  SetTaskText(e, R("6п Тч ** "));
-  CardKeyClick(e, 1);
-  const OptionsSnapshot before = TakeOptionsSnapshot(e);
+  e.SetTaskText(R("6п Тч ** "));
+  e.CardKeyClick(1);
+  const OptionsSnapshot before = e.TakeOptionsSnapshot();
   CloseDialog(e, R("3456789XВДКТ"), e.settings.lineAssignment);
-  ASSERT_TRUE(ApplyOptionsChange(e, before));
+  ASSERT_TRUE(e.ApplyOptionsChange(before));
   EXPECT_EQ(e.deck.rankCount, 12);
   EXPECT_EQ(e.deck.deckSize, 48);
   EXPECT_TRUE(e.task.empty());
@@ -86,12 +86,12 @@ TEST_F(OptionsFixture, MoreRanksEmptyTheTaskAndClearTheFilter) {
 // Same count, other letters: the task is converted and kept. A task that
 // converts to itself must still leave the new deck in preparedChain.
 TEST_F(OptionsFixture, OtherLettersRebuildThePreparedChain) {
-  SetTaskText(e, R("** "));
-  const OptionsSnapshot before = TakeOptionsSnapshot(e);
+  e.SetTaskText(R("** "));
+  const OptionsSnapshot before = e.TakeOptionsSnapshot();
   LineAssignment v2l = e.settings.lineAssignment;
   v2l[1][0] = 3;  // the 5 stands where the 6 stood
   CloseDialog(e, R("5789XВДКТ"), v2l);
-  ASSERT_TRUE(ApplyOptionsChange(e, before));
+  ASSERT_TRUE(e.ApplyOptionsChange(before));
   EXPECT_EQ(test::U(e.task), "** ");
   EXPECT_EQ(e.deck.lineAssignmentValid, 1);
   const std::string cards = test::U(PreparedCards());
@@ -102,12 +102,12 @@ TEST_F(OptionsFixture, OtherLettersRebuildThePreparedChain) {
 }
 
 TEST_F(OptionsFixture, LineAssignmentAloneClearsTheFilterAndKeepsTheTask) {
-  SetTaskText(e, R("Дп ** "));
-  const OptionsSnapshot before = TakeOptionsSnapshot(e);
+  e.SetTaskText(R("Дп ** "));
+  const OptionsSnapshot before = e.TakeOptionsSnapshot();
   LineAssignment v2l = e.settings.lineAssignment;
   std::swap(v2l[0][1], v2l[1][1]);
   CloseDialog(e, e.settings.rankLetters, v2l);
-  ASSERT_TRUE(ApplyOptionsChange(e, before));
+  ASSERT_TRUE(e.ApplyOptionsChange(before));
   EXPECT_TRUE(SmFilterCleared());
   EXPECT_EQ(test::U(e.task), "Дп ** ");
   EXPECT_EQ(e.deck.lineAssignmentValid, 1);
@@ -123,13 +123,13 @@ TEST_F(OptionsFixture, RunOnTheNewDeck) {
   e.paths = Paths::In(dir.path().string());
   e.SeedRun(11);
   e.settings.shuffleDepth = 50;
-  const OptionsSnapshot before = TakeOptionsSnapshot(e);
+  const OptionsSnapshot before = e.TakeOptionsSnapshot();
   const LineAssignment all12 = {{{7, 5}, {4, 6}, {8, 1}, {10, 9}, {11, 2}, {12, 3}}};
   CloseDialog(e, R("3456789XВДКТ"), all12);
-  ASSERT_TRUE(ApplyOptionsChange(e, before));
+  ASSERT_TRUE(e.ApplyOptionsChange(before));
   ASSERT_EQ(e.deck.lineAssignmentValid, 1);
-  CardKeyClick(e, FindKeyByCaption(e, R("3п")));
-  CardKeyClick(e, FindKeyByCaption(e, "**"));
+  e.CardKeyClick(FindKeyByCaption(e.grid, R("3п")));
+  e.CardKeyClick(FindKeyByCaption(e.grid, "**"));
   ASSERT_TRUE(e.grid.taskComplete);
   for (int tick = 0; tick < 200 && e.run.RN == 0; ++tick) e.RunGeneratorTick();
   ASSERT_GT(e.run.RN, 0);
@@ -156,8 +156,8 @@ struct WorkFixture : ::testing::Test {
   Engine e;
   OptionsWork w;
   WorkFixture() {
-    w = StartOptions(e);
-    OpenOptions(e, w);
+    w = e.StartOptions();
+    e.OpenOptions(w);
   }
   // Each target as the engine's settings hold it.
   int32_t Target(int line, int t) const { return e.settings.lineAssignment[size_t(line - 1)][size_t(t - 1)]; }
@@ -206,12 +206,12 @@ TEST(OptionsWork, PlacingSendingHomeAndTogglingRanks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Engine e;
-    OptionsWork w = StartOptions(e);
-    OpenOptions(e, w);
+    OptionsWork w = e.StartOptions();
+    e.OpenOptions(w);
     const auto Target = [&e](int line, int t) { return e.settings.lineAssignment[size_t(line - 1)][size_t(t - 1)]; };
     e.run.variantsReady = true;
-    if (c.action == kMove) MoveOptionsRank(e, w, c.valency, c.place);
-    if (c.action != kMove) SetOptionsRankInUse(e, w, c.valency, c.action == kOn);
+    if (c.action == kMove) e.MoveOptionsRank(w, c.valency, c.place);
+    if (c.action != kMove) e.SetOptionsRankInUse(w, c.valency, c.action == kOn);
     EXPECT_EQ(UnassignedRanks(w), c.unassigned);
     EXPECT_EQ(AssignmentComplete(w), c.complete);
     EXPECT_EQ(e.deck.lineAssignmentValid, c.complete ? 1 : 0);
@@ -220,7 +220,7 @@ TEST(OptionsWork, PlacingSendingHomeAndTogglingRanks) {
     EXPECT_EQ(e.deck.workRanks, RanksInUse(w, e.deck.valencyScale));
     // Only a change of the ranks in use makes the variants stale.
     EXPECT_EQ(e.run.variantsReady, c.action == kMove);
-    CloseOptions(e, w);
+    e.CloseOptions(w);
     CheckLineAssignment(e.settings, e.deck);
     EXPECT_EQ(e.deck.lineAssignmentValid, c.complete ? 1 : 0);
   }
@@ -239,20 +239,20 @@ TEST(OptionsWork, StaleVariantsEmptyTheLabel) {
     std::function<void(Engine&, OptionsWork&)> step;
     bool stale;
   } cases[] = {
-      {"opening", [](Engine& e, OptionsWork& w) { OpenOptions(e, w); }, true},
-      {"a rank taken into use", [](Engine& e, OptionsWork& w) { SetOptionsRankInUse(e, w, 1, true); }, true},
-      {"reset to default", [](Engine& e, OptionsWork& w) { ResetOptions(e, w, Notation::kEn); }, true},
+      {"opening", [](Engine& e, OptionsWork& w) { e.OpenOptions(w); }, true},
+      {"a rank taken into use", [](Engine& e, OptionsWork& w) { e.SetOptionsRankInUse(w, 1, true); }, true},
+      {"reset to default", [](Engine& e, OptionsWork& w) { e.ResetOptions(w, Notation::kEn); }, true},
       {"a rank moved",
        [](Engine& e, OptionsWork& w) {
-         MoveOptionsRank(e, w, 5, {3, 2});
+         e.MoveOptionsRank(w, 5, {3, 2});
        },
        false},
       {"the deck changed at close",
        [](Engine& e, OptionsWork& w) {
-         const OptionsSnapshot before = TakeOptionsSnapshot(e);
+         const OptionsSnapshot before = e.TakeOptionsSnapshot();
          w.rankInUse[0] = true;
-         CloseOptions(e, w);
-         ApplyOptionsChange(e, before);
+         e.CloseOptions(w);
+         e.ApplyOptionsChange(before);
        },
        true},
   };
@@ -260,9 +260,9 @@ TEST(OptionsWork, StaleVariantsEmptyTheLabel) {
     SCOPED_TRACE(c.what);
     Engine e;
     LabelView view;
-    BuildCardGrid(e, true);
-    OptionsWork w = StartOptions(e);
-    OpenOptions(e, w);
+    e.BuildCardGrid(true);
+    OptionsWork w = e.StartOptions();
+    e.OpenOptions(w);
     e.SetView(&view);
     e.run.variantsReady = true;
     e.variants.label = "Variants : 3838380";
@@ -285,7 +285,7 @@ TEST_F(WorkFixture, PlacingAloneLeavesTheSettings) {
   PlaceRank(w, 10, {});
   EXPECT_EQ(Target(4, 1), 10);
   EXPECT_EQ(e.deck.lineAssignmentValid, 1);
-  StoreOptionsAssignment(e, w);
+  e.StoreOptionsAssignment(w);
   EXPECT_EQ(Target(4, 1), 0);
   EXPECT_EQ(e.deck.lineAssignmentValid, 0);
 }
@@ -295,7 +295,7 @@ TEST_F(WorkFixture, PlacingAloneLeavesTheSettings) {
 TEST_F(WorkFixture, OpeningAnOddAssignment) {
   const LineAssignment odd = {{{7, 7}, {1, 6}, {8, 0}, {10, 9}, {11, 0}, {12, 4}}};
   e.settings.lineAssignment = odd;
-  OpenOptions(e, w);
+  e.OpenOptions(w);
   EXPECT_EQ(w.place[6], (RankPlace{1, 2}));
   EXPECT_TRUE(w.place[0].home());
   EXPECT_EQ(w.place[3], (RankPlace{6, 2}));
@@ -306,12 +306,12 @@ TEST_F(WorkFixture, OpeningAnOddAssignment) {
 }
 
 TEST_F(WorkFixture, ResetAndClose) {
-  SetOptionsRankInUse(e, w, 1, true);
-  MoveOptionsRank(e, w, 1, {5, 2});
-  SetOptionsRankInUse(e, w, 10, false);
-  MoveOptionsRank(e, w, 7, {6, 2});
+  e.SetOptionsRankInUse(w, 1, true);
+  e.MoveOptionsRank(w, 1, {5, 2});
+  e.SetOptionsRankInUse(w, 10, false);
+  e.MoveOptionsRank(w, 7, {6, 2});
   e.settings.markTransits = 1;
-  ResetOptions(e, w, Notation::kRu);
+  e.ResetOptions(w, Notation::kRu);
   EXPECT_EQ(AssignmentOf(w), DefaultLineAssignment());
   EXPECT_EQ(e.settings.lineAssignment, DefaultLineAssignment());
   EXPECT_FALSE(w.rankInUse[0]);
@@ -324,15 +324,15 @@ TEST_F(WorkFixture, ResetAndClose) {
   EXPECT_EQ(e.settings.markTransits, 1);
 
   // Closing takes the ranks in use and the assignment; the deck is recounted.
-  const OptionsSnapshot before = TakeOptionsSnapshot(e);
-  SetOptionsRankInUse(e, w, 3, true);
-  MoveOptionsRank(e, w, 3, {3, 2});
-  CloseOptions(e, w);
+  const OptionsSnapshot before = e.TakeOptionsSnapshot();
+  e.SetOptionsRankInUse(w, 3, true);
+  e.MoveOptionsRank(w, 3, {3, 2});
+  e.CloseOptions(w);
   EXPECT_EQ(e.settings.rankLetters, R("56789XВДКТ"));
   EXPECT_EQ(e.deck.suitsInUse, e.deck.suitScale);
   EXPECT_EQ(e.deck.deckSize, 40);
   EXPECT_EQ(Target(3, 2), 3);
-  EXPECT_TRUE(ApplyOptionsChange(e, before));
+  EXPECT_TRUE(e.ApplyOptionsChange(before));
   EXPECT_EQ(e.deck.lineAssignmentValid, 1);
 }
 

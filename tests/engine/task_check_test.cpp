@@ -47,7 +47,7 @@ TEST(TaskCheck, EachKindOfTextGetsItsAnswerAndItsSentence) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Engine e;
-    BuildCardGrid(e, true);
+    e.BuildCardGrid(true);
     ASSERT_EQ(e.LoadCheckedTask(R("Кб **")).fault, Fault::kNone);
     const TaskCheck check = e.LoadCheckedTask(R(c.text.c_str()));
     EXPECT_EQ(check.fault, c.fault);
@@ -64,7 +64,7 @@ TEST(TaskCheck, EachKindOfTextGetsItsAnswerAndItsSentence) {
 
 TEST(TaskCheck, TheTaskIsShownWithoutItsTrailingBlank) {
   Engine e;
-  BuildCardGrid(e, true);
+  e.BuildCardGrid(true);
   ASSERT_EQ(e.LoadCheckedTask(R("Тч ** 6п")).fault, Fault::kNone);
   EXPECT_EQ(TaskShown(e.task), "Тч ** 6п");
 }

@@ -54,7 +54,7 @@ TEST(TaskLine, ChoosesLineOneOrTwo) {
 
 class TaskFile : public ::testing::Test {
  protected:
-  void SetUp() override { BuildCardGrid(e, true); }
+  void SetUp() override { e.BuildCardGrid(true); }
   std::string Path(const std::string& name) const { return dir.file(name); }
 
   test::TempDir dir;
@@ -70,14 +70,14 @@ TEST_F(TaskFile, WritesOneCrLfLineInWindows1251) {
 
 TEST_F(TaskFile, SaveAndOpenGiveTheSameTaskAndGrid) {
   for (const char* task : {"6п 7? ?ч ** Тч ", "** ", "6? 6? 6? 6? 6? ", ""}) {
-    LoadTaskText(e, R(task));
+    e.LoadTaskText(R(task));
     const Text saved = e.task;
     const qz::CardGrid grid = e.grid;
     ASSERT_TRUE(WriteTaskFile(Path("t.qzt"), e.task));
-    LoadTaskText(e, R("Тп Кп "));
+    e.LoadTaskText(R("Тп Кп "));
     Text line;
     ASSERT_TRUE(ReadTaskFile(Path("t.qzt"), line));
-    LoadTaskText(e, line);
+    e.LoadTaskText(line);
     EXPECT_EQ(e.task, saved) << task;
     EXPECT_EQ(e.grid.taskLength, grid.taskLength);
     EXPECT_EQ(e.grid.taskComplete, grid.taskComplete);
@@ -97,7 +97,7 @@ TEST_F(TaskFile, OpeningASavedResultTakesItsChain) {
   Text line;
   ASSERT_TRUE(ReadTaskFile(Path("r.txt"), line));
   EXPECT_EQ(line, chain);
-  LoadTaskText(e, line);
+  e.LoadTaskText(line);
   EXPECT_EQ(e.task, e.deck.deckText);
   EXPECT_TRUE(e.grid.taskComplete);
   EXPECT_EQ(e.grid.taskLength, (TaskLength{36, 36}));
@@ -136,7 +136,7 @@ TEST_F(TaskFile, OverlongLinesAreRefused) {
 
 TEST_F(TaskFile, ErrorsLeaveTheTaskAlone) {
   QZ_NEEDS_POSIX("/dev/full");
-  LoadTaskText(e, R("6п ** "));
+  e.LoadTaskText(R("6п ** "));
   Text line = "unchanged";
   const IoStatus missing = ReadTaskFile(Path("none.qzt"), line);
   EXPECT_FALSE(missing);
@@ -158,11 +158,11 @@ TEST_F(TaskFile, ErrorsLeaveTheTaskAlone) {
 TEST_F(TaskFile, EmptyOrUselessFilesGiveAnEmptyTask) {
   for (const std::string& content :
        {std::string(), std::string("\r\n\r\n"), std::string("\0\1\2\xFF\xFE", 5), std::string("hello, world\r\n")}) {
-    LoadTaskText(e, R("6п "));
+    e.LoadTaskText(R("6п "));
     test::WriteFile(Path("x"), content);
     Text line;
     ASSERT_TRUE(ReadTaskFile(Path("x"), line));
-    LoadTaskText(e, line);
+    e.LoadTaskText(line);
     EXPECT_EQ(e.task, "");
   }
 }
@@ -171,7 +171,7 @@ TEST_F(TaskFile, AFileInTheOtherNotationKeepsOnlyCommonLetters) {
   test::WriteFile(Path("en.qzt"), "6s Xh ?? 7? Js ** \r\n");
   Text line;
   ASSERT_TRUE(ReadTaskFile(Path("en.qzt"), line));
-  LoadTaskText(e, line);
+  e.LoadTaskText(line);
   // "6X??7?**" pairs up as "6X" (dropped), "??", "7?", "**".
   EXPECT_EQ(e.task, "?? 7? ** ");
 }

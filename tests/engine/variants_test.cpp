@@ -440,8 +440,8 @@ TEST(PlacementStartsTest, EqualsTheListingForTasksFromFiles) {
     test::WriteFile(path, content);
     Text line;
     ASSERT_TRUE(ReadTaskFile(path, line)) << content;
-    BuildCardGrid(f.e, true);
-    LoadTaskText(f.e, line);
+    f.e.BuildCardGrid(true);
+    f.e.LoadTaskText(line);
     SCOPED_TRACE(U(f.e.task));
     ASSERT_FALSE(f.e.task.empty());
     ASSERT_TRUE(f.e.BuildVariants());

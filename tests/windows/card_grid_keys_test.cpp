@@ -19,7 +19,7 @@ class CardGridKeysTest : public QObject {
 // The default deck: nine ranks, four suits, keys 0..50.
 void CardGridKeysTest::keysOfNineRanks() {
   qz::Engine e;
-  qz::BuildCardGrid(e, true);
+  e.BuildCardGrid(true);
   const qz::CardGrid& g = e.grid;
   QCOMPARE(g.lastKey, 50);
   const struct {

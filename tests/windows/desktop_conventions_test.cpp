@@ -31,7 +31,7 @@
 namespace {
 
 QPushButton* Key(WindowSession& s, const char* utf8Caption) {
-  const int index = qz::FindKeyByCaption(s.e(), FromQ(QString::fromUtf8(utf8Caption)));
+  const int index = qz::FindKeyByCaption(s.e().grid, FromQ(QString::fromUtf8(utf8Caption)));
   if (index < 0) qFatal("no key %s", utf8Caption);
   return s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(index)));
 }

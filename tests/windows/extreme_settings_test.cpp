@@ -63,7 +63,7 @@ std::function<void(const QString&)> Configure(const Extremes& x) {
 }
 
 void PressKey(WindowSession& s, const char* caption) {
-  const int index = qz::FindKeyByCaption(s.e(), caption);
+  const int index = qz::FindKeyByCaption(s.e().grid, caption);
   QVERIFY(index >= 0);
   QTest::mouseClick(s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
 }

@@ -28,7 +28,7 @@ constexpr qint64 kHangMs = 5000;
 constexpr int64_t kSixCardPlacements = 1947792;
 
 void PressKey(WindowSession& s, const char* utf8Caption) {
-  const int index = qz::FindKeyByCaption(s.e(), FromQ(QString::fromUtf8(utf8Caption)));
+  const int index = qz::FindKeyByCaption(s.e().grid, FromQ(QString::fromUtf8(utf8Caption)));
   QVERIFY(index >= 0);
   QTest::mouseClick(s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
 }

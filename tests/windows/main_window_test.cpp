@@ -118,7 +118,7 @@ struct Session {
   QPushButton* button(const char* name) { return find<QPushButton>(name); }
   QAction* action(const char* name) { return find<QAction>(name); }
   QPushButton* key(const char* utf8Caption) {
-    const int index = qz::FindKeyByCaption(e(), FromQ(QString::fromUtf8(utf8Caption)));
+    const int index = qz::FindKeyByCaption(e().grid, FromQ(QString::fromUtf8(utf8Caption)));
     if (index < 0) qFatal("no key %s", utf8Caption);
     return find<QPushButton>(qPrintable(QString("CardKey%1").arg(index)));
   }
@@ -1312,7 +1312,7 @@ void MainWindowTest::stopDuringAPatternSearchAsksAndEndsTheRun() {
 // refusal, and only that (it is about no file, so it names none).
 void MainWindowTest::refusedTaskNamesNoFile() {
   Session s;
-  qz::LoadTaskText(s.e(), s.e().deck.deckText + qz::Text("6\xEF ** "));  // every card, "6п" again and a gap
+  s.e().LoadTaskText(s.e().deck.deckText + qz::Text("6\xEF ** "));  // every card, "6п" again and a gap
   QVERIFY(s.button("BtStep")->isEnabled());
   s.step();
   QCOMPARE(s.messages,

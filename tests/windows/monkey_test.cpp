@@ -313,7 +313,7 @@ void Monkey::ClickKey() {
   if (shown.empty()) return;
   // A gap or an any-card key now and then, so that tasks get complete.
   int i = shown[size_t(Pick(int(shown.size())))];
-  if (Chance(12)) i = qz::FindKeyByCaption(s_->e(), Chance(70) ? "**" : "??");
+  if (Chance(12)) i = qz::FindKeyByCaption(s_->e().grid, Chance(70) ? "**" : "??");
   if (i < 0 || !keys_[size_t(i)]) return;
   Note("key " + keys_[size_t(i)]->text());
   QTest::mouseClick(keys_[size_t(i)], Qt::LeftButton);

@@ -80,7 +80,7 @@ class OptionsDialogTest : public QObject {
     e = std::make_unique<qz::Engine>();
     qz::UseNotation(e->settings, e->deck, qz::Notation::kEn);
     qz::UseDefaultDeck(e->settings, e->deck);
-    qz::BuildCardGrid(*e, true);
+    e->BuildCardGrid(true);
     form = std::make_unique<OptionsDialog>(*e);
     messages.clear();
     form->SetMessageHook([this](QWidget*, const QString& text) { messages << text; });
@@ -124,7 +124,7 @@ class OptionsDialogTest : public QObject {
   void openAndCloseChangesNothing() {
     e->run.variantsReady = true;
     const qz::Settings before = e->settings;
-    const qz::OptionsSnapshot snapshot = qz::TakeOptionsSnapshot(*e);
+    const qz::OptionsSnapshot snapshot = e->TakeOptionsSnapshot();
     Open();
     Find<QPushButton>("Button1")->click();
     QVERIFY(!form->isVisible());
@@ -132,7 +132,7 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(e->deck.deckSize, 36);
     QCOMPARE(e->deck.lineAssignmentValid, uint8_t(1));
     QVERIFY(!e->run.variantsReady);
-    QVERIFY(!qz::ApplyOptionsChange(*e, snapshot));
+    QVERIFY(!e->ApplyOptionsChange(snapshot));
   }
 
   // Enter on first opening is Ok, never "Reset to default": a deck of ten
@@ -218,9 +218,9 @@ class OptionsDialogTest : public QObject {
   // Ranks 3, 4 and 5 added: three ranks wait at home; after closing, the main
   // window's handler rebuilds the deck, empties the task, clears the filter.
   void threeMoreRanks() {
-    qz::SetTaskText(*e, "6s ** ");
+    e->SetTaskText("6s ** ");
     e->settings.smPattern[0][0] = 1;
-    const qz::OptionsSnapshot snapshot = qz::TakeOptionsSnapshot(*e);
+    const qz::OptionsSnapshot snapshot = e->TakeOptionsSnapshot();
     Open();
     for (int k = 1; k <= 3; ++k) RankBox(k)->click();
     QCOMPARE(Unassigned(), QString("Unassigned: 3"));
@@ -228,7 +228,7 @@ class OptionsDialogTest : public QObject {
     form->accept();
     QCOMPARE(e->deck.rankCount, 12);
     QCOMPARE(e->deck.deckSize, 48);
-    QVERIFY(qz::ApplyOptionsChange(*e, snapshot));
+    QVERIFY(e->ApplyOptionsChange(snapshot));
     QVERIFY(e->task.empty());
     QCOMPARE(e->settings.smPattern[0][0], uint8_t(0));
     QCOMPARE(e->settings.smFilterOn, uint8_t(0));

@@ -52,7 +52,7 @@ struct Session : WindowSession {
   ResultView* view() { return find<ResultView>("ResultView"); }
   QAction* toggle() { return find<QAction>("ResultView1"); }
   void press(const char* utf8Caption) {
-    const int index = qz::FindKeyByCaption(e(), FromQ(QString::fromUtf8(utf8Caption)));
+    const int index = qz::FindKeyByCaption(e().grid, FromQ(QString::fromUtf8(utf8Caption)));
     if (index < 0) qFatal("no key %s", utf8Caption);
     QTest::mouseClick(button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
   }

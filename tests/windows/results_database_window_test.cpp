@@ -43,7 +43,7 @@ struct Session : WindowSession {
   ResultsDatabase& database() { return *window().findChild<ResultsDatabase*>("ResultsDatabase"); }
   QAction* action(const char* name) { return find<QAction>(name); }
   void press(const char* utf8Caption) {
-    const int index = qz::FindKeyByCaption(e(), FromQ(QString::fromUtf8(utf8Caption)));
+    const int index = qz::FindKeyByCaption(e().grid, FromQ(QString::fromUtf8(utf8Caption)));
     QVERIFY(index >= 0);
     QTest::mouseClick(button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
   }
@@ -333,7 +333,7 @@ void ResultsDatabaseWindowTest::databaseThatIsALogKeepsRunAndStepFromStarting() 
   auto* database = s.window().findChild<ResultsDatabase*>("ResultsDatabase");
   QVERIFY(database->path().endsWith("/resultsf.log"));
   QVERIFY(s.e().settings.autosaveFiltered != 0);
-  const int index = qz::FindKeyByCaption(s.e(), "**");
+  const int index = qz::FindKeyByCaption(s.e().grid, "**");
   QVERIFY(index >= 0);
   QTest::mouseClick(s.button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
   QFile log(s.dir.filePath("resultsf.log"));

@@ -64,7 +64,7 @@ struct Session : WindowSession {
   Session() : WindowSession(17) {}
   StatisticsView* view() { return find<StatisticsView>("StatisticsView"); }
   QPushButton* key(const char* utf8Caption) {
-    const int index = qz::FindKeyByCaption(e(), FromQ(QString::fromUtf8(utf8Caption)));
+    const int index = qz::FindKeyByCaption(e().grid, FromQ(QString::fromUtf8(utf8Caption)));
     if (index < 0) qFatal("no key %s", utf8Caption);
     return find<QPushButton>(qPrintable(QString("CardKey%1").arg(index)));
   }
@@ -248,7 +248,7 @@ void StatisticsViewTest::chartsPaintFromACopyTakenWhileTheEngineIsFree() {
   QTRY_VERIFY(view->isVisible());
   HoldAfterAResult hold(s.e());
   s.e().SetView(&hold);
-  const int index = qz::FindKeyByCaption(s.e(), FromQ(QString::fromUtf8("**")));
+  const int index = qz::FindKeyByCaption(s.e().grid, FromQ(QString::fromUtf8("**")));
   QTest::mouseClick(s.find<QPushButton>(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
   s.button("BtRun")->click();
   QTRY_VERIFY_WITH_TIMEOUT(hold.held, 60000);

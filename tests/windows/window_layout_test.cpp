@@ -37,7 +37,7 @@ struct Session : WindowSession {
   StatisticsView* stats() { return find<StatisticsView>("StatisticsView"); }
   ResultView* result() { return find<ResultView>("ResultView"); }
   void runFor(int64_t results) {
-    const int index = qz::FindKeyByCaption(e(), FromQ(QString::fromUtf8("**")));
+    const int index = qz::FindKeyByCaption(e().grid, FromQ(QString::fromUtf8("**")));
     QTest::mouseClick(button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
     QTest::mouseClick(button("BtRun"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(e().run.RN >= results, 20000);
@@ -277,7 +277,7 @@ void WindowLayoutTest::theTaskIsKeptPerFolder() {
   QSettings().clear();
   QTemporaryDir first, second;
   auto press = [](WindowSession& s, const char* caption) {
-    const int index = qz::FindKeyByCaption(s.e(), FromQ(QString::fromUtf8(caption)));
+    const int index = qz::FindKeyByCaption(s.e().grid, FromQ(QString::fromUtf8(caption)));
     QVERIFY(index >= 0);
     QTest::mouseClick(s.button(qPrintable(QString("CardKey%1").arg(index))), Qt::LeftButton);
   };
