@@ -48,10 +48,14 @@ IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   IoStatus s = store_.Open(*options_.db);
   if (s) s = row_.Begin(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
-  store_.onError = [this](const IoError& error) { rules_.Fail(Refusal("results database ", error)); };
   store_.SetOnlyFiltered(options_.dbFiltered);
-  joined_ = e.resultSinks.Add(store_);
+  joined_ = e.resultSinks.Add(*this);
   return {};
+}
+
+void DatabaseRun::ResultFiled(const Engine& e, const FiledResult& result) {
+  store_.ResultFiled(e, result);
+  if (const IoStatus& stored = store_.status(); !stored) rules_.Fail(Refusal("results database ", stored.error));
 }
 
 void DatabaseRun::Finish(const Totals& totals) {
