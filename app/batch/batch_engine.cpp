@@ -135,7 +135,7 @@ void StopRules::Fail(const Status& failure) {
   if (status_ && !failure) status_ = failure;
 }
 
-void StopRules::Fail(const std::vector<Error>& failures) {
+void StopRules::Fail(const Failures& failures) {
   for (const Error& failure : failures) Fail(Status{false, failure});
 }
 

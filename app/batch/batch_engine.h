@@ -28,7 +28,7 @@ class StopRules {
   void Warn(const std::string& line) const;
   // The files that failed, as engine calls return them; the first one is the
   // run's failure.
-  void Fail(const std::vector<Error>& failures);
+  void Fail(const Failures& failures);
   bool failed() const { return !status_; }
   // The run's first failure; ok while there is none.
   const Status& status() const { return status_; }
