@@ -124,8 +124,8 @@ struct Engine : DrawState {
   // tick (the tick running on another thread) leaves the logs open until that
   // tick ends, and ends the tick early as EndTickEarly does. Each returns the
   // files that failed meanwhile (run.failures), for the caller to report.
-  std::vector<Error> StartRun();
-  std::vector<Error> StopRun();
+  Failures StartRun();
+  Failures StopRun();
   // "Stop" or "stop" inside a tick: a deep shuffle gives up at its next slice
   // and the tick ends without the try in hand. The variants build has its own
   // Break, and the pattern search its confirmation; neither reads this.
@@ -142,11 +142,11 @@ struct Engine : DrawState {
   // StartStep opens the logs and marks the step (nothing while busy), StepTick
   // draws its one tick (nothing for a log that could not be opened), StopStep
   // closes the logs and ends the step. Each returns the files that failed.
-  std::vector<Error> StartStep();
+  Failures StartStep();
   TickOutcome StepTick();
-  std::vector<Error> StopStep();
+  Failures StopStep();
   // The three in turn, their failures in one list.
-  std::vector<Error> Step();
+  Failures Step();
 
   // Start-up on an engine that has its defaults: the logs of `paths` created
   // when missing, the configuration paths.config read, the SM pattern
@@ -161,7 +161,7 @@ struct Engine : DrawState {
   IoStatus SaveSettings(const std::string& keepAs) const;
   // Closing: a Run still on stopped with its logs closed, the variants file
   // removed, the card grid freed. Returns the logs that failed to close.
-  std::vector<Error> ShutDown();
+  Failures ShutDown();
 
   // Opens / closes the logs whose autosave switch is on (around a Run or a
   // step). A log that fails goes on closed, its failure added to run.failures

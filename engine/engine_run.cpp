@@ -120,7 +120,7 @@ void Engine::UseDrawThreads(int threads) { drawThreads = DrawThreadCount(threads
 
 TickOutcome Engine::TimerTick() { return run.RunOn() ? RunGeneratorTick() : TickOutcome{}; }
 
-std::vector<Error> Engine::StartRun() {
+Failures Engine::StartRun() {
   if (run.RunOn()) return {};
   OpenLogs();
   // A log that cannot be opened: the Run does not start.
@@ -135,7 +135,7 @@ std::vector<Error> Engine::StartRun() {
   return TakeFailures(run);
 }
 
-std::vector<Error> Engine::StopRun() {
+Failures Engine::StopRun() {
   if (!run.RunOn()) {
     // Ended by the engine, its logs closed then: now stopped for its caller too.
     if (run.InRun()) run.SetOperation(Operation::kNone);
@@ -159,7 +159,7 @@ void Engine::EndTickEarly() {
   if (run.InTick()) run.Request(StopScope::kTick);
 }
 
-std::vector<Error> Engine::StartStep() {
+Failures Engine::StartStep() {
   if (run.IsBusy()) return {};
   run.ClearStops();
   run.SetOperation(Operation::kStep);
@@ -175,18 +175,18 @@ TickOutcome Engine::StepTick() {
   return RunGeneratorTick();
 }
 
-std::vector<Error> Engine::StopStep() {
+Failures Engine::StopStep() {
   if (!run.InStep()) return {};
   CloseLogs();
   run.SetOperation(Operation::kNone);
   return TakeFailures(run);
 }
 
-std::vector<Error> Engine::Step() {
+Failures Engine::Step() {
   if (run.IsBusy()) return {};
-  std::vector<Error> failures = StartStep();
-  const std::vector<Error> drawn = StepTick().failures;
-  const std::vector<Error> closed = StopStep();
+  Failures failures = StartStep();
+  const Failures drawn = StepTick().failures;
+  const Failures closed = StopStep();
   failures.insert(failures.end(), drawn.begin(), drawn.end());
   failures.insert(failures.end(), closed.begin(), closed.end());
   return failures;

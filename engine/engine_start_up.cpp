@@ -29,8 +29,8 @@ IoStatus Engine::SaveSettings(const std::string& keepAs) const {
   return WriteConfiguration(settings, deck, paths.config, keepAs);
 }
 
-std::vector<Error> Engine::ShutDown() {
-  std::vector<Error> failed = StopRun();
+Failures Engine::ShutDown() {
+  Failures failed = StopRun();
   // The lock goes before the file: on Windows a file still open is not gone,
   // or not deleted at all.
   variantsLock.Release();

@@ -158,13 +158,13 @@ IoStatus LogFile::Close() {
   return IoStatus::Ok();
 }
 
-std::vector<Error> CreateLogFiles(const Paths& paths) {
-  std::vector<Error> failed;
+Failures CreateLogFiles(const Paths& paths) {
+  Failures failed;
   for (const std::string* path : {&paths.allLog, &paths.filteredLog})
     if (Status s = CreateIfMissing(*path); !s) failed.push_back(s.error);
   return failed;
 }
 
-std::vector<Error> TakeFailures(RunState& run) { return std::exchange(run.failures, {}); }
+Failures TakeFailures(RunState& run) { return std::exchange(run.failures, {}); }
 
 }  // namespace qz

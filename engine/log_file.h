@@ -65,9 +65,9 @@ class LogFile {
 
 // Creates the two logs of `paths` empty when missing (start-up); returns the
 // files that could not be created.
-std::vector<Error> CreateLogFiles(const Paths& paths);
+Failures CreateLogFiles(const Paths& paths);
 // The failures of files met since they were last taken (run.failures), in the
 // order they failed; the caller reports them.
-std::vector<Error> TakeFailures(RunState& run);
+Failures TakeFailures(RunState& run);
 
 }  // namespace qz

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "status.h"
 
@@ -93,7 +92,7 @@ struct RunState {
   // The files that failed since the caller last took them (TakeFailures), in
   // the order they failed: a log, the variants file. The engine reports none
   // of them; the entry points of a Run return them to their caller.
-  std::vector<Error> failures;
+  Failures failures;
 
   // What the engine does, a pending stop aside, and what it was started for.
   Activity doing() const { return Activity(Phase() & kDoingMask); }

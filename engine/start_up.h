@@ -4,8 +4,6 @@
 // wrong; the caller reports it.
 #pragma once
 
-#include <vector>
-
 #include "config.h"
 #include "status.h"
 
@@ -19,7 +17,7 @@ enum class StartLogs { kCreate, kLeave };
 // could not be created, then the reading of the configuration (its `message`,
 // then its `io`); `backup` is the name SaveSettings keeps an unread file under.
 struct StartUpOutcome : ConfigOutcome {
-  std::vector<Error> logFailures;
+  Failures logFailures;
   // The reading of the extra lines, when they were read: each line was
   // checked alone before, so a message or a refusal here is a fault of that
   // check, for the caller to report as the lines' own.

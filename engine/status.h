@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qz {
 
@@ -28,6 +29,11 @@ struct Status {
   // A refusal with no file to name.
   static Status Refuse(std::string message) { return FailMessage({}, std::move(message)); }
 };
+
+// The files that failed together in one operation (the logs a Run opens or
+// closes, the variants file), in the order they failed; empty when all
+// worked. Each is reported as its own Error.
+using Failures = std::vector<Error>;
 
 // The names file operations have always used for the same type.
 using IoError = Error;

@@ -468,7 +468,6 @@ void ResultsStore::Fail(IoStatus failed) {
     filling_.count = 0;
     pendingSince_.reset();
   }
-  if (onError) onError(status_.error);
 }
 
 }  // namespace qz::store

@@ -5,8 +5,8 @@
 // most the batch in hand and never leaves a half-written one. The filing
 // thread only copies what the columns are made of; a writer thread of the
 // store's own makes the columns and inserts each batch while the next fills. Every call is made on one
-// thread (the one that files the results); failures of the writer are
-// reported on it too, at the next call.
+// thread (the one that files the results); a failure of the writer is
+// returned on it too, by the next call.
 #pragma once
 
 #include <atomic>
@@ -105,9 +105,9 @@ class ResultsStore : public ResultSink {
   bool runOpen() const { return runId_ != 0; }
   int64_t runId() const { return runId_; }
   // Stores a result of the open run (a run is begun first if none is), or
-  // only counts it (SetOnlyFiltered). A
-  // failure is kept (status()), reported once through onError, and ends the
-  // storing: the batch in hand is rolled back.
+  // only counts it (SetOnlyFiltered). A failure ends the storing: the batch
+  // in hand is rolled back, and the failure is kept. The filing has no
+  // return of its own, so its caller reads status() after it.
   void ResultFiled(const FiledResult& result) override;
   // Commits the batch in hand, and waits until it is written.
   IoStatus Commit();
@@ -162,9 +162,10 @@ class ResultsStore : public ResultSink {
   // reads an older snapshot of the file; set before Open.
   void SetLogBound(int pages) { logFramesToRestart_ = pages; }
   static constexpr int kLogFramesToRestart = 8192;  // 128 MB of 16 KB pages
+  // The first failure of storing, kept from Open on: every later call that
+  // stores returns it again.
   const IoStatus& status() const { return status_; }
   int64_t resultsStored() const { return runResults_; }
-  std::function<void(const IoError&)> onError;
 
  private:
   IoStatus MergePart(const std::string& part, MergedPart& report, const std::atomic<bool>* interrupt);

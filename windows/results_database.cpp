@@ -105,7 +105,7 @@ ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowH
   SyncActions();
 }
 
-ResultsDatabase::~ResultsDatabase() { Detach(); }
+ResultsDatabase::~ResultsDatabase() { (void)Detach(); }
 
 QString ResultsDatabase::Remembered() {
   return QSettings().value(kSettingsKey).toMap().value(QDir::currentPath()).toString();
@@ -135,11 +135,6 @@ std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QStrin
   }
   store->SetOnlyFiltered(filteredOnlyAction->isChecked());
   store->SetRunRecord(qz::store::RunRecord{Program(), std::nullopt, 0, {}, std::nullopt});
-  // Reported after the filing in hand, never from inside a tick.
-  store->onError = [this](const qz::IoError& error) {
-    QMetaObject::invokeMethod(
-        this, [this, error] { ShowError(error); }, Qt::QueuedConnection);
-  };
   // Small batches: the window's thread waits for the writer when it falls
   // behind, and a batch of 2000 results is written in about 25 ms, so the
   // events keep flowing under a Run.
@@ -151,6 +146,7 @@ void ResultsDatabase::Attach(std::unique_ptr<qz::store::ResultsStore> store, con
   store_ = std::move(store);
   runRow_ = std::make_unique<qz::store::RunRow>(*store_);
   path_ = path;
+  ++attached_;
   joined_ = e_.resultSinks.Add(*store_);
   commitClock.start();
 }
@@ -159,7 +155,7 @@ bool ResultsDatabase::Choose(const QString& path) {
   // Kept whole: a run started elsewhere with this folder's choice stores here.
   const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
   if (absolute.isEmpty()) {
-    Detach();
+    Report(Detach());
   } else {
     // The database in use stays until the new one is open and writable.
     auto store = OpenStore(absolute);
@@ -167,7 +163,7 @@ bool ResultsDatabase::Choose(const QString& path) {
       SyncActions();
       return false;
     }
-    Detach();
+    Report(Detach());
     Attach(std::move(store), absolute);
   }
   Remember(absolute);
@@ -207,22 +203,20 @@ void ResultsDatabase::ClockTick() {
   if (commitDue_) return;
   // A Run's row is ended when the Run is (RunEnded), with how it ended.
   if (runRow_->open()) {
-    (void)store_->StartCommit();  // a failure has been reported through onError
+    Report(store_->StartCommit());
     return;
   }
   // The run's row is closed once the Run or step is over: the next one
   // begins a row of its own with the settings and task it runs with.
   // The row's ticks: from its first tick to the last one drawn, so that the
   // row names the tick range qzc-batch --first-tick repeats.
-  const qz::IoStatus s = e_.run.IsBusy()
-                             ? store_->StartCommit()
-                             : store_->EndRun(qz::store::RunTotals{e_.run.nextTick - e_.run.firstTick, std::nullopt});
-  (void)s;  // a failure has been reported through onError
+  Report(e_.run.IsBusy() ? store_->StartCommit()
+                         : store_->EndRun(qz::store::RunTotals{e_.run.nextTick - e_.run.firstTick, std::nullopt}));
 }
 
 void ResultsDatabase::RunStarted() {
   if (!store_ || !store_->isOpen() || !store_->status()) return;
-  (void)runRow_->Begin(e_, qz::store::RunRecord{Program(), e_.run.seed, 0, {}, e_.run.firstTick});
+  Report(runRow_->Begin(e_, qz::store::RunRecord{Program(), e_.run.seed, 0, {}, e_.run.firstTick}));
 }
 
 void ResultsDatabase::RunEnded(bool stopRequested, const std::string& failure) {
@@ -232,24 +226,34 @@ void ResultsDatabase::RunEnded(bool stopRequested, const std::string& failure) {
   runRow_->SetTotals(e_.run.nextTick - e_.run.firstTick, e_.run.runTries);
   if (!failure.empty()) runRow_->Fail(failure);
   if (stopRequested) runRow_->StopRequested();
-  (void)runRow_->End();  // a failure has been reported through onError
+  Report(runRow_->End());
 }
 
-void ResultsDatabase::Detach() {
+qz::IoStatus ResultsDatabase::Detach() {
   commitClock.stop();
+  qz::IoStatus closed;
   if (store_) {
     joined_.Reset();
-    if (store_->isOpen()) (void)(runRow_->open() ? runRow_->EndAndClose() : store_->Close());
+    if (store_->isOpen()) closed = runRow_->open() ? runRow_->EndAndClose() : store_->Close();
     runRow_.reset();
     store_.reset();
   }
   path_.clear();
+  return closed;
 }
 
-void ResultsDatabase::ShowError(const qz::IoError& error) {
+void ResultsDatabase::Report(const qz::IoStatus& status) {
+  if (status) return;
+  QMetaObject::invokeMethod(
+      this, [this, error = status.error, store = attached_] { ShowError(error, store); }, Qt::QueuedConnection);
+}
+
+void ResultsDatabase::ShowError(const qz::IoError& error, int64_t store) {
+  if (store == shown_) return;
+  shown_ = store;
   // Storing has ended with the failure: the database is let go, the lists
   // and logs go on as before.
-  if (store_ && !store_->status()) Detach();
+  if (store_ && !store_->status()) (void)Detach();
   SyncActions();
   hooks_.showMessage(&window_, FileErrorText(error) + tr("\nThe results are not stored in the database any more."));
 }

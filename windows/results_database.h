@@ -67,8 +67,12 @@ class ResultsDatabase : public QObject {
   void NoneClick();
   void FilteredOnlyToggled(bool only);
   void ClockTick();
-  void Detach();
-  void ShowError(const qz::IoError& error);
+  // Lets the database in use go; what its closing returned.
+  qz::IoStatus Detach();
+  // Reports a failure a call on the store returned, on the window's thread
+  // once the event in hand is over; the store's first failure only.
+  void Report(const qz::IoStatus& status);
+  void ShowError(const qz::IoError& error, int64_t store);
   void SyncActions();
   void Remember(const QString& path);
   // A store on `path`, opened and found writable; null after showing why not.
@@ -81,6 +85,10 @@ class ResultsDatabase : public QObject {
   std::unique_ptr<qz::store::ResultsStore> store_;
   std::unique_ptr<qz::store::RunRow> runRow_;  // the Run's row, on store_
   qz::ResultSinks::Registration joined_;       // store_'s place among the engine's sinks
+  // The stores attached so far, and the last of them whose failure is shown:
+  // a store fails once, and every call after returns that failure again.
+  int64_t attached_ = 0;
+  int64_t shown_ = 0;
   QString path_;
   QAction* chooseAction;
   QAction* noneAction;

@@ -26,54 +26,40 @@ constexpr FilingLimits kPolling{std::chrono::milliseconds(50), std::chrono::mill
 
 // The program's start-up with the configuration named by --config, if any;
 // the logs are the run's own (created when it opens them).
-bool StartEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
+Status StartEngine(Engine& e, const Options& options, const Hooks& hooks) {
   if (options.config) e.paths.config = *options.config;
   const std::string& path = e.paths.config;
   std::error_code ec;
-  if (options.config && !std::filesystem::exists(path, ec)) {
-    error = "cannot read the configuration file " + path + ": No such file or directory";
-    return false;
-  }
+  if (options.config && !std::filesystem::exists(path, ec))
+    return Status::Refuse("cannot read the configuration file " + path + ": No such file or directory");
   const StartUpOutcome read = e.StartUp(StartLogs::kLeave, options.setLines);
-  if (!read.io) {
-    error = "cannot read the configuration file: " + Describe(read.io.error);
-    return false;
-  }
+  if (!read.io) return Refusal("cannot read the configuration file: ", read.io.error);
   // The program shows this and starts with the lines read before it.
   if (!read.message.empty() && hooks.warning) hooks.warning(path + ": " + Cp1251ToUtf8(read.message));
   // The settings of --set were each checked when the command line was read;
   // none is dropped unseen if their reading still stops.
-  if (!read.extra.io) {
-    error = "cannot take the settings of --set: " + Describe(read.extra.io.error);
-    return false;
-  }
-  if (!read.extra.message.empty()) {
-    error = "cannot take the settings of --set: " + Cp1251ToUtf8(read.extra.message);
-    return false;
-  }
-  return true;
+  if (!read.extra.io) return Refusal("cannot take the settings of --set: ", read.extra.io.error);
+  if (!read.extra.message.empty())
+    return Status::Refuse("cannot take the settings of --set: " + Cp1251ToUtf8(read.extra.message));
+  return Status::Ok();
 }
 
 // The task checked as the window checks it; a conversion is said, and any
 // fault fails the run before it starts.
-bool LoadTask(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
+Status LoadTask(Engine& e, const Options& options, const Hooks& hooks) {
   Text text;
   if (options.task) {
     // The terminal's UTF-8 when it is that, else the program's own bytes.
     text = LooksLikeUtf8(*options.task) ? Utf8ToCp1251(*options.task) : *options.task;
   } else {
     const IoStatus read = ReadTaskFile(*options.taskFile, text, TaskSource::kFileOrPipe);
-    if (!read) {
-      error = "cannot read the task file: " + Describe(read.error);
-      return false;
-    }
+    if (!read) return Refusal("cannot read the task file: ", read.error);
   }
   const TaskCheck check = e.LoadCheckedTask(text);
   if (check.loaded() && check.converted() && hooks.warning)
     hooks.warning(DescribeConversion(e.settings, e.task, check));
-  if (check.fault == TaskCheck::Fault::kNone) return true;
-  error = DescribeFault(e.task, check);
-  return false;
+  if (check.fault == TaskCheck::Fault::kNone) return Status::Ok();
+  return Status::Refuse(DescribeFault(e.task, check));
 }
 
 }  // namespace
@@ -144,12 +130,14 @@ void StopRules::Count(const TickOutcome& outcome) {
   totals_.filtered += outcome.filtered;
 }
 
-void StopRules::Fail(std::string error) {
-  if (error_.empty()) error_ = std::move(error);
+Status Refusal(const std::string& doing, const Error& error) { return Status::Refuse(doing + Describe(error)); }
+
+void StopRules::Fail(const Status& failure) {
+  if (status_ && !failure) status_ = failure;
 }
 
-void StopRules::Fail(const std::vector<Error>& failures) {
-  for (const Error& failure : failures) Fail(Describe(failure));
+void StopRules::Fail(const Failures& failures) {
+  for (const Error& failure : failures) Fail(Status{false, failure});
 }
 
 void StopRules::Warn(const std::string& line) const {
@@ -210,21 +198,18 @@ void BatchView::WorkProgressed() {
 
 void BatchView::LogMended(const LogMend& mend) { rules_.Warn(DescribeLogMend(mend)); }
 
-Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error) {
+Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks) {
   // The logs are the output: no result is kept on a list, which keeps memory
   // bounded while RN, filteredCount and the threshold clearing stay exact.
   e.keepResultLists = false;
-  if (!StartEngine(e, options, hooks, error)) return Prepared::kFailed;
+  if (Status started = StartEngine(e, options, hooks); !started) return {std::move(started)};
   if (options.writeConfig) {
     const IoStatus written = WriteConfiguration(e.settings, e.deck, *options.writeConfig);
-    if (!written) {
-      error = "cannot write the configuration: " + Describe(written.error);
-      return Prepared::kFailed;
-    }
-    return Prepared::kDone;
+    if (!written) return {Refusal("cannot write the configuration: ", written.error)};
+    return {Status::Ok(), Next::kDone};
   }
-  if (options.importLog) return Prepared::kRun;  // the settings alone
-  return LoadTask(e, options, hooks, error) ? Prepared::kRun : Prepared::kFailed;
+  if (options.importLog) return {};  // the settings alone
+  return {LoadTask(e, options, hooks)};
 }
 
 void DriveRun(Engine& e, StopRules& rules, int threads) {
@@ -248,7 +233,7 @@ void DriveRun(Engine& e, StopRules& rules, int threads) {
     if (!e.run.RunOn()) {
       // Ended by the engine: a log that failed is reported above; else
       // nothing could be drawn.
-      rules.Fail("the run stopped: the task's placements could not be built");
+      rules.Fail(Status::Refuse("the run stopped: the task's placements could not be built"));
       return;
     }
     if (!outcome.ran) rules.ReportProgress();

@@ -22,14 +22,16 @@ class StopRules {
   StopRules(const Options& options, const Hooks& hooks);
 
   void Count(const TickOutcome& outcome);
-  void Fail(std::string error);
+  // The first failure is the run's; later ones are not kept.
+  void Fail(const Status& failure);
   // A line for standard error that does not end the run.
   void Warn(const std::string& line) const;
   // The files that failed, as engine calls return them; the first one is the
-  // run's error.
-  void Fail(const std::vector<Error>& failures);
-  bool failed() const { return !error_.empty(); }
-  const std::string& error() const { return error_; }
+  // run's failure.
+  void Fail(const Failures& failures);
+  bool failed() const { return !status_; }
+  // The run's first failure; ok while there is none.
+  const Status& status() const { return status_; }
   bool Interrupted() const { return hooks_.interrupt && hooks_.interrupt->load(std::memory_order_relaxed); }
   bool TimeUp() const;
   // Stop now, whatever the tick in hand: Ctrl+C, the time, a failure.
@@ -55,7 +57,7 @@ class StopRules {
   Clock::time_point start_;
   Clock::time_point nextProgress_;
   Totals totals_;
-  std::string error_;
+  Status status_;
   std::string task_;
   uint64_t seed_ = 0;
 };
@@ -77,11 +79,21 @@ class BatchView : public EngineView {
 // "path: message (error N)" (the engine's own description of a failed file).
 using qz::Describe;
 
+// A failure worded as what the run was doing when `error` stopped it:
+// "cannot write the statistics: " and the error described.
+Status Refusal(const std::string& doing, const Error& error);
+
+// What is left once the engine is prepared: the run, or nothing
+// (--write-config has written its file).
+enum class Next { kRun, kDone };
+struct Prepared {
+  Status status;  // why the engine could not be prepared; ok otherwise
+  Next next = Next::kRun;
+};
 // The program's start-up (StartUp, without creating the logs) with the
 // configuration --config names, the result lists off; then --write-config, or
-// the task loaded and checked. kFailed with `error` set on failure.
-enum class Prepared { kRun, kDone, kFailed };
-Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks, std::string& error);
+// the task loaded and checked.
+Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks);
 
 // Removes from the working directory the placements files variants.<pid> that
 // no run holds locked any more (runs killed before they could remove theirs),

@@ -139,7 +139,7 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
       std::error_code ec;
       if (fs::is_regular_file(e.paths.variants, ec)) fs::remove(e.paths.variants, ec);
     }
-    return Failed(kExitFailed, rules.failed() ? rules.error() : Describe(built.error));
+    return Failed(kExitFailed, Describe(rules.failed() ? rules.status().error : built.error));
   }
   if (e.run.BuildBroken()) {
     // The lock first: on Windows a file still open is not gone, or not
@@ -183,15 +183,9 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   }
 
   Engine e;
-  std::string error;
-  switch (PrepareEngine(e, options, hooks, error)) {
-    case Prepared::kFailed:
-      return Failed(kExitFailed, error);
-    case Prepared::kDone:
-      return {};
-    case Prepared::kRun:
-      break;
-  }
+  const Prepared prepared = PrepareEngine(e, options, hooks);
+  if (!prepared.status) return Failed(kExitFailed, Describe(prepared.status.error));
+  if (prepared.next == Next::kDone) return {};
   // Nothing is written before every file of the run is known to be its own.
   const std::string placements = e.paths.variants + "." + std::to_string(sys::ProcessId());
   if (!options.importLog && !options.variantsOnly) UseRunFiles(e, options, placements);
@@ -228,10 +222,10 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   rules.Fail(e.StartRun());
   if (!rules.failed())
     if (const IoStatus started = stats.Start(e); !started)
-      rules.Fail("cannot write the statistics: " + Describe(started.error));
+      rules.Fail(Refusal("cannot write the statistics: ", started.error));
   if (!rules.failed())
     if (const IoStatus opened = database.Start(e, threads, seed); !opened)
-      rules.Fail("results database " + Describe(opened.error));
+      rules.Fail(Refusal("results database ", opened.error));
   if (rules.failed()) {
     // A file that cannot be opened: nothing else is written, and a log opened
     // beside it for nothing is taken back.
@@ -242,14 +236,14 @@ Outcome Run(const Options& options, const Hooks& hooks) {
     if (!hadFiltered) RemoveIfEmpty(e.paths.filteredLog);
     database.Finish(rules.totals());
     e.SetView(nullptr);
-    return Failed(kExitFailed, rules.error());
+    return Failed(kExitFailed, Describe(rules.status().error));
   }
   DriveRun(e, rules, threads);
   rules.Fail(e.ShutDown());
   database.Finish(rules.totals());
   e.SetView(nullptr);
   if (const IoStatus written = stats.Finish(); !written)
-    rules.Fail("cannot write the statistics: " + Describe(written.error));
+    rules.Fail(Refusal("cannot write the statistics: ", written.error));
 
   Outcome out;
   out.totals = rules.totals();
@@ -261,7 +255,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   }
   if (rules.failed()) {
     out.exitCode = kExitFailed;
-    out.error = rules.error();
+    out.error = Describe(rules.status().error);
   } else if (rules.StoppedEarly()) {
     // A part of a larger job that a signal ended is not done: tools that
     // run parts (and retry the failed ones) must be able to tell.

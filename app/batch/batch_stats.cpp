@@ -32,7 +32,7 @@ void StatsFile::ResultFiled(const FiledResult& result) {
   if (now < nextWrite_) return;
   nextWrite_ = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.statsEvery));
   if (const IoStatus written = Write(false); !written)
-    rules_.Fail("cannot write the statistics: " + Describe(written.error));
+    rules_.Fail(Refusal("cannot write the statistics: ", written.error));
 }
 
 IoStatus StatsFile::Write(bool finished) {

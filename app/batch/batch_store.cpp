@@ -48,10 +48,14 @@ IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   IoStatus s = store_.Open(*options_.db);
   if (s) s = row_.Begin(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
-  store_.onError = [this](const IoError& error) { rules_.Fail(DatabaseError(error)); };
   store_.SetOnlyFiltered(options_.dbFiltered);
-  joined_ = e.resultSinks.Add(store_);
+  joined_ = e.resultSinks.Add(*this);
   return {};
+}
+
+void DatabaseRun::ResultFiled(const FiledResult& result) {
+  store_.ResultFiled(result);
+  if (const IoStatus& stored = store_.status(); !stored) rules_.Fail(Refusal("results database ", stored.error));
 }
 
 void DatabaseRun::Finish(const Totals& totals) {
@@ -63,10 +67,11 @@ void DatabaseRun::Finish(const Totals& totals) {
   // file of such a run, the database keeps nothing of it.
   if (rules_.failed() && totals.ticks == 0 && !failedBefore) (void)row_.Discard();
   row_.SetTotals(totals.ticks, totals.tries);
-  if (rules_.failed()) row_.Fail(rules_.error());
+  if (rules_.failed()) row_.Fail(rules_.status().error);
   // Ctrl+C or a signal.
   if (rules_.Interrupted()) row_.StopRequested();
-  if (const IoStatus closed = row_.EndAndClose(); !closed && !failedBefore) rules_.Fail(DatabaseError(closed.error));
+  if (const IoStatus closed = row_.EndAndClose(); !closed && !failedBefore)
+    rules_.Fail(Refusal("results database ", closed.error));
 }
 
 namespace {

@@ -13,13 +13,15 @@ namespace qz::batch {
 
 // The store of a run with --db (nothing without it), attached to the engine
 // that files the results. A failure of the database ends the run.
-class DatabaseRun {
+class DatabaseRun : public ResultSink {
  public:
   DatabaseRun(const Options& options, StopRules& rules) : options_(options), rules_(rules) {}
   // Opens the database and begins the run's row.
   IoStatus Start(Engine& e, int threads, uint64_t seed);
   // Detaches the store, commits what is left and completes the run's row.
   void Finish(const Totals& totals);
+  // Stores the result; a failure of storing fails the run at once.
+  void ResultFiled(const FiledResult& result) override;
 
  private:
   const Options& options_;

@@ -65,7 +65,7 @@ struct Rig {
     e.task = R(task);
     e.run.variantsReady = false;
   }
-  void Keep(const std::vector<Error>& failures) { errors.insert(errors.end(), failures.begin(), failures.end()); }
+  void Keep(const Failures& failures) { errors.insert(errors.end(), failures.begin(), failures.end()); }
   void Start() { Keep(e.StartRun()); }
   void Tick() { Keep(e.TimerTick().failures); }
   void Stop() { Keep(e.StopRun()); }
@@ -78,7 +78,7 @@ struct Rig {
 
   TempDir dir;
   Engine e;
-  std::vector<Error> errors;
+  Failures errors;
 };
 
 // A working directory where no file can be made: the program starts with its

@@ -275,7 +275,7 @@ TEST(CreateLogFiles, CreatesMissingKeepsExisting) {
   EXPECT_EQ(std::filesystem::file_size(e.paths.filteredLog), 0u);
 
   e.paths = Paths::In(dir.file("missing"));
-  const std::vector<Error> failed = CreateLogFiles(e.paths);
+  const Failures failed = CreateLogFiles(e.paths);
   ASSERT_EQ(failed.size(), 2u);
   EXPECT_EQ(failed[0].code, ENOENT);
   EXPECT_EQ(failed[1].path, e.paths.filteredLog);

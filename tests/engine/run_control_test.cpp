@@ -356,7 +356,7 @@ TEST(ThreadedRunTest, EveryResultFiledOnceInOrder) {
   f.e.UseDrawThreads(2);
   f.e.StartRun();
   ASSERT_TRUE(f.e.run.RunOn());
-  std::vector<Error> failures;
+  Failures failures;
   for (int k = 0; k < 100000 && f.e.run.RN < 300; ++k) {
     const TickOutcome tick = f.e.TimerTick();
     failures.insert(failures.end(), tick.failures.begin(), tick.failures.end());

@@ -79,6 +79,7 @@ class ResultsDatabaseWindowTest : public QObject {
   void runThatClearsAtTheThresholdStoresEveryResult();
   void runStoppedByTheUserIsInterruptedWithItsTotals();
   void runThatAFileEndsRecordsTheFailure();
+  void databaseThatRefusesResultsIsReportedOnceAndLetGo();
 };
 
 // A Run whose lists are cleared at RN > 20 numbers its results from 1 again
@@ -160,6 +161,56 @@ void ResultsDatabaseWindowTest::runThatAFileEndsRecordsTheFailure() {
            outcome.constData());
   QCOMPARE(Count(db, "SELECT tries FROM runs"), s.e().run.runTries);
   QVERIFY(!s.messages.isEmpty());
+}
+
+// A database that refuses what the window stores (another program's
+// trigger): the failure the store returns is said once, however many calls
+// return it after, and the database is let go while the lists and logs go
+// on. A Run's results are refused by a commit the filing finds failed while
+// the Run goes on; a step's row by the filing of its first result.
+void ResultsDatabaseWindowTest::databaseThatRefusesResultsIsReportedOnceAndLetGo() {
+  struct Case {
+    const char* name;
+    const char* table;  // the table the trigger refuses rows of
+    bool run;           // a Run stopped after a few results, else steps
+  };
+  const Case cases[] = {{"run", "result_rows", true}, {"steps", "runs", false}};
+  for (const Case& c : cases) {
+    Session s;
+    s.fileAnswer = [](QFileDialog&) { return QString("refusing.db"); };
+    s.action("ResultsDatabase1")->trigger();
+    const QString db = s.dir.filePath("refusing.db");
+    QCOMPARE(s.database().path(), db);
+    {
+      qz::store::Database other;
+      QVERIFY(other.Open(QFile::encodeName(db).toStdString(), false));
+      const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + c.table +
+                                  " BEGIN SELECT RAISE(ABORT, 'refused here'); END";
+      QVERIFY(other.Exec(trigger.c_str()));
+    }
+    s.messages.clear();
+    s.press("**");
+    if (c.run) {
+      s.button("BtRun")->click();
+      QTRY_COMPARE_WITH_TIMEOUT(s.messages.size(), 1, 120000);
+      QVERIFY(s.e().run.InRun());
+      QVERIFY(s.stop());
+    } else {
+      s.stepToAResult();
+      QTRY_COMPARE_WITH_TIMEOUT(s.messages.size(), 1, 5000);
+    }
+    QVERIFY2(s.messages[0].contains("refused here") &&
+                 s.messages[0].endsWith("\nThe results are not stored in the database any more."),
+             qPrintable(QString(c.name) + ": " + s.messages[0]));
+    QCOMPARE(s.database().path(), QString());
+    // The events still queued, the window's clock and a step after say
+    // nothing more.
+    QTest::qWait(1500);
+    QVERIFY(s.step());
+    QTest::qWait(200);
+    QCOMPARE(s.messages.size(), 1);
+    QCOMPARE(Count(db, "SELECT count(*) FROM results"), int64_t(0));
+  }
 }
 
 // "Store only filtered results": the database holds exactly the blocks of
