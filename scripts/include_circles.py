@@ -4,17 +4,15 @@
 
 A unit is a header and its source (name.h with name.cpp, in one directory),
 counted as one. An edge a -> b is an `#include "b.h"` line in a file of unit
-a that names another unit's header in the same tree. The engine's facade
-(engine.h: the one object every module works on, holding each module's
-state) is left out of the graph: every module includes it by design, and it
-includes every module's state in turn.
+a that names another unit's header in the same tree. No unit is left out:
+the engine's facade (engine.h) includes the modules below it, and none of
+them includes it.
 """
 import os
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-HUB = {"engine/engine"}
 
 
 def units(root, dirs):
@@ -37,10 +35,8 @@ def graph(root, dirs):
         for f in files:
             if f.endswith(".h"):
                 by_header.setdefault(os.path.basename(f), []).append(unit)
-    edges = {u: set() for u in found if u not in HUB}
+    edges = {u: set() for u in found}
     for unit, files in found.items():
-        if unit in HUB:
-            continue
         here = os.path.dirname(unit)
         for f in files:
             with open(f, encoding="utf-8", errors="replace") as text:
@@ -50,7 +46,7 @@ def graph(root, dirs):
                     if len(targets) > 1:
                         targets = [t for t in targets if os.path.dirname(t) == here] or targets[:1]
                     for t in targets:
-                        if t != unit and t not in HUB:
+                        if t != unit:
                             edges[unit].add(t)
     return edges
 
@@ -91,7 +87,7 @@ def circles(edges):
 
 def self_test():
     """The check on small trees made here: a circle through a source is found,
-    a chain of headers and the facade are not circles."""
+    a facade over its modules is none, and one its modules include is."""
     import tempfile
 
     def tree(files):
@@ -104,16 +100,23 @@ def self_test():
 
     circle = tree({"engine/a.h": [], "engine/a.cpp": ["a.h", "b.h"], "engine/b.h": ["c.h"],
                    "engine/c.h": [], "engine/c.cpp": ["a.h"]})
-    chain = tree({"engine/a.h": ["b.h"], "engine/a.cpp": ["a.h", "engine.h"], "engine/b.h": [],
-                  "engine/b.cpp": ["b.h", "engine.h"], "engine/engine.h": ["a.h", "b.h"]})
+    # A facade over its modules, which do not include it, is no circle; a
+    # module that includes the facade again makes one.
+    facade = {"engine/a.h": ["b.h"], "engine/a.cpp": ["a.h"], "engine/b.h": [],
+              "engine/b.cpp": ["b.h"], "engine/engine.h": ["a.h", "b.h"], "engine/engine.cpp": ["engine.h"]}
+    back = dict(facade, **{"engine/b.cpp": ["b.h", "engine.h"]})
     found = circles(graph(circle, ["engine"]))
     if found != [["engine/a", "engine/b", "engine/c"]]:
         print(f"self-test: the circle a -> b -> c -> a was reported as {found}")
         return 1
-    if circles(graph(chain, ["engine"])):
-        print("self-test: a chain through the facade was reported as a circle")
+    if circles(graph(tree(facade), ["engine"])):
+        print("self-test: a facade over its modules was reported as a circle")
         return 1
-    print("self-test: 2 passed, 0 failed")
+    found = circles(graph(tree(back), ["engine"]))
+    if found != [["engine/a", "engine/b", "engine/engine"]]:
+        print(f"self-test: a module including the facade was reported as {found}")
+        return 1
+    print("self-test: 3 passed, 0 failed")
     return 0
 
 

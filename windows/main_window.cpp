@@ -49,7 +49,6 @@
 #include "qt_text.h"
 #include "result_list.h"
 #include "result_list_model.h"
-#include "results_database.h"
 #include "run_control.h"
 #include "run_plan.h"
 #include "start_up.h"
@@ -859,7 +858,7 @@ bool MainWindow::TakeEngineBack() {
 // The results database in use is none of the files a Run writes: SQLite and
 // the log's appends in one file would leave neither whole.
 bool MainWindow::RunFilesAreOwn() {
-  const auto* database = findChild<ResultsDatabase*>("ResultsDatabase");
+  const QString database = databaseFile_ ? databaseFile_() : QString();
   // What the window's messages call each file; it writes its settings back.
   const qz::RunFileRoles roles{"the log of all results (Autosave: all)",
                                "the log of filtered results (Autosave: filtered)",
@@ -868,9 +867,9 @@ bool MainWindow::RunFilesAreOwn() {
                                qz::FileUse::kWrite,
                                qz::FileUse::kWrite};
   std::vector<qz::RunFile> outputs;
-  if (database && !database->path().isEmpty())
-    outputs.push_back(qz::RunFile{"the results database", QFile::encodeName(database->path()).toStdString(),
-                                  qz::FileUse::kWriteDatabase});
+  if (!database.isEmpty())
+    outputs.push_back(
+        qz::RunFile{"the results database", QFile::encodeName(database).toStdString(), qz::FileUse::kWriteDatabase});
   QString clash =
       QFile::decodeName(QByteArray::fromStdString(qz::PlanRunFiles(e_.settings, e_.paths, roles, outputs).Check()));
   if (clash.isEmpty()) return true;
@@ -966,7 +965,7 @@ void MainWindow::EndStep() {
 // The menu commands that cannot act during a Run or a step are off.
 void MainWindow::SetIdleMenus(bool on) {
   for (QAction* action : {openAction, saveAction, optionsAction}) action->setEnabled(on);
-  if (auto* database = findChild<ResultsDatabase*>("ResultsDatabase")) database->BusyChanged();
+  emit busyChanged();
 }
 
 // The focus leaves the grid for the button that started the work before the

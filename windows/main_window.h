@@ -96,6 +96,9 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   QListView* FilteredResultsList() const { return filteredList; }
   // The modal questions, as the windows docked to this one ask them too.
   const WindowHooks& Hooks() const { return hooks_; }
+  // The results database in use, whose file no Run may also write: asked
+  // before each Run (empty: none).
+  void UseDatabaseFile(std::function<QString()> file) { databaseFile_ = std::move(file); }
 
  signals:
   // An engine call on the worker returned: the views that read the engine
@@ -106,6 +109,8 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   // failed under it (empty: none).
   void runStarted();
   void runEnded(bool stopRequested, const std::string& failure);
+  // The menu commands that cannot act during a Run or a step went on or off.
+  void busyChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -168,6 +173,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
 
   qz::Engine& e_;
   WindowHooks hooks_;
+  std::function<QString()> databaseFile_;
   WindowView view_;
   FilterDialog* filterDialog_ = nullptr;
   ProgressWindow* progressWindow_ = nullptr;

@@ -96,6 +96,9 @@ ResultsDatabase::ResultsDatabase(qz::Engine& engine, MainWindow& window, WindowH
     if (commitDue_) ClockTick();
   });
   connect(&window, &MainWindow::runStarted, this, &ResultsDatabase::RunStarted);
+  connect(&window, &MainWindow::busyChanged, this, &ResultsDatabase::BusyChanged);
+  // A Run's files are checked against the database in use.
+  window.UseDatabaseFile([this] { return path_; });
   connect(&window, &MainWindow::runEnded, this, &ResultsDatabase::RunEnded);
 
   // A file that cannot be opened now is said so; the choice is kept for the
