@@ -332,7 +332,7 @@ ConfigOutcome ReadConfigurationText(Settings& settings, DeckInfo& deck, std::str
     content = decoded;
   }
   if (std::string refusal = RefusalOf(content); !refusal.empty()) {
-    out.io = IoStatus::FailMessage(source, std::move(refusal));
+    out.io = Status::FailMessage(source, std::move(refusal));
     return out;
   }
   out.read = true;
@@ -358,9 +358,9 @@ ConfigOutcome ReadConfiguration(Settings& settings, DeckInfo& deck, const std::s
   if (file.missing) return out;
   out.io = file.io;
   if (file.notRegular) {
-    out.io = IoStatus::FailMessage(path, "The configuration file is not a regular file; it was not read");
+    out.io = Status::FailMessage(path, "The configuration file is not a regular file; it was not read");
   } else if (file.overLimit && file.bytes.find(kCtrlZ) == std::string::npos) {
-    out.io = IoStatus::FailMessage(path, "The configuration file is larger than 1 MB; it was not read");
+    out.io = Status::FailMessage(path, "The configuration file is larger than 1 MB; it was not read");
   }
   if (out.io) out = ReadConfigurationText(settings, deck, file.bytes, path);
   // A file that was not read must not be replaced by the defaults unseen.
@@ -490,8 +490,8 @@ Text ConfigurationText(const Settings& settings, const DeckInfo& deck) {
   return out;
 }
 
-IoStatus WriteConfiguration(const Settings& settings, const DeckInfo& deck, const std::string& path,
-                            const std::string& keepAs) {
+Status WriteConfiguration(const Settings& settings, const DeckInfo& deck, const std::string& path,
+                          const std::string& keepAs) {
   return ReplaceFile(path, ConfigurationText(settings, deck), keepAs);
 }
 

@@ -14,7 +14,7 @@ namespace qz {
 void TrimBlanks(Text& text);
 
 struct ConfigOutcome {
-  IoStatus io;   // the file could not be opened or read, or is no text file
+  Status io;     // the file could not be opened or read, or is no text file
   Text message;  // "'%s' is not a valid integer value" (windows-1251) when a number stopped the reading
   // Not empty when a regular file is under the name but was not read (refused
   // or unreadable): the name its content must be kept under before the
@@ -58,7 +58,7 @@ Text ConfigurationText(const Settings& settings, const DeckInfo& deck);
 // own, so concurrent writers leave one writer's whole file; temporary files
 // of writers that no longer run are removed. With `keepAs` the file being
 // replaced is first renamed to that name (ConfigOutcome::backup).
-IoStatus WriteConfiguration(const Settings& settings, const DeckInfo& deck, const std::string& path,
-                            const std::string& keepAs = {});
+Status WriteConfiguration(const Settings& settings, const DeckInfo& deck, const std::string& path,
+                          const std::string& keepAs = {});
 
 }  // namespace qz

@@ -158,7 +158,7 @@ struct Engine : DrawState {
   // The settings written to paths.config at close, an unread file first kept
   // as `keepAs` (ConfigOutcome::backup). On a failure the caller may try again
   // or close without saving.
-  IoStatus SaveSettings(const std::string& keepAs) const;
+  Status SaveSettings(const std::string& keepAs) const;
   // Closing: a Run still on stopped with its logs closed, the variants file
   // removed, the card grid freed. Returns the logs that failed to close.
   Failures ShutDown();
@@ -203,9 +203,10 @@ struct Engine : DrawState {
   // that what the run files depends on the seed and the settings alone.
   void SeedRun(uint64_t seed, int64_t firstTick = 0);
   // The variants of the task built when stale, or the run's placement picked;
-  // false when nothing can be drawn, with `failure` set for the caller to
-  // report when a file or a refusal was the cause (an empty task fails nothing).
-  bool ReadyToDraw(Status& failure);
+  // returns the file or the refusal that failed, for the caller to report.
+  // Whether a tick can then be drawn is run.variantsReady: a failure clears
+  // it, and an empty task fails nothing but leaves nothing to draw.
+  Status PrepareDraw();
   // The filing half of a drawn tick: its tries counted in CN; a converged
   // chain counted in RN, traced, then written and filtered, or handed to the
   // pattern search. Callers show the captions and flush the logs.
@@ -238,7 +239,7 @@ struct Engine : DrawState {
   // variantsReady is then false and the template must not be drawn. The file
   // must be a regular file (a pipe is refused at once, never waited on), and
   // one that another process holds locked is refused untouched.
-  IoStatus BuildVariants();
+  Status BuildVariants();
   // The task or the deck changed: the placements must be built again, and the
   // label that counted the old ones is emptied for every view.
   void MarkVariantsStale();
@@ -246,7 +247,7 @@ struct Engine : DrawState {
   // TaskTemplate.tokenPosition: from the file (seeking to its line) when it
   // was listed, else from the number. A failure is returned and clears
   // variantsReady.
-  IoStatus PickVariant();
+  Status PickVariant();
 
   // analysis: the filing of a result after the filter test, the loading of a
   // checked task, the reading of the configuration.

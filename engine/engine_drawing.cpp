@@ -82,20 +82,18 @@ void Engine::SeedRun(uint64_t seed, int64_t firstTick) {
   run.placementStale = true;
 }
 
-bool Engine::ReadyToDraw(Status& failure) {
+Status Engine::PrepareDraw() {
   if (!run.variantsReady) {
     // The build picks the placement, from the setup stream of a seeded run.
-    failure = BuildVariants();
-    if (!failure) return false;
+    if (const Status built = BuildVariants(); !built) return built;
     run.placementStale = false;
   }
   if (run.placementStale && run.variantsReady) {
     run.placementStale = false;
     // "Many" picks one at every tick, from the tick's own stream.
-    if (settings.variantMode != VariantMode::kMany) failure = PickVariant();
-    if (!failure) return false;
+    if (settings.variantMode != VariantMode::kMany) return PickVariant();
   }
-  return run.variantsReady;
+  return Status::Ok();
 }
 
 TickOutcome Engine::FileTick(const DrawnTick& tick) {

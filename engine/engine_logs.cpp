@@ -13,7 +13,7 @@ namespace {
 // the other log and the lists are not affected, but the Run or step in hand
 // ends (at the end of its tick; the pattern search at its next result), since
 // it would go on saving nothing.
-void LogFailed(RunState& run, const IoStatus& s) {
+void LogFailed(RunState& run, const Status& s) {
   run.logFailed = true;
   if (run.Searching()) run.Request(StopScope::kSearch);
   run.failures.push_back(s.error);
@@ -21,11 +21,11 @@ void LogFailed(RunState& run, const IoStatus& s) {
 
 void AppendToLog(RunState& run, LogFile& log, const std::string_view* lines, int count) {
   if (!log.isOpen()) return;
-  if (IoStatus s = log.Append(lines, count); !s) LogFailed(run, s);
+  if (Status s = log.Append(lines, count); !s) LogFailed(run, s);
 }
 
 void OpenLog(RunState& run, EngineView& view, LogFile& log, const std::string& path) {
-  if (IoStatus s = log.Open(path); !s) {
+  if (Status s = log.Open(path); !s) {
     LogFailed(run, s);
     return;
   }
@@ -33,11 +33,11 @@ void OpenLog(RunState& run, EngineView& view, LogFile& log, const std::string& p
 }
 
 void CloseLog(RunState& run, LogFile& log) {
-  if (IoStatus s = log.Close(); !s) LogFailed(run, s);
+  if (Status s = log.Close(); !s) LogFailed(run, s);
 }
 
 void FlushLog(RunState& run, LogFile& log) {
-  if (IoStatus s = log.Flush(); !s) LogFailed(run, s);
+  if (Status s = log.Flush(); !s) LogFailed(run, s);
 }
 
 }  // namespace
@@ -50,8 +50,8 @@ void Engine::OpenLogs() {
   // Two names of one file (hard links, "x.log" and "./x.log") are found on the
   // files opened: every filtered result would be written to it twice.
   if (allLog.SameFileAs(filteredLog))
-    LogFailed(run, IoStatus::FailMessage(paths.filteredLog, "The same file as " + paths.allLog +
-                                                                ": every result would be written to it twice"));
+    LogFailed(run, Status::FailMessage(paths.filteredLog, "The same file as " + paths.allLog +
+                                                              ": every result would be written to it twice"));
 }
 
 void Engine::LogResult(std::span<const std::string_view> lines, bool passed) {

@@ -50,7 +50,7 @@ void EndTick(Engine& e, bool underRun) {
 // then what they have drawn filed in tick order.
 TickOutcome FileWorkersTicks(Engine& e, const RunDrive& drive) {
   if (!e.drawingPool) {
-    if (Status failure; !e.ReadyToDraw(failure)) {
+    if (const Status failure = e.PrepareDraw(); !failure || !e.run.variantsReady) {
       if (!failure) e.run.failures.push_back(failure.error);
       EndRunHere(e.run);
       return {};
@@ -82,8 +82,8 @@ TickOutcome Tick(Engine& e, const RunDrive& drive) {
     outcome = FileWorkersTicks(e, drive);
   } else {
     // After a confirmed stop (the build broken) nothing more is drawn.
-    Status failure;
-    const bool ready = e.ReadyToDraw(failure) && !e.run.Stopping();
+    const Status failure = e.PrepareDraw();
+    const bool ready = failure && e.run.variantsReady && !e.run.Stopping();
     const DrawnTick drawn = ready ? e.DrawOwnTick(e.run.nextTick++) : DrawnTick{};
     if (ready && !drawn.failed) {
       outcome = e.FileTick(drawn);

@@ -25,7 +25,7 @@ StartUpOutcome Engine::StartUp(StartLogs logs, std::string_view extraLines) {
   return out;
 }
 
-IoStatus Engine::SaveSettings(const std::string& keepAs) const {
+Status Engine::SaveSettings(const std::string& keepAs) const {
   return WriteConfiguration(settings, deck, paths.config, keepAs);
 }
 

@@ -6,7 +6,7 @@
 
 namespace qz {
 
-IoStatus Engine::BuildVariants() {
+Status Engine::BuildVariants() {
   // A build inside a tick leaves the tick drawing when it ends, however it ends.
   struct DoingRestore {
     RunState& run;
@@ -17,7 +17,7 @@ IoStatus Engine::BuildVariants() {
   // A text without one whole token (a stray character) counts as empty too:
   // the template would otherwise be left as the previous task made it.
   const Text tokens = CollapseGaps(StripBlanks(task));
-  if (tokens.empty()) return IoStatus::Ok();
+  if (tokens.empty()) return Status::Ok();
 
   // The task parsed before the file is created, so that a refused task writes nothing.
   ParseTaskTemplate(tokens, taskTemplate);
@@ -27,7 +27,7 @@ IoStatus Engine::BuildVariants() {
     const Text message = "The task holds " + TooManyFixedTokens(taskTemplate.tokenCount, n) + ": no chain can fit it.";
     return Status::Refuse(message);
   }
-  if (IoStatus listed = ListVariants(taskTemplate, n, {paths.variants, variants, variantsLock, run, *view}); !listed)
+  if (Status listed = ListVariants(taskTemplate, n, {paths.variants, variants, variantsLock, run, *view}); !listed)
     return listed;
   return PickVariant();
 }
@@ -38,9 +38,8 @@ void Engine::MarkVariantsStale() {
   view->VariantsLabelChanged(variants.label);
 }
 
-IoStatus Engine::PickVariant() {
-  IoStatus picked =
-      PickPlacement(variants, paths.variants, deck.deckSize, random, taskTemplate, variants.chosenVariant);
+Status Engine::PickVariant() {
+  Status picked = PickPlacement(variants, paths.variants, deck.deckSize, random, taskTemplate, variants.chosenVariant);
   if (!picked) run.variantsReady = false;
   return picked;
 }

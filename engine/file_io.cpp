@@ -71,28 +71,28 @@ int CreateTemp(const std::string& target, std::string& temp, sys::FileHandle& fi
 // Writes through a device or a pipe under the name (/dev/null, /dev/full): a
 // file renamed onto it would replace the device itself. A pipe nobody reads
 // fails at once instead of blocking the open.
-IoStatus WriteThrough(const std::string& path, std::string_view bytes) {
+Status WriteThrough(const std::string& path, std::string_view bytes) {
   sys::FileHandle file = sys::kNoFile;
   if (const int code = sys::OpenFile(path, sys::kWrite | sys::kTruncate | sys::kNoWait, file); code != 0)
-    return IoStatus::Fail(path, code);
-  IoStatus status = WriteAll(file, bytes);
-  if (const int code = sys::CloseFile(file); code != 0 && status) status = IoStatus::Fail({}, code);
+    return Status::Fail(path, code);
+  Status status = WriteAll(file, bytes);
+  if (const int code = sys::CloseFile(file); code != 0 && status) status = Status::Fail({}, code);
   if (!status) status.error.path = path;
   return status;
 }
 
 }  // namespace
 
-IoStatus WriteAll(sys::FileHandle file, std::string_view bytes) {
+Status WriteAll(sys::FileHandle file, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     size_t put = 0;
     if (const int code = sys::WriteSome(file, bytes.data() + done, bytes.size() - done, put); code != 0)
-      return IoStatus::Fail({}, code);
-    if (put == 0) return IoStatus::Fail({}, EIO);
+      return Status::Fail({}, code);
+    if (put == 0) return Status::Fail({}, EIO);
     done += put;
   }
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
 std::string ResolveLinks(std::string path) {
@@ -110,11 +110,11 @@ std::string ResolveLinks(std::string path) {
   return path;
 }
 
-IoStatus ReplaceFile(const std::string& path, std::string_view bytes, const std::string& keepAs) {
+Status ReplaceFile(const std::string& path, std::string_view bytes, const std::string& keepAs) {
   const std::string target = ResolveLinks(path);
   sys::FileInfo info;
   const bool exists = sys::InfoAt(target, info) == 0;
-  if (exists && info.kind == sys::FileKind::kDirectory) return IoStatus::Fail(path, EISDIR);
+  if (exists && info.kind == sys::FileKind::kDirectory) return Status::Fail(path, EISDIR);
   if (exists && info.kind != sys::FileKind::kRegular) return WriteThrough(path, bytes);
   // The new file is made complete beside the old one and only then takes its
   // name: a full disk or a failing write leaves the old file as it was. The
@@ -123,15 +123,15 @@ IoStatus ReplaceFile(const std::string& path, std::string_view bytes, const std:
   RemoveStaleTemps(target);
   std::string temp;
   sys::FileHandle file = sys::kNoFile;
-  if (const int code = CreateTemp(target, temp, file); code != 0) return IoStatus::Fail(path, code);
-  IoStatus status = WriteAll(file, bytes);
-  if (int code = 0; status && (code = sys::SyncFile(file)) != 0) status = IoStatus::Fail({}, code);
+  if (const int code = CreateTemp(target, temp, file); code != 0) return Status::Fail(path, code);
+  Status status = WriteAll(file, bytes);
+  if (int code = 0; status && (code = sys::SyncFile(file)) != 0) status = Status::Fail({}, code);
   // A file that was not read is kept, not replaced; one already gone (an
   // earlier attempt moved it) needs nothing.
   if (int code = 0; status && !keepAs.empty() && (code = sys::MoveReplacing(target, keepAs)) != 0 && code != ENOENT)
-    status = IoStatus::Fail({}, code);
-  if (int code = 0; status && (code = sys::MoveReplacing(temp, target)) != 0) status = IoStatus::Fail({}, code);
-  if (const int code = sys::CloseFile(file); code != 0 && status) status = IoStatus::Fail({}, code);
+    status = Status::Fail({}, code);
+  if (int code = 0; status && (code = sys::MoveReplacing(temp, target)) != 0) status = Status::Fail({}, code);
+  if (const int code = sys::CloseFile(file); code != 0 && status) status = Status::Fail({}, code);
   if (!status) {
     (void)sys::RemoveFile(temp);
     status.error.path = path;
@@ -141,8 +141,8 @@ IoStatus ReplaceFile(const std::string& path, std::string_view bytes, const std:
 
 namespace {
 
-IoStatus AppendInTurn(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
-                      const std::string& path) {
+Status AppendInTurn(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
+                    const std::string& path) {
   sys::FileInfo info;
   const bool paged = sys::InfoOf(file, info) == 0 && info.kind == sys::FileKind::kRegular;
   uint64_t end = paged ? uint64_t(info.size) : 0;  // the file's end as this writer last saw it
@@ -173,21 +173,21 @@ IoStatus AppendInTurn(sys::FileHandle file, std::string_view blocks, const std::
         continue;
       }
       if (done > from && start >= 0) (void)sys::TruncateFile(file, start);
-      return IoStatus::Fail(path, code != 0 ? code : EIO);
+      return Status::Fail(path, code != 0 ? code : EIO);
     }
     end += to - from;
     from = to;
   }
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace
 
-IoStatus AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
-                      const std::string& path) {
-  if (const int code = sys::LockAppends(file); code != 0) return IoStatus::Fail(path, code);
-  IoStatus status = AppendInTurn(file, blocks, blockEnds, path);
-  if (const int code = sys::UnlockAppends(file); code != 0 && status) status = IoStatus::Fail(path, code);
+Status AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
+                    const std::string& path) {
+  if (const int code = sys::LockAppends(file); code != 0) return Status::Fail(path, code);
+  Status status = AppendInTurn(file, blocks, blockEnds, path);
+  if (const int code = sys::UnlockAppends(file); code != 0 && status) status = Status::Fail(path, code);
   return status;
 }
 
@@ -201,13 +201,13 @@ bool RemoveLeftover(const std::string& path) {
   return removed;
 }
 
-IoStatus CreateIfMissing(const std::string& path) {
+Status CreateIfMissing(const std::string& path) {
   // Appending mode creates a missing file and leaves an existing one as it is.
   sys::FileHandle file = sys::kNoFile;
   if (const int code = sys::OpenFile(path, sys::kAppend | sys::kCreate, file); code != 0)
-    return IoStatus::Fail(path, code);
-  if (const int code = sys::CloseFile(file); code != 0) return IoStatus::Fail(path, code);
-  return IoStatus::Ok();
+    return Status::Fail(path, code);
+  if (const int code = sys::CloseFile(file); code != 0) return Status::Fail(path, code);
+  return Status::Ok();
 }
 
 FileContent ReadWholeFile(const std::string& path, size_t limit) {
@@ -216,17 +216,17 @@ FileContent ReadWholeFile(const std::string& path, size_t limit) {
   sys::FileHandle file = sys::kNoFile;
   if (const int code = sys::OpenFile(path, sys::kRead | sys::kNoWait, file); code != 0) {
     out.missing = code == ENOENT;
-    out.io = IoStatus::Fail(path, code);
+    out.io = Status::Fail(path, code);
     return out;
   }
   sys::FileInfo info;
   if (const int code = sys::InfoOf(file, info); code != 0) {
-    out.io = IoStatus::Fail(path, code);
+    out.io = Status::Fail(path, code);
   } else if (info.kind == sys::FileKind::kDirectory) {
-    out.io = IoStatus::Fail(path, EISDIR);
+    out.io = Status::Fail(path, EISDIR);
   } else if (info.kind != sys::FileKind::kRegular) {
     out.notRegular = true;
-    out.io = IoStatus::FailMessage(path, "Not a regular file");
+    out.io = Status::FailMessage(path, "Not a regular file");
   }
   if (!out.io) {
     (void)sys::CloseFile(file);
@@ -236,7 +236,7 @@ FileContent ReadWholeFile(const std::string& path, size_t limit) {
   for (;;) {
     size_t got = 0;
     if (const int code = sys::ReadSome(file, buffer, sizeof buffer, got); code != 0) {
-      out.io = IoStatus::Fail(path, code);
+      out.io = Status::Fail(path, code);
       break;
     }
     if (got == 0) break;
@@ -246,13 +246,13 @@ FileContent ReadWholeFile(const std::string& path, size_t limit) {
       break;
     }
   }
-  if (const int code = sys::CloseFile(file); code != 0 && out.io) out.io = IoStatus::Fail(path, code);
+  if (const int code = sys::CloseFile(file); code != 0 && out.io) out.io = Status::Fail(path, code);
   return out;
 }
 
 BufferedFileWriter::BufferedFileWriter(const std::string& path) : path_(path) {
   if (const int code = sys::OpenFile(path, sys::kWrite | sys::kCreate | sys::kTruncate, file_); code != 0)
-    status_ = IoStatus::Fail(path, code);
+    status_ = Status::Fail(path, code);
   buffer_.reserve(kCapacity);
 }
 
@@ -280,12 +280,12 @@ bool BufferedFileWriter::Drain() {
   return bool(status_);
 }
 
-IoStatus BufferedFileWriter::Close() {
+Status BufferedFileWriter::Close() {
   if (file_ == sys::kNoFile) return status_;
   Drain();
   const int code = sys::CloseFile(file_);
   file_ = sys::kNoFile;
-  if (code != 0 && status_) status_ = IoStatus::Fail(path_, code);
+  if (code != 0 && status_) status_ = Status::Fail(path_, code);
   return status_;
 }
 

@@ -17,7 +17,7 @@ namespace qz {
 // Writes all of `bytes` to `file`, going on after a short or interrupted
 // write. A failure carries the system's code and no path: the caller names
 // the file.
-IoStatus WriteAll(sys::FileHandle file, std::string_view bytes);
+Status WriteAll(sys::FileHandle file, std::string_view bytes);
 
 // The file a name stands for: links followed to their end, a relative target
 // taken from the link's directory. A dangling link names the file it would
@@ -33,7 +33,7 @@ std::string ResolveLinks(std::string path);
 // pipe under the name is written through instead (a rename would replace the
 // device itself); a pipe that no process reads fails at once. Errors carry
 // `path`.
-IoStatus ReplaceFile(const std::string& path, std::string_view bytes, const std::string& keepAs = {});
+Status ReplaceFile(const std::string& path, std::string_view bytes, const std::string& keepAs = {});
 
 // Appends `blocks` to `file` (opened appending), where block k ends
 // at blockEnds[k]. Each write starts with the block that crosses the next page
@@ -42,8 +42,8 @@ IoStatus ReplaceFile(const std::string& path, std::string_view bytes, const std:
 // short write is tried again; if the file cannot grow, what this write put in
 // is cut off again, so the file ends where the last whole block did. Errors
 // carry `path`; after one, the caller closes the file.
-IoStatus AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
-                      const std::string& path);
+Status AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::vector<size_t>& blockEnds,
+                    const std::string& path);
 
 // Removes the regular file `path` if no process holds a lock on it: writers
 // keep their temporary and working files locked until they are done, so a file
@@ -54,12 +54,12 @@ IoStatus AppendBlocks(sys::FileHandle file, std::string_view blocks, const std::
 bool RemoveLeftover(const std::string& path);
 
 // Creates the file empty when missing; an existing one is left as it is.
-IoStatus CreateIfMissing(const std::string& path);
+Status CreateIfMissing(const std::string& path);
 
 // A file read whole. Opening never waits (a pipe without a writer would), and
 // only a regular file is read; the file is closed before the call returns.
 struct FileContent {
-  IoStatus io;              // failures to open, read or close; EISDIR for a directory
+  Status io;                // failures to open, read or close; EISDIR for a directory
   bool missing = false;     // no file of that name (io holds ENOENT)
   bool notRegular = false;  // a pipe, device or socket: not read (io fails)
   bool overLimit = false;   // longer than the limit: `bytes` holds the beginning only
@@ -86,15 +86,15 @@ class BufferedFileWriter {
   // Hands the buffer to the system; false once a write has failed.
   bool Drain();
   // Drains and closes: the first failure, or the close's.
-  IoStatus Close();
-  const IoStatus& status() const { return status_; }
+  Status Close();
+  const Status& status() const { return status_; }
 
  private:
   static constexpr size_t kCapacity = size_t(1) << 20;
   sys::FileHandle file_ = sys::kNoFile;
   std::string path_;
   std::string buffer_;
-  IoStatus status_;
+  Status status_;
 };
 
 }  // namespace qz

@@ -27,13 +27,13 @@ bool ReadBytesAt(sys::FileHandle file, size_t at, size_t size, std::string& byte
 
 // Appends the bytes to the file, synced: they must be safe before the log
 // lets them go.
-IoStatus KeepBytes(const std::string& path, std::string_view bytes) {
+Status KeepBytes(const std::string& path, std::string_view bytes) {
   sys::FileHandle file = sys::kNoFile;
   if (const int code = sys::OpenFile(path, sys::kAppend | sys::kCreate, file); code != 0)
-    return IoStatus::Fail(path, code);
-  IoStatus written = WriteAll(file, bytes);
-  if (int code = 0; written && (code = sys::SyncFileData(file)) != 0) written = IoStatus::Fail(path, code);
-  if (const int code = sys::CloseFile(file); code != 0 && written) written = IoStatus::Fail(path, code);
+    return Status::Fail(path, code);
+  Status written = WriteAll(file, bytes);
+  if (int code = 0; written && (code = sys::SyncFileData(file)) != 0) written = Status::Fail(path, code);
+  if (const int code = sys::CloseFile(file); code != 0 && written) written = Status::Fail(path, code);
   written.error.path = path;
   return written;
 }
@@ -42,7 +42,7 @@ IoStatus KeepBytes(const std::string& path, std::string_view bytes) {
 
 LogFile::~LogFile() { (void)Close(); }
 
-IoStatus LogFile::Open(const std::string& path) {
+Status LogFile::Open(const std::string& path) {
   (void)Close();
   mended_ = false;
   path_ = path;
@@ -52,29 +52,29 @@ IoStatus LogFile::Open(const std::string& path) {
   // Appending, each write lands whole at the file's end, whoever else writes
   // to it meanwhile.
   if (const int code = sys::OpenFile(path, sys::kAppend | sys::kCreate | sys::kNoWait, file_); code != 0) {
-    if (code == ENXIO) return IoStatus::FailMessage(path, "No process reads from the pipe");
-    return IoStatus::Fail(path, code);
+    if (code == ENXIO) return Status::FailMessage(path, "No process reads from the pipe");
+    return Status::Fail(path, code);
   }
   identity_ = {};
   if (sys::InfoOf(file_, identity_) == 0) {
     if (identity_.kind == sys::FileKind::kRegular && identity_.size > 0) {
-      if (IoStatus mended = MendCutTail(size_t(identity_.size)); !mended) {
+      if (Status mended = MendCutTail(size_t(identity_.size)); !mended) {
         Drop();
         return mended;
       }
     }
   }
   pending_.reserve(kWriteAt + 4096);
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
 // A log whose last block a kill cut short would hold that torn block in its
 // middle once appended to: the cut bytes go to "<log>.cut" (appended, synced)
 // and the log is cut back to its last whole block. A log that cannot be read
 // is appended to as it is.
-IoStatus LogFile::MendCutTail(size_t size) {
+Status LogFile::MendCutTail(size_t size) {
   sys::FileHandle reader = sys::kNoFile;
-  if (sys::OpenFile(path_, sys::kRead, reader) != 0) return IoStatus::Ok();
+  if (sys::OpenFile(path_, sys::kRead, reader) != 0) return Status::Ok();
   sys::FileInfo info;
   CutTail cut;
   std::string bytes;
@@ -83,18 +83,18 @@ IoStatus LogFile::MendCutTail(size_t size) {
     if (cut && !ReadBytesAt(reader, cut.at, cut.size, bytes)) cut = {};
   }
   (void)sys::CloseFile(reader);
-  if (!cut) return IoStatus::Ok();
+  if (!cut) return Status::Ok();
   const std::string cutPath = path_ + ".cut";
-  if (IoStatus kept = KeepBytes(cutPath, bytes); !kept) {
+  if (Status kept = KeepBytes(cutPath, bytes); !kept) {
     kept.error.message += " (keeping the block cut short at the end of " + path_ + ")";
     return kept;
   }
   // Another writer that appended since would lose its blocks to the cut.
-  if (sys::InfoOf(file_, info) != 0 || size_t(info.size) != size) return IoStatus::Ok();
-  if (const int code = sys::TruncateFile(file_, int64_t(cut.at)); code != 0) return IoStatus::Fail(path_, code);
+  if (sys::InfoOf(file_, info) != 0 || size_t(info.size) != size) return Status::Ok();
+  if (const int code = sys::TruncateFile(file_, int64_t(cut.at)); code != 0) return Status::Fail(path_, code);
   mend_ = {path_, cutPath, cut.size};
   mended_ = true;
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
 bool LogFile::TakeMend(LogMend& mend) {
@@ -109,25 +109,25 @@ bool LogFile::SameFileAs(const LogFile& other) const {
 }
 
 template <typename Line>
-IoStatus LogFile::AppendBlock(const Line* lines, int count) {
-  if (!isOpen()) return IoStatus::Ok();
+Status LogFile::AppendBlock(const Line* lines, int count) {
+  if (!isOpen()) return Status::Ok();
   for (int k = 0; k < count; ++k) {
     pending_.append(lines[k].data(), lines[k].size());
     pending_ += "\r\n";
   }
   blockEnds_.push_back(pending_.size());
   if (pending_.size() >= kWriteAt) return WritePending();
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
-IoStatus LogFile::Append(const Text* lines, int count) { return AppendBlock(lines, count); }
+Status LogFile::Append(const Text* lines, int count) { return AppendBlock(lines, count); }
 
-IoStatus LogFile::Append(const std::string_view* lines, int count) { return AppendBlock(lines, count); }
+Status LogFile::Append(const std::string_view* lines, int count) { return AppendBlock(lines, count); }
 
 // The buffer in writes of whole blocks (see AppendBlocks); a failure closes
 // the file.
-IoStatus LogFile::WritePending() {
-  IoStatus status = AppendBlocks(file_, pending_, blockEnds_, path_);
+Status LogFile::WritePending() {
+  Status status = AppendBlocks(file_, pending_, blockEnds_, path_);
   if (!status) {
     Drop();
     return status;
@@ -137,8 +137,8 @@ IoStatus LogFile::WritePending() {
   return status;
 }
 
-IoStatus LogFile::Flush() {
-  if (!isOpen() || pending_.empty()) return IoStatus::Ok();
+Status LogFile::Flush() {
+  if (!isOpen() || pending_.empty()) return Status::Ok();
   return WritePending();
 }
 
@@ -149,13 +149,13 @@ void LogFile::Drop() {
   file_ = sys::kNoFile;
 }
 
-IoStatus LogFile::Close() {
-  if (!isOpen()) return IoStatus::Ok();
-  if (IoStatus s = Flush(); !s) return s;
+Status LogFile::Close() {
+  if (!isOpen()) return Status::Ok();
+  if (Status s = Flush(); !s) return s;
   const int code = sys::CloseFile(file_);
   file_ = sys::kNoFile;
-  if (code != 0) return IoStatus::Fail(path_, code);
-  return IoStatus::Ok();
+  if (code != 0) return Status::Fail(path_, code);
+  return Status::Ok();
 }
 
 Failures CreateLogFiles(const Paths& paths) {

@@ -35,23 +35,23 @@ class LogFile {
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
 
-  IoStatus Open(const std::string& path);
+  Status Open(const std::string& path);
   // What the last Open mended, once: true with `mend` set when it cut a log back.
   bool TakeMend(LogMend& mend);
   // One result block: its lines, each ended by CR LF here.
-  IoStatus Append(const Text* lines, int count);
-  IoStatus Append(const std::string_view* lines, int count);
-  IoStatus Flush();
-  IoStatus Close();
+  Status Append(const Text* lines, int count);
+  Status Append(const std::string_view* lines, int count);
+  Status Flush();
+  Status Close();
   bool isOpen() const { return file_ != sys::kNoFile; }
   // Whether both are open on one file (its identity), whatever its names.
   bool SameFileAs(const LogFile& other) const;
 
  private:
   template <typename Line>
-  IoStatus AppendBlock(const Line* lines, int count);
-  IoStatus MendCutTail(size_t size);
-  IoStatus WritePending();
+  Status AppendBlock(const Line* lines, int count);
+  Status MendCutTail(size_t size);
+  Status WritePending();
   void Drop();
 
   sys::FileHandle file_ = sys::kNoFile;

@@ -30,7 +30,7 @@ int64_t ResultCount(const ResultList& list) {
   return heads;
 }
 
-IoStatus SaveResult(const ResultList& list, int64_t item, const std::string& path) {
+Status SaveResult(const ResultList& list, int64_t item, const std::string& path) {
   BufferedFileWriter out(path);
   const int64_t head = HeadLineOf(list, item);
   if (head >= 0) {
@@ -40,7 +40,7 @@ IoStatus SaveResult(const ResultList& list, int64_t item, const std::string& pat
   return out.Close();
 }
 
-IoStatus SaveAllResults(const ResultList& list, const std::string& path) {
+Status SaveAllResults(const ResultList& list, const std::string& path) {
   BufferedFileWriter out(path);
   for (int64_t k = 0; k < list.size(); ++k) PutLine(out, list.line(k));
   return out.Close();

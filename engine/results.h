@@ -30,7 +30,7 @@ int64_t ResultCount(const ResultList& list);
 // Writes the result holding line `item` of `list` / the whole of `list` to a
 // file (CR LF). The file is created or replaced; a failure leaves the list as
 // it was.
-IoStatus SaveResult(const ResultList& list, int64_t item, const std::string& path);
-IoStatus SaveAllResults(const ResultList& list, const std::string& path);
+Status SaveResult(const ResultList& list, int64_t item, const std::string& path);
+Status SaveAllResults(const ResultList& list, const std::string& path);
 
 }  // namespace qz

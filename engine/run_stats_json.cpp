@@ -182,7 +182,7 @@ std::string RunStatsJson(const RunStats& s, const StatsRunInfo* run) {
   return out;
 }
 
-IoStatus WriteRunStatsJson(const std::string& path, const RunStats& stats, const StatsRunInfo* run) {
+Status WriteRunStatsJson(const std::string& path, const RunStats& stats, const StatsRunInfo* run) {
   return ReplaceFile(path, RunStatsJson(stats, run));
 }
 

@@ -33,6 +33,6 @@ struct StatsRunInfo {
 std::string RunStatsJson(const RunStats& stats, const StatsRunInfo* run = nullptr);
 
 // The JSON written to `path` whole: a reader never sees part of it.
-IoStatus WriteRunStatsJson(const std::string& path, const RunStats& stats, const StatsRunInfo* run = nullptr);
+Status WriteRunStatsJson(const std::string& path, const RunStats& stats, const StatsRunInfo* run = nullptr);
 
 }  // namespace qz

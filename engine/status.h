@@ -35,11 +35,7 @@ struct Status {
 // worked. Each is reported as its own Error.
 using Failures = std::vector<Error>;
 
-// The names file operations have always used for the same type.
-using IoError = Error;
-
 // "path: message (error N)"; an error that names no file is its message alone.
 std::string Describe(const Error& error);
-using IoStatus = Status;
 
 }  // namespace qz

@@ -73,18 +73,17 @@ Text ChooseTaskLine(std::string_view content) {
   return LooksLikeUtf8(used) ? Utf8ToCp1251(used) : Text(used);
 }
 
-IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source, CutTail* cut) {
+Status ReadTaskFile(const std::string& path, Text& line, TaskSource source, CutTail* cut) {
   // Opening a FIFO never waits for a writer.
   sys::FileHandle file = sys::kNoFile;
-  if (const int code = sys::OpenFile(path, sys::kRead | sys::kNoWait, file); code != 0)
-    return IoStatus::Fail(path, code);
+  if (const int code = sys::OpenFile(path, sys::kRead | sys::kNoWait, file); code != 0) return Status::Fail(path, code);
   sys::FileInfo info;
   if (sys::InfoOf(file, info) != 0) info.kind = sys::FileKind::kOther;
   const bool pipe = info.kind == sys::FileKind::kPipe;
   if (info.kind != sys::FileKind::kRegular && (!pipe || source != TaskSource::kFileOrPipe)) {
     (void)sys::CloseFile(file);
-    if (info.kind == sys::FileKind::kDirectory) return IoStatus::Fail(path, EISDIR);
-    return IoStatus::FailMessage(path, source == TaskSource::kFileOrPipe ? kNotATaskSource : kNotATaskFile);
+    if (info.kind == sys::FileKind::kDirectory) return Status::Fail(path, EISDIR);
+    return Status::FailMessage(path, source == TaskSource::kFileOrPipe ? kNotATaskSource : kNotATaskFile);
   }
   // Read up to the end of line 2, never more than two task lines' worth.
   std::string content;
@@ -95,12 +94,12 @@ IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source, Cu
   while (lineEnds < 2 && content.size() < cap) {
     if (pipe && !WaitForPipe(file)) {
       (void)sys::CloseFile(file);
-      return IoStatus::FailMessage(path, kSilentPipe);
+      return Status::FailMessage(path, kSilentPipe);
     }
     size_t got = 0;
     if (const int code = sys::ReadSome(file, buffer, std::min(sizeof buffer, cap - content.size()), got); code != 0) {
       (void)sys::CloseFile(file);
-      return IoStatus::Fail(path, code);
+      return Status::Fail(path, code);
     }
     if (got == 0) {
       atEnd = true;
@@ -111,35 +110,35 @@ IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source, Cu
   }
   CutTail found;
   if (cut && !pipe) found = FindFileCutTail(file, size_t(info.size));
-  if (const int code = sys::CloseFile(file); code != 0) return IoStatus::Fail(path, code);
+  if (const int code = sys::CloseFile(file); code != 0) return Status::Fail(path, code);
   if (cut) *cut = found;
   // Its first block is the one cut short: its chain may be cut too.
-  if (found && found.at == 0) return IoStatus::FailMessage(path, kOnlyBlockCut);
+  if (found && found.at == 0) return Status::FailMessage(path, kOnlyBlockCut);
   // The line used must have been read whole.
   std::string_view head = content;
   if (head.substr(0, kUtf8Bom.size()) == kUtf8Bom) head.remove_prefix(kUtf8Bom.size());
   const Line line1 = LineAt(head, 0);
   const bool second = UsesSecondLine(line1.text);
   const Line used = second ? LineAt(head, 1) : line1;
-  if (!line1.complete && !atEnd) return IoStatus::FailMessage(path, "The first line is too long for a task line");
-  if (!used.complete && !atEnd) return IoStatus::FailMessage(path, "The second line is too long for a task line");
+  if (!line1.complete && !atEnd) return Status::FailMessage(path, "The first line is too long for a task line");
+  if (!used.complete && !atEnd) return Status::FailMessage(path, "The second line is too long for a task line");
   line = ChooseTaskLine(content);
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
-IoStatus WriteTaskFile(const std::string& path, const Text& task) {
+Status WriteTaskFile(const std::string& path, const Text& task) {
   // A FIFO without a reader fails at once (ENXIO) instead of holding the
   // program; the line is far smaller than a pipe's buffer.
   sys::FileHandle file = sys::kNoFile;
   if (const int code = sys::OpenFile(path, sys::kWrite | sys::kCreate | sys::kTruncate | sys::kNoWait, file); code != 0)
-    return code == ENXIO ? IoStatus::FailMessage(path, kNoPipeReader) : IoStatus::Fail(path, code);
-  if (IoStatus written = WriteAll(file, task + "\r\n"); !written) {
+    return code == ENXIO ? Status::FailMessage(path, kNoPipeReader) : Status::Fail(path, code);
+  if (Status written = WriteAll(file, task + "\r\n"); !written) {
     (void)sys::CloseFile(file);
     written.error.path = path;
     return written;
   }
-  if (const int code = sys::CloseFile(file); code != 0) return IoStatus::Fail(path, code);
-  return IoStatus::Ok();
+  if (const int code = sys::CloseFile(file); code != 0) return Status::Fail(path, code);
+  return Status::Ok();
 }
 
 }  // namespace qz

@@ -28,10 +28,10 @@ inline constexpr int kPipeWaitSeconds = 5;
 // silent for kPipeWaitSeconds is reported. With `cut` given, a log or saved
 // result whose last block was cut short is found (left empty for a pipe): its
 // whole blocks are read, and one that holds no whole block is refused.
-IoStatus ReadTaskFile(const std::string& path, Text& line, TaskSource source = TaskSource::kRegularFile,
-                      CutTail* cut = nullptr);
+Status ReadTaskFile(const std::string& path, Text& line, TaskSource source = TaskSource::kRegularFile,
+                    CutTail* cut = nullptr);
 // Writes the task text as one CR LF line. A pipe that no process reads is
 // reported, not waited on.
-IoStatus WriteTaskFile(const std::string& path, const Text& task);
+Status WriteTaskFile(const std::string& path, const Text& task);
 
 }  // namespace qz

@@ -33,7 +33,7 @@ DrawnTick DrawTick(Generator& g, int64_t k) {
   g.random = TickStream(in.seed, uint64_t(k));
   g.placed = in.taskTemplate;
   if (in.settings.variantMode == VariantMode::kMany) {
-    if (const IoStatus picked =
+    if (const Status picked =
             PickPlacement(in.variants, in.variantsPath, in.deck.deckSize, g.random, g.placed, g.chosenVariant);
         !picked) {
       tick.failed = true;

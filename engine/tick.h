@@ -38,7 +38,7 @@ struct TickOutcome {
   bool cut = false;
   // The files that failed during the tick (a log, the variants file) or the
   // refusal of the task, in order, for the caller to report.
-  std::vector<Error> failures;
+  Failures failures;
 };
 
 // The drawing half's result, handed to the filing half.
@@ -47,7 +47,7 @@ struct DrawnTick {
   int tries = 0;
   bool converged = false;
   bool failed = false;  // no placement could be picked (the variants file failed)
-  IoError error;        // why, for the caller to report
+  Error error;          // why, for the caller to report
   // The converged chain of a tick of the Random mode; the tries are added to
   // the filing engine's CN when the tick is filed.
   Chain chain;

@@ -23,7 +23,7 @@ struct FilingLimits {
 struct FiledTicks {
   TickOutcome total;    // over the ticks filed; ran: at least one was
   bool failed = false;  // a worker could not pick a placement: filing stopped there
-  IoError error;        // why, for the caller to report
+  Error error;          // why, for the caller to report
 };
 
 }  // namespace qz

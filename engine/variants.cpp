@@ -77,16 +77,16 @@ constexpr char kInUse[] =
 // Opens the variants file without ever waiting on it: a pipe without a
 // partner fails (ENXIO) or opens at once, and anything but a regular file is
 // then refused. `file` is kNoFile on failure.
-IoStatus OpenRegular(const std::string& path, unsigned mode, sys::FileHandle& file) {
+Status OpenRegular(const std::string& path, unsigned mode, sys::FileHandle& file) {
   if (const int code = sys::OpenFile(path, mode | sys::kNoWait, file); code != 0)
-    return code == ENXIO ? IoStatus::FailMessage(path, kNotRegular) : IoStatus::Fail(path, code);
+    return code == ENXIO ? Status::FailMessage(path, kNotRegular) : Status::Fail(path, code);
   sys::FileInfo info;
   if (sys::InfoOf(file, info) != 0 || info.kind != sys::FileKind::kRegular) {
     (void)sys::CloseFile(file);
     file = sys::kNoFile;
-    return IoStatus::FailMessage(path, kNotRegular);
+    return Status::FailMessage(path, kNotRegular);
   }
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
 // Opens the file for a new build and locks it. Another program clearing
@@ -94,21 +94,21 @@ IoStatus OpenRegular(const std::string& path, unsigned mode, sys::FileHandle& fi
 // between its creation and the lock, and holds its lock while it removes it:
 // the file is locked and still under its name, or opened again; a lock held
 // for longer than such a clearing takes is another run's.
-IoStatus OpenLockedUnderItsName(const std::string& path, sys::FileHandle& file) {
+Status OpenLockedUnderItsName(const std::string& path, sys::FileHandle& file) {
   constexpr int kAttempts = 40;
   for (int attempt = 1;; ++attempt) {
     // Where the system can, the file cannot be removed or renamed while the
     // run holds it; elsewhere a run finds it gone at its next pick and stops.
-    if (IoStatus opened = OpenRegular(path, sys::kWrite | sys::kCreate | sys::kKeepName, file); !opened) return opened;
+    if (Status opened = OpenRegular(path, sys::kWrite | sys::kCreate | sys::kKeepName, file); !opened) return opened;
     const int code = sys::TryLockExclusive(file);
     sys::FileInfo held, named;
     if (code == 0 && sys::InfoOf(file, held) == 0 && sys::InfoAt(path, named) == 0 && sys::SameFile(held, named))
-      return IoStatus::Ok();
+      return Status::Ok();
     (void)sys::CloseFile(file);
     file = sys::kNoFile;
-    if (code != 0 && code != EWOULDBLOCK) return IoStatus::Fail(path, code);
+    if (code != 0 && code != EWOULDBLOCK) return Status::Fail(path, code);
     if (attempt == kAttempts)
-      return code == EWOULDBLOCK ? IoStatus::FailMessage(path, kInUse) : IoStatus::Fail(path, ENOENT);
+      return code == EWOULDBLOCK ? Status::FailMessage(path, kInUse) : Status::Fail(path, ENOENT);
     if (code == EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
@@ -116,17 +116,17 @@ IoStatus OpenLockedUnderItsName(const std::string& path, sys::FileHandle& file) 
 // The file for a new build: regular, locked by this engine, then emptied (never
 // before the lock, so a refused build leaves another run's file whole). The
 // lock stays on `lock`'s handle; `writer` is a copy to write through.
-IoStatus CreateLocked(const std::string& path, VariantsLock& lock, sys::FileHandle& writer) {
+Status CreateLocked(const std::string& path, VariantsLock& lock, sys::FileHandle& writer) {
   sys::FileHandle file = sys::kNoFile;
-  if (IoStatus opened = OpenLockedUnderItsName(path, file); !opened) return opened;
+  if (Status opened = OpenLockedUnderItsName(path, file); !opened) return opened;
   int code = sys::TruncateFile(file, 0);
   if (code == 0) code = sys::DuplicateFile(file, writer);
   if (code != 0) {
     (void)sys::CloseFile(file);
-    return IoStatus::Fail(path, code);
+    return Status::Fail(path, code);
   }
   lock.Hold(file);
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
 // The first placement: every segment packed to the left, the last one at the
@@ -228,8 +228,8 @@ bool CanMoveRight(const Record* records, int j, int m, int deckSize) {
 // here), one line each; `v` is then the number of lines written, fewer than
 // all when Break stopped the listing. The progress window shows the second
 // segment's moves.
-IoStatus ListPlacements(const VariantsBuild& b, int m, int n, Record* records, bool endAnchored, sys::FileHandle file,
-                        int64_t& v) {
+Status ListPlacements(const VariantsBuild& b, int m, int n, Record* records, bool endAnchored, sys::FileHandle file,
+                      int64_t& v) {
   b.run.SetDoing(Activity::kListing);
   b.view.ProgressStarted(0, n - records[m].start);
 
@@ -272,18 +272,18 @@ IoStatus ListPlacements(const VariantsBuild& b, int m, int n, Record* records, b
     const std::string& text = line.Format(records);
     writer.Put(text);
   }
-  IoStatus closed = writer.Close();
+  Status closed = writer.Close();
   b.view.ProgressFinished();
   return closed;
 }
 
 // Draws a placement's number and reads its line from the listed file into
 // `startOf`, records 0 to M.
-IoStatus ReadPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random,
-                       const TaskTemplate& tt, int32_t* startOf, int64_t& chosen) {
+Status ReadPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random,
+                     const TaskTemplate& tt, int32_t* startOf, int64_t& chosen) {
   const int count = vs.recordCount;
   sys::FileHandle file = sys::kNoFile;
-  if (IoStatus opened = OpenRegular(path, sys::kRead, file); !opened) return opened;
+  if (Status opened = OpenRegular(path, sys::kRead, file); !opened) return opened;
   chosen = int64_t(RandomBelow(random, uint64_t(vs.variantCount))) + 1;
   // Every line has the same length: read the chosen one straight from its
   // place, at an offset past 4 GB in a large file.
@@ -300,12 +300,12 @@ IoStatus ReadPlacement(const VariantsState& vs, const std::string& path, int dec
   }
   (void)sys::CloseFile(file);
   if (got < length)
-    return readError ? IoStatus::Fail(path, readError) : IoStatus::FailMessage(path, "unexpected end of file");
+    return readError ? Status::Fail(path, readError) : Status::FailMessage(path, "unexpected end of file");
 
   // Three two-digit numbers per record, each followed by a blank; the records
   // in order, each segment in the deck and clear of the one before. A line
   // that breaks any of this (a file changed under the run) places nothing.
-  auto damaged = [&] { return IoStatus::FailMessage(path, "the variants file is damaged"); };
+  auto damaged = [&] { return Status::FailMessage(path, "the variants file is damaged"); };
   if (text[length - 2] != '\r' || text[length - 1] != '\n') return damaged();
   int32_t end = 0;
   for (int g = 0; g < count; ++g) {
@@ -321,7 +321,7 @@ IoStatus ReadPlacement(const VariantsState& vs, const std::string& path, int dec
     if (len != 0) end = start + len;
     startOf[g] = start;
   }
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace
@@ -381,7 +381,7 @@ void PlacementStarts(const TaskTemplate& tt, int deckSize, int64_t number, int32
   for (int g = 0; g <= m; ++g) starts[g] = records[g].start;
 }
 
-IoStatus ListVariants(const TaskTemplate& tt, int deckSize, const VariantsBuild& b) {
+Status ListVariants(const TaskTemplate& tt, int deckSize, const VariantsBuild& b) {
   const int n = deckSize;
   const int m = tt.gapCount;
   Record records[kMaxTokens + 1];
@@ -392,7 +392,7 @@ IoStatus ListVariants(const TaskTemplate& tt, int deckSize, const VariantsBuild&
   // first: the same file is usually built again.
   b.lock.Release();
   sys::FileHandle file = sys::kNoFile;
-  if (IoStatus created = CreateLocked(b.path, b.lock, file); !created) return created;
+  if (Status created = CreateLocked(b.path, b.lock, file); !created) return created;
   b.run.Drop(StopScope::kBuild);
   const int64_t total = CountPlacements(records, m, n, endAnchored);
   const int lineLength = (m + 1) * kRecordWidth + 2;
@@ -404,13 +404,13 @@ IoStatus ListVariants(const TaskTemplate& tt, int deckSize, const VariantsBuild&
   int64_t v = total;
   const bool listed = total <= b.variants.listingBound / lineLength;
   if (listed) {
-    if (IoStatus written = ListPlacements(b, m, n, records, endAnchored, file, v); !written) {
+    if (Status written = ListPlacements(b, m, n, records, endAnchored, file, v); !written) {
       b.lock.Release();
       return written;
     }
   } else if (const int code = sys::CloseFile(file); code != 0) {
     b.lock.Release();
-    return IoStatus::Fail(b.path, code);
+    return Status::Fail(b.path, code);
   }
 
   // The placements are ready: their count and where the picks find them.
@@ -421,26 +421,26 @@ IoStatus ListVariants(const TaskTemplate& tt, int deckSize, const VariantsBuild&
   b.variants.inFile = listed;
   b.variants.label = "Variants : " + Decimal(v);
   b.view.VariantsLabelChanged(b.variants.label);
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
-IoStatus PickPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random, TaskTemplate& tt,
-                       int64_t& chosen) {
+Status PickPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random, TaskTemplate& tt,
+                     int64_t& chosen) {
   const int count = vs.recordCount;
   const int64_t placements = PlacementCount(tt, deckSize);
   if (vs.variantCount < 1 || vs.variantCount > placements || count != tt.gapCount + 1 ||
       vs.lineLength != count * kRecordWidth + 2)
-    return IoStatus::FailMessage(path, "the variants do not belong to the task");
+    return Status::FailMessage(path, "the variants do not belong to the task");
 
   int32_t startOf[kMaxTokens + 1];
   if (!vs.inFile) {
     chosen = int64_t(RandomBelow(random, uint64_t(vs.variantCount))) + 1;
     PlacementStarts(tt, deckSize, chosen, startOf);
-  } else if (IoStatus read = ReadPlacement(vs, path, deckSize, random, tt, startOf, chosen); !read) {
+  } else if (Status read = ReadPlacement(vs, path, deckSize, random, tt, startOf, chosen); !read) {
     return read;
   }
   for (int k = 1; k <= tt.tokenCount; ++k) tt.tokenPosition[k] = startOf[tt.tokenSegment[k]] + tt.tokenOffset[k];
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace qz

@@ -81,12 +81,12 @@ struct VariantsBuild {
 // (a pipe is refused at once, never waited on), and one that another process
 // holds locked is refused untouched. A failure is returned for the caller to
 // report; on success run.variantsReady is set and the label shows the count.
-IoStatus ListVariants(const TaskTemplate& tt, int deckSize, const VariantsBuild& build);
+Status ListVariants(const TaskTemplate& tt, int deckSize, const VariantsBuild& build);
 // The pick itself on the parts it reads: the variant drawn from `random` into
 // `chosen`, tt.tokenPosition set from the file at `path` (when the placements
 // are listed there) or from the number; a failure is returned, tt unchanged.
-IoStatus PickPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random, TaskTemplate& tt,
-                       int64_t& chosen);
+Status PickPlacement(const VariantsState& vs, const std::string& path, int deckSize, Random& random, TaskTemplate& tt,
+                     int64_t& chosen);
 
 // The number of placements of a parsed task (gaps collapsed) in a deck of
 // `deckSize` cards, C(F + s, s); 0 when its segments do not fit.

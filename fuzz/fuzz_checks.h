@@ -490,7 +490,7 @@ inline std::string CheckVariants(std::string_view input, const std::string& path
   ParseCards(e.settings, e.deck, e.preparedChain, StripBlanks(e.deck.deckText));
   CappedBuildView view(e, steps);
   e.SetView(&view);
-  const IoStatus built = e.BuildVariants();
+  const Status built = e.BuildVariants();
   QZ_FUZZ_EXPECT(!e.run.IsBusy());
 
   // What the build should make of the task, counted here on its own.

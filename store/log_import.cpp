@@ -61,9 +61,9 @@ std::string Difference(const ResultText& expected, std::span<const std::string_v
 
 }  // namespace
 
-IoStatus ImportLog(Engine& e, ResultsStore& store, std::string_view content, ImportReport& report,
-                   const std::function<void(int64_t, const std::string&, const std::string&)>& skipped,
-                   const std::atomic<bool>* interrupt) {
+Status ImportLog(Engine& e, ResultsStore& store, std::string_view content, ImportReport& report,
+                 const std::function<void(int64_t, const std::string&, const std::string&)>& skipped,
+                 const std::atomic<bool>* interrupt) {
   const std::vector<std::string_view> lines = SplitLines(content);
   size_t k = 0;
   ResultRecord record;  // one for the whole log: its lines keep their buffers

@@ -32,8 +32,8 @@ struct ImportReport {
 // begun. `skipped` is told of each block skipped: its place in the file
 // (1 for the first block), its head line (UTF-8) and why. With `interrupt`
 // set, the import stops before the next block and commits what it stored.
-IoStatus ImportLog(Engine& e, ResultsStore& store, std::string_view content, ImportReport& report,
-                   const std::function<void(int64_t place, const std::string& head, const std::string& why)>& skipped,
-                   const std::atomic<bool>* interrupt = nullptr);
+Status ImportLog(Engine& e, ResultsStore& store, std::string_view content, ImportReport& report,
+                 const std::function<void(int64_t place, const std::string& head, const std::string& why)>& skipped,
+                 const std::atomic<bool>* interrupt = nullptr);
 
 }  // namespace qz::store

@@ -119,10 +119,10 @@ std::string BindStoredForm(Statement& q, const ShownValues& v) {
   return {};
 }
 
-IoStatus CopyResultRows(Statement& read, int first, Statement& insert, std::optional<int64_t> runId, bool keepIds,
-                        const std::string& source, const std::atomic<bool>* interrupt, int64_t& copied,
-                        const RowIdentity* identity) {
-  IoStatus s;
+Status CopyResultRows(Statement& read, int first, Statement& insert, std::optional<int64_t> runId, bool keepIds,
+                      const std::string& source, const std::atomic<bool>* interrupt, int64_t& copied,
+                      const RowIdentity* identity) {
+  Status s;
   Numbering numbering;
   int64_t seen = 0;
   while (read.Step(s)) {
@@ -154,9 +154,9 @@ IoStatus CopyResultRows(Statement& read, int first, Statement& insert, std::opti
       if (!read.IsNull(first + kP + p)) v.p[p] = read.Real(first + kP + p);
     if (const std::string refused = BindStoredForm(insert, v); !refused.empty()) {
       insert.Reset();
-      return IoStatus::FailMessage(source, "result " + std::to_string(read.Int(first + kNumber)) + " of run " +
-                                               std::to_string(read.Int(first + kRunId)) +
-                                               " cannot be stored: " + refused);
+      return Status::FailMessage(source, "result " + std::to_string(read.Int(first + kNumber)) + " of run " +
+                                             std::to_string(read.Int(first + kRunId)) +
+                                             " cannot be stored: " + refused);
     }
     if (s = insert.Run(); !s) return s;
     ++copied;

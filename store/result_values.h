@@ -84,11 +84,11 @@ class Numbering {
 // columns, and they are copied; a row for which `present(tick, place)` holds
 // is left out and counted in `*skipped` (its numbering still counted).
 struct RowIdentity {
-  std::function<bool(int64_t tick, int64_t place, IoStatus& status)> present;
+  std::function<bool(int64_t tick, int64_t place, Status& status)> present;
   int64_t* skipped = nullptr;
 };
-IoStatus CopyResultRows(Statement& read, int first, Statement& insert, std::optional<int64_t> runId, bool keepIds,
-                        const std::string& source, const std::atomic<bool>* interrupt, int64_t& copied,
-                        const RowIdentity* identity = nullptr);
+Status CopyResultRows(Statement& read, int first, Statement& insert, std::optional<int64_t> runId, bool keepIds,
+                      const std::string& source, const std::atomic<bool>* interrupt, int64_t& copied,
+                      const RowIdentity* identity = nullptr);
 
 }  // namespace qz::store

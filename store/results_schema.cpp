@@ -80,20 +80,20 @@ CREATE VIEW hexagrams AS
 // Every run gets its identity (unique), and records how it ended and the
 // tick of its seed it began at. The tasks
 // lose the blank at their end, as they are shown everywhere else.
-IoStatus UpgradeToVersion2(Database& db) {
-  if (IoStatus s = db.Exec("ALTER TABLE runs ADD COLUMN uid TEXT; ALTER TABLE runs ADD COLUMN outcome TEXT; "
-                           "ALTER TABLE runs ADD COLUMN first_tick INTEGER");
+Status UpgradeToVersion2(Database& db) {
+  if (Status s = db.Exec("ALTER TABLE runs ADD COLUMN uid TEXT; ALTER TABLE runs ADD COLUMN outcome TEXT; "
+                         "ALTER TABLE runs ADD COLUMN first_tick INTEGER");
       !s)
     return s;
   std::vector<std::pair<int64_t, std::string>> uids;
   {
     Statement runs;
-    IoStatus s = db.Prepare(std::string("SELECT ") + kLegacyIdentityColumns + " FROM runs", runs);
+    Status s = db.Prepare(std::string("SELECT ") + kLegacyIdentityColumns + " FROM runs", runs);
     while (s && runs.Step(s)) uids.emplace_back(runs.Int(0), LegacyRunUid(runs, 0));
     if (!s) return s;
   }
   Statement update;
-  IoStatus s = db.Prepare("UPDATE runs SET uid = ?1, task = rtrim(task, ' ') WHERE id = ?2", update);
+  Status s = db.Prepare("UPDATE runs SET uid = ?1, task = rtrim(task, ' ') WHERE id = ?2", update);
   for (size_t k = 0; s && k < uids.size(); ++k) {
     update.BindText(1, uids[k].second);
     update.Bind(2, uids[k].first);
@@ -106,16 +106,16 @@ IoStatus UpgradeToVersion2(Database& db) {
 // The results table made again, each row without the columns its block and
 // hexagram numbers give (ResultsTableSql), under the same ids, each numbered
 // within its run. The view and the indexes of the old table go with it.
-IoStatus RebuildResultsTable(Database& db) {
+Status RebuildResultsTable(Database& db) {
   std::string sql =
       "DROP VIEW IF EXISTS hexagrams; DROP INDEX IF EXISTS results_run; DROP INDEX IF EXISTS results_lf; "
       "DROP INDEX IF EXISTS results_filtered; ";
   for (const char* s : {"1", "2", "3", "4"}) sql += std::string("DROP INDEX IF EXISTS results_h_") + s + "; ";
   sql += "ALTER TABLE results RENAME TO results_2; " + ResultsTableSql() + ";";
-  if (IoStatus s = db.Exec(sql.c_str()); !s) return s;
+  if (Status s = db.Exec(sql.c_str()); !s) return s;
   {
     Statement read, write;
-    IoStatus s = db.Prepare("SELECT id, " + ResultColumnNames() + " FROM results_2 ORDER BY run_id, id", read);
+    Status s = db.Prepare("SELECT id, " + ResultColumnNames() + " FROM results_2 ORDER BY run_id, id", read);
     if (s) s = db.Prepare(InsertResultSql(true), write);
     int64_t copied = 0;
     if (s) s = CopyResultRows(read, 1, write, std::nullopt, true, db.path(), nullptr, copied);
@@ -128,11 +128,11 @@ IoStatus RebuildResultsTable(Database& db) {
 // Version 3 had no numbering, and its index by run and number was not
 // unique: each row is numbered within its run (the key is made once the
 // table is the table of rows).
-IoStatus AddNumbering(Database& db) {
+Status AddNumbering(Database& db) {
   const std::string sql = AddNumberingSql() + "; DROP INDEX results_run";
-  if (IoStatus s = db.Exec(sql.c_str()); !s) return s;
+  if (Status s = db.Exec(sql.c_str()); !s) return s;
   Statement rows, update;
-  IoStatus s = db.Prepare("SELECT id, run_id, number FROM results ORDER BY run_id, id", rows);
+  Status s = db.Prepare("SELECT id, run_id, number FROM results ORDER BY run_id, id", rows);
   if (s) s = db.Prepare("UPDATE results SET numbering = ?1 WHERE id = ?2", update);
   Numbering numbering;
   while (s && rows.Step(s)) {
@@ -149,13 +149,13 @@ IoStatus AddNumbering(Database& db) {
 // Versions 3 and 4 made the shown columns as generated columns of the
 // results table: it becomes the table of rows, and `results` the view. The
 // planner's statistics of its indexes go with it.
-IoStatus ShowResultsThroughView(Database& db, bool addKey) {
+Status ShowResultsThroughView(Database& db, bool addKey) {
   std::string sql = "DROP VIEW hexagrams; " + DropDerivedColumnsSql() + ";";
   if (addKey) sql += ResultsKeySql() + ";";
   sql += AddIdentitySql() + ResultsViewSql() + ";" + kHexagramsView;
-  if (IoStatus s = db.Exec(sql.c_str()); !s) return s;
+  if (Status s = db.Exec(sql.c_str()); !s) return s;
   int64_t statistics = 0;
-  IoStatus s = db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_stat1'", statistics);
+  Status s = db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_stat1'", statistics);
   if (s && statistics > 0)
     s = db.Exec(
         (std::string("UPDATE sqlite_stat1 SET tbl = '") + kResultRowsTable + "' WHERE tbl = 'results'").c_str());
@@ -164,26 +164,26 @@ IoStatus ShowResultsThroughView(Database& db, bool addKey) {
 
 // Version 5 had no identity of a result: the rows of before have none (NULL),
 // and the view shows the new columns.
-IoStatus AddIdentity(Database& db) {
+Status AddIdentity(Database& db) {
   const std::string sql =
       "DROP VIEW hexagrams; DROP VIEW results; " + AddIdentitySql() + ResultsViewSql() + ";" + kHexagramsView;
   return db.Exec(sql.c_str());
 }
 
-IoStatus CreateOrUpgrade(Database& db) {
+Status CreateOrUpgrade(Database& db) {
   int64_t version = 0;
-  if (IoStatus s = db.QueryInt("PRAGMA user_version", version); !s) return s;
+  if (Status s = db.QueryInt("PRAGMA user_version", version); !s) return s;
   int64_t tables = 0;
-  if (IoStatus s = db.QueryInt("SELECT count(*) FROM sqlite_schema", tables); !s) return s;
+  if (Status s = db.QueryInt("SELECT count(*) FROM sqlite_schema", tables); !s) return s;
   // A new file is made as version 1 and upgraded: one way to the tables.
   if (tables == 0) {
-    if (IoStatus s = db.Exec(kSchemaVersion1); !s) return s;
+    if (Status s = db.Exec(kSchemaVersion1); !s) return s;
     version = 1;
-  } else if (IoStatus s = CheckSchemaVersion(db.path(), version); !s) {
+  } else if (Status s = CheckSchemaVersion(db.path(), version); !s) {
     return s;
   }
   if (version == kSchemaVersion) return {};
-  IoStatus s;
+  Status s;
   if (version == 1) s = UpgradeToVersion2(db);
   if (s && version <= 2) s = RebuildResultsTable(db);
   if (s && version == 3) s = AddNumbering(db);
@@ -195,15 +195,15 @@ IoStatus CreateOrUpgrade(Database& db) {
 
 }  // namespace
 
-IoStatus PrepareSchema(Database& db) {
+Status PrepareSchema(Database& db) {
   // Large pages: a result takes about a kilobyte, and each page splits less
   // often. Only a file without tables takes the size.
-  if (IoStatus s = db.Exec("PRAGMA page_size=16384"); !s) return s;
+  if (Status s = db.Exec("PRAGMA page_size=16384"); !s) return s;
   // The check and the making in one write transaction: a second program
   // waits for the first one's tables instead of seeing half of them. It also
   // shows at once that the file can be written.
-  if (IoStatus s = db.Exec("BEGIN IMMEDIATE"); !s) return s;
-  IoStatus s = CreateOrUpgrade(db);
+  if (Status s = db.Exec("BEGIN IMMEDIATE"); !s) return s;
+  Status s = CreateOrUpgrade(db);
   if (s) s = db.Exec("COMMIT");
   if (!s && db.InTransaction()) (void)db.Exec("ROLLBACK");
   return s;
@@ -211,11 +211,10 @@ IoStatus PrepareSchema(Database& db) {
 
 const char* HexagramsViewSql() { return kHexagramsView; }
 
-IoStatus CheckSchemaVersion(const std::string& path, int64_t version) {
+Status CheckSchemaVersion(const std::string& path, int64_t version) {
   if (version >= kOldestSchemaVersion && version <= kSchemaVersion) return {};
-  return IoStatus::FailMessage(path, "not a results database of this program (schema version " +
-                                         std::to_string(version) + ", expected " + std::to_string(kSchemaVersion) +
-                                         ")");
+  return Status::FailMessage(path, "not a results database of this program (schema version " + std::to_string(version) +
+                                       ", expected " + std::to_string(kSchemaVersion) + ")");
 }
 
 std::string LegacyRunUid(const Statement& row, int firstColumn) {

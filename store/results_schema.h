@@ -26,13 +26,13 @@ inline constexpr int64_t kOldestSchemaVersion = 1;
 // in one transaction taken under the busy wait, so that programs opening one
 // new file at the same moment all find it whole. A file of an unknown version,
 // or no database, is refused.
-IoStatus PrepareSchema(Database& db);
+Status PrepareSchema(Database& db);
 
 // The view `hexagrams`, of every version since 3.
 const char* HexagramsViewSql();
 
 // Refuses a file whose user_version is none this program reads.
-IoStatus CheckSchemaVersion(const std::string& path, int64_t version);
+Status CheckSchemaVersion(const std::string& path, int64_t version);
 
 // The columns LegacyRunUid reads, in its order.
 inline constexpr const char* kLegacyIdentityColumns = "id, started, host, program, seed, threads, task, settings";

@@ -36,16 +36,16 @@ constexpr const char* kUpdateCounts = "UPDATE runs SET results = ?1, filtered = 
 // read from it: reading a database in WAL mode makes its shared-memory file,
 // and one made for a read-only database stays read-only, failing every later
 // program that opens the file, even once it may be written again.
-IoStatus OpenForWriting(Database& db) {
-  if (db.IsReadOnly()) return IoStatus::FailMessage(db.path(), "the file is read-only: no results can be stored in it");
-  if (IoStatus s = PrepareSchema(db); !s) return s;
+Status OpenForWriting(Database& db) {
+  if (db.IsReadOnly()) return Status::FailMessage(db.path(), "the file is read-only: no results can be stored in it");
+  if (Status s = PrepareSchema(db); !s) return s;
   // WAL: a reader (the sqlite3 shell) never blocks the run, and a process
   // killed in the middle of a transaction leaves the last commit intact.
   // NORMAL synchronisation loses nothing committed when the program dies;
   // only a crash of the system may take back the last commits. Checkpoints
   // (each one synchronises the disk) follow the commits on a thread of their
   // own (StartCheckpointer); the log file is cut back to 64 MB after one.
-  if (IoStatus s = db.ExecWaiting("PRAGMA journal_mode=WAL"); !s) return s;
+  if (Status s = db.ExecWaiting("PRAGMA journal_mode=WAL"); !s) return s;
   // No foreign key checks: each insert would keep a journal of its own, to
   // take itself back should its run be missing. The store inserts a run's
   // results only after the run, and deletes them before it.
@@ -60,14 +60,14 @@ std::string UtcNow() { return sys::UtcNowText(); }
 
 ResultsStore::~ResultsStore() { (void)Close(); }
 
-IoStatus ResultsStore::Open(const std::string& path) {
+Status ResultsStore::Open(const std::string& path) {
   (void)Close();
   status_ = {};
   writerStatus_ = {};
-  if (IoStatus opened = db_.Open(path, true); !opened) return opened;
+  if (Status opened = db_.Open(path, true); !opened) return opened;
   db_.SetLockWait(lockWait_, onLockWait);
   db_.SetGiveUp(giveUp_);
-  IoStatus s = OpenForWriting(db_);
+  Status s = OpenForWriting(db_);
   if (s) s = db_.Prepare(InsertResultSql(), insertResult_);
   if (s) s = db_.Prepare(kInsertRun, insertRun_);
   if (s) s = db_.Prepare(kUpdateRun, updateRun_);
@@ -85,16 +85,15 @@ IoStatus ResultsStore::Open(const std::string& path) {
   return s;
 }
 
-IoStatus ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
+Status ResultsStore::BeginRun(const Engine& e, const RunRecord& run) {
   return BeginRun(e.settings, e.deck, e.task, run);
 }
 
-IoStatus ResultsStore::BeginRun(const Settings& settings, const DeckInfo& deck, const Text& task,
-                                const RunRecord& run) {
+Status ResultsStore::BeginRun(const Settings& settings, const DeckInfo& deck, const Text& task, const RunRecord& run) {
   if (!status_) return status_;
-  if (!db_.isOpen()) return IoStatus::FailMessage(path(), "no database open");
+  if (!db_.isOpen()) return Status::FailMessage(path(), "no database open");
   // The connection is the writer's while it writes a batch.
-  if (IoStatus s = runOpen() ? EndRun() : Commit(); !s) return s;
+  if (Status s = runOpen() ? EndRun() : Commit(); !s) return s;
   insertRun_.BindText(1, UtcNow());
   insertRun_.BindText(2, sys::HostName());
   insertRun_.BindText(3, run.program);
@@ -105,7 +104,7 @@ IoStatus ResultsStore::BeginRun(const Settings& settings, const DeckInfo& deck, 
   insertRun_.BindBlob(8, ConfigurationText(settings, deck));
   insertRun_.BindText(9, run.uid.empty() ? NewRunUid() : run.uid);
   if (run.firstTick) insertRun_.Bind(10, *run.firstTick);
-  if (IoStatus s = insertRun_.Run(); !s) {
+  if (Status s = insertRun_.Run(); !s) {
     Fail(s);
     return s;
   }
@@ -179,7 +178,7 @@ void ResultsStore::ResultFiled(const FiledResult& result) {
 
 // Binds without copying: the row's texts stay as they are until the insert
 // has run.
-IoStatus ResultsStore::InsertRow(const StoredRow& row, const CapturedResult& result) {
+Status ResultsStore::InsertRow(const StoredRow& row, const CapturedResult& result) {
   // Parameter c + 1 is the column c of ResultColumn and StoredColumn.
   const auto at = [](int column) { return column + 1; };
   Statement& q = insertResult_;
@@ -326,7 +325,7 @@ void ResultsStore::WriterLoop() {
     // The write lock is taken first, under the wait for another program's
     // lock: a transaction that begins as a reader and turns writer cannot
     // wait for it, once another program has written in between.
-    IoStatus s = db_.Exec("BEGIN IMMEDIATE");
+    Status s = db_.Exec("BEGIN IMMEDIATE");
     for (size_t k = 0; s && k < writing_.count; ++k) {
       row_.Fill(writing_.results[k], writing_.blocks);
       s = InsertRow(row_, writing_.results[k]);
@@ -350,9 +349,9 @@ void ResultsStore::WriterLoop() {
   }
 }
 
-IoStatus ResultsStore::Handover(bool wait) {
+Status ResultsStore::Handover(bool wait) {
   if (!status_) return status_;
-  IoStatus failed;
+  Status failed;
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !batchReady_; });
@@ -364,13 +363,13 @@ IoStatus ResultsStore::Handover(bool wait) {
   return status_;
 }
 
-IoStatus ResultsStore::Commit() {
+Status ResultsStore::Commit() {
   if (!db_.isOpen()) return status_;
   return Handover(true);
 }
 
-IoStatus ResultsStore::EndRun(const RunTotals& totals) {
-  IoStatus committed = Commit();
+Status ResultsStore::EndRun(const RunTotals& totals) {
+  Status committed = Commit();
   if (!runOpen()) return committed;
   {
     // The connection is the filing thread's again once the writer is idle
@@ -392,7 +391,7 @@ IoStatus ResultsStore::EndRun(const RunTotals& totals) {
     const std::lock_guard lock(mutex_);
     runId_ = 0;
   }
-  IoStatus s = updateRun_.Run();
+  Status s = updateRun_.Run();
   if (!committed) return committed;
   if (!s) Fail(s);
   if (s) GatherStatistics();
@@ -407,16 +406,16 @@ IoStatus ResultsStore::EndRun(const RunTotals& totals) {
 // take them is no failure of the run.
 void ResultsStore::GatherStatistics() { (void)db_.Exec("PRAGMA analysis_limit=0; ANALYZE"); }
 
-IoStatus ResultsStore::DiscardRun() {
-  if (IoStatus s = Commit(); !s || !runOpen()) return s;
+Status ResultsStore::DiscardRun() {
+  if (Status s = Commit(); !s || !runOpen()) return s;
   return DeleteRun(std::exchange(runId_, 0));
 }
 
-IoStatus ResultsStore::FindRun(const std::string& uid, FoundRun& found) {
+Status ResultsStore::FindRun(const std::string& uid, FoundRun& found) {
   found = {};
-  if (IoStatus s = Commit(); !s) return s;
+  if (Status s = Commit(); !s) return s;
   Statement q;
-  IoStatus s = db_.Prepare("SELECT id, outcome FROM runs WHERE uid = ?1", q);
+  Status s = db_.Prepare("SELECT id, outcome FROM runs WHERE uid = ?1", q);
   if (!s) return s;
   q.BindText(1, uid);
   if (q.Step(s)) {
@@ -426,10 +425,10 @@ IoStatus ResultsStore::FindRun(const std::string& uid, FoundRun& found) {
   return s;
 }
 
-IoStatus ResultsStore::DeleteRun(int64_t id) {
-  if (IoStatus s = Commit(); !s) return s;
+Status ResultsStore::DeleteRun(int64_t id) {
+  if (Status s = Commit(); !s) return s;
   const std::string run = std::to_string(id);
-  IoStatus s = db_.Exec("BEGIN");
+  Status s = db_.Exec("BEGIN");
   if (s)
     s = db_.Exec((std::string("DELETE FROM ") + kResultRowsTable + " WHERE run_id = " + run +
                   "; DELETE FROM runs WHERE id = " + run)
@@ -439,11 +438,11 @@ IoStatus ResultsStore::DeleteRun(int64_t id) {
   return s;
 }
 
-IoStatus ResultsStore::Close(const RunTotals& totals) {
+Status ResultsStore::Close(const RunTotals& totals) {
   if (!db_.isOpen()) return status_;
   // A run whose storing failed is ended too: its row records the failure.
-  const IoStatus before = status_;
-  IoStatus s = EndRun(totals);
+  const Status before = status_;
+  Status s = EndRun(totals);
   if (!before) s = before;
   StopWriter();
   StopCheckpointer();
@@ -452,7 +451,7 @@ IoStatus ResultsStore::Close(const RunTotals& totals) {
   updateRun_ = {};
   updateCounts_ = {};
   if (db_.InTransaction()) (void)db_.Exec("ROLLBACK");
-  IoStatus closed = db_.Close();
+  Status closed = db_.Close();
   if (s && !closed) s = closed;
   runId_ = 0;
   filling_.count = 0;
@@ -460,7 +459,7 @@ IoStatus ResultsStore::Close(const RunTotals& totals) {
 }
 
 // Storing ends at the first failure: what was not committed is dropped.
-void ResultsStore::Fail(IoStatus failed) {
+void ResultsStore::Fail(Status failed) {
   if (!status_) return;
   status_ = std::move(failed);
   {

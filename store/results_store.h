@@ -89,16 +89,16 @@ class ResultsStore : public ResultSink {
   // Opens or creates the database and its schema, in WAL mode; a file of an
   // older schema version is upgraded. A file of another schema version, no
   // SQLite database, or a file that cannot be written is refused.
-  IoStatus Open(const std::string& path);
+  Status Open(const std::string& path);
   bool isOpen() const { return db_.isOpen(); }
   const std::string& path() const { return db_.path(); }
 
   // A runs row for the results filed from now on: its identity, the time,
   // the host, the task and the settings (the 23 lines of qzc.cfg) in effect
   // in `e`.
-  IoStatus BeginRun(const Engine& e, const RunRecord& run);
+  Status BeginRun(const Engine& e, const RunRecord& run);
   // The same under these settings, deck and task.
-  IoStatus BeginRun(const Settings& settings, const DeckInfo& deck, const Text& task, const RunRecord& run);
+  Status BeginRun(const Settings& settings, const DeckInfo& deck, const Text& task, const RunRecord& run);
   // What a run begun by the first result filed records (the window's Runs);
   // its seed and first tick are those of the engine's Run or step.
   void SetRunRecord(RunRecord run) { defaultRun_ = std::move(run); }
@@ -110,20 +110,20 @@ class ResultsStore : public ResultSink {
   // return of its own, so its caller reads status() after it.
   void ResultFiled(const FiledResult& result) override;
   // Commits the batch in hand, and waits until it is written.
-  IoStatus Commit();
+  Status Commit();
   // Hands the batch in hand to the writer without waiting.
-  IoStatus StartCommit() { return Handover(false); }
+  Status StartCommit() { return Handover(false); }
   // Commits, and completes the runs row: end time and totals.
-  IoStatus EndRun(const RunTotals& totals = {});
+  Status EndRun(const RunTotals& totals = {});
   // Ends an open run and closes the file.
-  IoStatus Close(const RunTotals& totals = {});
+  Status Close(const RunTotals& totals = {});
   // Takes back the open run's row (a run that failed before it began).
-  IoStatus DiscardRun();
+  Status DiscardRun();
 
   // The run of identity `uid`, if the database holds it.
-  IoStatus FindRun(const std::string& uid, FoundRun& found);
+  Status FindRun(const std::string& uid, FoundRun& found);
   // Removes a run and its results.
-  IoStatus DeleteRun(int64_t id);
+  Status DeleteRun(int64_t id);
 
   // Copies every run of the databases `parts` (with its results, seed, task,
   // settings and identity) under new run ids, in one transaction: all or
@@ -134,8 +134,8 @@ class ResultsStore : public ResultSink {
   // must be a results database of a known schema and not this file; it is
   // only read. With `interrupt` set, the merge stops at the next batch of
   // rows and stores nothing.
-  IoStatus Merge(const std::vector<std::string>& parts, MergeReport& report,
-                 const std::atomic<bool>* interrupt = nullptr);
+  Status Merge(const std::vector<std::string>& parts, MergeReport& report,
+               const std::atomic<bool>* interrupt = nullptr);
 
   // A batch is committed when it holds this many results, or this long
   // after the first result (or count) of it was filed.
@@ -164,21 +164,21 @@ class ResultsStore : public ResultSink {
   static constexpr int kLogFramesToRestart = 8192;  // 128 MB of 16 KB pages
   // The first failure of storing, kept from Open on: every later call that
   // stores returns it again.
-  const IoStatus& status() const { return status_; }
+  const Status& status() const { return status_; }
   int64_t resultsStored() const { return runResults_; }
 
  private:
-  IoStatus MergePart(const std::string& part, MergedPart& report, const std::atomic<bool>* interrupt);
-  IoStatus CopyRuns(Database& part, int64_t version, MergedPart& report, const std::atomic<bool>* interrupt);
-  IoStatus CopyResults(Database& part, int64_t from, int64_t to, int64_t version, MergedPart& report,
-                       const std::atomic<bool>* interrupt);
+  Status MergePart(const std::string& part, MergedPart& report, const std::atomic<bool>* interrupt);
+  Status CopyRuns(Database& part, int64_t version, MergedPart& report, const std::atomic<bool>* interrupt);
+  Status CopyResults(Database& part, int64_t from, int64_t to, int64_t version, MergedPart& report,
+                     const std::atomic<bool>* interrupt);
   RunRecord RunOfEngine(const RunState& engineRun) const;
-  IoStatus InsertRow(const StoredRow& row, const CapturedResult& result);
-  void Fail(IoStatus failed);
+  Status InsertRow(const StoredRow& row, const CapturedResult& result);
+  void Fail(Status failed);
   void GatherStatistics();
   // Hands the rows filled so far to the writer (waiting for the batch before
   // to be written); with `wait`, also waits until they are written.
-  IoStatus Handover(bool wait);
+  Status Handover(bool wait);
   void WriterLoop();
   void TakeFilled();
   void StartWriter();
@@ -213,7 +213,7 @@ class ResultsStore : public ResultSink {
   std::function<bool()> giveUp_;
   int batchResults_ = 16384;
   std::chrono::milliseconds batchAge_{250};
-  IoStatus status_;
+  Status status_;
 
   // The results of one transaction, as the filing thread captured them.
   struct Batch {
@@ -235,7 +235,7 @@ class ResultsStore : public ResultSink {
   std::condition_variable changed_;
   bool batchReady_ = false;
   bool stopWriter_ = false;
-  IoStatus writerStatus_;
+  Status writerStatus_;
   std::thread writer_;
 
   // The checkpointer's connection and thread; its flags under `mutex_`.

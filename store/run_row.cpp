@@ -10,10 +10,10 @@ std::string OutcomeOf(const RunEnd& end) {
   return end.stopRequested ? "interrupted" : "done";
 }
 
-IoStatus RunRow::Begin(const Engine& e, const RunRecord& record) {
+Status RunRow::Begin(const Engine& e, const RunRecord& record) {
   ticks_ = tries_ = 0;
   end_ = {};
-  IoStatus s = store_.BeginRun(e, record);
+  Status s = store_.BeginRun(e, record);
   begun_ = bool(s);
   return s;
 }
@@ -24,17 +24,17 @@ void RunRow::Fail(std::string reason) {
 
 RunTotals RunRow::Totals() const { return RunTotals{ticks_, tries_, OutcomeOf(end_)}; }
 
-IoStatus RunRow::End() {
+Status RunRow::End() {
   if (!std::exchange(begun_, false)) return store_.status();
   return store_.EndRun(Totals());
 }
 
-IoStatus RunRow::EndAndClose() {
+Status RunRow::EndAndClose() {
   begun_ = false;
   return store_.Close(Totals());
 }
 
-IoStatus RunRow::Discard() {
+Status RunRow::Discard() {
   begun_ = false;
   return store_.DiscardRun();
 }

@@ -32,7 +32,7 @@ class RunRow {
 
   // Begins the row with the settings and the task in effect in `e` (a row
   // still open in the store is ended first).
-  IoStatus Begin(const Engine& e, const RunRecord& record);
+  Status Begin(const Engine& e, const RunRecord& record);
   bool open() const { return begun_ && store_.runOpen(); }
   // The Run's totals so far: the ticks it drew and the tries it made.
   void SetTotals(int64_t ticks, int64_t tries) {
@@ -48,10 +48,10 @@ class RunRow {
   RunTotals Totals() const;
   // Ends the row (commits what is left, then end time, totals and outcome);
   // EndAndClose closes the store as well.
-  IoStatus End();
-  IoStatus EndAndClose();
+  Status End();
+  Status EndAndClose();
   // Takes the row back: a Run that failed before it drew anything.
-  IoStatus Discard();
+  Status Discard();
 
  private:
   ResultsStore& store_;

@@ -46,15 +46,15 @@ void Statement::BindColumn(int index, const Statement& from, int column) {
   sqlite3_bind_value(stmt_, index, sqlite3_column_value(from.stmt_, column));
 }
 
-bool Statement::Step(IoStatus& status) {
+bool Statement::Step(Status& status) {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) status = db_->Failure(rc);
   return false;
 }
 
-IoStatus Statement::Run() {
-  IoStatus status;
+Status Statement::Run() {
+  Status status;
   while (Step(status)) {
   }
   Reset();
@@ -94,21 +94,21 @@ void LeaveMemoryUncounted() {
 
 }  // namespace
 
-IoStatus Database::Open(const std::string& path, bool create, bool readOnly) {
+Status Database::Open(const std::string& path, bool create, bool readOnly) {
   // No SQLITE_OPEN_URI: a name such as "file:x?vfs=..." stays a file name.
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
   return OpenAs(path, PlainFileName(path), flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE);
 }
 
-IoStatus Database::OpenAs(const std::string& path, const std::string& name, int flags) {
+Status Database::OpenAs(const std::string& path, const std::string& name, int flags) {
   LeaveMemoryUncounted();
   Close();
   path_ = path;
   saidWaiting_ = false;
   const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
-    IoStatus failed = db_ ? Failure(rc) : IoStatus::FailMessage(path, sqlite3_errstr(rc));
+    Status failed = db_ ? Failure(rc) : Status::FailMessage(path, sqlite3_errstr(rc));
     sqlite3_close(db_);
     db_ = nullptr;
     return failed;
@@ -163,28 +163,28 @@ std::string FileUri(const std::string& path) {
 
 }  // namespace
 
-IoStatus Database::OpenImmutable(const std::string& path) {
+Status Database::OpenImmutable(const std::string& path) {
   return OpenAs(path, FileUri(path),
                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE);
 }
 
 bool Database::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
 
-IoStatus Database::Close() {
+Status Database::Close() {
   if (!db_) return {};
   const int rc = sqlite3_close(db_);
-  IoStatus status = rc == SQLITE_OK ? IoStatus() : Failure(rc);
+  Status status = rc == SQLITE_OK ? Status() : Failure(rc);
   if (rc != SQLITE_OK) sqlite3_close_v2(db_);
   db_ = nullptr;
   return status;
 }
 
-IoStatus Database::Exec(const char* sql) {
+Status Database::Exec(const char* sql) {
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-  return rc == SQLITE_OK ? IoStatus() : Failure(rc);
+  return rc == SQLITE_OK ? Status() : Failure(rc);
 }
 
-IoStatus Database::ExecWaiting(const char* sql) {
+Status Database::ExecWaiting(const char* sql) {
   for (int tries = 0;; ++tries) {
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return {};
@@ -192,7 +192,7 @@ IoStatus Database::ExecWaiting(const char* sql) {
   }
 }
 
-IoStatus Database::Prepare(std::string_view sql, Statement& statement) {
+Status Database::Prepare(std::string_view sql, Statement& statement) {
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) return Failure(rc);
@@ -200,9 +200,9 @@ IoStatus Database::Prepare(std::string_view sql, Statement& statement) {
   return {};
 }
 
-IoStatus Database::QueryInt(std::string_view sql, int64_t& value) {
+Status Database::QueryInt(std::string_view sql, int64_t& value) {
   Statement query;
-  IoStatus status = Prepare(sql, query);
+  Status status = Prepare(sql, query);
   if (status && query.Step(status)) value = query.Int(0);
   return status;
 }
@@ -221,7 +221,7 @@ void Database::TrackLogSize(int* frames) {
       frames);
 }
 
-IoStatus Database::Failure(int code) const {
+Status Database::Failure(int code) const {
   std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
   if (message.empty()) message = sqlite3_errstr(code);
   // A full disk shows as "disk I/O error" or "database or disk is full": the
@@ -232,7 +232,7 @@ IoStatus Database::Failure(int code) const {
     message = std::string(std::strerror(system)) + " (" + message + ")";
   else if (primary == SQLITE_IOERR || primary == SQLITE_FULL)
     message = "cannot write, the disk may be full (" + message + ")";
-  return IoStatus::FailMessage(path_, message);
+  return Status::FailMessage(path_, message);
 }
 
 }  // namespace qz::store

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A thin owner of an SQLite connection and its prepared statements: every
-// value goes in as a bound parameter, every failure comes back as an IoStatus
+// value goes in as a bound parameter, every failure comes back as an Status
 // naming the database file and SQLite's own message.
 #pragma once
 
@@ -47,9 +47,9 @@ class Statement {
 
   // One step: true while a row is there to read, false when done; a failure
   // leaves `status` failed.
-  bool Step(IoStatus& status);
+  bool Step(Status& status);
   // Steps to the end (an INSERT, an UPDATE).
-  IoStatus Run();
+  Status Run();
   void Reset();
 
   int64_t Int(int column) const;
@@ -73,12 +73,12 @@ class Database {
 
   // Opens (and with `create`, creates) the file under its plain name: no URI
   // is interpreted, whatever the name looks like.
-  IoStatus Open(const std::string& path, bool create, bool readOnly = false);
+  Status Open(const std::string& path, bool create, bool readOnly = false);
   // Opens the file for reading a file nobody writes: no lock is taken and
   // nothing is made beside it (no -shm), and a write-ahead log beside it is
   // not read. For a file whose every commit is in the file itself.
-  IoStatus OpenImmutable(const std::string& path);
-  IoStatus Close();
+  Status OpenImmutable(const std::string& path);
+  Status Close();
   bool isOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
   // Whether SQLite opened the file for reading only (it does so, unasked,
@@ -98,14 +98,14 @@ class Database {
   }
 
   // Statements without parameters (the schema, the pragmas, BEGIN/COMMIT).
-  IoStatus Exec(const char* sql);
+  Status Exec(const char* sql);
   // Exec, tried again while another program holds the file (as long as the
   // busy wait): for what SQLite gives up at once instead of waiting, such
   // as entering WAL mode while another connection reads the file.
-  IoStatus ExecWaiting(const char* sql);
-  IoStatus Prepare(std::string_view sql, Statement& statement);
+  Status ExecWaiting(const char* sql);
+  Status Prepare(std::string_view sql, Statement& statement);
   // A query of one integer; `value` is left alone when there is no row.
-  IoStatus QueryInt(std::string_view sql, int64_t& value);
+  Status QueryInt(std::string_view sql, int64_t& value);
   int64_t LastInsertId() const;
   bool InTransaction() const;
   // From now on, each commit leaves in `*frames` the pages its write-ahead log
@@ -113,12 +113,12 @@ class Database {
   void TrackLogSize(int* frames);
 
   // The status of a failed call with SQLite code `code`.
-  IoStatus Failure(int code) const;
+  Status Failure(int code) const;
 
  private:
   // Opens `name` (a file name or a URI, as `flags` say) as the file `path`,
   // waiting out other programs' locks.
-  IoStatus OpenAs(const std::string& path, const std::string& name, int flags);
+  Status OpenAs(const std::string& path, const std::string& name, int flags);
   static int Busy(void* self, int tries);
   sqlite3* db_ = nullptr;
   std::string path_;

@@ -50,19 +50,19 @@ std::string Unreadable(const std::string& path) {
 // write) is read as a file nobody writes, when it has no write-ahead log
 // (a run killed while it wrote the part leaves one), and otherwise for
 // reading only, which needs the log's -shm file there already or made.
-IoStatus OpenPart(Database& db, const std::string& part, int64_t& version) {
+Status OpenPart(Database& db, const std::string& part, int64_t& version) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(part, ec)) return IoStatus::FailMessage(part, "no such database file");
+  if (!std::filesystem::is_regular_file(part, ec)) return Status::FailMessage(part, "no such database file");
   if (const std::string why = Unreadable(part); !why.empty())
-    return IoStatus::FailMessage(part, "cannot be read: " + why);
+    return Status::FailMessage(part, "cannot be read: " + why);
   const auto read = [&] {
-    IoStatus s = db.Exec("PRAGMA query_only=ON; BEGIN");
+    Status s = db.Exec("PRAGMA query_only=ON; BEGIN");
     if (s) s = db.QueryInt("PRAGMA user_version", version);
     return s;
   };
-  IoStatus opened = db.Open(part, false);
+  Status opened = db.Open(part, false);
   if (opened && !db.IsReadOnly()) {
-    if (IoStatus s = read(); s) return CheckSchemaVersion(part, version);
+    if (Status s = read(); s) return CheckSchemaVersion(part, version);
     // A folder the program may not write: the -shm file cannot be made.
   }
   (void)db.Close();
@@ -74,12 +74,12 @@ IoStatus OpenPart(Database& db, const std::string& part, int64_t& version) {
     return opened;
   }
   if (!opened) return opened;
-  if (IoStatus s = read(); !s) {
+  if (Status s = read(); !s) {
     if (logged)
-      return IoStatus::FailMessage(part, "cannot be read: it has a write-ahead log (" + log +
-                                             ") that a reader must share through a -shm file the program "
-                                             "cannot make there (" +
-                                             s.error.message + ")");
+      return Status::FailMessage(part, "cannot be read: it has a write-ahead log (" + log +
+                                           ") that a reader must share through a -shm file the program "
+                                           "cannot make there (" +
+                                           s.error.message + ")");
     return s;
   }
   return CheckSchemaVersion(part, version);
@@ -87,13 +87,13 @@ IoStatus OpenPart(Database& db, const std::string& part, int64_t& version) {
 
 }  // namespace
 
-IoStatus ResultsStore::Merge(const std::vector<std::string>& parts, MergeReport& report,
-                             const std::atomic<bool>* interrupt) {
+Status ResultsStore::Merge(const std::vector<std::string>& parts, MergeReport& report,
+                           const std::atomic<bool>* interrupt) {
   report = {};
   if (!status_) return status_;
-  if (IoStatus s = Commit(); !s) return s;
+  if (Status s = Commit(); !s) return s;
   db_.SetInterrupt(interrupt);
-  IoStatus s = db_.Exec("BEGIN IMMEDIATE");
+  Status s = db_.Exec("BEGIN IMMEDIATE");
   for (size_t k = 0; s && k < parts.size() && !report.interrupted; ++k) {
     MergedPart& done = report.parts.emplace_back();
     done.path = parts[k];
@@ -111,14 +111,14 @@ IoStatus ResultsStore::Merge(const std::vector<std::string>& parts, MergeReport&
   return s;
 }
 
-IoStatus ResultsStore::MergePart(const std::string& part, MergedPart& report, const std::atomic<bool>* interrupt) {
+Status ResultsStore::MergePart(const std::string& part, MergedPart& report, const std::atomic<bool>* interrupt) {
   std::error_code ec;
   if (std::filesystem::equivalent(part, path(), ec))
-    return IoStatus::FailMessage(part, "is the database merged into; a database is not merged into itself");
+    return Status::FailMessage(part, "is the database merged into; a database is not merged into itself");
   Database db;
   db.SetInterrupt(interrupt);
   int64_t version = 0;
-  IoStatus s = OpenPart(db, part, version);
+  Status s = OpenPart(db, part, version);
   if (s) s = CopyRuns(db, version, report, interrupt);
   (void)db.Close();
   return s;
@@ -127,8 +127,7 @@ IoStatus ResultsStore::MergePart(const std::string& part, MergedPart& report, co
 // Each run of the part whose identity is not present yet, with its results;
 // a run present but not ended (killed, or still running when it was merged)
 // is replaced by the part's when that one has ended.
-IoStatus ResultsStore::CopyRuns(Database& part, int64_t version, MergedPart& report,
-                                const std::atomic<bool>* interrupt) {
+Status ResultsStore::CopyRuns(Database& part, int64_t version, MergedPart& report, const std::atomic<bool>* interrupt) {
   const bool legacy = version < 2;
   // The part's columns in the order of kRunColumns, then the task and what
   // the identity is made of.
@@ -137,7 +136,7 @@ IoStatus ResultsStore::CopyRuns(Database& part, int64_t version, MergedPart& rep
                                    : std::string(", outcome, first_tick, task, uid")) +
                            " FROM runs ORDER BY id";
   Statement runs, find, insert;
-  IoStatus s = part.Prepare(read, runs);
+  Status s = part.Prepare(read, runs);
   if (s) s = db_.Prepare("SELECT id, ended IS NOT NULL FROM main.runs WHERE uid = ?1", find);
   if (s)
     s = db_.Prepare(std::string("INSERT INTO main.runs (") + kRunColumns + ", task, uid) VALUES (" +
@@ -147,7 +146,7 @@ IoStatus ResultsStore::CopyRuns(Database& part, int64_t version, MergedPart& rep
     const int identityColumn = kRunColumnCount + 2;
     const std::string uid = legacy ? LegacyRunUid(runs, identityColumn) : runs.String(identityColumn);
     find.BindText(1, uid);
-    IoStatus found;
+    Status found;
     const bool present = find.Step(found);
     const int64_t presentId = present ? find.Int(0) : 0;
     const bool presentEnded = present && find.Int(1) != 0;
@@ -176,16 +175,16 @@ IoStatus ResultsStore::CopyRuns(Database& part, int64_t version, MergedPart& rep
   return s;
 }
 
-IoStatus ResultsStore::CopyResults(Database& part, int64_t from, int64_t to, int64_t version, MergedPart& report,
-                                   const std::atomic<bool>* interrupt) {
+Status ResultsStore::CopyResults(Database& part, int64_t from, int64_t to, int64_t version, MergedPart& report,
+                                 const std::atomic<bool>* interrupt) {
   // Every version's table shows the same columns: the rows of any part are
   // stored as the writer stores a result. Those of version 6 on carry their
   // identity.
   const bool identified = version >= 6;
   Statement read, write;
-  IoStatus s = part.Prepare("SELECT " + ResultColumnNames() + (identified ? ", tick, place" : "") +
-                                " FROM results WHERE run_id = ?1 ORDER BY id",
-                            read);
+  Status s = part.Prepare("SELECT " + ResultColumnNames() + (identified ? ", tick, place" : "") +
+                              " FROM results WHERE run_id = ?1 ORDER BY id",
+                          read);
   if (s) s = db_.Prepare(InsertResultSql(), write);
   if (!s) return s;
   read.Bind(1, from);
@@ -211,7 +210,7 @@ IoStatus ResultsStore::CopyResults(Database& part, int64_t from, int64_t to, int
   RowIdentity identity;
   identity.skipped = &report.duplicates;
   if (!same.empty())
-    identity.present = [&](int64_t tick, int64_t place, IoStatus& status) {
+    identity.present = [&](int64_t tick, int64_t place, Status& status) {
       for (const int64_t run : same) {
         look.Bind(1, run);
         look.Bind(2, tick);

@@ -510,14 +510,14 @@ QStringList MainWindow::TaskFileFilters(bool open) {
   return filters << tr("All files (*)");
 }
 
-void MainWindow::ShowFileError(const qz::IoError& error) { hooks_.showMessage(this, FileErrorText(error)); }
+void MainWindow::ShowFileError(const qz::Error& error) { hooks_.showMessage(this, FileErrorText(error)); }
 
 // The first failure met under a Run is the reason its database row gives.
-void MainWindow::KeepRunFailure(const std::vector<qz::Error>& errors) {
+void MainWindow::KeepRunFailure(const qz::Failures& errors) {
   if (runFailure_.empty() && !errors.empty()) runFailure_ = qz::Describe(errors.front());
 }
 
-void MainWindow::ShowFileErrors(const std::vector<qz::Error>& errors) {
+void MainWindow::ShowFileErrors(const qz::Failures& errors) {
   if (e_.run.InRun()) KeepRunFailure(errors);
   for (const qz::Error& error : errors) ShowFileError(error);
 }
@@ -543,7 +543,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   const bool stopped = TakeEngineBack();
   // A failed write asks: write again, close without the settings, or stay.
   for (;;) {
-    const qz::IoStatus written = e_.SaveSettings(configBackup_);
+    const qz::Status written = e_.SaveSettings(configBackup_);
     if (written) {
       configBackup_.clear();
       break;
@@ -563,7 +563,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // A Run that is on does not hold the window, but its logs are closed properly.
   runTimer->stop();
   const bool inRun = e_.run.InRun(), stopRequested = e_.run.RunOn();
-  const std::vector<qz::Error> closed = e_.ShutDown();
+  const qz::Failures closed = e_.ShutDown();
   if (inRun) KeepRunFailure(closed);
   ShowFileErrors(closed);
   if (inRun) emit runEnded(stopRequested, std::exchange(runFailure_, {}));
@@ -644,7 +644,7 @@ void MainWindow::OpenTaskFile(const QString& path) {
   if (Busy()) return;
   qz::Text line;
   qz::CutTail cut;
-  const qz::IoStatus read = qz::ReadTaskFile(LocalPath(path), line, qz::TaskSource::kRegularFile, &cut);
+  const qz::Status read = qz::ReadTaskFile(LocalPath(path), line, qz::TaskSource::kRegularFile, &cut);
   if (!read) {
     ShowFileError(read.error);
     return;
@@ -695,7 +695,7 @@ void MainWindow::SaveTask() {
   if (Busy()) return;
   const QString path = AskPath(QFileDialog::AcceptSave, tr("Save Task"), "qzt", TaskFileFilters(false));
   if (path.isEmpty()) return;
-  const qz::IoStatus written = qz::WriteTaskFile(LocalPath(path), e_.task);
+  const qz::Status written = qz::WriteTaskFile(LocalPath(path), e_.task);
   if (!written) ShowFileError(written.error);
 }
 
@@ -914,7 +914,7 @@ void MainWindow::StopRunning() {
   runTimer->stop();
   runButton->setText(tr("Run"));
   const bool stopRequested = e_.run.RunOn();
-  const std::vector<qz::Error> closed = e_.StopRun();
+  const qz::Failures closed = e_.StopRun();
   KeepRunFailure(closed);
   ShowFileErrors(closed);
   emit runEnded(stopRequested, std::exchange(runFailure_, {}));
@@ -1050,7 +1050,7 @@ void MainWindow::SavePickedResult() {
       AskPath(QFileDialog::AcceptSave, tr("Save result #%1").arg(ToQ(e_.resultMark.number)), QString());
   const qz::ResultList* list = e_.MarkedList();
   if (path.isEmpty() || !list) return;
-  const qz::IoStatus written = qz::SaveResult(*list, e_.resultMark.item, LocalPath(path));
+  const qz::Status written = qz::SaveResult(*list, e_.resultMark.item, LocalPath(path));
   if (!written) ShowFileError(written.error);
 }
 
@@ -1058,6 +1058,6 @@ void MainWindow::SaveAllResultsOfList() {
   const QString path = AskPath(QFileDialog::AcceptSave, tr("Save all results"), QString());
   const qz::ResultList* list = e_.MarkedList();
   if (path.isEmpty() || !list) return;
-  const qz::IoStatus written = qz::SaveAllResults(*list, LocalPath(path));
+  const qz::Status written = qz::SaveAllResults(*list, LocalPath(path));
   if (!written) ShowFileError(written.error);
 }

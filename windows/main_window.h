@@ -164,9 +164,9 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   bool TaskIsReady();
   void RestoreControls();
   QListView* ListOf(qz::ListMark list) const;
-  void ShowFileError(const qz::IoError& error);
-  void ShowFileErrors(const std::vector<qz::Error>& errors);
-  void KeepRunFailure(const std::vector<qz::Error>& errors);
+  void ShowFileError(const qz::Error& error);
+  void ShowFileErrors(const qz::Failures& errors);
+  void KeepRunFailure(const qz::Failures& errors);
   // mode: QFileDialog::AcceptMode; no filters: every file.
   QString AskPath(int mode, const QString& title, const QString& suffix, const QStringList& filters = {});
   static QStringList TaskFileFilters(bool open);
@@ -234,7 +234,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   QPointer<QWidget> focusOnReturn_;  // takes the focus at the next activation instead of the task field
   std::string configBackup_;         // qzc.cfg was not read: the name it is kept under at close
   // What the call on the worker returned as failed, reported once it has returned.
-  std::vector<qz::Error> workFailures_;
+  qz::Failures workFailures_;
   std::string runFailure_;  // the first failure of the Run in hand, described
   EngineWorker worker_;     // destroyed first: it waits for the call in hand
 };

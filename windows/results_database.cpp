@@ -27,13 +27,13 @@ std::string Program() { return std::string("qzc ") + qz::kVersion; }
 
 // Whether the database takes a write: a file it may only read (its mode, its
 // folder, its medium) is refused when chosen, not at the next Run.
-qz::IoStatus CheckWritable(const std::string& path) {
+qz::Status CheckWritable(const std::string& path) {
   qz::store::Database probe;
-  if (qz::IoStatus opened = probe.Open(path, false); !opened) return opened;
+  if (qz::Status opened = probe.Open(path, false); !opened) return opened;
   // A write that changes nothing, undone: only a statement that writes finds
   // a database the connection may only read.
-  if (qz::IoStatus begun = probe.Exec("BEGIN IMMEDIATE"); !begun) return begun;
-  qz::IoStatus written = probe.Exec("DELETE FROM runs WHERE 0");
+  if (qz::Status begun = probe.Exec("BEGIN IMMEDIATE"); !begun) return begun;
+  qz::Status written = probe.Exec("DELETE FROM runs WHERE 0");
   (void)probe.Exec("ROLLBACK");
   (void)probe.Close();
   return written;
@@ -126,7 +126,7 @@ void ResultsDatabase::Remember(const QString& path) {
 std::unique_ptr<qz::store::ResultsStore> ResultsDatabase::OpenStore(const QString& path) {
   auto store = std::make_unique<qz::store::ResultsStore>();
   const std::string name = QFile::encodeName(path).toStdString();
-  qz::IoStatus opened = store->Open(name);
+  qz::Status opened = store->Open(name);
   if (opened) opened = CheckWritable(name);
   if (!opened) {
     // In Russian a sentence of its own around SQLite's English words.
@@ -232,9 +232,9 @@ void ResultsDatabase::RunEnded(bool stopRequested, const std::string& failure) {
   Report(runRow_->End());
 }
 
-qz::IoStatus ResultsDatabase::Detach() {
+qz::Status ResultsDatabase::Detach() {
   commitClock.stop();
-  qz::IoStatus closed;
+  qz::Status closed;
   if (store_) {
     joined_.Reset();
     if (store_->isOpen()) closed = runRow_->open() ? runRow_->EndAndClose() : store_->Close();
@@ -245,13 +245,13 @@ qz::IoStatus ResultsDatabase::Detach() {
   return closed;
 }
 
-void ResultsDatabase::Report(const qz::IoStatus& status) {
+void ResultsDatabase::Report(const qz::Status& status) {
   if (status) return;
   QMetaObject::invokeMethod(
       this, [this, error = status.error, store = attached_] { ShowError(error, store); }, Qt::QueuedConnection);
 }
 
-void ResultsDatabase::ShowError(const qz::IoError& error, int64_t store) {
+void ResultsDatabase::ShowError(const qz::Error& error, int64_t store) {
   if (store == shown_) return;
   shown_ = store;
   // Storing has ended with the failure: the database is let go, the lists

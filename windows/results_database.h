@@ -68,11 +68,11 @@ class ResultsDatabase : public QObject {
   void FilteredOnlyToggled(bool only);
   void ClockTick();
   // Lets the database in use go; what its closing returned.
-  qz::IoStatus Detach();
+  qz::Status Detach();
   // Reports a failure a call on the store returned, on the window's thread
   // once the event in hand is over; the store's first failure only.
-  void Report(const qz::IoStatus& status);
-  void ShowError(const qz::IoError& error, int64_t store);
+  void Report(const qz::Status& status);
+  void ShowError(const qz::Error& error, int64_t store);
   void SyncActions();
   void Remember(const QString& path);
   // A store on `path`, opened and found writable; null after showing why not.

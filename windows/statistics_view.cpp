@@ -344,7 +344,7 @@ bool StatisticsView::ExportSvg(const QString& path) {
 
 bool StatisticsView::ExportCsv(const QString& path) {
   TakeCopy();
-  const qz::IoStatus written = qz::ReplaceFile(QFile::encodeName(path).toStdString(), qz::RunStatsCsv(shown_));
+  const qz::Status written = qz::ReplaceFile(QFile::encodeName(path).toStdString(), qz::RunStatsCsv(shown_));
   if (written) return true;
   ShowError(FileErrorText(written.error));
   return false;

@@ -12,7 +12,7 @@
 #include "qt_text.h"
 #include "results.h"
 
-QString FileErrorText(const qz::IoError& error) {
+QString FileErrorText(const qz::Error& error) {
   QString text = QString::fromStdString(error.message);
   if (error.code > 0) text += QCoreApplication::translate("FileError", " (error code %1)").arg(error.code);
   if (!error.path.empty()) text += "\n" + QString::fromLocal8Bit(error.path.c_str());

@@ -27,7 +27,7 @@ namespace qz {
 struct Engine;
 }
 
-QString FileErrorText(const qz::IoError& error);
+QString FileErrorText(const qz::Error& error);
 
 // What the view shows in the main window; the main window implements it.
 class MainWindowDisplay {

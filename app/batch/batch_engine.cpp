@@ -52,7 +52,7 @@ Status LoadTask(Engine& e, const Options& options, const Hooks& hooks) {
     // The terminal's UTF-8 when it is that, else the program's own bytes.
     text = LooksLikeUtf8(*options.task) ? Utf8ToCp1251(*options.task) : *options.task;
   } else {
-    const IoStatus read = ReadTaskFile(*options.taskFile, text, TaskSource::kFileOrPipe);
+    const Status read = ReadTaskFile(*options.taskFile, text, TaskSource::kFileOrPipe);
     if (!read) return Refusal("cannot read the task file: ", read.error);
   }
   const TaskCheck check = e.LoadCheckedTask(text);
@@ -204,7 +204,7 @@ Prepared PrepareEngine(Engine& e, const Options& options, const Hooks& hooks) {
   e.keepResultLists = false;
   if (Status started = StartEngine(e, options, hooks); !started) return {std::move(started)};
   if (options.writeConfig) {
-    const IoStatus written = WriteConfiguration(e.settings, e.deck, *options.writeConfig);
+    const Status written = WriteConfiguration(e.settings, e.deck, *options.writeConfig);
     if (!written) return {Refusal("cannot write the configuration: ", written.error)};
     return {Status::Ok(), Next::kDone};
   }

@@ -126,7 +126,7 @@ Outcome BuildVariantsOnly(Engine& e, const Options& options, const Hooks& hooks)
   BatchView view(e, rules);
   e.SetView(&view);
   e.variants.listingBound = kListEverything;
-  const IoStatus built = e.BuildVariants();
+  const Status built = e.BuildVariants();
   e.SetView(nullptr);
   Outcome out;
   if (!built || rules.failed()) {
@@ -221,10 +221,10 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   // as a failed log.
   rules.Fail(e.StartRun());
   if (!rules.failed())
-    if (const IoStatus started = stats.Start(e); !started)
+    if (const Status started = stats.Start(e); !started)
       rules.Fail(Refusal("cannot write the statistics: ", started.error));
   if (!rules.failed())
-    if (const IoStatus opened = database.Start(e, threads, seed); !opened)
+    if (const Status opened = database.Start(e, threads, seed); !opened)
       rules.Fail(Refusal("results database ", opened.error));
   if (rules.failed()) {
     // A file that cannot be opened: nothing else is written, and a log opened
@@ -242,7 +242,7 @@ Outcome Run(const Options& options, const Hooks& hooks) {
   rules.Fail(e.ShutDown());
   database.Finish(rules.totals());
   e.SetView(nullptr);
-  if (const IoStatus written = stats.Finish(); !written)
+  if (const Status written = stats.Finish(); !written)
     rules.Fail(Refusal("cannot write the statistics: ", written.error));
 
   Outcome out;

@@ -7,20 +7,20 @@
 
 namespace qz::batch {
 
-IoStatus StatsFile::Start(Engine& e) {
-  if (!options_.stats) return IoStatus::Ok();
+Status StatsFile::Start(Engine& e) {
+  if (!options_.stats) return Status::Ok();
   sink_.Reset(e.settings, e.deck, e.run);
   engine_ = &e;
-  if (IoStatus written = Write(false); !written) return written;
+  if (Status written = Write(false); !written) return written;
   joined_ = e.resultSinks.Add(*this);
   if (options_.statsEvery > 0)
     nextWrite_ =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.statsEvery));
-  return IoStatus::Ok();
+  return Status::Ok();
 }
 
-IoStatus StatsFile::Finish() {
-  if (!joined_.joined()) return IoStatus::Ok();
+Status StatsFile::Finish() {
+  if (!joined_.joined()) return Status::Ok();
   joined_.Reset();
   return Write(true);
 }
@@ -31,11 +31,11 @@ void StatsFile::ResultFiled(const FiledResult& result) {
   const auto now = Clock::now();
   if (now < nextWrite_) return;
   nextWrite_ = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.statsEvery));
-  if (const IoStatus written = Write(false); !written)
+  if (const Status written = Write(false); !written)
     rules_.Fail(Refusal("cannot write the statistics: ", written.error));
 }
 
-IoStatus StatsFile::Write(bool finished) {
+Status StatsFile::Write(bool finished) {
   const Totals totals = rules_.totals();
   StatsRunInfo run;
   run.task = totals.task;

@@ -20,14 +20,14 @@ class StatsFile : public ResultSink {
 
   // With --stats: the sink joins e's, and the file is written once with no
   // result, so that a file that cannot be written stops the run before it starts.
-  IoStatus Start(Engine& e);
+  Status Start(Engine& e);
   // The sink leaves the engine's; the file is written with the final counts.
-  IoStatus Finish();
+  Status Finish();
 
   void ResultFiled(const FiledResult& result) override;
 
  private:
-  IoStatus Write(bool finished);
+  Status Write(bool finished);
 
   const Options& options_;
   StopRules& rules_;

@@ -26,7 +26,7 @@ Outcome Failed(std::string error) {
   return out;
 }
 
-std::string DatabaseError(const IoError& error) { return "results database " + Describe(error); }
+std::string DatabaseError(const Error& error) { return "results database " + Describe(error); }
 
 // The store of every mode waits as --lock-wait says for another program's
 // lock, and says once that it waits.
@@ -41,11 +41,11 @@ void WaitForLocks(store::ResultsStore& store, const Options& options, std::funct
 
 }  // namespace
 
-IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
+Status DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
   if (!options_.db) return {};
   WaitForLocks(store_, options_, [this](const std::string& line) { rules_.Warn(line); });
   store_.SetGiveUp([this] { return rules_.Interrupted(); });
-  IoStatus s = store_.Open(*options_.db);
+  Status s = store_.Open(*options_.db);
   if (s) s = row_.Begin(e, store::RunRecord{Program(), seed, threads, {}, options_.firstTick});
   if (!s) return s;
   store_.SetOnlyFiltered(options_.dbFiltered);
@@ -55,7 +55,7 @@ IoStatus DatabaseRun::Start(Engine& e, int threads, uint64_t seed) {
 
 void DatabaseRun::ResultFiled(const FiledResult& result) {
   store_.ResultFiled(result);
-  if (const IoStatus& stored = store_.status(); !stored) rules_.Fail(Refusal("results database ", stored.error));
+  if (const Status& stored = store_.status(); !stored) rules_.Fail(Refusal("results database ", stored.error));
 }
 
 void DatabaseRun::Finish(const Totals& totals) {
@@ -70,7 +70,7 @@ void DatabaseRun::Finish(const Totals& totals) {
   if (rules_.failed()) row_.Fail(rules_.status().error);
   // Ctrl+C or a signal.
   if (rules_.Interrupted()) row_.StopRequested();
-  if (const IoStatus closed = row_.EndAndClose(); !closed && !failedBefore)
+  if (const Status closed = row_.EndAndClose(); !closed && !failedBefore)
     rules_.Fail(Refusal("results database ", closed.error));
 }
 
@@ -89,9 +89,9 @@ std::string ImportUid(const Engine& e, const std::string& content) {
 // Looks for an earlier import of the same log: one that ended is kept and
 // nothing is imported (true); one that did not end (interrupted, failed,
 // killed) is replaced.
-IoStatus FindEarlierImport(store::ResultsStore& store, const std::string& uid, const Hooks& hooks, bool& done) {
+Status FindEarlierImport(store::ResultsStore& store, const std::string& uid, const Hooks& hooks, bool& done) {
   store::FoundRun found;
-  IoStatus s = store.FindRun(uid, found);
+  Status s = store.FindRun(uid, found);
   done = s && found.id != 0 && found.outcome == "done";
   if (!s || found.id == 0 || done) return s;
   if (hooks.warning)
@@ -117,7 +117,7 @@ Outcome ImportIntoDatabase(Engine& e, const Options& options, const Hooks& hooks
   store::ResultsStore store;
   WaitForLocks(store, options, hooks.warning);
   if (const std::atomic<bool>* interrupt = hooks.interrupt) store.SetGiveUp([interrupt] { return interrupt->load(); });
-  IoStatus s = store.Open(*options.db);
+  Status s = store.Open(*options.db);
   bool present = false;
   if (s) s = FindEarlierImport(store, uid, hooks, present);
   if (s && present) {
@@ -152,14 +152,14 @@ Outcome MergeIntoDatabase(const Options& options, const Hooks& hooks) {
   for (const std::string& part : options.merge) {
     sys::FileInfo info;
     if (const int code = sys::InfoAt(part, info); code != 0)
-      return Failed("cannot merge " + Describe(IoStatus::Fail(part, code).error) + "; nothing is merged");
+      return Failed("cannot merge " + Describe(Status::Fail(part, code).error) + "; nothing is merged");
     if (info.kind != sys::FileKind::kRegular) return Failed("cannot merge " + part + ": not a file; nothing is merged");
   }
   store::ResultsStore store;
   WaitForLocks(store, options, hooks.warning);
-  if (const IoStatus s = store.Open(*options.db); !s) return Failed(DatabaseError(s.error));
+  if (const Status s = store.Open(*options.db); !s) return Failed(DatabaseError(s.error));
   store::MergeReport report;
-  const IoStatus merged = store.Merge(options.merge, report, hooks.interrupt);
+  const Status merged = store.Merge(options.merge, report, hooks.interrupt);
   if (!merged) {
     // The part in hand is named first, and the file at fault when it is
     // the database merged into.
@@ -169,7 +169,7 @@ Outcome MergeIntoDatabase(const Options& options, const Hooks& hooks) {
                                                         : part + ": " + Describe(merged.error);
     return Failed("cannot merge " + why + "; nothing is merged");
   }
-  if (const IoStatus s = store.Close(); !s) return Failed(DatabaseError(s.error));
+  if (const Status s = store.Close(); !s) return Failed(DatabaseError(s.error));
   if (report.interrupted) {
     Outcome out;
     out.exitCode = kExitInterrupted;

@@ -17,7 +17,7 @@ class DatabaseRun : public ResultSink {
  public:
   DatabaseRun(const Options& options, StopRules& rules) : options_(options), rules_(rules) {}
   // Opens the database and begins the run's row.
-  IoStatus Start(Engine& e, int threads, uint64_t seed);
+  Status Start(Engine& e, int threads, uint64_t seed);
   // Detaches the store, commits what is left and completes the run's row.
   void Finish(const Totals& totals);
   // Stores the result; a failure of storing fails the run at once.

@@ -52,7 +52,7 @@ class Table {
   std::optional<std::string> Text(int64_t id, const std::string& column) {
     Statement q;
     EXPECT_TRUE(db.Prepare("SELECT " + column + " FROM results WHERE id = " + std::to_string(id), q));
-    IoStatus s;
+    Status s;
     EXPECT_TRUE(q.Step(s));
     if (q.IsNull(0)) return std::nullopt;
     return q.String(0);
@@ -60,7 +60,7 @@ class Table {
   std::optional<double> Real(int64_t id, const std::string& column) {
     Statement q;
     EXPECT_TRUE(db.Prepare("SELECT " + column + " FROM results WHERE id = " + std::to_string(id), q));
-    IoStatus s;
+    Status s;
     EXPECT_TRUE(q.Step(s));
     if (q.IsNull(0)) return std::nullopt;
     return q.Real(0);
@@ -79,7 +79,7 @@ TEST(ResultColumns, TheTableHasTheColumnsTheEnumsNumber) {
   Statement q;
   ASSERT_TRUE(t.db.Prepare("SELECT name FROM pragma_table_xinfo('results') ORDER BY cid", q));
   std::vector<std::string> names;
-  IoStatus s;
+  Status s;
   while (q.Step(s)) names.push_back(q.String(0));
   ASSERT_EQ(names.size(), size_t(store::kColumnCount + 1));
   EXPECT_EQ(names[0], "id");

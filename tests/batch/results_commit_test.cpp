@@ -245,7 +245,7 @@ TEST_F(StoreFiling, ALockHeldPastTheLimitFailsAndTheRowSaysSo) {
   {
     LockHolder lock(db);
     File();
-    const IoStatus committed = s.Commit();
+    const Status committed = s.Commit();
     ASSERT_FALSE(committed);
     EXPECT_NE(committed.error.message.find("locked"), std::string::npos) << committed.error.message;
   }

@@ -411,7 +411,7 @@ TEST(ResultsDatabase, OpenRefusesOtherFilesAndReadsNoUri) {
   for (const char* name : {"other.db", "text.db", "."}) {
     SCOPED_TRACE(name);
     store::ResultsStore s;
-    const IoStatus opened = s.Open(dir.file(name));
+    const Status opened = s.Open(dir.file(name));
     EXPECT_FALSE(opened);
     EXPECT_FALSE(s.isOpen());
   }

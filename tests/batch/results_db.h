@@ -23,7 +23,7 @@ inline int64_t QueryInt(const std::string& db, const std::string& sql) {
   store::Database d;
   EXPECT_TRUE(d.Open(db, false, true)) << db;
   int64_t value = -1;
-  const IoStatus s = d.QueryInt(sql, value);
+  const Status s = d.QueryInt(sql, value);
   EXPECT_TRUE(s) << s.error.message << " in " << sql;
   return value;
 }
@@ -39,7 +39,7 @@ inline std::vector<std::vector<std::string>> QueryRows(const std::string& db, co
   store::Database d;
   EXPECT_TRUE(d.Open(db, false, true)) << db;
   store::Statement q;
-  IoStatus s = d.Prepare(sql, q);
+  Status s = d.Prepare(sql, q);
   EXPECT_TRUE(s) << s.error.message << " in " << sql;
   std::vector<std::vector<std::string>> rows;
   while (s && q.Step(s)) {
@@ -60,7 +60,7 @@ inline Rows ResultRows(const std::string& db, const std::string& where = "") {
 inline std::string StoredColumnNames(store::Database& d) {
   std::string names;
   store::Statement q;
-  IoStatus s = d.Prepare(std::string("SELECT name FROM pragma_table_info('") + store::kResultRowsTable + "')", q);
+  Status s = d.Prepare(std::string("SELECT name FROM pragma_table_info('") + store::kResultRowsTable + "')", q);
   while (s && q.Step(s)) names += (names.empty() ? "" : ", ") + q.String(0);
   EXPECT_TRUE(s) << s.error.message;
   return names;
@@ -80,7 +80,7 @@ inline void MakeOldSchema(const std::string& db, int version) {
   const std::string v5 = std::string("DROP VIEW hexagrams; DROP VIEW results; DROP INDEX results_tick; ") +
                          "ALTER TABLE result_rows DROP COLUMN place; ALTER TABLE result_rows DROP COLUMN tick; " +
                          store::ResultsViewSql(false) + ";" + store::HexagramsViewSql() + "PRAGMA user_version = 5";
-  const IoStatus without = d.Exec(v5.c_str());
+  const Status without = d.Exec(v5.c_str());
   ASSERT_TRUE(without) << without.error.message;
   if (version == 5) return;
   const std::string stored = StoredColumnNames(d);
@@ -91,11 +91,11 @@ inline void MakeOldSchema(const std::string& db, int version) {
                          "CREATE UNIQUE INDEX results_run ON results(run_id, number, numbering); "
                          "CREATE INDEX results_lf ON results(lf, h_1, h_2, h_3, h_4, filtered, rejected_by); "
                          "UPDATE sqlite_stat1 SET tbl = 'results' WHERE tbl = 'result_rows'; PRAGMA user_version = 4";
-  const IoStatus made = d.Exec(v4.c_str());
+  const Status made = d.Exec(v4.c_str());
   ASSERT_TRUE(made) << made.error.message;
   if (version == 4) return;
   if (version == 3) {
-    const IoStatus s = d.Exec(
+    const Status s = d.Exec(
         "DROP INDEX results_run; ALTER TABLE results DROP COLUMN numbering; "
         "CREATE INDEX results_run ON results(run_id, number); PRAGMA user_version = 3");
     ASSERT_TRUE(s) << s.error.message;
@@ -157,7 +157,7 @@ PRAGMA user_version = 2;
     sql +=
         "DROP INDEX runs_uid; ALTER TABLE runs DROP COLUMN uid; ALTER TABLE runs DROP COLUMN outcome; "
         "ALTER TABLE runs DROP COLUMN first_tick; UPDATE runs SET task = task || ' '; PRAGMA user_version = 1;";
-  const IoStatus s = d.Exec(sql.c_str());
+  const Status s = d.Exec(sql.c_str());
   ASSERT_TRUE(s) << s.error.message;
 }
 

@@ -160,7 +160,7 @@ TEST_F(Import, AnInterruptStopsBeforeTheNextBlock) {
   ASSERT_TRUE(s.BeginRun(e, store::RunRecord{"test", std::nullopt, 1, "", std::nullopt}));
   std::atomic<bool> interrupt{false};
   store::ImportReport report;
-  const IoStatus imported = store::ImportLog(
+  const Status imported = store::ImportLog(
       e, s, content, report, [&](int64_t, const std::string&, const std::string&) { interrupt = true; }, &interrupt);
   ASSERT_TRUE(imported);
   EXPECT_TRUE(report.interrupted);

@@ -61,7 +61,7 @@ TEST(ResultsRuns, ConnectionsOpeningOneNewFileTogetherAllSucceed) {
       threads.emplace_back([&, k] {
         store::ResultsStore s;
         start.arrive_and_wait();
-        if (const IoStatus opened = s.Open(db); !opened) failures[size_t(k)] = opened.error.message;
+        if (const Status opened = s.Open(db); !opened) failures[size_t(k)] = opened.error.message;
       });
     for (auto& t : threads) t.join();
     for (const std::string& failure : failures) EXPECT_EQ(failure, "") << "round " << round;

@@ -77,7 +77,7 @@ void ExpectDeletesThroughTheView(const std::string& db, int run, int64_t rows) {
   {
     store::Database d;
     ASSERT_TRUE(d.Open(db, false));
-    const IoStatus deleted = d.Exec(("DELETE FROM results" + ofRun + " AND number <= 5").c_str());
+    const Status deleted = d.Exec(("DELETE FROM results" + ofRun + " AND number <= 5").c_str());
     ASSERT_TRUE(deleted) << deleted.error.message;
   }
   EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM result_rows"), before - 5);
@@ -204,7 +204,7 @@ TEST(ResultsSchema, TheKeyNamesOneRowWhereNumbersRestart) {
       "INSERT INTO result_rows (run_id, number, numbering, lf, transits, filtered, rejected_by, block) "
       "SELECT run_id, number, numbering + ";
   const std::string ofRow = ", lf, transits, filtered, rejected_by, block FROM results WHERE run_id = 2 AND number = 7";
-  const IoStatus duplicate = d.Exec((copy + "0" + ofRow + " AND numbering = 1").c_str());
+  const Status duplicate = d.Exec((copy + "0" + ofRow + " AND numbering = 1").c_str());
   EXPECT_FALSE(duplicate);
   EXPECT_NE(duplicate.error.message.find(
                 "UNIQUE constraint failed: result_rows.run_id, result_rows.number, result_rows.numbering"),

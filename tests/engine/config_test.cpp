@@ -360,7 +360,7 @@ TEST_F(ConfigFile, UnreadableFilesAreReported) {
   EXPECT_FALSE(out.io);
   EXPECT_EQ(out.io.error.code, EISDIR);
   EXPECT_EQ(out.io.error.path, path);
-  const IoStatus written = WriteConfiguration(e.settings, e.deck, path);
+  const Status written = WriteConfiguration(e.settings, e.deck, path);
   EXPECT_FALSE(written);
   EXPECT_EQ(written.error.code, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(path));
@@ -390,7 +390,7 @@ TEST_F(ConfigFile, WriteReplacesTheFileWhole) {
 TEST_F(ConfigFile, AFailedWriteKeepsThePreviousFile) {
   test::WriteFile(path, "rq_mt = 1\r\n");
   Engine e;
-  IoStatus written;
+  Status written;
   {
     QZ_NEEDS_POSIX("a file size limit");
     test::DiskFullAfter full(64);
@@ -477,7 +477,7 @@ TEST_F(ConfigFile, AFileThatWasNotReadIsKeptAsBak) {
     ExpectSameState(e, fresh, c.what);
     // A write that fails (the file size limit stands in for a full disk)
     // moves nothing; the Retry that follows keeps the file.
-    IoStatus failed;
+    Status failed;
     {
       QZ_NEEDS_POSIX("a file size limit");
       test::DiskFullAfter full(64);
@@ -610,7 +610,7 @@ TEST_F(ConfigFile, APipeIsRefusedWithoutBlocking) {
   // Devices are refused the same way: only a regular file is a configuration.
   EXPECT_FALSE(e.ReadConfiguration("/dev/null").io);
 
-  IoStatus written;
+  Status written;
   WithinSeconds([&] { written = WriteConfiguration(e.settings, e.deck, path); }, [&] { partner(sys::kRead); });
   EXPECT_FALSE(written);
   EXPECT_EQ(written.error.code, ENXIO);
@@ -683,7 +683,7 @@ TEST_F(ConfigFile, ConcurrentWritersInOneProcessLeaveOneWholeFile) {
   const Text textA = ConfigurationText(a.settings, a.deck), textB = ConfigurationText(b.settings, b.deck);
   int mixed = 0, failed = 0;
   for (int round = 0; round < 300; ++round) {
-    IoStatus byA, byB;
+    Status byA, byB;
     std::thread other([&] { byB = WriteConfiguration(b.settings, b.deck, path); });
     byA = WriteConfiguration(a.settings, a.deck, path);
     other.join();

@@ -91,7 +91,8 @@ TEST(DirectedRun, EveryHitFitsTheTaskAndPassesTheFilter) {
     ASSERT_TRUE(DrawsDirected(e.settings, e.deck));
     e.SeedRun(3);
     Status failure;
-    ASSERT_TRUE(e.ReadyToDraw(failure)) << failure.error.message;
+    failure = e.PrepareDraw();
+    ASSERT_TRUE(failure && e.run.variantsReady) << failure.error.message;
     int64_t hits = 0;
     for (int tick = 0; tick < 12 && hits < 40; ++tick) {
       const DrawnTick drawn = e.DrawOwnTick(tick);
@@ -125,7 +126,8 @@ TEST(DirectedRun, AHitTheFilterRejectsIsCountedAsAFault) {
   e.run.variantsReady = false;
   e.SeedRun(8);
   Status failure;
-  ASSERT_TRUE(e.ReadyToDraw(failure)) << failure.error.message;
+  failure = e.PrepareDraw();
+  ASSERT_TRUE(failure && e.run.variantsReady) << failure.error.message;
   DrawnTick drawn = e.DrawOwnTick(0);
   int tick = 1;
   while (drawn.hits.empty() && tick < 200) drawn = e.DrawOwnTick(tick++);

@@ -131,13 +131,13 @@ TEST(FileFaults, UnwritableWorkingDirectory) {
     rig.StepOnce();
     EXPECT_FALSE(e.run.IsBusy());
     EXPECT_FALSE(e.run.InTick());
-    const IoStatus written = WriteConfiguration(e.settings, e.deck, e.paths.config);
+    const Status written = WriteConfiguration(e.settings, e.deck, e.paths.config);
     EXPECT_FALSE(written);
     EXPECT_EQ(written.error.code, c.code);
 
     // Two logs at start-up, in the Run and in the step.
     ASSERT_EQ(rig.errors.size(), 6u);
-    for (const IoError& error : rig.errors) {
+    for (const Error& error : rig.errors) {
       EXPECT_EQ(error.code, c.code) << error.path;
       EXPECT_FALSE(error.message.empty());
       EXPECT_EQ(fs::path(error.path).parent_path(), fs::path(c.where));
@@ -320,7 +320,7 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   const std::string full = rig.dir.file("full"), null = rig.dir.file("null");
   fs::create_symlink("/dev/full", full);
   fs::create_symlink("/dev/null", null);
-  const IoStatus onFull = WriteConfiguration(e.settings, e.deck, full);
+  const Status onFull = WriteConfiguration(e.settings, e.deck, full);
   EXPECT_FALSE(onFull);
   EXPECT_EQ(onFull.error.code, ENOSPC);
   EXPECT_EQ(onFull.error.path, full);
@@ -336,7 +336,7 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   const std::string old = "rq_mt = 1\r\n";
   WriteFile(e.paths.config, old);
   e.settings.deleteSpaces = 1;
-  IoStatus filled;
+  Status filled;
   {
     QZ_NEEDS_POSIX("a file size limit");
     const DiskFullAfter limit(100);
@@ -363,7 +363,7 @@ TEST(FileFaults, ConfigurationThatCannotBeWrittenKeepsTheOldOne) {
   EXPECT_FALSE(read.io);
   EXPECT_EQ(read.io.error.code, EISDIR);
   EXPECT_TRUE(e.settings == before);
-  const IoStatus onDirectory = WriteConfiguration(e.settings, e.deck, e.paths.config);
+  const Status onDirectory = WriteConfiguration(e.settings, e.deck, e.paths.config);
   EXPECT_EQ(onDirectory.error.code, EISDIR);
   EXPECT_EQ(ReadFile(e.paths.config + "/kept"), "x");
 }

@@ -48,7 +48,7 @@ TEST(FileIo, ReplaceFileKeepsTheOldFileWhenTheWriteFails) {
     TempDir dir;
     const std::string path = dir.file("qzc.cfg");
     WriteFile(path, "old\r\n");
-    IoStatus s;
+    Status s;
     if (c.diskBytes != 0) {
       QZ_NEEDS_POSIX("a file size limit");
       const DiskFullAfter limit(c.diskBytes);
@@ -97,12 +97,12 @@ TEST(FileIo, ReplaceFileFollowsLinksAndClearsStaleTemporaries) {
 TEST(FileIo, ReplaceFileRefusesDirectoriesAndWritesThroughDevices) {
   TempDir dir;
   fs::create_directory(dir.file("d"));
-  const IoStatus onDirectory = ReplaceFile(dir.file("d"), "x");
+  const Status onDirectory = ReplaceFile(dir.file("d"), "x");
   EXPECT_EQ(onDirectory.error.code, EISDIR);
   QZ_NEEDS_POSIX("/dev/full and /dev/null");
   EXPECT_TRUE(ReplaceFile("/dev/null", "x"));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  const IoStatus onFull = ReplaceFile("/dev/full", "x");
+  const Status onFull = ReplaceFile("/dev/full", "x");
   EXPECT_EQ(onFull.error.code, ENOSPC);
   EXPECT_EQ(onFull.error.path, "/dev/full");
 }
@@ -150,7 +150,7 @@ TEST(FileIo, AppendBlocksLeavesWholeBlocksOnly) {
     if (c.diskBytes != 0) QZ_NEEDS_POSIX("a file size limit");
     sys::FileHandle file = sys::kNoFile;
     ASSERT_EQ(sys::OpenFile(path, sys::kAppend, file), 0);
-    IoStatus s;
+    Status s;
     if (c.diskBytes != 0) {
       const DiskFullAfter limit(c.diskBytes);
       s = AppendBlocks(file, b.bytes, b.ends, path);
@@ -187,7 +187,7 @@ TEST(FileIo, CreateIfMissingKeepsAnExistingFile) {
   WriteFile(dir.file("a.log"), "kept");
   ASSERT_TRUE(CreateIfMissing(dir.file("a.log")));
   EXPECT_EQ(ReadFile(dir.file("a.log")), "kept");
-  const IoStatus s = CreateIfMissing(dir.file("none/a.log"));
+  const Status s = CreateIfMissing(dir.file("none/a.log"));
   EXPECT_EQ(s.error.code, ENOENT);
   EXPECT_EQ(s.error.path, dir.file("none/a.log"));
 }
@@ -254,11 +254,11 @@ TEST(FileIo, BufferedFileWriterKeepsTheFirstFailure) {
     bool put = true;
     for (int k = 0; k < 30000 && put; ++k) put = out.Put(std::string(70, 'y'));
     EXPECT_FALSE(put);
-    const IoStatus closed = out.Close();
+    const Status closed = out.Close();
     EXPECT_EQ(closed.error.code, EFBIG);
     EXPECT_EQ(closed.error.path, path);
   }
-  const IoStatus unopened = BufferedFileWriter(dir.file("none/x")).Close();
+  const Status unopened = BufferedFileWriter(dir.file("none/x")).Close();
   EXPECT_EQ(unopened.error.code, ENOENT);
 }
 

@@ -210,7 +210,7 @@ TEST_F(PickAndSave, FailingSaveChangesNothing) {
       {"/dev/full", ENOSPC},
   };
   for (const auto& c : cases) {
-    for (const IoStatus& s :
+    for (const Status& s :
          {SaveResult(*e.MarkedList(), e.resultMark.item, c.path), SaveAllResults(*e.MarkedList(), c.path)}) {
       EXPECT_FALSE(s) << c.path;
       EXPECT_EQ(s.error.code, c.code) << c.path;

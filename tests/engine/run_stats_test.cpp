@@ -427,7 +427,7 @@ TEST(RunStatsJsonTest, RunInfoIsEscapedAndTheFileWrittenWhole) {
                       "\"finished\": true}"),
             std::string::npos)
       << json;
-  const IoStatus failed = WriteRunStatsJson(dir.file("missing/stats.json"), SmallStats(), &run);
+  const Status failed = WriteRunStatsJson(dir.file("missing/stats.json"), SmallStats(), &run);
   EXPECT_FALSE(failed);
   EXPECT_NE(failed.error.path.find("missing"), std::string::npos);
 }

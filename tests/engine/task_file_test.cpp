@@ -117,7 +117,7 @@ TEST_F(TaskFile, OnlyTheHeadOfAHugeFileIsRead) {
 TEST_F(TaskFile, OverlongLinesAreRefused) {
   Text line = "unchanged";
   test::WriteFile(Path("long1"), std::string(1u << 20, '6') + "\r\n");
-  const IoStatus first = ReadTaskFile(Path("long1"), line);
+  const Status first = ReadTaskFile(Path("long1"), line);
   EXPECT_FALSE(first);
   EXPECT_NE(first.error.message.find("too long"), std::string::npos);
   EXPECT_EQ(first.error.path, Path("long1"));
@@ -138,17 +138,17 @@ TEST_F(TaskFile, ErrorsLeaveTheTaskAlone) {
   QZ_NEEDS_POSIX("/dev/full");
   e.LoadTaskText(R("6п ** "));
   Text line = "unchanged";
-  const IoStatus missing = ReadTaskFile(Path("none.qzt"), line);
+  const Status missing = ReadTaskFile(Path("none.qzt"), line);
   EXPECT_FALSE(missing);
   EXPECT_EQ(missing.error.code, ENOENT);
   EXPECT_EQ(missing.error.path, Path("none.qzt"));
-  const IoStatus directory = ReadTaskFile(dir.path().string(), line);
+  const Status directory = ReadTaskFile(dir.path().string(), line);
   EXPECT_FALSE(directory);
   EXPECT_EQ(directory.error.code, EISDIR);
   EXPECT_EQ(line, "unchanged");
   EXPECT_EQ(e.task, R("6п ** "));
 
-  const IoStatus full = WriteTaskFile("/dev/full", e.task);
+  const Status full = WriteTaskFile("/dev/full", e.task);
   EXPECT_FALSE(full);
   EXPECT_EQ(full.error.code, ENOSPC);
   EXPECT_FALSE(WriteTaskFile(Path("no/such/dir.qzt"), e.task));
@@ -199,7 +199,7 @@ TEST_F(TaskFile, PipesAreReadOnlyWhenAllowedAndNeverWaitedOnForEver) {
   QZ_NEEDS_POSIX("FIFOs");
   ASSERT_TRUE(test::MakeFifo(fifo));
   Text line = "unchanged";
-  IoStatus status;
+  Status status;
   ASSERT_TRUE(ReturnsWithoutWaiting(fifo, [&] { status = ReadTaskFile(fifo, line); }));
   EXPECT_FALSE(status);
   EXPECT_EQ(status.error.message, "Not a regular file: a task is read from a regular file");

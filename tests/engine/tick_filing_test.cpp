@@ -29,7 +29,8 @@ struct Filer {
     e.settings.variantMode = mode;
     e.task = R("6п ** 7ч ** ");
     Status failure;
-    EXPECT_TRUE(e.ReadyToDraw(failure)) << failure.error.message;
+    failure = e.PrepareDraw();
+    EXPECT_TRUE(failure && e.run.variantsReady) << failure.error.message;
   }
 };
 

@@ -88,8 +88,10 @@ TEST(TickHalvesTest, WorkerDrawsAndNumberingEngineFilesAsOneEngine) {
       one.e.SeedRun(seed);
       two.e.SeedRun(seed);
       Status failure;
-      ASSERT_TRUE(one.e.ReadyToDraw(failure)) << failure.error.message;
-      ASSERT_TRUE(two.e.ReadyToDraw(failure)) << failure.error.message;
+      failure = one.e.PrepareDraw();
+      ASSERT_TRUE(failure && one.e.run.variantsReady) << failure.error.message;
+      failure = two.e.PrepareDraw();
+      ASSERT_TRUE(failure && two.e.run.variantsReady) << failure.error.message;
       Worker worker(two.e);
       one.e.OpenLogs();
       two.e.OpenLogs();
@@ -137,7 +139,8 @@ TEST(TickHalvesTest, WorkerCopiesWhatADrawReads) {
   });
   from.e.SeedRun(5);
   Status failure;
-  ASSERT_TRUE(from.e.ReadyToDraw(failure)) << failure.error.message;
+  failure = from.e.PrepareDraw();
+  ASSERT_TRUE(failure && from.e.run.variantsReady) << failure.error.message;
   Worker w(from.e);
   const DrawInput& in = w.g.input;
   EXPECT_TRUE(in.settings == from.e.settings);

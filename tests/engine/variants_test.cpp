@@ -291,7 +291,7 @@ TEST(BuildVariantsTest, RunsOfGapTokensCountAsOneGap) {
 TEST(BuildVariantsTest, RefusesMoreFixedTokensThanCards) {
   Fixture f;
   f.e.task = FullDeckTask(f.e) + R("6? ** ");
-  const IoStatus status = f.e.BuildVariants();
+  const Status status = f.e.BuildVariants();
   EXPECT_FALSE(status);
   EXPECT_EQ(status.error.message,
             "The task holds 37 fixed tokens, more than the 36 cards of the deck: no chain can fit it.");

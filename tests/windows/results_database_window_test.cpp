@@ -33,7 +33,7 @@ QByteArray Blocks(const QString& db, const char* sql) {
   QByteArray all;
   qz::store::Statement q;
   if (!d.Open(QFile::encodeName(db).toStdString(), false, true) || !d.Prepare(sql, q)) return "no database";
-  qz::IoStatus s;
+  qz::Status s;
   while (q.Step(s)) all += QByteArray::fromStdString(q.String(0));
   return all;
 }

@@ -201,7 +201,7 @@ void WindowViewTest::logMendsAreShownOverTheMessageParent() {
 
 void WindowViewTest::fileErrorsNameTheirCodeAndPath() {
   const struct {
-    qz::IoError error;
+    qz::Error error;
     const char* text;
   } cases[] = {
       {{"qzc.cfg", 13, "cannot write"}, "cannot write (error code 13)\nqzc.cfg"},
