@@ -92,7 +92,20 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
   summaryLabel->setWordWrap(true);
   layout->addWidget(summaryLabel);
 
-  chartTabs = new QTabWidget(content);
+  CreateCharts(*content, *layout);
+  AddPageKeys();
+  CreateExportButtons(*content, *layout);
+  // Docked on a small screen the view may be lower than its charts: they
+  // scroll rather than push the main window off the screen.
+  setWidget(new VerticalScroll(content, this));
+  FollowTheRun();
+  PlaceBeside(main);
+  Retranslate();
+}
+
+// The summary's charts, one tab each; the hexagrams' with its choice of set.
+void StatisticsView::CreateCharts(QWidget& content, QVBoxLayout& layout) {
+  chartTabs = new QTabWidget(&content);
   // Every tab whole: the view is never narrower than its tab bar.
   chartTabs->setUsesScrollButtons(false);
   chartTabs->setObjectName("StatsTabs");
@@ -124,24 +137,22 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
       chart->update();
     });
   }
-  layout->addWidget(chartTabs, 1);
-  AddPageKeys();
+  layout.addWidget(chartTabs, 1);
+}
 
+void StatisticsView::CreateExportButtons(QWidget& content, QVBoxLayout& layout) {
   auto* buttons = new QHBoxLayout;
-  pngButton = new QPushButton(content);
+  pngButton = new QPushButton(&content);
   pngButton->setObjectName("ExportPng");
-  svgButton = new QPushButton(content);
+  svgButton = new QPushButton(&content);
   svgButton->setObjectName("ExportSvg");
-  csvButton = new QPushButton(content);
+  csvButton = new QPushButton(&content);
   csvButton->setObjectName("ExportCsv");
   buttons->addWidget(pngButton);
   buttons->addWidget(svgButton);
   buttons->addWidget(csvButton);
   buttons->addStretch();
-  layout->addLayout(buttons);
-  // Docked on a small screen the view may be lower than its charts: they
-  // scroll rather than push the main window off the screen.
-  setWidget(new VerticalScroll(content, this));
+  layout.addLayout(buttons);
 
   connect(pngButton, &QPushButton::clicked, this, [this] {
     const QString path = AskExportPath(tr("Export the chart as PNG"), "png", tr("PNG images (*.png)"));
@@ -155,10 +166,13 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
     const QString path = AskExportPath(tr("Export the statistics as CSV"), "csv", tr("CSV files (*.csv)"));
     if (!path.isEmpty()) ExportCsv(path);
   });
+}
 
+// The counts follow the Run's results and start again at "Clear Results".
+void StatisticsView::FollowTheRun() {
   // "Clear Results" starts the counts again (after the engine has cleared
   // the lists: this connection is made after the main window's own).
-  if (auto* clear = main.findChild<QPushButton*>("BtClearResults"))
+  if (auto* clear = main_.findChild<QPushButton*>("BtClearResults"))
     connect(clear, &QPushButton::clicked, this, [this] {
       sink_.Reset(e_.settings, e_.deck, e_.run);
       shownResults_ = -1;
@@ -173,11 +187,14 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
     refreshDue_ = main_.EngineInUse();
     if (!refreshDue_ && isVisible() && stats().results != shownResults_) Refresh();
   });
-  connect(&main, &MainWindow::engineFree, this, [this] {
+  connect(&main_, &MainWindow::engineFree, this, [this] {
     if (std::exchange(refreshDue_, false) && isVisible() && stats().results != shownResults_) Refresh();
   });
   refreshTimer_.start();
+}
 
+// A window of its own beside the main window at first, in the View menu.
+void StatisticsView::PlaceBeside(MainWindow& main) {
   main.addDockWidget(Qt::RightDockWidgetArea, this);
   // The charts want more room than a side of the main window can give without
   // squeezing its controls: the view starts as a window of its own beside
@@ -204,7 +221,6 @@ StatisticsView::StatisticsView(qz::Engine& engine, MainWindow& main) : QDockWidg
       });
   });
   main.ViewMenu()->addAction(toggle);
-  Retranslate();
 }
 
 // Each page has a shortcut of its own (Alt+1 to Alt+5) and Ctrl+Tab moves

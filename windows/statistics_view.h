@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class MainWindow;
+class QVBoxLayout;
 
 namespace qz {
 struct Engine;
@@ -75,6 +76,10 @@ class StatisticsView : public QDockWidget {
 
  private:
   void Retranslate();
+  void CreateCharts(QWidget& content, QVBoxLayout& layout);
+  void CreateExportButtons(QWidget& content, QVBoxLayout& layout);
+  void FollowTheRun();
+  void PlaceBeside(MainWindow& main);
   void AddPageKeys();
   StatisticsChart* CurrentChart() const;
   void TakeCopy();
