@@ -17,7 +17,6 @@
 
 namespace qz {
 
-
 // Directed trials drawn in one tick.
 inline constexpr int kDirectedTrialsPerTick = 1000;
 

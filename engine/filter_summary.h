@@ -25,7 +25,6 @@ FilterSummaryHead SummaryHead(const Settings& settings);
 // "GM:<method>, RV:<mode>", then "; L(F) <=<limit>" when there is one: the
 // first line of FormatFilterSummary, the modes named as qzc.cfg names them,
 // or as `methodName` and `modeName` give when not empty.
-Text FormatSummaryHead(const FilterSummaryHead& head, std::string_view methodName = {},
-                       std::string_view modeName = {});
+Text FormatSummaryHead(const FilterSummaryHead& head, std::string_view methodName = {}, std::string_view modeName = {});
 
 }  // namespace qz

@@ -310,7 +310,8 @@ void LanguageTest::modesAreNamedInTheLanguageShown() {
     variant->setCurrentIndex(c.variant);
     dialog->findChild<QCheckBox*>("CheckBox1")->setChecked(c.transits);
     // The choices reach the engine by value, whatever the items are called.
-    QCOMPARE(s.e().settings.generatorMethod, c.generator == 0 ? qz::GeneratorMethod::kRandom : qz::GeneratorMethod::kDirected);
+    QCOMPARE(s.e().settings.generatorMethod,
+             c.generator == 0 ? qz::GeneratorMethod::kRandom : qz::GeneratorMethod::kDirected);
     QCOMPARE(s.e().settings.variantMode, c.variant == 0 ? qz::VariantMode::kOne : qz::VariantMode::kMany);
     QCOMPARE(generator->currentText(), QString::fromUtf8(c.generatorItem));
     QCOMPARE(variant->currentText(), QString::fromUtf8(c.variantItem));

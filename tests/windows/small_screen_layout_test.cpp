@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "fixed_screen.h"
 #include "language.h"
 #include "window_session.h"
 
@@ -90,22 +91,6 @@ void SmallScreenLayoutTest::viewsStayClearOfTheListsAndEachOther() {
            qPrintable(QString("tabs %1 of %2").arg(tabs->width()).arg(tabs->sizeHint().width())));
 }
 
-// The screen of a small desktop, before the application makes its platform.
-int main(int argc, char* argv[]) {
-  QTemporaryDir dir;
-  const QString config = dir.filePath("screen.json");
-  QFile file(config);
-  if (!file.open(QIODevice::WriteOnly)) return 1;
-  file.write(QString(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": %1, "height": %2,
-                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                 .arg(kScreen.width())
-                 .arg(kScreen.height())
-                 .toUtf8());
-  file.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-  QApplication app(argc, argv);
-  SmallScreenLayoutTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunOnScreen<SmallScreenLayoutTest>(kScreen, argc, argv); }
 
 #include "small_screen_layout_test.moc"

@@ -23,6 +23,7 @@
 
 #include "card_grid.h"
 #include "dock_placement.h"
+#include "fixed_screen.h"
 #include "qt_text.h"
 #include "result_view.h"
 #include "statistics_view.h"
@@ -334,22 +335,6 @@ void WindowLayoutTest::theStatusLineIsWholeBesideTheDatabase() {
   QVERIFY(line->geometry().right() < database->geometry().left());
 }
 
-// The screen of a desktop, before the application makes its platform.
-int main(int argc, char* argv[]) {
-  QTemporaryDir dir;
-  const QString config = dir.filePath("screen.json");
-  QFile file(config);
-  if (!file.open(QIODevice::WriteOnly)) return 1;
-  file.write(QString(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": %1, "height": %2,
-                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                 .arg(kScreen.width())
-                 .arg(kScreen.height())
-                 .toUtf8());
-  file.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-  QApplication app(argc, argv);
-  WindowLayoutTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunOnScreen<WindowLayoutTest>(kScreen, argc, argv); }
 
 #include "window_layout_test.moc"
