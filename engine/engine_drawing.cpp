@@ -85,7 +85,7 @@ void Engine::SeedRun(uint64_t seed, int64_t firstTick) {
 Status Engine::PrepareDraw() {
   if (!run.variantsReady) {
     // The build picks the placement, from the setup stream of a seeded run.
-    if (const Status built = BuildVariants(); !built) return built;
+    if (Status built = BuildVariants(); !built) return built;
     run.placementStale = false;
   }
   if (run.placementStale && run.variantsReady) {
