@@ -146,6 +146,15 @@ void MainWindow::ShowClearCaption(int threshold) {
 
 // New lines come on top: a view showing the top keeps showing the newest.
 // While a Run, a step or a search works, the lists show their newest lines only.
+// The engine's tick on the worker puts lines into the lists while the views
+// may paint: before it starts, the models are brought to show their newest
+// rows from copies (with the captions, that they agree), never the lists
+// being written, until the engine is free again.
+void MainWindow::ShowListsFromCopies() {
+  if (worker_.busy() || (allModel_->ShowsCopies() && filteredModel_->ShowsCopies())) return;
+  view_.Flush();
+}
+
 void MainWindow::RefreshLists(bool emptied) {
   const bool working = e_.run.operation() != qz::Operation::kNone;
   allModel_->Refresh(emptied, working);
@@ -474,7 +483,9 @@ void MainWindow::StartTick() {
     tickDue_ = true;
     return;
   }
-  if (e_.run.InRun()) worker_.Start([this] { workFailures_ = e_.TimerTick().failures; });
+  if (!e_.run.InRun()) return;
+  ShowListsFromCopies();
+  worker_.Start([this] { workFailures_ = e_.TimerTick().failures; });
 }
 
 // What the engine was started for, or the worker's call not yet returned.
@@ -643,6 +654,7 @@ void MainWindow::StepOrStop() {
   runButton->setEnabled(false);
   runStatus_.StepStarted();
   stepTries_ = stepResults_ = 0;
+  ShowListsFromCopies();
   worker_.Start([this] {
     const qz::TickOutcome outcome = e_.StepTick();
     stepTries_ = outcome.tries;

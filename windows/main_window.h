@@ -140,6 +140,7 @@ class MainWindow : public QMainWindow, public MainWindowDisplay {
   void ClearResults();
   void CardKeyClick(int index);
   void StartTick();
+  void ShowListsFromCopies();
   void WorkerFinished();
   void StopWork();
   // Asks whether to break the work in hand, over `asker` (the window that is

@@ -32,6 +32,8 @@ class ResultListModel : public QAbstractListModel {
   // without `tail`. Meanwhile the tail's lines are shown from a copy taken
   // here: the engine may be filing on its worker when the view paints.
   void Refresh(bool emptied, bool tail);
+  // The rows are shown from the copy of the tail, not from the list.
+  bool ShowsCopies() const { return tail_; }
   // The index in the list of the line shown at `row`; -1 when none is.
   int64_t LineOfRow(int row) const;
 

@@ -43,6 +43,7 @@
 #include "progress_window.h"
 #include "qt_text.h"
 #include "result_list.h"
+#include "result_list_model.h"
 #include "results.h"
 #include "run_control.h"
 #include "settings.h"
@@ -240,6 +241,7 @@ class MainWindowTest : public QObject {
   void aRunWhoseLogIsTheSettingsFileDoesNotStart();
   void resultsArriveInBothListsWithTheirCaptions();
   void listsFollowThresholdClearingDuringARun();
+  void listsShowCopiesWhileTheWorkerFiles();
   void captionsAgreeWithTheListsDuringAThreadedRun();
   void statusLineShowsThePaceAndTheLogs();
   void aStepShowsWhatItDidInTheStatusLine();
@@ -537,6 +539,26 @@ void MainWindowTest::listsFollowThresholdClearingDuringARun() {
   QVERIFY(s.e().run.RN <= 4);
   QCOMPARE(all->model()->rowCount(), int(s.e().allResults.size()));
   QCOMPARE(all->model()->index(0, 0).data().toString(), ToQ(s.e().allResults.line(0)));
+}
+
+// While the worker files a step's tick the views may paint; the models then
+// show copies of the newest rows, taken before the tick began, never the
+// lists the tick writes: after a Run, idle, the whole list is shown; once a
+// step is started, only its tail.
+void MainWindowTest::listsShowCopiesWhileTheWorkerFiles() {
+  Session s;
+  s.e().settings.clearThreshold = 1000000;
+  auto* all = s.find<QListView>("ListBox1");
+  s.press("**");
+  QTest::mouseClick(s.button("BtRun"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(s.e().allResults.size() > ResultListModel::kTailRows + 100, 60000);
+  s.stop();
+  QTRY_COMPARE_WITH_TIMEOUT(all->model()->rowCount(), int(s.e().allResults.size()), 10000);
+  QVERIFY(all->model()->rowCount() > ResultListModel::kTailRows);
+  s.button("BtStep")->click();
+  QVERIFY(s.window().Busy());
+  QCOMPARE(all->model()->rowCount(), ResultListModel::kTailRows);
+  s.waitIdle();
 }
 
 // Two drawing threads fill the lists fast; whenever the window shows them,
