@@ -143,8 +143,12 @@ void WindowLayoutTest::viewsOpenBesideTheMainWindow() {
   QCOMPARE(s.find<QListWidget>("ListBox3")->height(), summaryHeight);
   s.stats()->toggleViewAction()->trigger();
 
+  // A result drawn: its caption is the longest the head of the view shows.
+  auto* all = s.find<QListView>("ListBox1");
+  all->setCurrentIndex(all->model()->index(0, 0));
   s.find<QAction>("ResultView1")->trigger();
   QTRY_VERIFY(s.result()->isVisible());
+  QTRY_VERIFY(s.result()->HasPicture());
   QTRY_VERIFY(!s.result()->frameGeometry().intersects(s.GlobalRect("GroupBox6")));
   QVERIFY(s.result()->isFloating());
   QVERIFY(!s.result()->frameGeometry().intersects(s.window().frameGeometry()));
