@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "directed_run.h"
 #include "engine.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kClientWidth = 570;
+constexpr int kClearBalanceWidth = 34;
 constexpr int kClientHeight = 322;
 
 template <class W>
@@ -72,7 +74,6 @@ FilterDialog::FilterDialog(qz::Engine& engine, HexTable* hexTable, QWidget* pare
   for (int k = 1; k <= 6; ++k) {
     auto* box = new QCheckBox(balanceGroup);
     box->setObjectName("HbLineBox" + QString::number(k));
-    box->setGeometry(94 + 56 * k, 17, 52, 18);
     box->setProperty("line", k);
     connect(box, &QCheckBox::toggled, this, [this, k](bool on) { BalanceLineClick(k, on); });
     balanceLineBoxes[k - 1] = box;
@@ -102,9 +103,20 @@ void FilterDialog::Retranslate() {
   for (QCheckBox* box : {transitFilterBox, smFilterBox, balanceFilterBox}) box->adjustSize();
   for (int k = 1; k <= 6; ++k) balanceLineBoxes[k - 1]->setText(tr("line%1").arg(k));
   clearBalanceButton->setText(tr("clear"));
+  LayOutBalanceRow();
   okButton->setText(tr("Ok"));
   patternSearchBox->setText(tr("search in SM-pattern"));
   editor_->Retranslate();
+}
+
+void FilterDialog::LayOutBalanceRow() {
+  // The "clear" button is as wide as its text needs, never narrower than its
+  // place; the line boxes follow it.
+  const int textRoom = clearBalanceButton->fontMetrics().horizontalAdvance(clearBalanceButton->text()) + 8;
+  const QRect button = clearBalanceButton->geometry();
+  clearBalanceButton->resize(std::max(kClearBalanceWidth, textRoom), button.height());
+  const int first = clearBalanceButton->geometry().right() + 3;
+  for (int k = 1; k <= 6; ++k) balanceLineBoxes[k - 1]->setGeometry(first + 56 * (k - 1), 17, 52, 18);
 }
 
 void FilterDialog::changeEvent(QEvent* event) {
@@ -145,7 +157,7 @@ void FilterDialog::CreateControls() {
   balanceGroup = Make<QGroupBox>(this, "GroupBox2", {12, 249, 546, 38});
   balanceFilterBox = MakeTitleBox(this, "CheckBox3", balanceGroup);
   balanceLabel = MakeLabel(balanceGroup, "Label3", "HB:(?/?/?/?/?/?)", {6, 19});
-  clearBalanceButton = Make<QPushButton>(balanceGroup, "Button2", {114, 16, 34, 20});
+  clearBalanceButton = Make<QPushButton>(balanceGroup, "Button2", {114, 16, kClearBalanceWidth, 20});
 
   okButton = Make<QPushButton>(this, "Button1", {247, 294, 75, 24});
   okButton->setDefault(true);

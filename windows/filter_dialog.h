@@ -50,6 +50,8 @@ class FilterDialog : public QDialog {
  private:
   void CreateControls();
   void Retranslate();
+  // Sizes the hex-balance row to the texts of the language shown.
+  void LayOutBalanceRow();
   void TransitLimitChange(const QString& text);
   void TransitFilterClick(bool checked);
   void SmFilterClick(bool checked);

@@ -26,8 +26,9 @@ namespace {
 
 constexpr int kClientWidth = 305;
 constexpr int kClientHeight = 386;
-constexpr int kPageHeight = 149;  // H: the page area of PageControl1
-constexpr int kClearBoxX = 110;   // where "Clear at RN >" leaves room for its box
+constexpr int kPageHeight = 149;   // H: the page area of PageControl1
+constexpr int kNotationBoxX = 62;  // where "1. Defs:" leaves room for its box
+constexpr int kClearBoxX = 110;    // where "Clear at RN >" leaves room for its box
 constexpr QSize kCellSize(22, 20);
 
 template <class W>
@@ -140,7 +141,7 @@ OptionsDialog::OptionsDialog(qz::Engine& engine, QWidget* parent) : QDialog(pare
 
 void OptionsDialog::CreateControls() {
   notationLabel = MakeLabel(this, "Label1", QString(), {10, 13});
-  notationBox = Make<QComboBox>(this, "ComboBox1", {62, 9, 64, 22});
+  notationBox = Make<QComboBox>(this, "ComboBox1", {kNotationBoxX, 9, 64, 22});
   notationBox->addItems({"Ru", "En"});
   notationBox->setEnabled(false);
   resetButton = Make<QPushButton>(this, "Button2", {178, 8, 118, 24});
@@ -225,6 +226,7 @@ void OptionsDialog::Retranslate() {
   ShowUnassigned();
   for (QLabel* label : {notationLabel, outputLabel, clearLabel}) label->adjustSize();
   // A longer caption pushes its box to the right, never under it.
+  notationBox->move(std::max(kNotationBoxX, notationLabel->geometry().right() + 4), notationBox->y());
   clearThresholdBox->move(std::max(kClearBoxX, clearLabel->geometry().right() + 4), clearThresholdBox->y());
 }
 

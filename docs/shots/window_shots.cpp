@@ -87,7 +87,7 @@ struct Shots {
   MainWindow& main() { return *forms.mainWindow; }
 
   void Press(const char* utf8Caption) {
-    const int index = qz::FindKeyByCaption(e, FromQ(QString::fromUtf8(utf8Caption)));
+    const int index = qz::FindKeyByCaption(e.grid, FromQ(QString::fromUtf8(utf8Caption)));
     if (auto* key = main().findChild<QPushButton*>(QString("CardKey%1").arg(index))) key->click();
   }
   void Task(std::initializer_list<const char*> captions) {

@@ -2,6 +2,7 @@
 // The filter settings dialog and its pattern editor, driven offscreen.
 #include "filter_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include "engine.h"
 #include "filter_summary.h"
 #include "hex_table.h"
+#include "language.h"
 #include "line_figures.h"
 #include "notation.h"
 #include "pattern_editor.h"
@@ -103,8 +105,36 @@ class FilterDialogTest : public QObject {
     form->SetMessageHook([this](QWidget*, const QString& text) { messages << text; });
   }
   void cleanup() {
+    UseLanguage("en");
     form.reset();
     hexTable.reset();
+  }
+
+  // Each button is wide enough for its text and stands clear of the controls
+  // beside it, in either language (the Russian words are longer).
+  void buttonTextsAreWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << QString("en");
+    QTest::newRow("ru") << QString("ru");
+  }
+  void buttonTextsAreWhole() {
+    QFETCH(QString, language);
+    UseLanguage(language);
+    Open();
+    const QList<QPushButton*> buttons = form->findChildren<QPushButton*>();
+    QVERIFY(buttons.size() > 2);
+    for (const QPushButton* button : buttons) {
+      if (!button->isVisible() || button->text().isEmpty()) continue;
+      const QString name = button->objectName() + " " + button->text();
+      QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 6 <= button->width(), qPrintable(name));
+      for (const QWidget* sibling : button->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        // The controls a user reads or clicks; the painted box beneath the
+        // pattern buttons is their background.
+        if (sibling != button && sibling->isVisible() &&
+            (qobject_cast<const QAbstractButton*>(sibling) || qobject_cast<const QLabel*>(sibling)))
+          QVERIFY2(!sibling->geometry().intersects(button->geometry()),
+                   qPrintable(name + " under " + sibling->objectName()));
+    }
   }
 
   void defaultLook() {

@@ -18,6 +18,7 @@
 #include "captions.h"
 #include "card_grid.h"
 #include "engine.h"
+#include "language.h"
 #include "notation.h"
 #include "options.h"
 #include "qt_text.h"
@@ -85,7 +86,32 @@ class OptionsDialogTest : public QObject {
     messages.clear();
     form->SetMessageHook([this](QWidget*, const QString& text) { messages << text; });
   }
-  void cleanup() { form.reset(); }
+  void cleanup() {
+    UseLanguage("en");
+    form.reset();
+  }
+
+  // A caption never runs under the control beside it, in either language
+  // (the Russian captions are longer).
+  void captionsStandClearOfTheirBoxes_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << QString("en");
+    QTest::newRow("ru") << QString("ru");
+  }
+  void captionsStandClearOfTheirBoxes() {
+    QFETCH(QString, language);
+    UseLanguage(language);
+    Open();
+    const QList<QLabel*> labels = form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(labels.size() >= 3);
+    for (const QLabel* label : labels) {
+      if (!label->isVisible() || label->text().isEmpty()) continue;
+      const QRect text(label->pos(), QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+      for (const QWidget* other : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != label && other->isVisible() && !qobject_cast<const QLabel*>(other))
+          QVERIFY2(!other->geometry().intersects(text), qPrintable(label->text() + " under " + other->objectName()));
+    }
+  }
 
   void defaultLook() {
     // Creation changes no setting: the main window's summary and the first

@@ -24,6 +24,7 @@
 #include "card_grid.h"
 #include "dock_placement.h"
 #include "fixed_screen.h"
+#include "language.h"
 #include "qt_text.h"
 #include "result_view.h"
 #include "statistics_view.h"
@@ -58,8 +59,10 @@ class WindowLayoutTest : public QObject {
 
  private slots:
   void initTestCase();
+  void cleanup() { UseLanguage("en"); }
   void opensAtASizeThatShowsSeveralResults();
   void openingSizeFitsTheScreen();
+  void viewsOpenBesideTheMainWindow_data();
   void viewsOpenBesideTheMainWindow();
   void placementBesideTheMainWindow();
   void sizeAndPlaceAreKeptBetweenSessions();
@@ -111,8 +114,18 @@ void WindowLayoutTest::openingSizeFitsTheScreen() {
 
 // The statistics and the result view are windows of their own beside the
 // main window: its size and its controls stay as they were, and the result
-// view leaves the result lists in sight.
+// view leaves the result lists in sight, in either language: the Russian
+// texts are longer, and a view too wide for the room beside the main window
+// would dock under the lists instead.
+void WindowLayoutTest::viewsOpenBesideTheMainWindow_data() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("en") << QString("en");
+  QTest::newRow("ru") << QString("ru");
+}
+
 void WindowLayoutTest::viewsOpenBesideTheMainWindow() {
+  QFETCH(QString, language);
+  UseLanguage(language);
   Session s;
   s.runFor(3);
   const QSize mainSize = s.window().size();
@@ -131,9 +144,14 @@ void WindowLayoutTest::viewsOpenBesideTheMainWindow() {
   QCOMPARE(s.find<QListWidget>("ListBox3")->height(), summaryHeight);
   s.stats()->toggleViewAction()->trigger();
 
+  // A result drawn: its caption is the longest the head of the view shows.
+  auto* all = s.find<QListView>("ListBox1");
+  all->setCurrentIndex(all->model()->index(0, 0));
   s.find<QAction>("ResultView1")->trigger();
   QTRY_VERIFY(s.result()->isVisible());
+  QTRY_VERIFY(s.result()->HasPicture());
   QTRY_VERIFY(!s.result()->frameGeometry().intersects(s.GlobalRect("GroupBox6")));
+  QVERIFY(s.result()->isFloating());
   QVERIFY(!s.result()->frameGeometry().intersects(s.window().frameGeometry()));
   QVERIFY(free.contains(s.result()->frameGeometry()));
   QCOMPARE(s.window().size(), mainSize);

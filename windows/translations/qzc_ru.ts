@@ -548,7 +548,7 @@ Nothing runs while they are one file.</source>
     </message>
     <message>
         <source>Save PNG...</source>
-        <translation>Сохранить PNG...</translation>
+        <translation>В PNG...</translation>
     </message>
     <message>
         <source>Save the drawing as a PNG image</source>
@@ -556,7 +556,7 @@ Nothing runs while they are one file.</source>
     </message>
     <message>
         <source>Save SVG...</source>
-        <translation>Сохранить SVG...</translation>
+        <translation>В SVG...</translation>
     </message>
     <message>
         <source>Save the drawing as an SVG image</source>
