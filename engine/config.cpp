@@ -468,7 +468,7 @@ Text ConfigurationText(const Settings& settings, const DeckInfo& deck) {
   Text hb;
   for (uint8_t h : s.hexBalanceLines) hb += h != 0 ? '1' : '0';
   line(kValencies, s.rankLetters);
-  line(kDefs, s.notationName);
+  line(kDefs, NameOf(s.notation));
   line(kV2L, EncodeV2L(settings, deck));
   line(kRqMt, Decimal(s.markTransits));
   line(kRqMs, Decimal(s.markStatic));

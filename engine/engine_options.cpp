@@ -80,7 +80,7 @@ void Engine::CloseOptions(const OptionsWork& w) {
 }
 
 OptionsSnapshot Engine::TakeOptionsSnapshot() const {
-  return {settings.notationName, settings.rankLetters, settings.lineAssignment};
+  return {settings.notation, settings.rankLetters, settings.lineAssignment};
 }
 
 OptionsBackup Engine::TakeOptionsBackup() const { return {settings, deck}; }
@@ -102,7 +102,7 @@ static void ClearSmFilter(Settings& s) {
 }
 
 bool Engine::ApplyOptionsChange(const OptionsSnapshot& before) {
-  if (settings.notationName == before.notationName && settings.rankLetters == before.rankLetters &&
+  if (settings.notation == before.notation && settings.rankLetters == before.rankLetters &&
       SameLineAssignment(settings.lineAssignment, before.lineAssignment))
     return false;
 

@@ -26,16 +26,14 @@ const char* DefaultRanksOf(Notation n) { return n == Notation::kEn ? kEnDefaultR
 
 const char* NameOf(Notation n) { return n == Notation::kEn ? "En" : "Ru"; }
 
-Notation NotationOf(const Settings& settings) { return settings.notationName == "En" ? Notation::kEn : Notation::kRu; }
-
 void UseNotation(Settings& settings, DeckInfo& deck, Notation n) {
-  settings.notationName = NameOf(n);
+  settings.notation = n;
   deck.valencyScale = ValencyScaleOf(n);
   deck.suitScale = SuitScaleOf(n);
 }
 
 void UseDefaultDeck(Settings& settings, DeckInfo& deck) {
-  deck.workRanks = DefaultRanksOf(NotationOf(settings));
+  deck.workRanks = DefaultRanksOf(settings.notation);
   deck.workSuits = deck.suitScale;
   settings.rankLetters = deck.workRanks;
   deck.suitsInUse = deck.workSuits;
@@ -62,7 +60,7 @@ uint8_t RankPosition(const Settings& settings, char letter) {
 }
 
 Text ConvertTaskText(const Settings& settings, const DeckInfo& deck, const Text& text) {
-  const Notation other = NotationOf(settings) == Notation::kRu ? Notation::kEn : Notation::kRu;
+  const Notation other = settings.notation == Notation::kRu ? Notation::kEn : Notation::kRu;
   const Text oldRanks = DefaultRanksOf(other);
   const Text oldSuits = SuitScaleOf(other);
   const Text& newRanks = settings.rankLetters;
@@ -84,7 +82,7 @@ Text ConvertTaskText(const Settings& settings, const DeckInfo& deck, const Text&
 TaskNotation ReadTaskNotation(const Settings& settings, const DeckInfo& deck, const CardGrid& grid, const Text& text) {
   TaskNotation out;
   out.text = text;
-  const Notation theirs = NotationOf(settings) == Notation::kRu ? Notation::kEn : Notation::kRu;
+  const Notation theirs = settings.notation == Notation::kRu ? Notation::kEn : Notation::kRu;
   const Text& ownRanks = deck.valencyScale;
   const Text& ownSuits = deck.suitScale;
   const Text otherRanks = ValencyScaleOf(theirs);
@@ -134,7 +132,7 @@ TaskNotation ReadTaskNotation(const Settings& settings, const DeckInfo& deck, co
   }
   if (!out.meaningless.empty()) {
     out.kind = TaskNotation::Kind::kRefused;
-    out.from = NameOf(other ? theirs : NotationOf(settings));
+    out.from = NameOf(other ? theirs : settings.notation);
   } else if (other) {
     out.kind = TaskNotation::Kind::kConverted;
     out.from = NameOf(theirs);

@@ -17,8 +17,6 @@ const char* ValencyScaleOf(Notation n);
 const char* SuitScaleOf(Notation n);
 const char* DefaultRanksOf(Notation n);
 const char* NameOf(Notation n);
-// The notation in use, as settings.notationName names it.
-Notation NotationOf(const Settings& settings);
 
 // Makes `n` the notation in use: its name and both alphabets. The ranks and
 // suits in use keep their letters; the caller converts or replaces them.

@@ -56,7 +56,8 @@ void SetClearAtThreshold(Settings& s, bool on);
 
 // The settings the Options dialog may change that decide the deck and the lines.
 struct OptionsSnapshot {
-  Text notationName, rankLetters;
+  Notation notation = Notation::kRu;
+  Text rankLetters;
   LineAssignment lineAssignment;
 };
 

@@ -54,7 +54,7 @@ inline constexpr int32_t kDefaultShuffleDepth = 1000;
 // key in the file.
 struct Settings {
   Text rankLetters = kRuDefaultRanks;  // the ranks in use, in order
-  Text notationName = "Ru";            // "Ru" or "En", as the file names it
+  Notation notation = Notation::kRu;   // the notation in use; the file names it Ru or En
   LineAssignment lineAssignment = DefaultLineAssignment();
   int32_t markTransits = 0;       // 1: transits marked by < and >
   int32_t markStatic = 0;         // static elements: 0 unmarked, 1 by !, 2 by [ ]

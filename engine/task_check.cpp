@@ -32,7 +32,7 @@ std::string DescribeFault(const Text& task, const TaskCheck& check) {
 }
 
 std::string DescribeConversion(const Settings& settings, const Text& task, const TaskCheck& check) {
-  return "the task is written in the " + check.notation.from + " notation; read in the " + settings.notationName +
+  return "the task is written in the " + check.notation.from + " notation; read in the " + NameOf(settings.notation) +
          " notation as \"" + TaskShown(task) + "\"";
 }
 

@@ -53,8 +53,8 @@ inline void AbortOnFailure(const std::string& failure) {
 inline std::string CheckSettingsConsistent(const Engine& e) {
   const Settings& s = e.settings;
   const DeckInfo& d = e.deck;
-  const bool en = s.notationName == "En";
-  QZ_FUZZ_EXPECT(s.notationName == "Ru" || en);
+  const bool en = s.notation == Notation::kEn;
+  QZ_FUZZ_EXPECT(s.notation == Notation::kRu || en);
   QZ_FUZZ_EXPECT(d.valencyScale == (en ? kEnValencyScale : kRuValencyScale));
   QZ_FUZZ_EXPECT(d.suitScale == (en ? kEnSuitScale : kRuSuitScale));
   QZ_FUZZ_EXPECT(d.suitsInUse == d.suitScale);

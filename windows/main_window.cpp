@@ -389,7 +389,8 @@ void MainWindow::OpenTaskFile(const QString& path) {
   if (cut) hooks_.showMessage(this, QString::fromLocal8Bit(qz::DescribeCutTail(LocalPath(path), cut).c_str()) + ".");
   if (check.converted())
     hooks_.showMessage(this, tr("The task is written in the %1 notation; it is read in the %2 notation as \"%3\".")
-                                 .arg(ToQ(notation.from), ToQ(e_.settings.notationName), ToQ(e_.task).trimmed()));
+                                 .arg(ToQ(notation.from), QString::fromLatin1(qz::NameOf(e_.settings.notation)),
+                                      ToQ(e_.task).trimmed()));
 }
 
 void MainWindow::RestoreTask(const QString& task) {

@@ -304,7 +304,7 @@ void OptionsDialog::CreateRunTimeControls() {
 void OptionsDialog::showEvent(QShowEvent* event) {
   backup_ = e_.TakeOptionsBackup();
   cancelTimer->start();
-  notationBox->setCurrentText(ToQ(e_.settings.notationName));
+  notationBox->setCurrentText(QString::fromLatin1(qz::NameOf(e_.settings.notation)));
   ShowNotation();
   e_.OpenOptions(work_);
   ShowRanks();

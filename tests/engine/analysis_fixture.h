@@ -16,7 +16,7 @@ inline constexpr char kExampleChain[] =
 
 // The En notation with its nine default ranks and four suits.
 inline void UseEnNotation(Engine& e) {
-  e.settings.notationName = "En";
+  e.settings.notation = Notation::kEn;
   e.deck.valencyScale = kEnValencyScale;
   e.deck.suitScale = kEnSuitScale;
   e.deck.suitsInUse = kEnSuitScale;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "notation.h"
 #include "system_faults.h"
 #include "test_util.h"
 
@@ -31,7 +32,7 @@ struct RecordingView : EngineView {
 void ExpectSameState(const Engine& a, const Engine& b, const std::string& what) {
   EXPECT_TRUE(a.settings == b.settings) << what;
   EXPECT_EQ(U(a.settings.rankLetters), U(b.settings.rankLetters)) << what;
-  EXPECT_EQ(a.settings.notationName, b.settings.notationName) << what;
+  EXPECT_EQ(a.settings.notation, b.settings.notation) << what;
   EXPECT_EQ(U(a.deck.valencyScale), U(b.deck.valencyScale)) << what;
   EXPECT_EQ(U(a.deck.suitScale), U(b.deck.suitScale)) << what;
   EXPECT_EQ(U(a.deck.suitsInUse), U(b.deck.suitsInUse)) << what;
@@ -211,7 +212,7 @@ TEST(ConfigRead, PatternRowsAndHexBalance) {
 TEST(ConfigRead, ValenciesChooseRanksAndNotation) {
   {
     const Read r({"Valencies = 6789XJQKA"});
-    EXPECT_EQ(r.e.settings.notationName, "En");
+    EXPECT_EQ(r.e.settings.notation, Notation::kEn);
     EXPECT_EQ(r.e.settings.rankLetters, "6789XJQKA");
     EXPECT_EQ(r.e.deck.suitsInUse, "sdch");
     EXPECT_EQ(r.e.deck.suitScale, "sdch");
@@ -224,7 +225,7 @@ TEST(ConfigRead, ValenciesChooseRanksAndNotation) {
   }
   {
     const Read r({"valencies = 6789x"});
-    EXPECT_EQ(r.e.settings.notationName, "Ru");
+    EXPECT_EQ(r.e.settings.notation, Notation::kRu);
     EXPECT_EQ(r.e.settings.rankLetters, "6789X");
     EXPECT_EQ(r.e.deck.rankCount, 5);
     EXPECT_EQ(r.e.deck.deckSize, 20);
@@ -237,7 +238,7 @@ TEST(ConfigRead, ValenciesChooseRanksAndNotation) {
     const Read r({"rq_mt = 1", "Valencies = 6789XВJ", "rq_ds = 1", "Defs = En"});
     EXPECT_EQ(r.e.settings.markTransits, 1);
     EXPECT_EQ(r.e.settings.deleteSpaces, 0);
-    EXPECT_EQ(r.e.settings.notationName, "Ru");
+    EXPECT_EQ(r.e.settings.notation, Notation::kRu);
     EXPECT_EQ(r.e.settings.rankLetters, Engine().settings.rankLetters);
     EXPECT_TRUE(r.outcome.io);
     EXPECT_TRUE(r.outcome.message.empty());
@@ -266,7 +267,7 @@ TEST(ConfigRead, TheNotationNamedLastWinsWhole) {
        }) {
     const Read r(c.lines);
     const bool en = std::string(c.defs) == "En";
-    EXPECT_EQ(r.e.settings.notationName, c.defs) << c.lines[0];
+    EXPECT_STREQ(NameOf(r.e.settings.notation), c.defs) << c.lines[0];
     EXPECT_EQ(U(r.e.settings.rankLetters), c.ranks) << c.lines[0];
     EXPECT_EQ(r.e.deck.valencyScale, en ? kEnValencyScale : kRuValencyScale) << c.lines[0];
     EXPECT_EQ(r.e.deck.suitScale, en ? kEnSuitScale : kRuSuitScale) << c.lines[0];
@@ -700,7 +701,7 @@ TEST_F(ConfigFile, ConcurrentWritersInOneProcessLeaveOneWholeFile) {
 // order, each rank in use in at most one target, any switches and values.
 void RandomReachableState(Engine& e, pcg32& rng) {
   const bool en = rng(2) != 0;
-  e.settings.notationName = en ? "En" : "Ru";
+  e.settings.notation = en ? Notation::kEn : Notation::kRu;
   e.deck.valencyScale = en ? kEnValencyScale : kRuValencyScale;
   e.deck.suitScale = en ? kEnSuitScale : kRuSuitScale;
   e.deck.suitsInUse = e.deck.suitScale;
@@ -759,7 +760,7 @@ TEST(ConfigRoundTrip, EveryReachableStateReadsBack) {
     ASSERT_EQ(ConfigurationText(f.settings, f.deck), text);
     if (::testing::Test::HasFailure()) break;
     complete += e.deck.lineAssignmentValid;
-    en += e.settings.notationName == "En";
+    en += e.settings.notation == Notation::kEn;
   }
   // The generator reaches both notations and both kinds of assignment.
   EXPECT_GT(complete, 10);

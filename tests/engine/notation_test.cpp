@@ -20,7 +20,7 @@ TEST(Settings, DefaultsAtStartUp) {
   EXPECT_EQ(U(e.deck.suitScale), "пбкч");
   EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");
   EXPECT_EQ(U(e.deck.suitsInUse), "пбкч");
-  EXPECT_EQ(e.settings.notationName, "Ru");
+  EXPECT_EQ(e.settings.notation, Notation::kRu);
   EXPECT_EQ(e.deck.rankCount, 9);
   EXPECT_EQ(e.deck.suitCount, 4);
   EXPECT_EQ(e.deck.deckSize, 36);
@@ -90,7 +90,7 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
   const Engine fresh;
   for (int round = 0; round < 2; ++round) {
     UseNotation(e.settings, e.deck, Notation::kEn);
-    EXPECT_EQ(e.settings.notationName, "En");
+    EXPECT_EQ(e.settings.notation, Notation::kEn);
     EXPECT_EQ(e.deck.valencyScale, "3456789XJQKA");
     EXPECT_EQ(e.deck.suitScale, "sdch");
     EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");  // not converted by the switch
@@ -103,7 +103,7 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
     EXPECT_EQ(e.deck.deckSize, 36);
 
     UseNotation(e.settings, e.deck, Notation::kRu);
-    EXPECT_EQ(e.settings.notationName, "Ru");
+    EXPECT_EQ(e.settings.notation, Notation::kRu);
     EXPECT_EQ(e.deck.valencyScale, fresh.deck.valencyScale);
     EXPECT_EQ(e.deck.suitScale, fresh.deck.suitScale);
     EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");  // not converted by the switch
@@ -161,7 +161,7 @@ TEST(Notation, ConvertTaskTextBothWays) {
   EXPECT_EQ(U(ConvertTaskText(e.settings, e.deck, "Js ?h ** Ad ")), "Вп ?ч ** Тб ");
   EXPECT_EQ(U(ConvertTaskText(e.settings, e.deck, "6s 7? ?? X? ")), "6п 7? ?? X? ");
   // In En the Ru letters come back.
-  e.settings.notationName = "En";
+  e.settings.notation = Notation::kEn;
   e.settings.rankLetters = "6789XJQKA";
   e.deck.suitsInUse = "sdch";
   EXPECT_EQ(ConvertTaskText(e.settings, e.deck, R("Вп ?ч ** Тб ")), "Js ?h ** Ad ");
@@ -216,7 +216,7 @@ TEST(Notation, ReadTaskNotationConvertsOrRefuses) {
       ASSERT_TRUE(e.ReadConfiguration(dir.file("qzc.cfg")).io);
     }
     e.BuildCardGrid(true);
-    ASSERT_EQ(e.settings.notationName, c.notation == 1 ? "Ru" : "En");
+    ASSERT_EQ(e.settings.notation, c.notation == 1 ? Notation::kRu : Notation::kEn);
     const TaskNotation read = ReadTaskNotation(e.settings, e.deck, e.grid, R(c.text));
     EXPECT_EQ(read.kind, c.kind);
     EXPECT_EQ(U(read.text), c.read);
