@@ -243,8 +243,6 @@ struct Reader {
     if (ru > 0) Name(Notation::kRu, true);
     if (en > 0) Name(Notation::kEn, true);
     settings.rankLetters = kept;
-    deck.workRanks = kept;
-    deck.workSuits = deck.suitsInUse;
     RecountDeck(settings, deck);
     BuildDeckText(settings, deck);
     return true;
@@ -272,8 +270,6 @@ struct Reader {
       deck.suitsInUse = deck.suitScale;
       for (char& c : settings.rankLetters) c = ConvertRankLetter(c, notation);
     }
-    deck.workRanks = settings.rankLetters;
-    deck.workSuits = deck.suitsInUse;
     RecountDeck(settings, deck);
     BuildDeckText(settings, deck);
     CheckLineAssignment(settings, deck);

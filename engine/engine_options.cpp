@@ -10,10 +10,7 @@
 
 namespace qz {
 
-OptionsWork Engine::StartOptions() {
-  deck.workSuits = deck.suitScale;
-  return {};
-}
+OptionsWork Engine::StartOptions() { return {}; }
 
 void Engine::OpenOptions(OptionsWork& w) {
   // Any rank taken out of use or into it makes the variants stale.
@@ -28,8 +25,6 @@ void Engine::OpenOptions(OptionsWork& w) {
     }
   }
   PlaceAssignment(w, settings.lineAssignment);
-  deck.workSuits = deck.suitScale;
-  deck.workRanks = RanksInUse(w, deck.valencyScale);
   deck.lineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
   if (changed) MarkVariantsStale();
 }
@@ -40,7 +35,6 @@ void Engine::SetOptionsRankInUse(OptionsWork& w, int valency, bool on) {
     w.place[size_t(valency - 1)] = kHome;
     settings.lineAssignment = AssignmentOf(w);
   }
-  deck.workRanks = RanksInUse(w, deck.valencyScale);
   deck.lineAssignmentValid = AssignmentComplete(w) ? 1 : 0;
   MarkVariantsStale();
 }
@@ -70,10 +64,8 @@ void Engine::ResetOptions(OptionsWork& w, Notation n) {
 }
 
 void Engine::CloseOptions(const OptionsWork& w) {
-  deck.workRanks = RanksInUse(w, deck.valencyScale);
-  deck.workSuits = SuitsInUse(w, deck.suitScale);
-  settings.rankLetters = deck.workRanks;
-  deck.suitsInUse = deck.workSuits;
+  settings.rankLetters = RanksInUse(w, deck.valencyScale);
+  deck.suitsInUse = SuitsInUse(w, deck.suitScale);
   RecountDeck(settings, deck);
   BuildDeckText(settings, deck);
   settings.lineAssignment = AssignmentOf(w);

@@ -33,10 +33,8 @@ void UseNotation(Settings& settings, DeckInfo& deck, Notation n) {
 }
 
 void UseDefaultDeck(Settings& settings, DeckInfo& deck) {
-  deck.workRanks = DefaultRanksOf(settings.notation);
-  deck.workSuits = deck.suitScale;
-  settings.rankLetters = deck.workRanks;
-  deck.suitsInUse = deck.workSuits;
+  settings.rankLetters = DefaultRanksOf(settings.notation);
+  deck.suitsInUse = deck.suitScale;
   BuildDeckText(settings, deck);
   RecountDeck(settings, deck);
 }

@@ -97,8 +97,6 @@ struct DeckInfo {
   Text deckText;
   uint8_t lineAssignmentValid = 1;
   // The Options dialog's working copies of the ranks and suits in use.
-  Text workRanks = kRuDefaultRanks;
-  Text workSuits = kRuSuitScale;
 };
 
 // 1-based position of the first occurrence of the letter, 0 when absent.

@@ -65,7 +65,6 @@ inline std::string CheckSettingsConsistent(const Engine& e) {
   }
   QZ_FUZZ_EXPECT(d.rankCount == int(s.rankLetters.size()));
   QZ_FUZZ_EXPECT(d.suitCount == 4 && d.deckSize == 4 * d.rankCount && d.deckSize <= kMaxCards);
-  QZ_FUZZ_EXPECT(d.workRanks == s.rankLetters && d.workSuits == d.suitsInUse);
   Text deck;
   for (char suit : d.suitsInUse)
     for (char rank : s.rankLetters) deck += Text{rank, suit, ' '};
@@ -142,8 +141,6 @@ inline void UseDeck(Engine& e, std::string_view head) {
   for (int k = 0; k < 12; ++k)
     if (mask & (1u << k)) ranks += e.deck.valencyScale[size_t(k)];
   e.settings.rankLetters = ranks;
-  e.deck.workRanks = ranks;
-  e.deck.workSuits = e.deck.suitsInUse;
   RecountDeck(e.settings, e.deck);
   BuildDeckText(e.settings, e.deck);
   e.BuildCardGrid(true);

@@ -52,6 +52,8 @@ class OptionsDialog : public QDialog {
   void SetMessageHook(MessageHook hook) { message_ = std::move(hook); }
 
   bool assignmentComplete() const { return complete_; }
+  // The ranks in use and their places as the dialog shows them.
+  const qz::OptionsWork& work() const { return work_; }
 
   // Places, in the page coordinates of "Valencies to lines".
   static QPoint HomeCell(int valency);

@@ -21,8 +21,6 @@ inline void UseEnNotation(Engine& e) {
   e.deck.suitScale = kEnSuitScale;
   e.deck.suitsInUse = kEnSuitScale;
   e.settings.rankLetters = "6789XJQKA";
-  e.deck.workRanks = e.settings.rankLetters;
-  e.deck.workSuits = e.deck.suitsInUse;
   BuildDeckText(e.settings, e.deck);
   RecountDeck(e.settings, e.deck);
   CheckLineAssignment(e.settings, e.deck);

@@ -35,7 +35,6 @@ struct CountingView : EngineView {
 // Uses the nine ranks 6..ace unless told otherwise.
 void UseRanks(Engine& e, const Text& ranks) {
   e.settings.rankLetters = ranks;
-  e.deck.workRanks = ranks;
   RecountDeck(e.settings, e.deck);
   BuildDeckText(e.settings, e.deck);
 }

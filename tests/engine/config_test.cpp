@@ -40,8 +40,6 @@ void ExpectSameState(const Engine& a, const Engine& b, const std::string& what) 
   EXPECT_EQ(a.deck.deckSize, b.deck.deckSize) << what;
   EXPECT_EQ(a.deck.deckText, b.deck.deckText) << what;
   EXPECT_EQ(a.deck.lineAssignmentValid, b.deck.lineAssignmentValid) << what;
-  EXPECT_EQ(a.deck.workRanks, b.deck.workRanks) << what;
-  EXPECT_EQ(a.deck.workSuits, b.deck.workSuits) << what;
 }
 
 TEST(ConfigText, DefaultFileIsGolden) {
@@ -219,8 +217,6 @@ TEST(ConfigRead, ValenciesChooseRanksAndNotation) {
     EXPECT_EQ(r.e.deck.valencyScale, "3456789XJQKA");
     EXPECT_EQ(r.e.deck.deckSize, 36);
     EXPECT_EQ(r.e.deck.deckText.substr(0, 6), "6s 7s ");
-    EXPECT_EQ(r.e.deck.workRanks, "6789XJQKA");
-    EXPECT_EQ(r.e.deck.workSuits, "sdch");
     EXPECT_EQ(ChainCards(r.e.preparedChain), r.e.deck.deckText);
   }
   {
@@ -272,7 +268,6 @@ TEST(ConfigRead, TheNotationNamedLastWinsWhole) {
     EXPECT_EQ(r.e.deck.valencyScale, en ? kEnValencyScale : kRuValencyScale) << c.lines[0];
     EXPECT_EQ(r.e.deck.suitScale, en ? kEnSuitScale : kRuSuitScale) << c.lines[0];
     EXPECT_EQ(r.e.deck.suitsInUse, r.e.deck.suitScale) << c.lines[0];
-    EXPECT_EQ(r.e.deck.workRanks, r.e.settings.rankLetters);
     EXPECT_EQ(r.e.deck.deckText.substr(1, 1), r.e.deck.suitScale.substr(0, 1));
   }
 }
@@ -410,7 +405,6 @@ TEST_F(ConfigFile, ReadsWhatItWrote) {
   Engine e;
   e.settings.patternSearchOn = 1;
   e.settings.rankLetters = "789X";
-  e.deck.workRanks = "789X";
   RecountDeck(e.settings, e.deck);
   BuildDeckText(e.settings, e.deck);
   // The Options dialog takes ranks no longer in use off their targets.
@@ -710,8 +704,6 @@ void RandomReachableState(Engine& e, pcg32& rng) {
     for (char c : e.deck.valencyScale)
       if (rng(3) != 0) ranks += c;
   e.settings.rankLetters = ranks;
-  e.deck.workRanks = ranks;
-  e.deck.workSuits = e.deck.suitsInUse;
   RecountDeck(e.settings, e.deck);
   BuildDeckText(e.settings, e.deck);
   Settings& s = e.settings;

@@ -96,9 +96,7 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
     EXPECT_EQ(U(e.settings.rankLetters), "6789XВДКТ");  // not converted by the switch
     UseDefaultDeck(e.settings, e.deck);
     EXPECT_EQ(e.settings.rankLetters, "6789XJQKA");
-    EXPECT_EQ(e.deck.workRanks, "6789XJQKA");
     EXPECT_EQ(e.deck.suitsInUse, "sdch");
-    EXPECT_EQ(e.deck.workSuits, "sdch");
     EXPECT_EQ(e.deck.deckText.substr(0, 27), "6s 7s 8s 9s Xs Js Qs Ks As ");
     EXPECT_EQ(e.deck.deckSize, 36);
 
@@ -110,7 +108,6 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
     UseDefaultDeck(e.settings, e.deck);
     EXPECT_EQ(e.settings, fresh.settings);
     EXPECT_EQ(e.deck.deckText, fresh.deck.deckText);
-    EXPECT_EQ(e.deck.workRanks, fresh.deck.workRanks);
     EXPECT_EQ(e.deck.suitsInUse, fresh.deck.suitsInUse);
   }
 }
@@ -118,8 +115,8 @@ TEST(Notation, UseNotationSwitchesBackAndForth) {
 // A smaller deck of the notation in use gives way to the default one.
 TEST(Notation, UseDefaultDeckRestoresEveryRankAndSuit) {
   Engine e;
-  e.settings.rankLetters = e.deck.workRanks = "6X";
-  e.deck.suitsInUse = e.deck.workSuits = R("п");
+  e.settings.rankLetters = "6X";
+  e.deck.suitsInUse = R("п");
   RecountDeck(e.settings, e.deck);
   ASSERT_EQ(e.deck.deckSize, 2);
   UseDefaultDeck(e.settings, e.deck);

@@ -22,7 +22,6 @@ using test::TempDir;
 // What closing the Options dialog leaves in the engine: the ranks in use and
 // the line assignment written back, the deck recounted.
 void CloseDialog(Engine& e, const Text& ranks, const LineAssignment& v2l) {
-  e.deck.workRanks = ranks;
   e.settings.rankLetters = ranks;
   RecountDeck(e.settings, e.deck);
   BuildDeckText(e.settings, e.deck);
@@ -177,7 +176,6 @@ TEST_F(WorkFixture, OpeningReadsTheRanksAndTheirPlaces) {
   EXPECT_EQ(UnassignedRanks(w), 0);
   EXPECT_TRUE(AssignmentComplete(w));
   EXPECT_EQ(e.deck.lineAssignmentValid, 1);
-  EXPECT_EQ(e.deck.workRanks, e.settings.rankLetters);
   EXPECT_TRUE(TargetHeld(w, 3, 1));
   EXPECT_FALSE(TargetHeld(w, 3, 2));
 }
@@ -217,7 +215,6 @@ TEST(OptionsWork, PlacingSendingHomeAndTogglingRanks) {
     EXPECT_EQ(e.deck.lineAssignmentValid, c.complete ? 1 : 0);
     for (const auto& t : c.targets) EXPECT_EQ(Target(t[0], t[1]), t[2]) << t[0] << "/" << t[1];
     EXPECT_EQ(e.settings.lineAssignment, AssignmentOf(w));
-    EXPECT_EQ(e.deck.workRanks, RanksInUse(w, e.deck.valencyScale));
     // Only a change of the ranks in use makes the variants stale.
     EXPECT_EQ(e.run.variantsReady, c.action == kMove);
     e.CloseOptions(w);

@@ -227,7 +227,6 @@ TEST(Generator, FastTriesEqualThePlainLoopAtBulkDepths) {
         SCOPED_TRACE(testing::Message() << ranks << ", depth " << depth << (literal ? ", literal" : ""));
         Engine fast, plain;
         fast.settings.rankLetters = ranks;
-        fast.deck.workRanks = ranks;
         RecountDeck(fast.settings, fast.deck);
         BuildDeckText(fast.settings, fast.deck);
         ParseCards(fast.settings, fast.deck, fast.preparedChain, StripBlanks(fast.deck.deckText));

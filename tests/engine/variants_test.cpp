@@ -93,7 +93,6 @@ Text FullDeckTask(const Engine& e) { return e.deck.deckText; }
 // The 48 cards of twelve ranks.
 void UseTwelveRanks(Engine& e) {
   e.settings.rankLetters = R("3456789XВДКТ");
-  e.deck.workRanks = e.settings.rankLetters;
   RecountDeck(e.settings, e.deck);
   BuildDeckText(e.settings, e.deck);
   ASSERT_EQ(e.deck.deckSize, 48);

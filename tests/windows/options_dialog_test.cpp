@@ -120,7 +120,7 @@ class OptionsDialogTest : public QObject {
     const OptionsDialog another(*e);
     QCOMPARE(e->settings, settings);
     QCOMPARE(e->deck.lineAssignmentValid, uint8_t(1));
-    QCOMPARE(e->deck.workRanks, qz::Text("6789XJQKA"));
+    QCOMPARE(e->settings.rankLetters, qz::Text("6789XJQKA"));
     Open();
     QCOMPARE(form->size(), QSize(305, 386));
     QCOMPARE(form->windowTitle(), QString("Options"));
@@ -226,7 +226,7 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(Unassigned(), QString("Unassigned: 0"));
     QVERIFY(!form->assignmentComplete());  // line 4 has no first target
     QCOMPARE(e->deck.lineAssignmentValid, uint8_t(0));
-    QCOMPARE(e->deck.workRanks, qz::Text("6789XJKA"));
+    QCOMPARE(qz::RanksInUse(form->work(), e->deck.valencyScale), qz::Text("6789XJKA"));
   }
 
   void lastRankCannotBeRemoved() {
