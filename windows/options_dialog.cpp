@@ -26,6 +26,11 @@ namespace {
 
 constexpr int kClientWidth = 305;
 constexpr int kClientHeight = 386;
+constexpr int kPagesWidth = 289;
+constexpr int kRuleWidth = 297;
+constexpr int kResetButtonX = 178;
+constexpr int kOkButtonX = 72;
+constexpr int kCancelButtonX = 158;
 constexpr int kPageHeight = 149;   // H: the page area of PageControl1
 constexpr int kNotationBoxX = 62;  // where "1. Defs:" leaves room for its box
 constexpr int kClearBoxX = 110;    // where "Clear at RN >" leaves room for its box
@@ -144,11 +149,11 @@ void OptionsDialog::CreateControls() {
   notationBox = Make<QComboBox>(this, "ComboBox1", {kNotationBoxX, 9, 64, 22});
   notationBox->addItems({"Ru", "En"});
   notationBox->setEnabled(false);
-  resetButton = Make<QPushButton>(this, "Button2", {178, 8, 118, 24});
-  topRule = Make<QFrame>(this, "Bevel1", {4, 38, 297, 2});
+  resetButton = Make<QPushButton>(this, "Button2", {kResetButtonX, 8, 118, 24});
+  topRule = Make<QFrame>(this, "Bevel1", {4, 38, kRuleWidth, 2});
   topRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
 
-  pages = Make<QTabWidget>(this, "PageControl1", {8, 46, 289, 180});
+  pages = Make<QTabWidget>(this, "PageControl1", {8, 46, kPagesWidth, 180});
   ranksPage = new QWidget;
   ranksPage->setObjectName("TabSheet1");
   linesPage = new QWidget;
@@ -169,7 +174,7 @@ void OptionsDialog::CreateControls() {
   homeBox->setGeometry(9, 34, 68, 82);
   homeBox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-  outputRule = Make<QFrame>(this, "Bevel4", {4, 232, 297, 2});
+  outputRule = Make<QFrame>(this, "Bevel4", {4, 232, kRuleWidth, 2});
   outputRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
   outputLabel = MakeLabel(this, "Label2", QString(), {10, 238});
   markTransitsBox = Make<QCheckBox>(this, "CheckBox1", {20, 255, 270, 18});
@@ -188,9 +193,9 @@ void OptionsDialog::CreateControls() {
   clearThresholdBox->setEditText("5000");
   // Enter is Ok wherever the focus stands; "Reset to default" is pressed by
   // a click or Space only.
-  okButton = Make<QPushButton>(this, "Button1", {72, 358, 75, 25});
+  okButton = Make<QPushButton>(this, "Button1", {kOkButtonX, 358, 75, 25});
   okButton->setDefault(true);
-  cancelButton = Make<QPushButton>(this, "Button3", {158, 358, 75, 25});
+  cancelButton = Make<QPushButton>(this, "Button3", {kCancelButtonX, 358, 75, 25});
   cancelButton->setAutoDefault(false);
   resetButton->setAutoDefault(false);
   cancelTimer = new QTimer(this);
@@ -228,6 +233,20 @@ void OptionsDialog::Retranslate() {
   // A longer caption pushes its box to the right, never under it.
   notationBox->move(std::max(kNotationBoxX, notationLabel->geometry().right() + 4), notationBox->y());
   clearThresholdBox->move(std::max(kClearBoxX, clearLabel->geometry().right() + 4), clearThresholdBox->y());
+  FitPageTitles();
+}
+
+// The page titles are whole (their bar has no scroll buttons): where a
+// language's titles are longer than the pages are wide, the dialog widens by
+// the difference, its buttons keeping their places at its right and centre.
+void OptionsDialog::FitPageTitles() {
+  const int extra = std::max(0, pages->tabBar()->sizeHint().width() + 2 - kPagesWidth);
+  setFixedSize(kClientWidth + extra, kClientHeight);
+  pages->resize(kPagesWidth + extra, pages->height());
+  for (QFrame* rule : {topRule, outputRule}) rule->resize(kRuleWidth + extra, rule->height());
+  resetButton->move(kResetButtonX + extra, resetButton->y());
+  okButton->move(kOkButtonX + extra / 2, okButton->y());
+  cancelButton->move(kCancelButtonX + extra / 2, cancelButton->y());
 }
 
 void OptionsDialog::changeEvent(QEvent* event) {

@@ -71,6 +71,7 @@ class OptionsDialog : public QDialog {
  private:
   void CreateControls();
   void Retranslate();
+  void FitPageTitles();
   void CreateRunTimeControls();
   void ShowNotation();
   void ShowRanks();

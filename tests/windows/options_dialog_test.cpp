@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -111,6 +112,22 @@ class OptionsDialogTest : public QObject {
         if (other != label && other->isVisible() && !qobject_cast<const QLabel*>(other))
           QVERIFY2(!other->geometry().intersects(text), qPrintable(label->text() + " under " + other->objectName()));
     }
+  }
+
+  // Both page titles whole within the pages' width (the bar has no scroll
+  // buttons), in every language.
+  void pageTitlesAreWhole_data() { captionsStandClearOfTheirBoxes_data(); }
+  void pageTitlesAreWhole() {
+    QFETCH(QString, language);
+    UseLanguage(language);
+    Open();
+    const auto* pages = Find<QTabWidget>("PageControl1");
+    const QTabBar* bar = pages->tabBar();
+    for (int k = 0; k < bar->count(); ++k)
+      QVERIFY2(
+          bar->tabRect(k).right() < pages->width(),
+          qPrintable(bar->tabText(k) + QString(" ends at %1 of %2").arg(bar->tabRect(k).right()).arg(pages->width())));
+    QVERIFY2(bar->sizeHint().width() <= pages->width(), qPrintable(QString::number(bar->sizeHint().width())));
   }
 
   void defaultLook() {
