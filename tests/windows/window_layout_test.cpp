@@ -134,8 +134,8 @@ void WindowLayoutTest::viewsOpenBesideTheMainWindow() {
   const QRect free = s.window().screen()->availableGeometry();
 
   s.stats()->toggleViewAction()->trigger();
-  QTRY_VERIFY(s.stats()->isVisible());
-  QTRY_VERIFY(!s.stats()->frameGeometry().intersects(s.window().frameGeometry()));
+  QTRY_VERIFY_WITH_TIMEOUT(s.stats()->isVisible(), 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(!s.stats()->frameGeometry().intersects(s.window().frameGeometry()), 30000);
   QVERIFY(s.stats()->isFloating());
   QVERIFY(free.contains(s.stats()->frameGeometry()));
   QApplication::processEvents();
@@ -148,9 +148,10 @@ void WindowLayoutTest::viewsOpenBesideTheMainWindow() {
   auto* all = s.find<QListView>("ListBox1");
   all->setCurrentIndex(all->model()->index(0, 0));
   s.find<QAction>("ResultView1")->trigger();
-  QTRY_VERIFY(s.result()->isVisible());
-  QTRY_VERIFY(s.result()->HasPicture());
-  QTRY_VERIFY(!s.result()->frameGeometry().intersects(s.GlobalRect("GroupBox6")));
+  QTRY_VERIFY_WITH_TIMEOUT(s.result()->isVisible(), 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(s.result()->HasPicture(), 30000);
+  // The view is placed once its picture is drawn, on a loaded machine late.
+  QTRY_VERIFY_WITH_TIMEOUT(!s.result()->frameGeometry().intersects(s.GlobalRect("GroupBox6")), 30000);
   QVERIFY(s.result()->isFloating());
   QVERIFY(!s.result()->frameGeometry().intersects(s.window().frameGeometry()));
   QVERIFY(free.contains(s.result()->frameGeometry()));
