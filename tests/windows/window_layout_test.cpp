@@ -150,11 +150,20 @@ void WindowLayoutTest::viewsOpenBesideTheMainWindow() {
   s.find<QAction>("ResultView1")->trigger();
   QTRY_VERIFY_WITH_TIMEOUT(s.result()->isVisible(), 30000);
   QTRY_VERIFY_WITH_TIMEOUT(s.result()->HasPicture(), 30000);
-  // The view is placed once its picture is drawn, on a loaded machine late.
-  QTRY_VERIFY_WITH_TIMEOUT(!s.result()->frameGeometry().intersects(s.GlobalRect("GroupBox6")), 30000);
-  QVERIFY(s.result()->isFloating());
-  QVERIFY(!s.result()->frameGeometry().intersects(s.window().frameGeometry()));
-  QVERIFY(free.contains(s.result()->frameGeometry()));
+  // The view is placed once its picture is drawn, on a loaded machine late:
+  // beside the main window where it fits, else docked under the lists (a
+  // font a little wider than this one's leaves the Russian view no room).
+  // Either way never over the lists.
+  const auto viewOnScreen = [&] {
+    return s.result()->isFloating() ? s.result()->frameGeometry()
+                                    : QRect(s.result()->mapToGlobal(QPoint(0, 0)), s.result()->size());
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(!viewOnScreen().intersects(s.GlobalRect("GroupBox6")), 30000);
+  if (language == "en" || s.result()->isFloating()) {
+    QVERIFY(s.result()->isFloating());
+    QVERIFY(!s.result()->frameGeometry().intersects(s.window().frameGeometry()));
+    QVERIFY(free.contains(s.result()->frameGeometry()));
+  }
   QCOMPARE(s.window().size(), mainSize);
 }
 
